@@ -609,7 +609,11 @@ void RegisterEditsAndLists() {
         [](QComboBox* c, const QStringList& lines) {
             if (!c) return;
             c->clear();
-            c->addItems(lines);
+            // The themed combo box puts them in its order when it is sorted.
+            if (auto* themed = dynamic_cast<TXPComboBox*>(c))
+                themed->SetItems(lines);
+            else
+                c->addItems(lines);
         });
     // A drop-down list belongs to a combo box: it shows that combo box's items.
     Control(&TXPPopupListBox_Class, [](QObject* Parent) -> QObject* {
@@ -919,6 +923,8 @@ void RegisterPublishedSettings() {
     PublishProperty<TXPHotLink, int64_t>(
         &TXPHotLink_Class, u"HotFontColor"_qs, u"TColor"_qs, [](TXPHotLink* l) { return int64_t(l->HotFontColor); },
         [](TXPHotLink* l, int64_t v) { l->HotFontColor = static_cast<TColor>(v); });
+    PlainBool<TXPHotLink>(&TXPHotLink_Class, "SmoothDraw", &TXPHotLink::SmoothDraw);
+    PlainBool<TXPHotLink>(&TXPHotLink_Class, "SunkenDisabled", &TXPHotLink::SunkenDisabled);
     BoolProperty<TXPURLLabel>(&TXPURLLabel_Class, "OpenInInternetExplorer", &TXPURLLabel::OpenInInternetExplorer,
                               &TXPURLLabel::SetOpenInInternetExplorer);
     // The plain labels' text layout: word wrap, the horizontal alignment and the vertical one.
@@ -984,11 +990,7 @@ void RegisterPublishedSettings() {
     ItemsProperty<TXPHistoryEdit>(
         history, "Items", [](TXPHistoryEdit* e) { return e ? e->Items() : QStringList(); },
         [](TXPHistoryEdit* e, const QStringList& lines) {
-            if (!e) return;
-            const QString text = e->currentText();
-            e->clear();
-            e->addItems(lines);
-            e->setEditText(text);
+            if (e) e->SetItems(lines);
         });
     // The themed combo box's settings, which the history edit shares.
     const TClass combo = &TXPCustomComboBox_Class;
@@ -998,6 +1000,12 @@ void RegisterPublishedSettings() {
     BoolProperty<TXPComboBox>(combo, "ReadOnly", &TXPComboBox::ReadOnly, &TXPComboBox::SetReadOnly);
     BoolProperty<TXPComboBox>(combo, "ShowButton2", &TXPComboBox::ShowButton2, &TXPComboBox::SetShowButton2);
     IntProperty<TXPComboBox>(combo, "DropDownCount", &TXPComboBox::DropDownCount, &TXPComboBox::SetDropDownCount);
+    BoolProperty<TXPComboBox>(combo, "Sorted", &TXPComboBox::Sorted, &TXPComboBox::SetSorted);
+    BoolProperty<TXPComboBox>(combo, "CaseSensitive", &TXPComboBox::CaseSensitive, &TXPComboBox::SetCaseSensitive);
+    BoolProperty<TXPComboBox>(combo, "AlphaNumericSorting", &TXPComboBox::AlphaNumericSorting,
+                              &TXPComboBox::SetAlphaNumericSorting);
+    BoolProperty<TXPComboBox>(combo, "Transparent", &TXPComboBox::Transparent, &TXPComboBox::SetTransparent);
+    IntProperty<TXPComboBox>(combo, "ItemHeight", &TXPComboBox::ItemHeight, &TXPComboBox::SetItemHeight);
     PublishProperty<TXPComboBox, int64_t>(
         combo, u"AutoCompleteDelay"_qs, u"Cardinal"_qs, [](TXPComboBox* c) { return int64_t(c->AutoCompleteDelay()); },
         [](TXPComboBox* c, int64_t v) {

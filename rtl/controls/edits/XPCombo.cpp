@@ -1,5 +1,7 @@
 #include "rtl/controls/edits/XPCombo.h"
 
+#include <algorithm>
+
 #include <QAbstractItemView>
 #include <qdrawutil.h>
 #include <QKeyEvent>
@@ -14,6 +16,7 @@
 #include "rtl/controls/base/XPGraphics.h"
 #include "rtl/controls/base/XPPaintHelpers.h"
 #include "rtl/controls/edits/XPPopupListBox.h"
+#include "rtl/workspace/Rt_StrUtils.h"
 
 int ComboPopupWidth(const std::vector<int>& ItemWidths, int ComboWidth, bool AutoDropWidth, int DropDownCount,
                     int ScrollBarSize, bool Themed) {
@@ -54,6 +57,10 @@ TXPComboBox::TXPComboBox(QWidget* Parent)
     connect(this, &QComboBox::editTextChanged, this, [this] {
         if (FChangeLock == 0) Change();
     });
+    // Items added one by one (a list the program fills) fall into place once they are in.
+    connect(model(), &QAbstractItemModel::rowsInserted, this, [this] {
+        if (FSorted) SortItems();
+    }, Qt::QueuedConnection);
     ApplyLook();
 }
 
@@ -75,6 +82,7 @@ void TXPComboBox::SetStyle(TXPComboBoxStyle Value) {
         // Completion is the combo box's own, with its typing rules.
         setCompleter(nullptr);
         lineEdit()->setReadOnly(FReadOnly);
+        ApplyTransparency();
         setEditText(text);
     } else {
         setCurrentIndex(IndexOf(text));
@@ -95,6 +103,7 @@ void TXPComboBox::SetItems(const QStringList& Value) {
     ++FChangeLock;
     clear();
     addItems(Value);
+    SortItems();
     if (isEditable()) {
         setCurrentIndex(IndexOf(text));
         setEditText(text);
@@ -108,6 +117,67 @@ int TXPComboBox::IndexOf(const QString& Text) const {
     for (int i = 0; i < count(); ++i)
         if (itemText(i).compare(Text, Qt::CaseInsensitive) == 0) return i;
     return -1;
+}
+
+int TXPComboBox::CompareItems(const QString& A, const QString& B) const {
+    if (FAlphaNumericSorting) return CompareStringsNatural(A, B, FCaseSensitive);
+    return A.compare(B, FCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive);
+}
+
+void TXPComboBox::SortItems() {
+    if (!FSorted) return;
+    QStringList items = Items();
+    QStringList sorted = items;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [this](const QString& a, const QString& b) { return CompareItems(a, b) < 0; });
+    if (sorted == items) return;
+    // The current item stays current, the typed text stays as typed.
+    const int index = currentIndex();
+    const QString current = index >= 0 ? itemText(index) : QString();
+    const QString text = currentText();
+    ++FChangeLock;
+    clear();
+    addItems(sorted);
+    setCurrentIndex(index >= 0 ? int(sorted.indexOf(current)) : -1);
+    if (isEditable()) setEditText(text);
+    --FChangeLock;
+}
+
+void TXPComboBox::SetSorted(bool Value) {
+    if (Value == FSorted) return;
+    FSorted = Value;
+    SortItems();
+}
+
+void TXPComboBox::SetAlphaNumericSorting(bool Value) {
+    if (Value == FAlphaNumericSorting) return;
+    FAlphaNumericSorting = Value;
+    SortItems();
+}
+
+void TXPComboBox::SetCaseSensitive(bool Value) {
+    if (Value == FCaseSensitive) return;
+    FCaseSensitive = Value;
+    SortItems();
+}
+
+void TXPComboBox::SetItemHeight(int Value) {
+    FItemHeight = qMax(1, Value);
+}
+
+void TXPComboBox::SetTransparent(bool Value) {
+    if (Value == FTransparent) return;
+    FTransparent = Value;
+    ApplyTransparency();
+    update();
+}
+
+void TXPComboBox::ApplyTransparency() {
+    if (!lineEdit()) return;
+    QPalette p = lineEdit()->palette();
+    p.setColor(QPalette::Base, FTransparent ? QColor(Qt::transparent) : palette().color(QPalette::Base));
+    lineEdit()->setPalette(p);
+    lineEdit()->setAutoFillBackground(false);
 }
 
 void TXPComboBox::SetItemIndex(int Value) {
@@ -208,9 +278,24 @@ void TXPComboBox::hidePopup() {
 }
 
 void TXPComboBox::PreparePopup(TXPPopupListBox& List) {
-    const bool ownerDrawn = FStyle == csOwnerDrawFixed && OnDrawItem;
+    // The owner-drawn style has rows of ItemHeight; without an OnDrawItem its items are
+    // drawn as plain texts.
+    const bool ownerDrawn = FStyle == csOwnerDrawFixed;
     List.SetStyle(ownerDrawn ? lbOwnerDrawFixed : lbStandard);
-    List.OnDrawItem = ownerDrawn ? OnDrawItem : nullptr;
+    List.SetItemHeight(FItemHeight);
+    if (!ownerDrawn) {
+        List.OnDrawItem = nullptr;
+    } else if (OnDrawItem) {
+        List.OnDrawItem = OnDrawItem;
+    } else {
+        List.OnDrawItem = [this](QPainter& Canvas, int Index, const QRect& Rect, int State) {
+            const bool selected = State & odSelected;
+            Canvas.fillRect(Rect, XPQColor(selected ? XPColors.HighlightColor : XPColors.WindowColor));
+            DrawSmoothText(Canvas, XPTRect(Rect.adjusted(2, 0, 0, 0)), itemText(Index), font(),
+                           selected ? XPColors.HighlightTextColor : QColorToColor(palette().color(QPalette::Text)),
+                           taLeftJustify, tlCenter, stNoPrefix | (SmoothDraw() ? stSmooth : 0), epNone);
+        };
+    }
 }
 
 void TXPComboBox::ListOpened() {
@@ -397,7 +482,7 @@ void TXPComboBox::paintEvent(QPaintEvent* Event) {
     QPainter canvas(this);
     const QRect r = rect();
     const bool enabled = isEnabled();
-    canvas.fillRect(r, XPQColor(enabled ? XPColors.WindowColor : XPColors.BtnHighlightColor));
+    if (!FTransparent) canvas.fillRect(r, XPQColor(enabled ? XPColors.WindowColor : XPColors.BtnHighlightColor));
     canvas.setPen(XPQColor(enabled ? CListFrameColor : XPColors.BtnShadowColor));
     canvas.drawRect(r.adjusted(0, 0, -1, -1));
     const int size = XPColors.ScrollBarSize;

@@ -47,6 +47,24 @@ public:
     // The first item equal to Text ignoring case.
     int IndexOf(const QString& Text) const;
 
+    // A sorted combo box keeps its items in order, whichever way they come. The order
+    // compares runs of digits by value with AlphaNumericSorting ("x2" before "x10"), and
+    // upper and lower case apart with CaseSensitive ("B" before "a"); both are on at first.
+    bool Sorted() const { return FSorted; }
+    void SetSorted(bool Value);
+    bool AlphaNumericSorting() const { return FAlphaNumericSorting; }
+    void SetAlphaNumericSorting(bool Value);
+    bool CaseSensitive() const { return FCaseSensitive; }
+    void SetCaseSensitive(bool Value);
+    // Below 0, 0 or above 0 as A goes before, with or after B in the sorted order.
+    int CompareItems(const QString& A, const QString& B) const;
+    // Height of the drop-down list's rows; 16 at first, below 1 becomes 1.
+    int ItemHeight() const { return FItemHeight; }
+    void SetItemHeight(int Value);
+    // A transparent combo box leaves its field unfilled: the parent shows through.
+    bool Transparent() const { return FTransparent; }
+    void SetTransparent(bool Value);
+
     int DropDownCount() const { return maxVisibleItems(); }
     // 0 or less becomes 1.
     void SetDropDownCount(int Value);
@@ -114,10 +132,17 @@ private:
     bool AutoCompleteText(const QString& SearchText);
     void Change();
     void ApplyLook();
+    void SortItems();
+    void ApplyTransparency();
 
     TXPPopupListBox* FListBox;   // a child of the combo box
     class QToolButton* FButton2; // a child of the combo box
     bool FShowButton2 = false;
+    bool FSorted = false;
+    bool FAlphaNumericSorting = true;
+    bool FCaseSensitive = true;
+    bool FTransparent = false;
+    int FItemHeight = 16;
     TXPComboBoxStyle FStyle = csDropDown;
     bool FReadOnly = false;
     bool FDroppedDown = false;

@@ -59,13 +59,31 @@ void TXPHotLink::leaveEvent(QEvent* Event) {
 
 void TXPHotLink::paintEvent(QPaintEvent*) {
     QPainter canvas(this);
-    if (!Glyph.isNull()) canvas.drawImage(0, (height() - Glyph.height()) / 2, Glyph);
+    const bool enabled = isEnabled();
+    if (!Glyph.isNull()) {
+        // A plain bitmap: its bottom-left pixel's colour is left out.
+        TAlphaBitmap glyph;
+        glyph.AssignBitmap(Glyph);
+        if (!enabled) glyph.SetDisabled(true);
+        glyph.DrawAt(canvas, 0, (height() - Glyph.height()) / 2);
+    }
     QFont f = font();
-    if (FHot) f.setUnderline(true);
+    const bool hot = FHot && enabled;
+    if (hot) f.setUnderline(true);
+    f.setStyleStrategy(SmoothDraw ? QFont::PreferAntialias : QFont::NoAntialias);
     canvas.setFont(f);
-    canvas.setPen(FHot ? ColorToQColor(ColorToRGB(HotFontColor)) : palette().color(QPalette::WindowText));
-    canvas.drawText(rect().adjusted(GetTextLeftOffset(), 0, 0, 0),
-                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, text());
+    const QRect textRect = rect().adjusted(GetTextLeftOffset(), 0, 0, 0);
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic;
+    if (!enabled && SunkenDisabled) {
+        canvas.setPen(ColorToQColor(ColorToRGB(XPColors.BtnHighlightColor)));
+        canvas.drawText(textRect.translated(1, 1), flags, text());
+        canvas.setPen(ColorToQColor(ColorToRGB(XPColors.BtnShadowColor)));
+    } else if (!enabled) {
+        canvas.setPen(ColorToQColor(ColorToRGB(XPColors.GrayTextColor)));
+    } else {
+        canvas.setPen(hot ? ColorToQColor(ColorToRGB(HotFontColor)) : palette().color(QPalette::WindowText));
+    }
+    canvas.drawText(textRect, flags, text());
 }
 
 TXPURLLabel::TXPURLLabel(QWidget* Parent)

@@ -47,7 +47,13 @@ class TXPHotLink : public QLabel {
 public:
     explicit TXPHotLink(QWidget* Parent = nullptr);
     TColor HotFontColor = 0xFF00001A; // clHotLight
+    // Shown left of the caption, greyed while the link is disabled.
     QImage Glyph;
+    // Anti-aliased caption.
+    bool SmoothDraw = false;
+    // A disabled link's caption is engraved: a light copy one pixel down and right under the
+    // shadow-coloured text; without it the caption is plain grey.
+    bool SunkenDisabled = true;
     bool Hot() const { return FHot; }
     // 0 without a glyph, else its width + 3.
     int GetTextLeftOffset() const { return Glyph.isNull() ? 0 : Glyph.width() + 3; }
