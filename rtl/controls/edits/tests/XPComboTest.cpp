@@ -95,6 +95,28 @@ TEST_F(XPComboTest, TextsIndexesAndReadOnly) {
     EXPECT_FALSE(combo.DroppedDown());
 }
 
+// Sorting keeps the current item current and the typed text as typed; an item added one
+// at a time falls into place once its insertion is told.
+TEST_F(XPComboTest, ASortedComboKeepsItsChoiceAndPlacesItemsAddedLater) {
+    combo.SetItemIndex(2); // beta
+    combo.setEditText(QStringLiteral("be"));
+    combo.SetSorted(true);
+    EXPECT_EQ(combo.Items(), QStringList({"ABBA", "Abacus", "alpha", "axe", "beta"}));
+    EXPECT_EQ(combo.ItemIndex(), 4);
+    EXPECT_EQ(combo.Text(), "be");
+    combo.addItem(QStringLiteral("Alpha2"));
+    combo.addItem(QStringLiteral("Alpha10"));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(combo.Items(), QStringList({"ABBA", "Abacus", "Alpha2", "Alpha10", "alpha", "axe", "beta"}));
+    EXPECT_EQ(combo.Text(), "be");
+    combo.SetCaseSensitive(false);
+    EXPECT_EQ(combo.Items(), QStringList({"Abacus", "ABBA", "alpha", "Alpha2", "Alpha10", "axe", "beta"}));
+    combo.SetSorted(false);
+    combo.addItem(QStringLiteral("aa"));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(combo.Items().back(), "aa") << "an unsorted combo box appends";
+}
+
 TEST_F(XPComboTest, SecondButtonAndCtrlEnter) {
     int clicks = 0;
     combo.OnButton2Click = [&] { ++clicks; };
