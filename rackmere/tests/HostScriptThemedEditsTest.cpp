@@ -702,8 +702,8 @@ end;
     // does not. The hot link's red glyph stands left of its caption.
     EXPECT_NE(ShownAt(*form, "H", QPoint(4, 10)), QColor(Qt::white));
     EXPECT_EQ(ShownAt(*form, "H", QPoint(4, 10)), ShownAt(*form, "HL", QPoint(140, 2)));
-    EXPECT_EQ(ShownAt(*form, "HL", QPoint(4, 8)), QColor(Qt::red));
-    EXPECT_NE(ShownAt(*form, "HL", QPoint(0, 11)), QColor(Qt::magenta)) << "the glyph's key colour is left out";
+    EXPECT_EQ(ShownAt(*form, "HL", QPoint(4, 4)), QColor(Qt::red));
+    EXPECT_NE(ShownAt(*form, "HL", QPoint(0, 7)), QColor(Qt::magenta)) << "the glyph's key colour is left out";
     // The owner-drawn combo box drops down rows of its item height.
     auto* drawn = form->findChild<QComboBox*>(u"OD"_qs);
     ASSERT_TRUE(drawn);

@@ -706,7 +706,8 @@ void RegisterLabels() {
         &TXPURLLabel_Class, u"URL"_qs, u"string"_qs, [](TXPURLLabel* l) { return l->URL(); },
         [](TXPURLLabel* l, QString v) { l->SetURL(v); });
     Control(&TXPUnicodeLabel_Class, &Make<QLabel>);
-    for (TClass cls : {&TXPHotLink_Class, &TXPURLLabel_Class, &TXPUnicodeLabel_Class})
+    CaptionProperty<TXPLabel>(&TXPHotLink_Class, &TXPLabel::Caption, &TXPLabel::SetCaption);
+    for (TClass cls : {&TXPURLLabel_Class, &TXPUnicodeLabel_Class})
         PublishProperty<QLabel, QString>(
             cls, u"Caption"_qs, u"TCaption"_qs, [](QLabel* l) { return l->text(); },
             [](QLabel* l, QString v) { l->setText(v); });
@@ -920,15 +921,41 @@ void RegisterPublishedSettings() {
     PlainBool<TXPSplitter>(&TXPSplitter_Class, "Transparent", &TXPSplitter::Transparent);
     PlainBool<TXPSplitter>(&TXPSplitter_Class, "UseDefaultColor", &TXPSplitter::UseDefaultColor);
 
+    // The hot link is the themed label: its own text layout, size and looks.
+    const TClass link = &TXPHotLink_Class;
     PublishProperty<TXPHotLink, int64_t>(
-        &TXPHotLink_Class, u"HotFontColor"_qs, u"TColor"_qs, [](TXPHotLink* l) { return int64_t(l->HotFontColor); },
-        [](TXPHotLink* l, int64_t v) { l->HotFontColor = static_cast<TColor>(v); });
-    PlainBool<TXPHotLink>(&TXPHotLink_Class, "SmoothDraw", &TXPHotLink::SmoothDraw);
-    PlainBool<TXPHotLink>(&TXPHotLink_Class, "SunkenDisabled", &TXPHotLink::SunkenDisabled);
+        link, u"HotFontColor"_qs, u"TColor"_qs, [](TXPHotLink* l) { return int64_t(l->HotFontColor()); },
+        [](TXPHotLink* l, int64_t v) { l->SetHotFontColor(static_cast<TColor>(v)); });
+    BoolProperty<TXPLabel>(link, "SmoothDraw", &TXPLabel::SmoothDraw, &TXPLabel::SetSmoothDraw);
+    BoolProperty<TXPLabel>(link, "SunkenDisabled", &TXPLabel::SunkenDisabled, &TXPLabel::SetSunkenDisabled);
+    BoolProperty<TXPLabel>(link, "AutoSize", &TXPLabel::AutoSize, &TXPLabel::SetAutoSize);
+    PublishProperty<TXPLabel, bool>(
+        link, u"WordWrap"_qs, u"Boolean"_qs, [](TXPLabel* l) { return l->WordWrap; },
+        [](TXPLabel* l, bool v) {
+            l->WordWrap = v;
+            l->update();
+        });
+    PublishProperty<QWidget, bool>(
+        link, u"Transparent"_qs, u"Boolean"_qs, [](QWidget* l) { return !l->autoFillBackground(); },
+        [](QWidget* l, bool v) { l->setAutoFillBackground(!v); });
+    EnumProperty<TXPLabel>(
+        link, "Alignment", "TAlignment", {u"taLeftJustify"_qs, u"taRightJustify"_qs, u"taCenter"_qs},
+        [](TXPLabel* l) { return int(l->Alignment); },
+        [](TXPLabel* l, int v) {
+            l->Alignment = static_cast<TAlignment>(v);
+            l->update();
+        });
+    EnumProperty<TXPLabel>(
+        link, "Layout", "TTextLayout", {u"tlTop"_qs, u"tlCenter"_qs, u"tlBottom"_qs},
+        [](TXPLabel* l) { return int(l->Layout); },
+        [](TXPLabel* l, int v) {
+            l->Layout = static_cast<TTextLayout>(v);
+            l->update();
+        });
     BoolProperty<TXPURLLabel>(&TXPURLLabel_Class, "OpenInInternetExplorer", &TXPURLLabel::OpenInInternetExplorer,
                               &TXPURLLabel::SetOpenInInternetExplorer);
     // The plain labels' text layout: word wrap, the horizontal alignment and the vertical one.
-    for (const TClass label : {&TXPHotLink_Class, &TXPURLLabel_Class, &TXPUnicodeLabel_Class}) {
+    for (const TClass label : {&TXPURLLabel_Class, &TXPUnicodeLabel_Class}) {
         BoolProperty<QLabel>(label, "WordWrap", &QLabel::wordWrap, &QLabel::setWordWrap);
         // On by default: the label takes the size of its text when switched on.
         PublishProperty<QLabel, bool>(

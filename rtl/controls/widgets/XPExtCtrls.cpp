@@ -40,50 +40,14 @@ void TXPSplitterHandle::paintEvent(QPaintEvent*) {
 }
 
 TXPHotLink::TXPHotLink(QWidget* Parent)
-    : QLabel(Parent) {
+    : TXPLabel(Parent) {
+    SetSmoothDraw(false);
+    HotTrack.TrackFontColor = true;
+    HotTrack.TrackFontStyle = true;
+    HotTrack.TrackCursor = true;
+    HotTrack.HotFontColor = 0xFF00001A; // clHotLight
     setCursor(Qt::PointingHandCursor);
     resize(100, 16);
-}
-
-void TXPHotLink::enterEvent(QEnterEvent* Event) {
-    FHot = true;
-    update();
-    QLabel::enterEvent(Event);
-}
-
-void TXPHotLink::leaveEvent(QEvent* Event) {
-    FHot = false;
-    update();
-    QLabel::leaveEvent(Event);
-}
-
-void TXPHotLink::paintEvent(QPaintEvent*) {
-    QPainter canvas(this);
-    const bool enabled = isEnabled();
-    if (!Glyph.isNull()) {
-        // A plain bitmap: its bottom-left pixel's colour is left out.
-        TAlphaBitmap glyph;
-        glyph.AssignBitmap(Glyph);
-        if (!enabled) glyph.SetDisabled(true);
-        glyph.DrawAt(canvas, 0, (height() - Glyph.height()) / 2);
-    }
-    QFont f = font();
-    const bool hot = FHot && enabled;
-    if (hot) f.setUnderline(true);
-    f.setStyleStrategy(SmoothDraw ? QFont::PreferAntialias : QFont::NoAntialias);
-    canvas.setFont(f);
-    const QRect textRect = rect().adjusted(GetTextLeftOffset(), 0, 0, 0);
-    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic;
-    if (!enabled && SunkenDisabled) {
-        canvas.setPen(ColorToQColor(ColorToRGB(XPColors.BtnHighlightColor)));
-        canvas.drawText(textRect.translated(1, 1), flags, text());
-        canvas.setPen(ColorToQColor(ColorToRGB(XPColors.BtnShadowColor)));
-    } else if (!enabled) {
-        canvas.setPen(ColorToQColor(ColorToRGB(XPColors.GrayTextColor)));
-    } else {
-        canvas.setPen(hot ? ColorToQColor(ColorToRGB(HotFontColor)) : palette().color(QPalette::WindowText));
-    }
-    canvas.drawText(textRect, flags, text());
 }
 
 TXPURLLabel::TXPURLLabel(QWidget* Parent)

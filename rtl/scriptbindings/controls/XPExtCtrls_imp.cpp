@@ -292,12 +292,8 @@ void BindProperties() {
         &TXPSpeedButton_Class, "Glyph", [](QObject* o) { return Live<TXPSpeedButton>(o)->Glyph(); },
         [](QObject* o, const QImage& image) { Live<TXPSpeedButton>(o)->SetGlyph(image); });
     PublishControlBitmap(
-        &TXPHotLink_Class, "Glyph", [](QObject* o) { return Live<TXPHotLink>(o)->Glyph; },
-        [](QObject* o, const QImage& image) {
-            auto* link = Live<TXPHotLink>(o);
-            link->Glyph = image;
-            link->update();
-        });
+        &TXPHotLink_Class, "Glyph", [](QObject* o) { return Live<TXPHotLink>(o)->Glyph(); },
+        [](QObject* o, const QImage& image) { Live<TXPHotLink>(o)->SetGlyph(image); });
     // The font-style set of a hot link as the Integer of its byte.
     PublishStoredProperty(&TXPHotLink_Class, QStringLiteral("HotFontStyle"), QStringLiteral("TFontStyles"),
                           TScriptValue(int64_t{0}));

@@ -94,10 +94,10 @@ TEST(XPExtCtrls, SplitterGripAndLabels) {
     EXPECT_TRUE(url.text().contains("&amp;")) << "the address is escaped in the link text";
 
     TXPHotLink link;
-    EXPECT_EQ(link.GetTextLeftOffset(), 0);
-    link.Glyph = QImage(16, 16, QImage::Format_ARGB32);
-    EXPECT_EQ(link.GetTextLeftOffset(), 19);
     EXPECT_EQ(link.size(), QSize(100, 16));
+    EXPECT_EQ(link.GetTextLeftOffset(), 0);
+    link.SetGlyph(QImage(16, 16, QImage::Format_ARGB32));
+    EXPECT_EQ(link.GetTextLeftOffset(), 19);
 }
 
 TEST(TxpWebBrowser, AnswersItsOwnHostQuestions) {
