@@ -185,7 +185,7 @@ TClockCalculatorForm::TClockCalculatorForm(TTessacommController& Controller, QWi
     Label_LinkToICS->setVisible(!Label_LinkToICS->text().isEmpty());
     Label_LinkToICS->setMinimumWidth(
         Label_LinkToICS->fontMetrics().horizontalAdvance(Label_LinkToICS->text()) + 8);
-    clickable(Label_LinkToICS);
+    Label_LinkToICS->installEventFilter(this);
     Button_OK = CreateDialogButton(this, this, QStringLiteral("Button_OK"), QStringLiteral("OK"), mrOk);
     Button_OK->setDefault(true);
     auto* bottom = new QHBoxLayout;

@@ -3,7 +3,9 @@
 // scrolls them through their published properties and calls.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 
 #include "rackmere/tests/HostScriptSupport.h"
 #include "testing/ChildProcess.h"
@@ -14,11 +16,17 @@ using namespace script_host;
 
 namespace {
 
-// The script form of that caption, read by the run; a picture of it for a person to look at.
-void Picture(const QString& ACaption, const QString& AName) {
+// The script form of that caption, read by the run.
+QWidget* FormOf(const QString& ACaption) {
     QWidget* form = nullptr;
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->windowTitle() == ACaption) form = window;
+    return form;
+}
+
+// A picture of the form for a person to look at.
+void Picture(const QString& ACaption, const QString& AName) {
+    QWidget* form = FormOf(ACaption);
     ASSERT_TRUE(form) << ACaption.toStdString();
     SaveScreenshot(*form, AName);
 }
@@ -512,4 +520,200 @@ end;
     host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Pieces>Main"));
     EXPECT_EQ(boxes.Take().join(u'|').toStdString(),
               "combo 5 1 2 icon 2 2 86 refused kept 86 label Smooth True");
+}
+
+namespace {
+
+// The colour the form shows at a point of one of its controls.
+QColor ShownAt(QWidget& AForm, const char* AName, QPoint AAt) {
+    QWidget* control = AForm.findChild<QWidget*>(QString::fromLatin1(AName));
+    if (!control) return QColor();
+    const QPoint at = control->mapTo(&AForm, AAt);
+    return AForm.grab(QRect(at, QSize(1, 1))).toImage().pixelColor(0, 0);
+}
+
+} // namespace
+
+// The combo boxes' order, row height and transparency, the hot links' glyph and disabled
+// look and the speed button's glyph strip, as a form file sets them: a sorted combo box lists
+// its items in the order its two switches give, also items a script adds; the glyphs come
+// from the form file's bitmap data, a script replaces them, and data that hold no bitmap are
+// refused with the glyph kept.
+TEST(HostScriptThemedEdits, AFormFilesComboOrderGlyphsAndLinkLooksReachTheControls) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    const QString dir = testing_support::MakeTempDir(QStringLiteral("combo order and glyphs"));
+    Write(dir + QStringLiteral("/Order.dfm"), QStringLiteral(R"(object OrderForm: TOrderForm
+  Left = 0
+  Top = 0
+  Width = 360
+  Height = 200
+  Caption = 'Order'
+  object H: TXPHistoryEdit
+    Left = 8
+    Top = 8
+    Width = 150
+    Height = 21
+    Sorted = True
+    CaseSensitive = False
+    ItemHeight = 20
+    Transparent = True
+    Items.Strings = (
+      'x10'
+      'X2'
+      'b'
+      'a')
+  end
+  object CB: TXPComboBox
+    Left = 180
+    Top = 8
+    Width = 150
+    Height = 21
+    Items.Strings = (
+      'b'
+      'B'
+      'a10'
+      'a9')
+    AlphaNumericSorting = False
+    Sorted = True
+  end
+  object OD: TXPComboBox
+    Left = 180
+    Top = 100
+    Width = 150
+    Height = 21
+    Style = csOwnerDrawFixed
+    ItemHeight = 20
+    Items.Strings = (
+      'one'
+      'two')
+  end
+  object HL: TXPHotLink
+    Left = 8
+    Top = 50
+    Width = 150
+    Height = 16
+    Caption = 'Glyph link'
+    SmoothDraw = True
+    SunkenDisabled = False
+    Glyph.Data = {
+      F6000000424DF600000000000000360000002800000008000000080000000100180000000000C000
+      0000130B0000130B00000000000000000000FF00FF0000FF0000FF0000FF0000FF0000FF0000FF00
+      00FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000
+      FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF
+      0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF00
+      00FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000
+      FF0000FF0000FF0000FF}
+  end
+  object HD: TXPHotLink
+    Left = 8
+    Top = 74
+    Width = 150
+    Height = 16
+    Caption = 'Sunken when disabled'
+    Enabled = False
+  end
+  object SG: TXPSpeedButton
+    Left = 180
+    Top = 50
+    Width = 60
+    Height = 24
+    Caption = 'Go'
+    Glyph.Data = {
+      B6010000424DB60100000000000036000000280000001000000008000000010018000000000080010000130B00
+      00130B00000000000000000000FF00FFFF0000FF0000FF0000FF0000FF0000FF0000FF000000A00000A00000A0
+      0000A00000A00000A00000A00000A000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF000000A00000A0
+      0000A00000A00000A00000A00000A00000A000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF000000A0
+      0000A00000A00000A00000A00000A00000A00000A000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF00
+      0000A00000A00000A00000A00000A00000A00000A00000A000FF0000FF0000FF0000FF0000FF0000FF0000FF00
+      00FF000000A00000A00000A00000A00000A00000A00000A00000A000FF0000FF0000FF0000FF0000FF0000FF00
+      00FF0000FF000000A00000A00000A00000A00000A00000A00000A00000A000FF0000FF0000FF0000FF0000FF00
+      00FF0000FF0000FF000000A00000A00000A00000A00000A00000A00000A00000A000FF0000FF0000FF0000FF00
+      00FF0000FF0000FF0000FF000000A00000A00000A00000A00000A00000A00000A00000A000}
+  end
+end
+)"));
+    const QString unit = Write(dir + QStringLiteral("/Order.pas"), QStringLiteral(R"(
+function B(V); begin if V then Result := 'T' else Result := 'F'; end;
+
+function Listed(Items);
+var I;
+begin
+  Result := '';
+  for I := 0 to Items.Count - 1 do Result := Result + ' ' + Items.Strings[I];
+end;
+
+procedure Main;
+var R, G, D;
+begin
+  try
+  D := OrderForm.SG.Glyph.Data;
+  R := 'history' + Listed(OrderForm.H.Items) + ' ' + B(OrderForm.H.Sorted) + B(OrderForm.H.CaseSensitive) +
+       B(OrderForm.H.AlphaNumericSorting) + B(OrderForm.H.Transparent) + ' ' + IntToStr(OrderForm.H.ItemHeight);
+  R := R + #10 + 'combo' + Listed(OrderForm.CB.Items) + ' ' + B(OrderForm.CB.CaseSensitive) + B(OrderForm.CB.Transparent);
+  OrderForm.CB.Items.Add('A');
+  R := R + ' |' + Listed(OrderForm.CB.Items);
+  OrderForm.CB.CaseSensitive := False;
+  R := R + ' |' + Listed(OrderForm.CB.Items);
+  OrderForm.CB.AlphaNumericSorting := True;
+  R := R + ' |' + Listed(OrderForm.CB.Items);
+  OrderForm.CB.Sorted := False;
+  OrderForm.CB.Items.Add('0');
+  R := R + ' |' + Listed(OrderForm.CB.Items);
+  R := R + #10 + 'link ' + IntToStr(OrderForm.HL.Glyph.Width) + ' ' + IntToStr(OrderForm.HL.GetTextLeftOffset) + ' ' +
+       B(OrderForm.HL.SmoothDraw) + B(OrderForm.HL.SunkenDisabled) + B(OrderForm.HD.SmoothDraw) + B(OrderForm.HD.SunkenDisabled) +
+       ' ' + IntToStr(OrderForm.HD.GetTextLeftOffset);
+  R := R + #10 + 'speed ' + IntToStr(OrderForm.SG.Glyph.Width) + 'x' + IntToStr(OrderForm.SG.Glyph.Height) + ' ' +
+       IntToStr(OrderForm.SG.NumGlyphs) + ' ' + IntToStr(Length(OrderForm.SG.Glyph.Data));
+  G := TBitmap.Create;
+  G.Width := 48;
+  G.Height := 16;
+  OrderForm.SG.Glyph := G;
+  R := R + ' ' + IntToStr(OrderForm.SG.Glyph.Width) + ' ' + IntToStr(OrderForm.SG.NumGlyphs);
+  OrderForm.SG.Glyph.Height := 12;
+  R := R + ' ' + IntToStr(OrderForm.SG.Glyph.Height) + ' ' + IntToStr(OrderForm.SG.NumGlyphs);
+  try
+    OrderForm.SG.Glyph.Data := 'abcdefgh';
+  except
+    R := R + ' refused';
+  end;
+  R := R + ' kept ' + IntToStr(OrderForm.SG.Glyph.Width);
+  // The stored picture read back in: the form file's two blue and green cells again.
+  OrderForm.SG.Glyph.Data := D;
+  R := R + ' back ' + IntToStr(OrderForm.SG.Glyph.Width) + ' ' + IntToStr(OrderForm.SG.NumGlyphs);
+  except
+    R := 'error: ' + ExceptionMessage + ' after ' + R;
+  end;
+  ShowInfo(R, 'order');
+end;
+)"));
+    TBoxReader boxes;
+    THostWithScripts host;
+    host.Workspace->AddProject(dir + QStringLiteral("/Order.prjscr"), {unit});
+    host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Order>Main"));
+    EXPECT_EQ(boxes.Take().join(u'|').toStdString(),
+              // The runtime's text order: letters without case, numbers by value, ties as given.
+              "history a b x10 X2 TFTT 20\n"
+              "combo a10 a9 b B TF | A a10 a9 b B | A a10 a9 b B | A a9 a10 b B | A a9 a10 b B 0\n"
+              "link 8 11 TFFT 0\n"
+              "speed 16x8 2 442 48 3 12 4 refused kept 48 back 16 2");
+
+    QWidget* form = FormOf(u"Order"_qs);
+    ASSERT_TRUE(form);
+    // The transparent history edit shows the form through its field; the opaque combo box
+    // does not. The hot link's red glyph stands left of its caption.
+    EXPECT_NE(ShownAt(*form, "H", QPoint(4, 10)), QColor(Qt::white));
+    EXPECT_EQ(ShownAt(*form, "H", QPoint(4, 10)), ShownAt(*form, "HL", QPoint(140, 2)));
+    EXPECT_EQ(ShownAt(*form, "HL", QPoint(4, 4)), QColor(Qt::red));
+    EXPECT_NE(ShownAt(*form, "HL", QPoint(0, 7)), QColor(Qt::magenta)) << "the glyph's key colour is left out";
+    // The owner-drawn combo box drops down rows of its item height.
+    auto* drawn = form->findChild<QComboBox*>(u"OD"_qs);
+    ASSERT_TRUE(drawn);
+    drawn->showPopup();
+    QAbstractItemView* rows = nullptr;
+    for (auto* view : drawn->findChildren<QAbstractItemView*>())
+        if (view->isVisible() && view->model()->rowCount() == 2) rows = view;
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->visualRect(rows->model()->index(0, 0)).height(), 20);
+    drawn->hidePopup();
+    Picture(u"Order"_qs, u"script-form-combo-order-and-glyphs"_qs);
 }

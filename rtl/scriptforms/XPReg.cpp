@@ -847,7 +847,8 @@ void RegisterLabels() {
         &TXPURLLabel_Class, u"URL"_qs, u"string"_qs, [](TXPURLLabel* l) { return l->URL(); },
         [](TXPURLLabel* l, QString v) { l->SetURL(v); });
     Control(&TXPUnicodeLabel_Class, &Make<QLabel>);
-    for (TClass cls : {&TXPHotLink_Class, &TXPURLLabel_Class, &TXPUnicodeLabel_Class})
+    CaptionProperty<TXPLabel>(&TXPHotLink_Class, &TXPLabel::Caption, &TXPLabel::SetCaption);
+    for (TClass cls : {&TXPURLLabel_Class, &TXPUnicodeLabel_Class})
         PublishProperty<QLabel, QString>(
             cls, u"Caption"_qs, u"TCaption"_qs, [](QLabel* l) { return l->text(); },
             [](QLabel* l, QString v) { l->setText(v); });
@@ -1092,13 +1093,41 @@ void RegisterPublishedSettings() {
     PlainBool<TXPSplitter>(&TXPSplitter_Class, "Transparent", &TXPSplitter::Transparent);
     PlainBool<TXPSplitter>(&TXPSplitter_Class, "UseDefaultColor", &TXPSplitter::UseDefaultColor);
 
+    // The hot link is the themed label: its own text layout, size and looks.
+    const TClass link = &TXPHotLink_Class;
     PublishProperty<TXPHotLink, int64_t>(
-        &TXPHotLink_Class, u"HotFontColor"_qs, u"TColor"_qs, [](TXPHotLink* l) { return int64_t(l->HotFontColor); },
-        [](TXPHotLink* l, int64_t v) { l->HotFontColor = static_cast<TColor>(v); });
+        link, u"HotFontColor"_qs, u"TColor"_qs, [](TXPHotLink* l) { return int64_t(l->HotFontColor()); },
+        [](TXPHotLink* l, int64_t v) { l->SetHotFontColor(static_cast<TColor>(v)); });
+    BoolProperty<TXPLabel>(link, "SmoothDraw", &TXPLabel::SmoothDraw, &TXPLabel::SetSmoothDraw);
+    BoolProperty<TXPLabel>(link, "SunkenDisabled", &TXPLabel::SunkenDisabled, &TXPLabel::SetSunkenDisabled);
+    BoolProperty<TXPLabel>(link, "AutoSize", &TXPLabel::AutoSize, &TXPLabel::SetAutoSize);
+    PublishProperty<TXPLabel, bool>(
+        link, u"WordWrap"_qs, u"Boolean"_qs, [](TXPLabel* l) { return l->WordWrap; },
+        [](TXPLabel* l, bool v) {
+            l->WordWrap = v;
+            l->update();
+        });
+    PublishProperty<QWidget, bool>(
+        link, u"Transparent"_qs, u"Boolean"_qs, [](QWidget* l) { return !l->autoFillBackground(); },
+        [](QWidget* l, bool v) { l->setAutoFillBackground(!v); });
+    EnumProperty<TXPLabel>(
+        link, "Alignment", "TAlignment", {u"taLeftJustify"_qs, u"taRightJustify"_qs, u"taCenter"_qs},
+        [](TXPLabel* l) { return int(l->Alignment); },
+        [](TXPLabel* l, int v) {
+            l->Alignment = static_cast<TAlignment>(v);
+            l->update();
+        });
+    EnumProperty<TXPLabel>(
+        link, "Layout", "TTextLayout", {u"tlTop"_qs, u"tlCenter"_qs, u"tlBottom"_qs},
+        [](TXPLabel* l) { return int(l->Layout); },
+        [](TXPLabel* l, int v) {
+            l->Layout = static_cast<TTextLayout>(v);
+            l->update();
+        });
     BoolProperty<TXPURLLabel>(&TXPURLLabel_Class, "OpenInInternetExplorer", &TXPURLLabel::OpenInInternetExplorer,
                               &TXPURLLabel::SetOpenInInternetExplorer);
     // The plain labels' text layout: word wrap, the horizontal alignment and the vertical one.
-    for (const TClass label : {&TXPHotLink_Class, &TXPURLLabel_Class, &TXPUnicodeLabel_Class}) {
+    for (const TClass label : {&TXPURLLabel_Class, &TXPUnicodeLabel_Class}) {
         BoolProperty<QLabel>(label, "WordWrap", &QLabel::wordWrap, &QLabel::setWordWrap);
         // On by default: the label takes the size of its text when switched on.
         PublishProperty<QLabel, bool>(
@@ -1160,11 +1189,7 @@ void RegisterPublishedSettings() {
     ItemsProperty<TXPHistoryEdit>(
         history, "Items", [](TXPHistoryEdit* e) { return e ? e->Items() : QStringList(); },
         [](TXPHistoryEdit* e, const QStringList& lines) {
-            if (!e) return;
-            const QString text = e->currentText();
-            e->clear();
-            e->addItems(lines);
-            e->setEditText(text);
+            if (e) e->SetItems(lines);
         });
     // The themed combo box's settings, which the history edit shares.
     const TClass combo = &TXPCustomComboBox_Class;
@@ -1174,6 +1199,8 @@ void RegisterPublishedSettings() {
     BoolProperty<TXPComboBox>(combo, "ReadOnly", &TXPComboBox::ReadOnly, &TXPComboBox::SetReadOnly);
     BoolProperty<TXPComboBox>(combo, "ShowButton2", &TXPComboBox::ShowButton2, &TXPComboBox::SetShowButton2);
     IntProperty<TXPComboBox>(combo, "DropDownCount", &TXPComboBox::DropDownCount, &TXPComboBox::SetDropDownCount);
+    BoolProperty<TXPComboBox>(combo, "Transparent", &TXPComboBox::Transparent, &TXPComboBox::SetTransparent);
+    IntProperty<TXPComboBox>(combo, "ItemHeight", &TXPComboBox::ItemHeight, &TXPComboBox::SetItemHeight);
     PublishProperty<TXPComboBox, int64_t>(
         combo, u"AutoCompleteDelay"_qs, u"Cardinal"_qs, [](TXPComboBox* c) { return int64_t(c->AutoCompleteDelay()); },
         [](TXPComboBox* c, int64_t v) {

@@ -16,6 +16,7 @@
 #include "rtl/controls/base/XPGraphics.h"
 #include "rtl/controls/base/XPPaintHelpers.h"
 #include "rtl/controls/edits/XPPopupListBox.h"
+#include "rtl/workspace/Rt_StrUtils.h"
 
 int ComboPopupWidth(const std::vector<int>& ItemWidths, int ComboWidth, bool AutoDropWidth, int DropDownCount,
                     int ScrollBarSize, bool Themed) {
@@ -77,6 +78,7 @@ void TXPComboBox::SetStyle(TXPComboBoxStyle Value) {
         // Completion is the combo box's own, with its typing rules.
         setCompleter(nullptr);
         lineEdit()->setReadOnly(FReadOnly);
+        ApplyTransparency();
         setEditText(text);
     } else {
         setCurrentIndex(IndexOf(text));
@@ -150,6 +152,25 @@ void TXPComboBox::SetCaseSensitive(bool Value) {
     if (Value == FCaseSensitive) return;
     FCaseSensitive = Value;
     FItemsCaseSensitive = Value;
+}
+
+void TXPComboBox::SetItemHeight(int Value) {
+    FItemHeight = qMax(1, Value);
+}
+
+void TXPComboBox::SetTransparent(bool Value) {
+    if (Value == FTransparent) return;
+    FTransparent = Value;
+    ApplyTransparency();
+    update();
+}
+
+void TXPComboBox::ApplyTransparency() {
+    if (!lineEdit()) return;
+    QPalette p = lineEdit()->palette();
+    p.setColor(QPalette::Base, FTransparent ? QColor(Qt::transparent) : palette().color(QPalette::Base));
+    lineEdit()->setPalette(p);
+    lineEdit()->setAutoFillBackground(false);
 }
 
 void TXPComboBox::SetItemIndex(int Value) {
@@ -250,9 +271,24 @@ void TXPComboBox::hidePopup() {
 }
 
 void TXPComboBox::PreparePopup(TXPPopupListBox& List) {
-    const bool ownerDrawn = FStyle == csOwnerDrawFixed && OnDrawItem;
+    // The owner-drawn style has rows of ItemHeight; without an OnDrawItem its items are
+    // drawn as plain texts.
+    const bool ownerDrawn = FStyle == csOwnerDrawFixed;
     List.SetStyle(ownerDrawn ? lbOwnerDrawFixed : lbStandard);
-    List.OnDrawItem = ownerDrawn ? OnDrawItem : nullptr;
+    List.SetItemHeight(FItemHeight);
+    if (!ownerDrawn) {
+        List.OnDrawItem = nullptr;
+    } else if (OnDrawItem) {
+        List.OnDrawItem = OnDrawItem;
+    } else {
+        List.OnDrawItem = [this](QPainter& Canvas, int Index, const QRect& Rect, int State) {
+            const bool selected = State & odSelected;
+            Canvas.fillRect(Rect, XPQColor(selected ? XPColors.HighlightColor : XPColors.WindowColor));
+            DrawSmoothText(Canvas, XPTRect(Rect.adjusted(2, 0, 0, 0)), itemText(Index), font(),
+                           selected ? XPColors.HighlightTextColor : QColorToColor(palette().color(QPalette::Text)),
+                           taLeftJustify, tlCenter, stNoPrefix | (SmoothDraw() ? stSmooth : 0), epNone);
+        };
+    }
 }
 
 void TXPComboBox::ListOpened() {
@@ -439,7 +475,7 @@ void TXPComboBox::paintEvent(QPaintEvent* Event) {
     QPainter canvas(this);
     const QRect r = rect();
     const bool enabled = isEnabled();
-    canvas.fillRect(r, XPQColor(enabled ? XPColors.WindowColor : XPColors.BtnHighlightColor));
+    if (!FTransparent) canvas.fillRect(r, XPQColor(enabled ? XPColors.WindowColor : XPColors.BtnHighlightColor));
     canvas.setPen(XPQColor(enabled ? CListFrameColor : XPColors.BtnShadowColor));
     canvas.drawRect(r.adjusted(0, 0, -1, -1));
     const int size = XPColors.ScrollBarSize;

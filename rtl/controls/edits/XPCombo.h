@@ -60,6 +60,13 @@ public:
     // The first item equal to Text, ignoring case unless the items are case-sensitive.
     int IndexOf(const QString& Text) const;
 
+    // Height of the drop-down list's rows; 16 at first, below 1 becomes 1.
+    int ItemHeight() const { return FItemHeight; }
+    void SetItemHeight(int Value);
+    // A transparent combo box leaves its field unfilled: the parent shows through.
+    bool Transparent() const { return FTransparent; }
+    void SetTransparent(bool Value);
+
     int DropDownCount() const { return maxVisibleItems(); }
     // 0 or less becomes 1.
     void SetDropDownCount(int Value);
@@ -127,6 +134,8 @@ private:
     bool AutoCompleteText(const QString& SearchText);
     void Change();
     void ApplyLook();
+    void SortItems();
+    void ApplyTransparency();
 
     TXPPopupListBox* FListBox;   // a child of the combo box
     class QToolButton* FButton2; // a child of the combo box
@@ -137,6 +146,8 @@ private:
     bool FAlphaNumericSorting = true;
     bool FCaseSensitive = true;
     bool FItemsCaseSensitive = false;
+    bool FTransparent = false;
+    int FItemHeight = 16;
     TXPComboBoxStyle FStyle = csDropDown;
     bool FReadOnly = false;
     bool FDroppedDown = false;

@@ -40,32 +40,14 @@ void TXPSplitterHandle::paintEvent(QPaintEvent*) {
 }
 
 TXPHotLink::TXPHotLink(QWidget* Parent)
-    : QLabel(Parent) {
+    : TXPLabel(Parent) {
+    SetSmoothDraw(false);
+    HotTrack.TrackFontColor = true;
+    HotTrack.TrackFontStyle = true;
+    HotTrack.TrackCursor = true;
+    HotTrack.HotFontColor = 0xFF00001A; // clHotLight
     setCursor(Qt::PointingHandCursor);
     resize(100, 16);
-}
-
-void TXPHotLink::enterEvent(QEnterEvent* Event) {
-    FHot = true;
-    update();
-    QLabel::enterEvent(Event);
-}
-
-void TXPHotLink::leaveEvent(QEvent* Event) {
-    FHot = false;
-    update();
-    QLabel::leaveEvent(Event);
-}
-
-void TXPHotLink::paintEvent(QPaintEvent*) {
-    QPainter canvas(this);
-    if (!Glyph.isNull()) canvas.drawImage(0, (height() - Glyph.height()) / 2, Glyph);
-    QFont f = font();
-    if (FHot) f.setUnderline(true);
-    canvas.setFont(f);
-    canvas.setPen(FHot ? ColorToQColor(ColorToRGB(HotFontColor)) : palette().color(QPalette::WindowText));
-    canvas.drawText(rect().adjusted(GetTextLeftOffset(), 0, 0, 0),
-                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, text());
 }
 
 TXPURLLabel::TXPURLLabel(QWidget* Parent)

@@ -16,6 +16,7 @@
 
 #include "platform/Color.h"
 #include "platform/Interfaces.h"
+#include "rtl/controls/widgets/XPLabels.h"
 #include "rtl/idl/XPExtCtrlsInterfaces.h"
 
 class QMimeData;
@@ -42,23 +43,18 @@ protected:
     void paintEvent(QPaintEvent* Event) override;
 };
 
-// A label that changes colour and shows a hand while the pointer is over it.
-class TXPHotLink : public QLabel {
+// The themed label set up as a link: it tracks the pointer with its hot colour, underline and
+// a hand, draws its caption without anti-aliasing and shows the parent through itself.
+class TXPHotLink : public TXPLabel {
 public:
     explicit TXPHotLink(QWidget* Parent = nullptr);
-    TColor HotFontColor = 0xFF00001A; // clHotLight
-    QImage Glyph;
-    bool Hot() const { return FHot; }
+    TColor HotFontColor() const { return HotTrack.HotFontColor; }
+    void SetHotFontColor(TColor Value) { HotTrack.HotFontColor = Value; }
     // 0 without a glyph, else its width + 3.
-    int GetTextLeftOffset() const { return Glyph.isNull() ? 0 : Glyph.width() + 3; }
-
-protected:
-    void enterEvent(QEnterEvent* Event) override;
-    void leaveEvent(QEvent* Event) override;
-    void paintEvent(QPaintEvent* Event) override;
-
-private:
-    bool FHot = false;
+    int GetTextLeftOffset() const { return Glyph().isNull() ? 0 : Glyph().width() + 3; }
+    // The caption by the names the program's forms use for a label's text.
+    QString text() const { return Caption(); }
+    void setText(const QString& Value) { SetCaption(Value); }
 };
 
 // A label that opens its URL; a new label navigates in a new window of the program.

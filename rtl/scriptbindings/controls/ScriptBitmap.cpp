@@ -2,11 +2,15 @@
 
 #include <utility>
 
+#include <QBuffer>
 #include <QFileInfo>
+#include <QPointer>
+#include <QtEndian>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 
+#include "rtl/controls/base/AlphaImage.h"
 #include "rtl/script/DCComponents.h"
 #include "rtl/script/DCScriptMarshal.h"
 #include "rtl/scriptbindings/controls/ScriptCanvas.h"
@@ -36,6 +40,7 @@ void TScriptBitmap::Assign(QImage image) {
     FImage.swap(image);
     FWidth = FImage.width();
     FHeight = FImage.height();
+    if (OnChange) OnChange(FImage);
 }
 
 TScriptBitmap::~TScriptBitmap() = default;
@@ -48,6 +53,7 @@ void TScriptBitmap::SetSize(int width, int height) {
     FHeight = height;
     if (width == 0 || height == 0) {
         FImage = QImage();
+        if (OnChange) OnChange(FImage);
         return;
     }
     QImage sized(width, height, QImage::Format_ARGB32_Premultiplied);
@@ -64,6 +70,7 @@ void TScriptBitmap::SetSize(int width, int height) {
     }
     // The same image object: the canvas keeps drawing on it.
     FImage.swap(sized);
+    if (OnChange) OnChange(FImage);
 }
 
 TScriptable& TScriptBitmap::Canvas() {
@@ -90,6 +97,66 @@ QImage TScriptBitmap::Drawn() const {
 
 TScriptValue BitmapToVariant(const QImage& image, TClass cls) {
     return OwnedObjectToVariant(std::make_unique<TScriptBitmap>(image, cls));
+}
+
+QString BitmapToData(const QImage& image) {
+    QByteArray file;
+    if (!image.isNull()) {
+        QBuffer buffer(&file);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "BMP");
+    }
+    char size[4];
+    qToLittleEndian<quint32>(quint32(file.size()), size);
+    return QString::fromLatin1(QByteArray(size, 4) + file);
+}
+
+QImage BitmapFromData(const QString& data) {
+    for (QChar c : data)
+        if (c.unicode() > 255) throw EScriptError(QStringLiteral("The bitmap data hold a character above 255"));
+    const QByteArray bytes = data.toLatin1();
+    if (bytes.isEmpty() || (bytes.size() == 4 && qFromLittleEndian<quint32>(bytes.constData()) == 0)) return QImage();
+    if (!bytes.startsWith("BM") &&
+        (bytes.size() < 4 || qFromLittleEndian<quint32>(bytes.constData()) != quint32(bytes.size() - 4)))
+        throw EScriptError(QStringLiteral("The bitmap data hold %1 bytes, not the count they begin with")
+                               .arg(bytes.size() - 4));
+    // The themed controls' own reader of stored glyphs.
+    TAlphaBitmap bitmap;
+    try {
+        bitmap.LoadFromStream(bytes);
+    } catch (const Exception& e) {
+        throw EScriptError(QStringLiteral("The bitmap data hold no bitmap: %1").arg(e.Message()));
+    }
+    const QImage& image = bitmap.Image();
+    if (image.width() > cMaxSide || image.height() > cMaxSide || int64_t{image.width()} * image.height() > cMaxPixels)
+        throw EScriptError(QStringLiteral("The bitmap of %1 x %2 is too large").arg(image.width()).arg(image.height()));
+    return image;
+}
+
+void PublishControlBitmap(TClass cls, const char* name, std::function<QImage(QObject*)> get,
+                          std::function<void(QObject*, const QImage&)> set) {
+    RegisterProperty(
+        cls, QString::fromLatin1(name),
+        [get, set](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 0);
+            QObject* control = AdapterOf(self).Object();
+            if (!control) throw EScriptError(QStringLiteral("The component has no live object"));
+            auto bitmap = std::make_unique<TScriptBitmap>(get(control));
+            QPointer<QObject> live = control;
+            bitmap->OnChange = [live, set](const QImage& image) {
+                if (live) set(live, image);
+            };
+            return OwnedObjectToVariant(std::move(bitmap));
+        },
+        [set](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 1);
+            QObject* control = AdapterOf(self).Object();
+            if (!control) throw EScriptError(QStringLiteral("The component has no live object"));
+            const TScriptBitmap* bitmap = VariantToBitmap(args[0]);
+            set(control, bitmap ? bitmap->Image() : QImage());
+            return TScriptValue();
+        },
+        QStringLiteral("TBitmap"));
 }
 
 TScriptBitmap* VariantToBitmap(const TScriptValue& value) {
@@ -158,6 +225,10 @@ void RegisterBitmapMembers() {
     BindBitmapProperty<int32_t>(
         "Height", "Integer", +[](TScriptBitmap& b) { return int32_t(b.Height()); },
         +[](TScriptBitmap& b, int32_t v) { b.SetSize(b.Width(), v); });
+    // The picture as a form file stores it.
+    BindBitmapProperty<QString>(
+        "Data", "TBitmapData", +[](TScriptBitmap& b) { return BitmapToData(b.Image()); },
+        +[](TScriptBitmap& b, QString v) { b.Assign(BitmapFromData(v)); });
     BindBitmapProperty<bool>(
         "Empty", "Boolean", +[](TScriptBitmap& b) { return b.Image().isNull(); }, nullptr);
     BindBitmapProperty<bool>(

@@ -4,6 +4,7 @@
 // bitmap is drawn on another canvas.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QImage>
@@ -36,6 +37,10 @@ public:
     // The canvas object, made on first use; it draws on Image() and dies with the bitmap.
     TScriptable& Canvas();
 
+    // Told of each new picture (Assign, SetSize, Data): a bitmap that stands for a control's
+    // glyph hands it on to the control.
+    std::function<void(const QImage&)> OnChange;
+
     bool Transparent = false;
     // The colour left out when the bitmap is drawn transparent: the one set, or else the
     // bottom left pixel's.
@@ -60,6 +65,16 @@ private:
 TScriptValue BitmapToVariant(const QImage& image, TClass cls = &TBitmap_Class);
 // The bitmap behind a script value; nullptr for nil, EScriptError for another object.
 TScriptBitmap* VariantToBitmap(const TScriptValue& value);
+// The picture a form file stores as a bitmap's Data: a 32-bit little-endian byte count and a
+// bitmap file (an empty picture is the count 0); reading raises EScriptError for data that
+// hold no bitmap file, a bitmap too large, or a character above 255.
+QString BitmapToData(const QImage& image);
+QImage BitmapFromData(const QString& data);
+// Publishes Name, a TBitmap standing for the control's picture: reading gives the
+// picture, a change of that bitmap (its Data, a file, a size) or assigning another bitmap
+// gives the control a copy.
+void PublishControlBitmap(TClass cls, const char* name, std::function<QImage(QObject*)> get,
+                          std::function<void(QObject*, const QImage&)> set);
 
 // The classes TGraphic, TBitmap and TAlphaImage with their members; once per module.
 void RegisterScriptBitmap();

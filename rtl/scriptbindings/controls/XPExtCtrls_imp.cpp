@@ -280,7 +280,20 @@ void BindConstants(TBindingList& constants) {
         BindConstant(constants, name, static_cast<int32_t>(value));
 }
 
+template <class W> W* Live(QObject* Object) {
+    auto* w = dynamic_cast<W*>(Object);
+    if (!w) throw EScriptError(QStringLiteral("The component is of another kind"));
+    return w;
+}
+
 void BindProperties() {
+    // The pictures a form file stores as Glyph.Data and a script reads or replaces.
+    PublishControlBitmap(
+        &TXPSpeedButton_Class, "Glyph", [](QObject* o) { return Live<TXPSpeedButton>(o)->Glyph(); },
+        [](QObject* o, const QImage& image) { Live<TXPSpeedButton>(o)->SetGlyph(image); });
+    PublishControlBitmap(
+        &TXPHotLink_Class, "Glyph", [](QObject* o) { return Live<TXPHotLink>(o)->Glyph(); },
+        [](QObject* o, const QImage& image) { Live<TXPHotLink>(o)->SetGlyph(image); });
     // The font-style set of a hot link as the Integer of its byte.
     PublishStoredProperty(&TXPHotLink_Class, QStringLiteral("HotFontStyle"), QStringLiteral("TFontStyles"),
                           TScriptValue(int64_t{0}));

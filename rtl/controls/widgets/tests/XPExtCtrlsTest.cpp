@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEnterEvent>
+
 #include <QDir>
 #include <QFile>
 #include <QMimeData>
@@ -7,6 +10,7 @@
 #include <QTest>
 
 #include "rtl/controls/base/AlphaImage.h"
+#include "rtl/controls/base/XPPaintHelpers.h"
 #include "rtl/controls/widgets/XPExtCtrls.h"
 
 namespace {
@@ -94,10 +98,23 @@ TEST(XPExtCtrls, SplitterGripAndLabels) {
     EXPECT_TRUE(url.text().contains("&amp;")) << "the address is escaped in the link text";
 
     TXPHotLink link;
-    EXPECT_EQ(link.GetTextLeftOffset(), 0);
-    link.Glyph = QImage(16, 16, QImage::Format_ARGB32);
-    EXPECT_EQ(link.GetTextLeftOffset(), 19);
     EXPECT_EQ(link.size(), QSize(100, 16));
+    EXPECT_EQ(link.GetTextLeftOffset(), 0);
+    link.SetGlyph(QImage(16, 16, QImage::Format_ARGB32));
+    EXPECT_EQ(link.GetTextLeftOffset(), 19);
+    EXPECT_FALSE(link.SmoothDraw());
+    EXPECT_TRUE(link.SunkenDisabled());
+    // The pointer over the link: the hot colour and underline, gone again when it leaves.
+    const QColor normal = link.palette().color(QPalette::WindowText);
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QCoreApplication::sendEvent(&link, &enter);
+    EXPECT_EQ(link.palette().color(QPalette::WindowText), XPQColor(link.HotFontColor()));
+    EXPECT_TRUE(link.font().underline());
+    EXPECT_EQ(link.cursor().shape(), Qt::PointingHandCursor);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&link, &leave);
+    EXPECT_EQ(link.palette().color(QPalette::WindowText), normal);
+    EXPECT_FALSE(link.font().underline());
 }
 
 TEST(TxpWebBrowser, AnswersItsOwnHostQuestions) {
