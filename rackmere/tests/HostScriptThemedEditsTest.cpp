@@ -717,3 +717,135 @@ end;
     drawn->hidePopup();
     Picture(u"Order"_qs, u"script-form-combo-order-and-glyphs"_qs);
 }
+
+// What a form file sets on the graphic instruments' backgrounds and margins reaches them and
+// reads back as their bits; a script changes both, a margin below 1 is refused and the plain
+// background, which has no content, has no margin. An owner-drawn combo box's rows are
+// painted by the script's OnDrawItem on the combo box's canvas, the selected row in its own
+// colour.
+TEST(HostScriptThemedEdits, AFormFilesInstrumentBackgroundsAndScriptDrawnComboRowsReachTheControls) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    const QString dir = testing_support::MakeTempDir(QStringLiteral("backgrounds and drawn rows"));
+    Write(dir + QStringLiteral("/Drawn.dfm"), QStringLiteral(R"(object DrawnForm: TDrawnForm
+  Left = 0
+  Top = 0
+  Width = 360
+  Height = 220
+  Caption = 'Drawn'
+  object P: TInstrumentProgressBar
+    Left = 8
+    Top = 8
+    Width = 30
+    Height = 120
+    BackgroundOptions = [iboDrawBorder]
+    Margin = 5
+  end
+  object G: TInstrumentGauge
+    Left = 50
+    Top = 8
+    Width = 100
+    Height = 100
+  end
+  object BG: TInstrumentBackground
+    Left = 50
+    Top = 120
+    Width = 60
+    Height = 40
+    BackgroundOptions = []
+  end
+  object OD: TXPComboBox
+    Left = 180
+    Top = 8
+    Width = 150
+    Height = 21
+    Style = csOwnerDrawFixed
+    ItemHeight = 20
+    OnDrawItem = DrawnFormODDrawItem
+    Items.Strings = (
+      'red'
+      'green'
+      'blue')
+  end
+end
+)"));
+    const QString unit = Write(dir + QStringLiteral("/Drawn.pas"), QStringLiteral(R"(
+procedure DrawnFormODDrawItem(Control, Index, Rect, State);
+begin
+  if (State and 1) = 1 then
+    Control.Canvas.Brush.Color := clYellow
+  else if Index = 0 then
+    Control.Canvas.Brush.Color := clRed
+  else if Index = 1 then
+    Control.Canvas.Brush.Color := clLime
+  else
+    Control.Canvas.Brush.Color := clBlue;
+  Control.Canvas.FillRect(Rect);
+  Control.Canvas.TextOut(Rect.Left + 4, Rect.Top + 3, Control.Items.Strings[Index]);
+end;
+
+procedure Main;
+var R;
+begin
+  try
+  R := 'bar ' + IntToStr(DrawnForm.P.BackgroundOptions) + ' ' + IntToStr(DrawnForm.P.Margin) +
+       ' gauge ' + IntToStr(DrawnForm.G.BackgroundOptions) + ' ' + IntToStr(DrawnForm.G.Margin) +
+       ' plain ' + IntToStr(DrawnForm.BG.BackgroundOptions);
+  DrawnForm.P.BackgroundOptions := [iboDrawBackground, iboNoise];
+  DrawnForm.P.Margin := 1;
+  R := R + ' set ' + IntToStr(DrawnForm.P.BackgroundOptions) + ' ' + IntToStr(DrawnForm.P.Margin);
+  try
+    DrawnForm.P.Margin := 0;
+  except
+    R := R + ' refused';
+  end;
+  try
+    DrawnForm.P.BackgroundOptions := 8;
+  except
+    R := R + ' refused';
+  end;
+  try
+    R := R + ' ' + IntToStr(DrawnForm.BG.Margin);
+  except
+    R := R + ' no margin';
+  end;
+  R := R + ' kept ' + IntToStr(DrawnForm.P.BackgroundOptions) + ' ' + IntToStr(DrawnForm.P.Margin);
+  DrawnForm.OD.ItemIndex := 1;
+  except
+    R := 'error: ' + ExceptionMessage + ' after ' + R;
+  end;
+  ShowInfo(R, 'drawn');
+end;
+)"));
+    TBoxReader boxes;
+    THostWithScripts host;
+    host.Workspace->AddProject(dir + QStringLiteral("/Drawn.prjscr"), {unit});
+    host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Drawn>Main"));
+    EXPECT_EQ(boxes.Take().join(u'|').toStdString(),
+              "bar 2 5 gauge 7 2 plain 0 set 5 1 refused refused no margin kept 5 1");
+
+    QWidget* form = FormOf(u"Drawn"_qs);
+    ASSERT_TRUE(form);
+    auto* combo = form->findChild<QComboBox*>(u"OD"_qs);
+    ASSERT_TRUE(combo);
+    combo->showPopup();
+    QAbstractItemView* rows = nullptr;
+    for (auto* view : combo->findChildren<QAbstractItemView*>())
+        if (view->isVisible() && view->model()->rowCount() == 3) rows = view;
+    ASSERT_TRUE(rows);
+    // Each row is what the handler filled: red, the selected one yellow, blue; its text in
+    // the row's left part leaves the right end plain.
+    const QImage list = rows->viewport()->grab().toImage();
+    const auto at = [&](int row, int fromTop) {
+        const QRect r = rows->visualRect(rows->model()->index(row, 0));
+        EXPECT_EQ(r.height(), 20);
+        return list.pixelColor(r.right() - 4, r.top() + fromTop);
+    };
+    for (int edge : {1, 18}) {
+        EXPECT_EQ(at(0, edge), QColor(Qt::red));
+        EXPECT_EQ(at(1, edge), QColor(Qt::yellow));
+        EXPECT_EQ(at(2, edge), QColor(Qt::blue));
+    }
+    SaveScreenshot(*rows, u"script-form-combo-drawn-rows"_qs);
+    combo->hidePopup();
+    Picture(u"Drawn"_qs, u"script-form-instrument-backgrounds"_qs);
+}

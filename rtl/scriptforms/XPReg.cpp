@@ -25,6 +25,7 @@
 #include "rtl/controls/edits/XPEdits.h"
 #include "rtl/controls/edits/XPExtCombo.h"
 #include "rtl/controls/edits/XPPopupListBox.h"
+#include "rtl/controls/instruments/InstrumentBaseControls.h"
 #include "rtl/controls/instruments/InstrumentLists.h"
 #include "rtl/controls/widgets/XPExtCtrls.h"
 #include "rtl/controls/widgets/XPIcon.h"
@@ -35,6 +36,7 @@
 #include "rtl/controls/widgets/XPScrolls.h"
 #include "rtl/controls/widgets/XPTrack.h"
 #include "rtl/dio/DigitalIOControls.h"
+#include "rtl/script/DCScriptRegistry.h"
 #include "rtl/script/DCStdComponents.h"
 #include "rtl/scriptforms/XPGradientItems.h"
 #include "rtl/scriptforms/XPScriptComponents.h"
@@ -222,6 +224,25 @@ void HookNotifyAfter(TComponentAdapter& Adapter, W* Control, std::function<void(
     Control->*Member = [adapter, Event, before = Control->*Member] {
         if (before) before();
         if (adapter && !adapter->Loading) adapter->FireNotify(Event);
+    };
+}
+
+TOwnerDrawRelay& OwnerDrawRelay() {
+    static TOwnerDrawRelay relay;
+    return relay;
+}
+
+// The rows of an owner-drawn combo box's list are the script's to paint once it has an
+// OnDrawItem handler; without one the combo box draws them as plain texts.
+void HookOwnerDraw(TComponentAdapter& Adapter, TXPComboBox* Combo) {
+    QPointer<TComponentAdapter> adapter = &Adapter;
+    Combo->OnDrawItem = [adapter, Combo](QPainter& Canvas, int Index, const QRect& Rect, int State) {
+        const TMethodPointer* handler = adapter ? adapter->FindEventSlot(u"OnDrawItem"_qs) : nullptr;
+        if (!handler || !handler->Assigned() || adapter->Loading) return Combo->DrawItemAsText(Canvas, Index, Rect, State);
+        // The relay's unit may still be queued when no script has named it yet.
+        if (!OwnerDrawRelay()) MakeDeferredScriptRegistrations();
+        if (!OwnerDrawRelay()) return Combo->DrawItemAsText(Canvas, Index, Rect, State);
+        OwnerDrawRelay()(*adapter, u"OnDrawItem"_qs, Combo, Canvas, Index, Rect, State);
     };
 }
 
@@ -701,7 +722,9 @@ void RegisterEditsAndLists() {
         HookNotify(a, combo, &TXPComboBox::OnDropDown, u"OnDropDown"_qs);
         HookNotify(a, combo, &TXPComboBox::OnCloseUp, u"OnCloseUp"_qs);
         HookNotify(a, combo, &TXPComboBox::OnButton2Click, u"OnButton2Click"_qs);
+        HookOwnerDraw(a, combo);
     });
+    PublishEvent(&TXPComboBox_Class, u"OnDrawItem"_qs, u"TDrawItemEvent"_qs);
     for (const char16_t* event : {u"OnChange", u"OnSelect", u"OnDropDown", u"OnCloseUp", u"OnButton2Click"})
         PublishEvent(&TXPCustomComboBox_Class, QString::fromUtf16(event), u"TNotifyEvent"_qs);
     IntProperty<TXPComboBox>(&TXPCustomComboBox_Class, "DropDownCount", &TXPComboBox::DropDownCount,
@@ -910,6 +933,34 @@ void EnumProperty(TClass Class, const char* Name, const char* Type, const QStrin
             if (v < 0 || v >= count)
                 throw EScriptError(QStringLiteral("Invalid value %1 of %2").arg(v).arg(QLatin1String(Name)));
             Set(w, v);
+        });
+}
+
+// A set property: a script gives it as a bit mask or as a set literal of its members
+// (ordinals 0 .. Highest); anything outside them is refused.
+template <class W>
+void SetProperty(TClass Class, const char* Name, const char* Type, int Highest, std::function<uint64_t(W*)> Get,
+                 std::function<void(W*, uint64_t)> Set) {
+    PublishProperty<W, TScriptValue>(
+        Class, QString::fromLatin1(Name), QString::fromLatin1(Type),
+        [Get](W* w) { return TScriptValue(int64_t(Get(w))); },
+        [Set, Highest, Name](W* w, TScriptValue v) {
+            const TScriptValue& given = v.Deref();
+            int64_t bits = 0;
+            if (given.Kind() == TScriptValue::vkArray) {
+                for (const TScriptValue& member : given.AsArray()) {
+                    const int64_t ordinal = member.AsInteger();
+                    if (ordinal < 0 || ordinal > Highest)
+                        throw EScriptError(
+                            QStringLiteral("Invalid member %1 of %2").arg(ordinal).arg(QLatin1String(Name)));
+                    bits |= int64_t{1} << ordinal;
+                }
+            } else {
+                bits = given.AsInteger();
+            }
+            if (bits < 0 || bits >= (int64_t{1} << (Highest + 1)))
+                throw EScriptError(QStringLiteral("Invalid value %1 of %2").arg(bits).arg(QLatin1String(Name)));
+            Set(w, uint64_t(bits));
         });
 }
 
@@ -1259,10 +1310,12 @@ struct TInstrumentEntry {
     const TMetaClass* Class;
     TComponentFactory Factory;
     const QMetaObject* QtClass;
+    // Paints its own framed background (BackgroundOptions, Margin).
+    bool Graphic;
 };
 
 template <class W> TInstrumentEntry Instrument(const TMetaClass& Class) {
-    return {&Class, &Make<W>, &W::staticMetaObject};
+    return {&Class, &Make<W>, &W::staticMetaObject, std::is_base_of_v<TCustomGraphicInstrumentWithBackground, W>};
 }
 
 const std::vector<TInstrumentEntry>& InstrumentEntries() {
@@ -1368,6 +1421,26 @@ void RegisterInstruments() {
             entry.Class == &TInstrumentBackground_Class)
             info.IsContainer = true;
     }
+    // What a graphic instrument paints behind its content, and the gap between its border and
+    // the content (the plain background has no content and so no margin).
+    using TGraphic = TCustomGraphicInstrumentWithBackground;
+    RegisterEnumType(u"TInstrumentBackgroundOption"_qs,
+                     {u"iboDrawBackground"_qs, u"iboDrawBorder"_qs, u"iboNoise"_qs});
+    RegisterSetType(u"TInstrumentBackgroundOptions"_qs, u"TInstrumentBackgroundOption"_qs);
+    for (const TInstrumentEntry& entry : InstrumentEntries()) {
+        if (!entry.Graphic) continue;
+        SetProperty<TGraphic>(
+            entry.Class, "BackgroundOptions", "TInstrumentBackgroundOptions", iboNoise,
+            [](TGraphic* g) { return g->BackgroundOptions().Bits(); },
+            [](TGraphic* g, uint64_t bits) { g->SetBackgroundOptions(TInstrumentBackgroundOptions::FromBits(bits)); });
+        if (entry.Class == &TInstrumentBackground_Class) continue;
+        PublishProperty<TGraphic, int32_t>(
+            entry.Class, u"Margin"_qs, u"Integer"_qs, [](TGraphic* g) { return int32_t(g->Margin()); },
+            [](TGraphic* g, int32_t v) {
+                if (v < 1) throw EScriptError(QStringLiteral("Invalid margin %1").arg(v));
+                g->SetMargin(v);
+            });
+    }
     // Any progress bar: the signal-linked one of the forms or the plain one.
     using TBar = TCustomInstrumentProgressBar;
     PublishGradientProperty(&TInstrumentProgressBar_Class, u"ActiveColors"_qs, [](QObject* c) -> TXPGradient* {
@@ -1383,27 +1456,9 @@ void RegisterInstruments() {
     RegisterEnumType(u"TProgressBarOption"_qs, {u"pboDrawInactiveArea"_qs, u"pboGradient"_qs, u"pboSmooth"_qs,
                                                u"pboDarkenedInactive"_qs, u"pboBlur"_qs});
     RegisterSetType(u"TProgressBarOptions"_qs, u"TProgressBarOption"_qs);
-    // A script gives the options as a bit mask or as a set literal of their members.
-    PublishProperty<TBar, TScriptValue>(
-        &TInstrumentProgressBar_Class, u"Options"_qs, u"TProgressBarOptions"_qs,
-        [](TBar* b) { return TScriptValue(int64_t(b->Options().Bits())); },
-        [](TBar* b, TScriptValue v) {
-            const TScriptValue& given = v.Deref();
-            int64_t bits = 0;
-            if (given.Kind() == TScriptValue::vkArray) {
-                for (const TScriptValue& member : given.AsArray()) {
-                    const int64_t ordinal = member.AsInteger();
-                    if (ordinal < 0 || ordinal > pboBlur)
-                        throw EScriptError(QStringLiteral("Invalid progress bar option %1").arg(ordinal));
-                    bits |= int64_t{1} << ordinal;
-                }
-            } else {
-                bits = given.AsInteger();
-            }
-            if (bits < 0 || bits >= (int64_t{1} << (pboBlur + 1)))
-                throw EScriptError(QStringLiteral("Invalid progress bar options %1").arg(bits));
-            b->SetOptions(TProgressBarOptions::FromBits(uint64_t(bits)));
-        });
+    SetProperty<TBar>(&TInstrumentProgressBar_Class, "Options", "TProgressBarOptions", pboBlur,
+                      [](TBar* b) { return b->Options().Bits(); },
+                      [](TBar* b, uint64_t bits) { b->SetOptions(TProgressBarOptions::FromBits(bits)); });
     RegisterEnumType(u"TProgressBarOrientation"_qs, {u"pbHorizontal"_qs, u"pbVertical"_qs});
     LoadingAwareProperty<TBar>(
         &TInstrumentProgressBar_Class, u"Orientation"_qs, u"TProgressBarOrientation"_qs,
@@ -1473,6 +1528,10 @@ void RegisterControlMethods() {
 }
 
 } // namespace
+
+void SetOwnerDrawRelay(TOwnerDrawRelay Relay) {
+    OwnerDrawRelay() = std::move(Relay);
+}
 
 TScriptEventRelay::TScriptEventRelay(TComponentAdapter* Adapter, QString Event)
     : QObject(Adapter)

@@ -7,6 +7,8 @@
 // name only the leaf classes.
 #pragma once
 
+#include <functional>
+
 #include <QMetaObject>
 #include <QPointer>
 #include <QString>
@@ -15,6 +17,9 @@
 
 #include "rtl/script/DCComponents.h"
 #include "rtl/scriptforms/XPScriptComponents.h"
+
+class QPainter;
+class QRect;
 
 #define RACKMERE_XP_CLASS(Name) extern const TMetaClass Name##_Class;
 // WinXPButtons
@@ -147,6 +152,13 @@ void RegisterXPControlComponents();
 // The digital-I/O signal links alone (TIOSignalLink without a palette icon, the input and
 // output links), for streaming; once per process, and part of the above.
 void RegisterSignalLinkComponents();
+
+// Paints a piece of a control drawn by its owner (a row of an owner-drawn combo box's list)
+// through the script's handler of Event: the binding units install it, as the canvas the
+// handler draws on and the rectangle record it is given are theirs.
+using TOwnerDrawRelay = std::function<void(TComponentAdapter& Adapter, const QString& Event, QWidget* Control,
+                                           QPainter& Canvas, int Index, const QRect& Rect, int State)>;
+void SetOwnerDrawRelay(TOwnerDrawRelay Relay);
 
 // Fires a notify event of the adapter when its slot is called: for controls whose change
 // signal is declared by each class on its own rather than by a shared base. Owned by the

@@ -282,13 +282,17 @@ void TXPComboBox::PreparePopup(TXPPopupListBox& List) {
         List.OnDrawItem = OnDrawItem;
     } else {
         List.OnDrawItem = [this](QPainter& Canvas, int Index, const QRect& Rect, int State) {
-            const bool selected = State & odSelected;
-            Canvas.fillRect(Rect, XPQColor(selected ? XPColors.HighlightColor : XPColors.WindowColor));
-            DrawSmoothText(Canvas, XPTRect(Rect.adjusted(2, 0, 0, 0)), itemText(Index), font(),
-                           selected ? XPColors.HighlightTextColor : QColorToColor(palette().color(QPalette::Text)),
-                           taLeftJustify, tlCenter, stNoPrefix | (SmoothDraw() ? stSmooth : 0), epNone);
+            DrawItemAsText(Canvas, Index, Rect, State);
         };
     }
+}
+
+void TXPComboBox::DrawItemAsText(QPainter& Canvas, int Index, const QRect& Rect, int State) {
+    const bool selected = State & odSelected;
+    Canvas.fillRect(Rect, XPQColor(selected ? XPColors.HighlightColor : XPColors.WindowColor));
+    DrawSmoothText(Canvas, XPTRect(Rect.adjusted(2, 0, 0, 0)), itemText(Index), font(),
+                   selected ? XPColors.HighlightTextColor : QColorToColor(palette().color(QPalette::Text)),
+                   taLeftJustify, tlCenter, stNoPrefix | (SmoothDraw() ? stSmooth : 0), epNone);
 }
 
 void TXPComboBox::ListOpened() {

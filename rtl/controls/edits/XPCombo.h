@@ -105,6 +105,9 @@ public:
     std::function<void()> OnDropDown;
     std::function<void()> OnCloseUp;
     std::function<void(QPainter& Canvas, int Index, const QRect& Rect, int State)> OnDrawItem;
+    // An owner-drawn row as the combo box draws it without an owner: its text, highlighted
+    // when selected.
+    void DrawItemAsText(QPainter& Canvas, int Index, const QRect& Rect, int State);
 
     void showPopup() override;
     void hidePopup() override;

@@ -1,5 +1,6 @@
 #include "rtl/scriptbindings/controls/ScriptCanvas.h"
 
+#include <map>
 #include <utility>
 
 #include <QApplication>
@@ -37,6 +38,31 @@ TCanvasLayer::TCanvasLayer(QWidget* control)
     control->installEventFilter(this);
     FitControl();
     show();
+}
+
+namespace {
+// The painters controls' canvases are redirected to, on the main thread only.
+std::map<const QWidget*, QPainter*>& Redirects() {
+    static std::map<const QWidget*, QPainter*> redirects;
+    return redirects;
+}
+} // namespace
+
+TCanvasRedirect::TCanvasRedirect(QWidget* control, QPainter& painter)
+    : FControl(control), FOuter(Of(control)) {
+    Redirects()[control] = &painter;
+}
+
+TCanvasRedirect::~TCanvasRedirect() {
+    if (FOuter)
+        Redirects()[FControl] = FOuter;
+    else
+        Redirects().erase(FControl);
+}
+
+QPainter* TCanvasRedirect::Of(const QWidget* control) {
+    const auto found = Redirects().find(control);
+    return found == Redirects().end() ? nullptr : found->second;
 }
 
 TCanvasLayer& TCanvasLayer::Of(QWidget* control) {

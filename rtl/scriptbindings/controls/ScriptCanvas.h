@@ -39,9 +39,33 @@ private:
     QImage FImage;
 };
 
+// While a script paints a piece the control draws by its owner (a row of a drop-down list),
+// the control's canvas draws on that piece's painter instead of its own surface; nested
+// redirects of one control restore the outer one.
+class TCanvasRedirect {
+public:
+    TCanvasRedirect(QWidget* control, QPainter& painter);
+    ~TCanvasRedirect();
+    TCanvasRedirect(const TCanvasRedirect&) = delete;
+    TCanvasRedirect& operator=(const TCanvasRedirect&) = delete;
+    // The painter the control's canvas draws on now, or nullptr.
+    static QPainter* Of(const QWidget* control);
+
+private:
+    const QWidget* FControl;
+    QPainter* FOuter;
+};
+
 // Runs a painting step on the control's canvas with a painter that draws in the control's
 // font, then shows the result.
 template <class Paint> void PaintOnCanvas(QWidget* control, Paint paint) {
+    if (QPainter* redirected = TCanvasRedirect::Of(control)) {
+        redirected->save();
+        redirected->setFont(control->font());
+        paint(*redirected);
+        redirected->restore();
+        return;
+    }
     TCanvasLayer& layer = TCanvasLayer::Of(control);
     {
         QPainter painter(&layer.Image());

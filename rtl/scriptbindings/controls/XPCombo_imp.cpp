@@ -1,6 +1,11 @@
 // XPCombo_imp: the themed combo box's drop-down calls and state, its widest drop-down, and
 // the drop-down list's Popup and Close.
 #include <utility>
+#include <vector>
+
+#include <QPainter>
+
+#include "rtl/controls/widgets/XPLists.h"
 
 #include "rtl/controls/edits/XPCombo.h"
 #include "rtl/controls/edits/XPPopupListBox.h"
@@ -12,6 +17,8 @@
 namespace script_bindings {
 
 namespace {
+
+const TMetaClass TRect_Wrapper_Class("__TRect__Wrapper", nullptr);
 
 void BindComboField(const char* Name, bool (*Get)(TXPComboBox*), void (*Set)(TXPComboBox*, bool)) {
     TFieldInfo info;
@@ -28,12 +35,48 @@ void BindComboField(const char* Name, bool (*Get)(TXPComboBox*), void (*Set)(TXP
     RegisterField(&TXPCustomComboBox_Class, QString::fromLatin1(Name), std::move(info));
 }
 
+// The state of an owner-drawn row as a script reads a set: the bits of its members'
+// ordinals (odSelected is bit 0), from the library's flags.
+TScriptValue OwnerDrawStateToSet(int State) {
+    int64_t bits = 0;
+    for (const auto& [flag, ordinal] : {std::pair{odSelected, 0}, std::pair{odDisabled, 2}, std::pair{odChecked, 3},
+                                        std::pair{odFocused, 4}, std::pair{odHotLight, 6}})
+        if (State & flag) bits |= int64_t{1} << ordinal;
+    return TScriptValue(bits);
+}
+
+// A script's OnDrawItem paints the row: while it runs, the control's Canvas draws on the
+// row's painter, in the list's coordinates that Rect gives.
+void DrawOwnerDrawnRow(TComponentAdapter& Adapter, const QString& Event, QWidget* Control, QPainter& Canvas,
+                       int Index, const QRect& Rect, int State) {
+    std::vector<TScriptValue> args{ObjectToVariant(&Adapter), TScriptValue(int64_t(Index)),
+                                   RectToVariant(&TRect_Wrapper_Class, Rect), OwnerDrawStateToSet(State)};
+    const TCanvasRedirect redirect(Control, Canvas);
+    // A failing handler must not unwind through the list's painting: the row keeps what was
+    // drawn and the fault is logged.
+    try {
+        Adapter.FireEvent(Event, args);
+    } catch (const std::exception& e) {
+        qWarning("%s of %s failed: %s", qPrintable(Event), qPrintable(Adapter.ScriptName()), e.what());
+    }
+}
+
 } // namespace
 
 void Register_XPCombo_imp() {
     const TBindingUnitStart unit("XPCombo_imp");
     if (!unit) return;
     BindCanvasProperty(&TXPCustomComboBox_Class);
+    RegisterEventType(QStringLiteral("TDrawItemEvent"),
+                      TScriptSignature{{TParamDesc{QStringLiteral("TWinControl"), 4, false, false},
+                                        TParamDesc{QStringLiteral("Integer"), 4, false, false},
+                                        TParamDesc{QStringLiteral("TRect"), 4, false, false},
+                                        TParamDesc{QStringLiteral("TOwnerDrawState"), 4, false, false}},
+                                       {},
+                                       mkMethod,
+                                       {}});
+    BindRectFields(&TRect_Wrapper_Class);
+    SetOwnerDrawRelay(&DrawOwnerDrawnRow);
     TBindingUnitLists& lists = ModuleBindingLists();
     BindControlMethod<TXPComboBox>(
         &TXPCustomComboBox_Class, "DropDown", +[](TXPComboBox* c) { c->SetDroppedDown(true); });
@@ -69,7 +112,12 @@ void Register_XPCombo_imp() {
     BindControlMethod<TXPPopupListBox>(
         &TXPPopupListBox_Class, "Popup", +[](TXPPopupListBox* l, int32_t X, int32_t Y) { l->Popup(X, Y); });
     RegisterScriptClasses({&TXPComboBox_Class, &TXPCustomComboBox_Class, &TXPPopupListBox_Class});
-    BindConstant(lists.Add(QStringLiteral("XPCombo_imp.Constants")), "CMaxDropWidth", 400);
+    TBindingList& constants = lists.Add(QStringLiteral("XPCombo_imp.Constants"));
+    BindConstant(constants, "CMaxDropWidth", 400);
+    // The members of an owner-drawn row's state, by their ordinals in the set.
+    BindEnumConstants(constants, {"odSelected", "odGrayed", "odDisabled", "odChecked", "odFocused", "odDefault",
+                                  "odHotLight", "odInactive", "odNoAccel", "odNoFocusRect", "odReserved1",
+                                  "odReserved2", "odComboBoxEdit"});
     // The two direct fields: a list style (the text is one of the items), and a list that
     // drops down as soon as the user types.
     BindComboField(
