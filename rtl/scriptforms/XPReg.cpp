@@ -937,14 +937,14 @@ void EnumProperty(TClass Class, const char* Name, const char* Type, const QStrin
 }
 
 // A set property: a script gives it as a bit mask or as a set literal of its members
-// (ordinals 0 .. Highest); anything outside them is refused.
+// (ordinals 0 .. Highest); anything outside them is refused, naming What the options are of.
 template <class W>
-void SetProperty(TClass Class, const char* Name, const char* Type, int Highest, std::function<uint64_t(W*)> Get,
-                 std::function<void(W*, uint64_t)> Set) {
+void SetProperty(TClass Class, const char* Name, const char* Type, const char* What, int Highest,
+                 std::function<uint64_t(W*)> Get, std::function<void(W*, uint64_t)> Set) {
     PublishProperty<W, TScriptValue>(
         Class, QString::fromLatin1(Name), QString::fromLatin1(Type),
         [Get](W* w) { return TScriptValue(int64_t(Get(w))); },
-        [Set, Highest, Name](W* w, TScriptValue v) {
+        [Set, Highest, What](W* w, TScriptValue v) {
             const TScriptValue& given = v.Deref();
             int64_t bits = 0;
             if (given.Kind() == TScriptValue::vkArray) {
@@ -952,14 +952,14 @@ void SetProperty(TClass Class, const char* Name, const char* Type, int Highest, 
                     const int64_t ordinal = member.AsInteger();
                     if (ordinal < 0 || ordinal > Highest)
                         throw EScriptError(
-                            QStringLiteral("Invalid member %1 of %2").arg(ordinal).arg(QLatin1String(Name)));
+                            QStringLiteral("Invalid %1 option %2").arg(QLatin1String(What)).arg(ordinal));
                     bits |= int64_t{1} << ordinal;
                 }
             } else {
                 bits = given.AsInteger();
             }
             if (bits < 0 || bits >= (int64_t{1} << (Highest + 1)))
-                throw EScriptError(QStringLiteral("Invalid value %1 of %2").arg(bits).arg(QLatin1String(Name)));
+                throw EScriptError(QStringLiteral("Invalid %1 options %2").arg(QLatin1String(What)).arg(bits));
             Set(w, uint64_t(bits));
         });
 }
@@ -1430,7 +1430,7 @@ void RegisterInstruments() {
     for (const TInstrumentEntry& entry : InstrumentEntries()) {
         if (!entry.Graphic) continue;
         SetProperty<TGraphic>(
-            entry.Class, "BackgroundOptions", "TInstrumentBackgroundOptions", iboNoise,
+            entry.Class, "BackgroundOptions", "TInstrumentBackgroundOptions", "background", iboNoise,
             [](TGraphic* g) { return g->BackgroundOptions().Bits(); },
             [](TGraphic* g, uint64_t bits) { g->SetBackgroundOptions(TInstrumentBackgroundOptions::FromBits(bits)); });
         if (entry.Class == &TInstrumentBackground_Class) continue;
@@ -1456,7 +1456,7 @@ void RegisterInstruments() {
     RegisterEnumType(u"TProgressBarOption"_qs, {u"pboDrawInactiveArea"_qs, u"pboGradient"_qs, u"pboSmooth"_qs,
                                                u"pboDarkenedInactive"_qs, u"pboBlur"_qs});
     RegisterSetType(u"TProgressBarOptions"_qs, u"TProgressBarOption"_qs);
-    SetProperty<TBar>(&TInstrumentProgressBar_Class, "Options", "TProgressBarOptions", pboBlur,
+    SetProperty<TBar>(&TInstrumentProgressBar_Class, "Options", "TProgressBarOptions", "progress bar", pboBlur,
                       [](TBar* b) { return b->Options().Bits(); },
                       [](TBar* b, uint64_t bits) { b->SetOptions(TProgressBarOptions::FromBits(bits)); });
     RegisterEnumType(u"TProgressBarOrientation"_qs, {u"pbHorizontal"_qs, u"pbVertical"_qs});
