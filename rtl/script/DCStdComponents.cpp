@@ -471,7 +471,7 @@ void RegisterMenus() {
     // A form file's items nested in an item are its submenu.
     item.ItemParent = [](QObject* o) { return o; };
     PublishProperty<TScriptMenuItem, QString>(
-        &TMenuItem_Class, u"Caption"_qs, u"TCaption"_qs, [](TScriptMenuItem* i) { return i->text(); },
+        &TMenuItem_Class, u"Caption"_qs, u"TCaption"_qs, [](TScriptMenuItem* i) { return i->Caption(); },
         [](TScriptMenuItem* i, QString v) { i->SetCaption(v); });
     PublishProperty<TScriptMenuItem, bool>(
         &TMenuItem_Class, u"Enabled"_qs, u"Boolean"_qs, [](TScriptMenuItem* i) { return i->isEnabled(); },
@@ -545,8 +545,10 @@ TScriptMenuItem::~TScriptMenuItem() {
 }
 
 void TScriptMenuItem::SetCaption(const QString& caption) {
-    setText(caption);
+    FCaption = caption;
+    // A separator shows its line alone.
     setSeparator(caption == u"-"_qs);
+    setText(isSeparator() ? QString() : caption);
 }
 
 void TScriptMenuItem::SetChecked(bool checked) {

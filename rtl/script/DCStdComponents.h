@@ -76,6 +76,7 @@ class TScriptMenuItem : public QAction {
 public:
     explicit TScriptMenuItem(QObject* parent = nullptr);
     ~TScriptMenuItem() override;
+    QString Caption() const { return FCaption; }
     void SetCaption(const QString& caption);
     // A checked item shows its mark; a click does not change it (the handler does).
     bool Checked() const { return FChecked; }
@@ -89,6 +90,7 @@ public:
     void SetRootOf(QMenu* menu) { FRootOf = menu; }
 
 private:
+    QString FCaption;
     bool FChecked = false;
     QPointer<QMenu> FRootOf;
     QMenu* FSubMenu = nullptr;
