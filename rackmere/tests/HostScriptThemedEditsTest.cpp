@@ -3,9 +3,12 @@
 // scrolls them through their published properties and calls.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QMenu>
+#include <QTest>
 
 #include "rackmere/tests/HostScriptSupport.h"
 #include "testing/ChildProcess.h"
@@ -848,4 +851,129 @@ end;
     SaveScreenshot(*rows, u"script-form-combo-drawn-rows"_qs);
     combo->hidePopup();
     Picture(u"Drawn"_qs, u"script-form-instrument-backgrounds"_qs);
+}
+
+// A form file's pop-up menu, with a separator, a checked, a disabled and a nested item, is
+// the speed button's drop-down menu by name (named before the menu is read); the script
+// reads the items back, adds one it makes and is refused a drop-down menu of the wrong kind.
+// The button's drop-down part opens the menu, and the picked item runs the script's handler.
+TEST(HostScriptThemedEdits, ASpeedButtonsDropDownMenuFromTheFormFileRunsTheScriptsHandler) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    const QString dir = testing_support::MakeTempDir(QStringLiteral("speed button menu"));
+    Write(dir + QStringLiteral("/Menus.dfm"), QStringLiteral(R"(object MenuForm: TMenuForm
+  Left = 0
+  Top = 0
+  Width = 300
+  Height = 200
+  Caption = 'Menus'
+  object Drop: TXPSpeedButton
+    Left = 8
+    Top = 8
+    Width = 80
+    Height = 24
+    Caption = 'Pick'
+    Style = xssDropDown
+    DropdownMenu = Choices
+  end
+  object Choices: TPopupMenu
+    Left = 200
+    Top = 8
+    object First: TMenuItem
+      Caption = 'First'
+      OnClick = MenuFormItemClick
+    end
+    object Line: TMenuItem
+      Caption = '-'
+    end
+    object Second: TMenuItem
+      Caption = 'Second'
+      Checked = True
+      OnClick = MenuFormItemClick
+    end
+    object Off: TMenuItem
+      Caption = 'Off'
+      Enabled = False
+    end
+    object More: TMenuItem
+      Caption = 'More'
+      object Deeper: TMenuItem
+        Caption = 'Deeper'
+      end
+    end
+  end
+end
+)"));
+    const QString unit = Write(dir + QStringLiteral("/Menus.pas"), QStringLiteral(R"(
+function B(V); begin if V then Result := 'T' else Result := 'F'; end;
+
+procedure MenuFormItemClick(Sender);
+var R;
+begin
+  R := 'picked ' + Sender.Name;
+  if Sender.Checked then R := R + ' checked';
+  MenuForm.Drop.Caption := R;
+end;
+
+procedure Main;
+var R, I, N;
+begin
+  try
+  R := MenuForm.Drop.DropdownMenu.Name + ' ' + IntToStr(MenuForm.Choices.Items.Count);
+  for I := 0 to MenuForm.Choices.Items.Count - 1 do
+    R := R + ' ' + MenuForm.Choices.Items[I].Caption;
+  R := R + ' ' + B(MenuForm.Second.Checked) + B(MenuForm.First.Checked) + B(MenuForm.Off.Enabled) + ' ' +
+       IntToStr(MenuForm.More.Count) + ' ' + MenuForm.More.Items[0].Caption;
+  N := TMenuItem.Create(MenuForm);
+  N.Caption := 'Made';
+  MenuForm.More.Add(N);
+  R := R + ' ' + IntToStr(MenuForm.More.Count) + ' ' + MenuForm.More.Items[1].Caption;
+  try
+    MenuForm.Drop.DropdownMenu := MenuForm.First;
+  except
+    R := R + ' wrong kind refused';
+  end;
+  try
+    MenuForm.More.Add(MenuForm.More);
+  except
+    R := R + ' self refused';
+  end;
+  except
+    R := 'error: ' + ExceptionMessage + ' after ' + R;
+  end;
+  ShowInfo(R, 'menus');
+end;
+)"));
+    TBoxReader boxes;
+    THostWithScripts host;
+    host.Workspace->AddProject(dir + QStringLiteral("/Menus.prjscr"), {unit});
+    host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Menus>Main"));
+    EXPECT_EQ(boxes.Take().join(u'|').toStdString(),
+              "Choices 5 First - Second Off More TFF 1 Deeper 2 Made wrong kind refused self refused");
+
+    QWidget* form = FormOf(u"Menus"_qs);
+    ASSERT_TRUE(form);
+    auto* button = form->findChild<QWidget*>(u"Drop"_qs);
+    ASSERT_TRUE(button);
+    QMenu* menu = nullptr;
+    for (QMenu* m : form->findChildren<QMenu*>())
+        if (m->objectName() == u"Choices"_qs) menu = m;
+    ASSERT_TRUE(menu);
+    EXPECT_FALSE(menu->isVisible()) << "the menu opens only when asked";
+    // The drop-down part is the button's right end.
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(button->width() - 4, button->height() / 2));
+    ASSERT_TRUE(menu->isVisible());
+    const QList<QAction*> actions = menu->actions();
+    ASSERT_EQ(actions.size(), 5);
+    EXPECT_TRUE(actions[1]->isSeparator());
+    EXPECT_TRUE(actions[2]->isChecked());
+    EXPECT_FALSE(actions[3]->isEnabled());
+    ASSERT_TRUE(actions[4]->menu());
+    EXPECT_EQ(actions[4]->menu()->actions().size(), 2);
+    SaveScreenshot(*menu, u"script-form-speed-button-drop-down-menu"_qs);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(actions[2]).center());
+    auto* shown = qobject_cast<QAbstractButton*>(button);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->text().toStdString(), "picked Second checked") << "a click keeps the mark";
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_TRUE(actions[2]->isChecked());
 }

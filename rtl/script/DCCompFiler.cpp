@@ -970,9 +970,16 @@ void TCompFiler::Apply(TComponentAdapter* root, TComponentAdapter* target, const
             // A control goes on the widget of the component that holds it; others on the root.
             QWidget* holder = control ? ControlParentOf(target) : nullptr;
             QObject* parent = holder ? static_cast<QObject*>(holder) : root->Object();
+            if (!control)
+                for (TClass k = target->ScriptClass(); k; k = k->ClassParent())
+                    if (const TComponentClassInfo* i = FindComponentClass(k); i && i->ItemParent) {
+                        if (QObject* into = i->ItemParent(target->Object())) parent = into;
+                        break;
+                    }
             component = CreateComponent(cls, root, parent);
             read.Made.push_back(component);
-            if (auto* w = qobject_cast<QWidget*>(component->Object())) w->show();
+            // A pop-up menu is a window of its own and opens only when asked.
+            if (auto* w = qobject_cast<QWidget*>(component->Object()); w && !w->isWindow()) w->show();
         }
         component->Loading = true;
         Apply(root, component, child, read, depth + 1);

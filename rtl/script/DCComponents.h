@@ -81,6 +81,9 @@ struct TComponentClassInfo {
     // Where the controls its object holds go, when not on the object itself (a scrolling
     // container's contents).
     std::function<QWidget*(QObject* object)> ChildParent;
+    // Where the components that are no controls its object holds in a form file go (a menu's
+    // items go into the menu), when not on the root.
+    std::function<QObject*(QObject* object)> ItemParent;
 };
 
 // The entry of the class is made or found; a class is registered with the script registry too.

@@ -34,6 +34,8 @@ const TMetaClass TComboBox_Class("TComboBox", &TWinControl_Class);
 const TMetaClass TPanel_Class("TPanel", &TWinControl_Class);
 const TMetaClass TGroupBox_Class("TGroupBox", &TWinControl_Class);
 const TMetaClass TTimer_Class("TTimer", &TComponent_Class);
+const TMetaClass TMenuItem_Class("TMenuItem", &TComponent_Class);
+const TMetaClass TPopupMenu_Class("TPopupMenu", &TComponent_Class);
 
 namespace {
 
@@ -433,7 +435,159 @@ void RegisterContainers() {
     PublishEvent(&TTimer_Class, u"OnTimer"_qs, u"TNotifyEvent"_qs);
 }
 
+TScriptMenuItem* MenuItemOf(const TScriptValue& value) {
+    TComponentAdapter* adapter = VariantToComponent(value.Deref());
+    auto* item = adapter ? adapter->ObjectAs<TScriptMenuItem>() : nullptr;
+    if (!item) throw EScriptError(QStringLiteral("A menu item is needed"));
+    return item;
+}
+
+// Create (AOwner) of a menu or an item: an item made so is in no menu until an item adds it.
+void MenuConstructor(TClass cls) {
+    RegisterMethodAs(cls, u"Create"_qs,
+                     TScriptSignature{{TParamDesc{u"TComponent"_qs, 4}},
+                                      cls->ClassName(),
+                                      mkConstructor,
+                                      [cls](TScriptable*, TClass, TScriptArgs args) {
+                                          ScriptMarshalDetail::CheckCount(args, 1);
+                                          const TScriptValue& value = args[0].Deref();
+                                          TComponentAdapter* owner =
+                                              value.IsNull() || value.IsEmpty() ? nullptr : VariantToComponent(value);
+                                          if (!owner && !(value.IsNull() || value.IsEmpty()))
+                                              throw EScriptError(QStringLiteral("The owner must be a component"));
+                                          return ObjectToVariant(
+                                              CreateComponent(cls, owner, owner ? owner->Object() : nullptr));
+                                      }});
+}
+
+void RegisterMenus() {
+    TComponentClassInfo& item = RegisterComponentClass(
+        &TMenuItem_Class, [](QObject* parent) -> QObject* { return new TScriptMenuItem(parent); },
+        [](TComponentAdapter& a, QObject* o) {
+            QObject::connect(static_cast<TScriptMenuItem*>(o), &QAction::triggered, &a,
+                             [&a] { a.FireNotify(u"OnClick"_qs); });
+        },
+        &TScriptMenuItem::staticMetaObject);
+    // A form file's items nested in an item are its submenu.
+    item.ItemParent = [](QObject* o) { return o; };
+    PublishProperty<TScriptMenuItem, QString>(
+        &TMenuItem_Class, u"Caption"_qs, u"TCaption"_qs, [](TScriptMenuItem* i) { return i->Caption(); },
+        [](TScriptMenuItem* i, QString v) { i->SetCaption(v); });
+    PublishProperty<TScriptMenuItem, bool>(
+        &TMenuItem_Class, u"Enabled"_qs, u"Boolean"_qs, [](TScriptMenuItem* i) { return i->isEnabled(); },
+        [](TScriptMenuItem* i, bool v) { i->setEnabled(v); });
+    PublishProperty<TScriptMenuItem, bool>(
+        &TMenuItem_Class, u"Checked"_qs, u"Boolean"_qs, [](TScriptMenuItem* i) { return i->Checked(); },
+        [](TScriptMenuItem* i, bool v) { i->SetChecked(v); });
+    PublishProperty<TScriptMenuItem, int32_t>(
+        &TMenuItem_Class, u"Count"_qs, u"Integer"_qs,
+        [](TScriptMenuItem* i) { return int32_t(i->Items().size()); }, {});
+    RegisterPropertyEx(
+        &TMenuItem_Class, u"Items"_qs, 1, true,
+        [](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 1);
+            auto* i = AdapterOf(self).ObjectAs<TScriptMenuItem>();
+            const QList<TScriptMenuItem*> items = i ? i->Items() : QList<TScriptMenuItem*>();
+            const int64_t index = args[0].AsInteger();
+            if (index < 0 || index >= items.size())
+                throw EScriptError(QStringLiteral("Menu index %1 out of bounds").arg(index));
+            return ObjectToVariant(ScriptableOf(items[qsizetype(index)], &TMenuItem_Class));
+        },
+        {}, u"TMenuItem"_qs);
+    RegisterMethodAs(&TMenuItem_Class, u"Add"_qs,
+                     TScriptSignature{{TParamDesc{u"TMenuItem"_qs, 0}},
+                                      QString(),
+                                      mkMethod,
+                                      [](TScriptable* self, TClass, TScriptArgs args) {
+                                          ScriptMarshalDetail::CheckCount(args, 1);
+                                          auto* i = AdapterOf(self).ObjectAs<TScriptMenuItem>();
+                                          if (!i) throw EScriptError(QStringLiteral("The component has no live object"));
+                                          i->Add(MenuItemOf(args[0]));
+                                          return TScriptValue();
+                                      }});
+    PublishEvent(&TMenuItem_Class, u"OnClick"_qs, u"TNotifyEvent"_qs);
+    MenuConstructor(&TMenuItem_Class);
+
+    TComponentClassInfo& popup = RegisterComponentClass(
+        &TPopupMenu_Class,
+        [](QObject* parent) -> QObject* {
+            auto* window = qobject_cast<QWidget*>(parent);
+            auto* menu = new TScriptPopupMenu(window);
+            // A data module holds no widgets: the menu goes with it.
+            if (parent && !window) QObject::connect(parent, &QObject::destroyed, menu, &QObject::deleteLater);
+            return menu;
+        },
+        {}, &TScriptPopupMenu::staticMetaObject);
+    popup.ItemParent = [](QObject* o) -> QObject* {
+        auto* menu = qobject_cast<TScriptPopupMenu*>(o);
+        return menu ? menu->Items() : nullptr;
+    };
+    PublishProperty<TScriptPopupMenu, TScriptValue>(
+        &TPopupMenu_Class, u"Items"_qs, u"TMenuItem"_qs,
+        [](TScriptPopupMenu* m) { return ObjectToVariant(ScriptableOf(m->Items(), &TMenuItem_Class)); }, {});
+    MenuConstructor(&TPopupMenu_Class);
+    // Where the designer placed the icon of the component.
+    PublishStoredProperty(&TPopupMenu_Class, u"Left"_qs, u"Integer"_qs, TScriptValue(int64_t{0}));
+    PublishStoredProperty(&TPopupMenu_Class, u"Top"_qs, u"Integer"_qs, TScriptValue(int64_t{0}));
+}
+
 } // namespace
+
+TScriptMenuItem::TScriptMenuItem(QObject* parent)
+    : QAction(parent) {
+    // The mark follows Checked alone, not the click.
+    connect(this, &QAction::triggered, this, [this] { setChecked(FChecked); });
+    if (auto* holder = qobject_cast<TScriptMenuItem*>(parent)) holder->Menu()->addAction(this);
+}
+
+TScriptMenuItem::~TScriptMenuItem() {
+    delete FSubMenu;
+}
+
+void TScriptMenuItem::SetCaption(const QString& caption) {
+    FCaption = caption;
+    // A separator shows its line alone.
+    setSeparator(caption == u"-"_qs);
+    setText(isSeparator() ? QString() : caption);
+}
+
+void TScriptMenuItem::SetChecked(bool checked) {
+    FChecked = checked;
+    setCheckable(checked);
+    setChecked(checked);
+}
+
+QList<TScriptMenuItem*> TScriptMenuItem::Items() const {
+    QList<TScriptMenuItem*> items;
+    if (QMenu* menu = FRootOf ? FRootOf.data() : FSubMenu)
+        for (QAction* action : menu->actions())
+            if (auto* i = qobject_cast<TScriptMenuItem*>(action)) items << i;
+    return items;
+}
+
+void TScriptMenuItem::Add(TScriptMenuItem* item) {
+    for (QObject* up = this; up; up = up->parent())
+        if (up == item) throw EScriptError(QStringLiteral("A menu item cannot hold itself"));
+    for (QObject* shown : item->associatedObjects())
+        if (auto* menu = qobject_cast<QMenu*>(shown)) menu->removeAction(item);
+    item->setParent(this);
+    Menu()->addAction(item);
+}
+
+QMenu* TScriptMenuItem::Menu() {
+    if (FRootOf) return FRootOf;
+    if (!FSubMenu) {
+        FSubMenu = new QMenu();
+        setMenu(FSubMenu);
+    }
+    return FSubMenu;
+}
+
+TScriptPopupMenu::TScriptPopupMenu(QWidget* parent)
+    : QMenu(parent)
+    , FItems(new TScriptMenuItem(this)) {
+    FItems->SetRootOf(this);
+}
 
 TScriptFormWidget::TScriptFormWidget(QWidget* parent)
     : QWidget(parent, Qt::Window) {
@@ -565,5 +719,6 @@ void RegisterStandardComponents() {
         RegisterTexts();
         RegisterLists();
         RegisterContainers();
+        RegisterMenus();
     });
 }

@@ -4,8 +4,11 @@
 // the enumerations, sets and colour names their properties take.
 #pragma once
 
+#include <QAction>
 #include <QFrame>
+#include <QMenu>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -27,6 +30,8 @@ extern const TMetaClass TComboBox_Class;
 extern const TMetaClass TPanel_Class;
 extern const TMetaClass TGroupBox_Class;
 extern const TMetaClass TTimer_Class;
+extern const TMetaClass TMenuItem_Class;
+extern const TMetaClass TPopupMenu_Class;
 
 // What a script form's window does on its show and its close, for every class of window
 // that serves as a script form: OnShow; OnCloseQuery and OnClose, a close whose action is
@@ -62,6 +67,44 @@ public:
 
 protected:
     void paintEvent(class QPaintEvent* event) override;
+};
+
+// An item of a menu: its caption ("-" makes a separator), switches and click; the items it
+// holds open as its submenu. Made under an item, it joins that item's list.
+class TScriptMenuItem : public QAction {
+    Q_OBJECT
+public:
+    explicit TScriptMenuItem(QObject* parent = nullptr);
+    ~TScriptMenuItem() override;
+    QString Caption() const { return FCaption; }
+    void SetCaption(const QString& caption);
+    // A checked item shows its mark; a click does not change it (the handler does).
+    bool Checked() const { return FChecked; }
+    void SetChecked(bool checked);
+    // The items it holds, in their order.
+    QList<TScriptMenuItem*> Items() const;
+    // Takes the item out of the list it was in and puts it last in this one.
+    void Add(TScriptMenuItem* item);
+    // The menu the items are shown in: its own submenu, or the pop-up menu it is the root of.
+    QMenu* Menu();
+    void SetRootOf(QMenu* menu) { FRootOf = menu; }
+
+private:
+    QString FCaption;
+    bool FChecked = false;
+    QPointer<QMenu> FRootOf;
+    QMenu* FSubMenu = nullptr;
+};
+
+// A pop-up menu: Items is its root item, whose items the menu shows.
+class TScriptPopupMenu : public QMenu {
+    Q_OBJECT
+public:
+    explicit TScriptPopupMenu(QWidget* parent = nullptr);
+    TScriptMenuItem* Items() const { return FItems; }
+
+private:
+    TScriptMenuItem* FItems;
 };
 
 // The caCloseAction values a form's OnClose may answer.

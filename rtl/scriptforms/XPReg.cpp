@@ -1119,6 +1119,10 @@ void RegisterPublishedSettings() {
     ReferenceProperty<TXPCustomImageComboBox, TImageList>(
         &TXPCustomImageComboBox_Class, "Images", "TXPImageList", [](TXPCustomImageComboBox* c) { return c->Images(); },
         [](TXPCustomImageComboBox* c, TImageList* l) { c->SetImages(l); });
+    // The pop-up menu of the form the drop-down part opens.
+    ReferenceProperty<TXPSpeedButton, QMenu>(
+        speed, "DropdownMenu", "TPopupMenu", [](TXPSpeedButton* b) { return b->DropdownMenu.data(); },
+        [](TXPSpeedButton* b, QMenu* m) { b->DropdownMenu = m; });
     ReferenceProperty<TXPSplitButton, QWidget>(
         &TXPSplitButton_Class, "PopupControl", "TWinControl", [](TXPSplitButton* b) { return b->PopupControl(); },
         [](TXPSplitButton* b, QWidget* w) { b->SetPopupControl(w); });
