@@ -16,6 +16,7 @@
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/idl/DocumentInterfaces.h"
+#include "rtl/script/DCEvents.h"
 #include "rtl/util/Rt_Param.h"
 #include "rtl/workspace/RT_Workspace.h"
 
@@ -372,7 +373,7 @@ void TQuillrun::FinishRun(const InterfacePtr<IInterface>& Project) {
             FFinishedProjects.push_back(running);
         FDebugger->SetProject(nullptr);
         FRunningProjects.clear();
-        FReleaseTimer.start();
+        FReleaseTimer.start(1);
         if (FShuttingDown)
             if (const InterfacePtr<IScripterProject> scripter = Offered<IScripterProject>(Project))
                 scripter->ResetRunners();
@@ -384,6 +385,12 @@ void TQuillrun::FinishRun(const InterfacePtr<IInterface>& Project) {
 }
 
 void TQuillrun::ReleaseFinishedProjects() {
+    // A form's handler of a finished run may be running (its box runs events): the project
+    // it runs in goes once no handler is left on the stack.
+    if (EventHandlersRunning() > 0 && !FShuttingDown) {
+        FReleaseTimer.start(50);
+        return;
+    }
     FReleaseTimer.stop();
     std::vector<InterfacePtr<IInterface>> finished = std::move(FFinishedProjects);
     FFinishedProjects.clear();

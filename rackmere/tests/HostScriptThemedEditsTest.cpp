@@ -874,6 +874,7 @@ TEST(HostScriptThemedEdits, ASpeedButtonsDropDownMenuFromTheFormFileRunsTheScrip
     Caption = 'Pick'
     Style = xssDropDown
     DropdownMenu = Choices
+    OnClick = MenuFormDropClick
   end
   object Choices: TPopupMenu
     Left = 200
@@ -906,12 +907,19 @@ end
     const QString unit = Write(dir + QStringLiteral("/Menus.pas"), QStringLiteral(R"(
 function B(V); begin if V then Result := 'T' else Result := 'F'; end;
 
+// A handler's box runs events while the run that made the form has ended.
+procedure MenuFormDropClick(Sender);
+begin
+  ShowInfo('clicked', 'menus');
+end;
+
 procedure MenuFormItemClick(Sender);
 var R;
 begin
   R := 'picked ' + Sender.Name;
   if Sender.Checked then R := R + ' checked';
   MenuForm.Drop.Caption := R;
+  ShowInfo(R, 'menus');
 end;
 
 procedure Main;
@@ -959,6 +967,8 @@ end;
         if (m->objectName() == u"Choices"_qs) menu = m;
     ASSERT_TRUE(menu);
     EXPECT_FALSE(menu->isVisible()) << "the menu opens only when asked";
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+    EXPECT_EQ(boxes.Take().join(u'|').toStdString(), "clicked");
     // The drop-down part is the button's right end.
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(button->width() - 4, button->height() / 2));
     ASSERT_TRUE(menu->isVisible());
@@ -974,6 +984,7 @@ end;
     auto* shown = qobject_cast<QAbstractButton*>(button);
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->text().toStdString(), "picked Second checked") << "a click keeps the mark";
+    EXPECT_EQ(boxes.Take().join(u'|').toStdString(), "picked Second checked");
     EXPECT_FALSE(menu->isVisible());
     EXPECT_TRUE(actions[2]->isChecked());
 }

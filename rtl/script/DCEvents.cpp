@@ -13,6 +13,8 @@ std::set<const TEventThunk*>& Thunks() {
 }
 
 int32_t gEventsDisabled = 0;
+// Script event handlers on the stack (a handler may run events: a box, a wait).
+int32_t gHandlersRunning = 0;
 
 } // namespace
 
@@ -59,12 +61,21 @@ TScriptValue TEventThunk::Call(const void*, std::vector<TScriptValue>& args) {
             slot = args[i];
         }
     }
-    // An exception leaves the event here; the binding and the previous handler stay.
+    // An exception leaves the event here; the binding and the previous handler stay. While
+    // the handler runs (a box it shows runs events) its project must not be released.
+    struct THandling {
+        THandling() { ++gHandlersRunning; }
+        ~THandling() { --gHandlersRunning; }
+    } handling;
     TScriptValue result = FOwner.Routine(FProcName, argv);
     for (size_t i = 0; i < n; ++i)
         if (refs[i]) args[i] = refs[i]->Deref();
     if (callExisting) return previous.Code->Call(previous.Data, args);
     return params.ResultType().isEmpty() ? TScriptValue() : result.Deref();
+}
+
+int32_t EventHandlersRunning() {
+    return gHandlersRunning;
 }
 
 TEventThunk* ThunkOf(const TMethodPointer& handler) {

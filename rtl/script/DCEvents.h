@@ -65,6 +65,8 @@ private:
 TEventThunk* ThunkOf(const TMethodPointer& handler);
 // Thunks alive in the process.
 int32_t LiveThunkCount();
+// How many script event handlers are running now, nested ones counted.
+int32_t EventHandlersRunning();
 
 // Binds the event to the procedure (empty: the handler's name as the form file gave it).
 // Nothing is bound (nullptr) without a name, or for an event whose type is not registered.
