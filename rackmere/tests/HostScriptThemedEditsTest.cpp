@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QTest>
 
@@ -874,6 +875,7 @@ TEST(HostScriptThemedEdits, ASpeedButtonsDropDownMenuFromTheFormFileRunsTheScrip
     Caption = 'Pick'
     Style = xssDropDown
     DropdownMenu = Choices
+    PopupMenu = Choices
     OnClick = MenuFormDropClick
   end
   object Choices: TPopupMenu
@@ -945,6 +947,12 @@ begin
   except
     R := R + ' self refused';
   end;
+  R := R + ' pop-up ' + MenuForm.Drop.PopupMenu.Name;
+  try
+    MenuForm.Drop.PopupMenu := MenuForm.Drop;
+  except
+    R := R + ' refused';
+  end;
   except
     R := 'error: ' + ExceptionMessage + ' after ' + R;
   end;
@@ -956,7 +964,8 @@ end;
     host.Workspace->AddProject(dir + QStringLiteral("/Menus.prjscr"), {unit});
     host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Menus>Main"));
     EXPECT_EQ(boxes.Take().join(u'|').toStdString(),
-              "Choices 5 First - Second Off More TFF 1 Deeper 2 Made wrong kind refused self refused");
+              "Choices 5 First - Second Off More TFF 1 Deeper 2 Made wrong kind refused self refused pop-up Choices "
+              "refused");
 
     QWidget* form = FormOf(u"Menus"_qs);
     ASSERT_TRUE(form);
@@ -985,6 +994,12 @@ end;
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->text().toStdString(), "picked Second checked") << "a click keeps the mark";
     EXPECT_EQ(boxes.Take().join(u'|').toStdString(), "picked Second checked");
+    // The same menu is the button's pop-up menu: a right click opens it where it was asked.
+    const QPoint at(10, button->height() / 2);
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, button->mapToGlobal(at));
+    QApplication::sendEvent(button, &rightClick);
+    EXPECT_TRUE(menu->isVisible()) << "the pop-up menu opens on a right click";
+    menu->hide();
     EXPECT_FALSE(menu->isVisible());
     EXPECT_TRUE(actions[2]->isChecked());
 }

@@ -634,6 +634,26 @@ void TScriptPanel::paintEvent(QPaintEvent* event) {
     painter.drawText(contentsRect(), Qt::AlignCenter, Caption);
 }
 
+// The pop-up menu a control opens on a right click: held by a child of the control, so a
+// menu that goes leaves no stale pointer behind.
+class TPopupMenuLink final : public QObject {
+public:
+    explicit TPopupMenuLink(QWidget* control)
+        : QObject(control) {
+        setObjectName(u"PopupMenuLink"_qs);
+        control->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(control, &QWidget::customContextMenuRequested, this, [this, control](const QPoint& at) {
+            if (Menu) Menu->popup(control->mapToGlobal(at));
+        });
+    }
+    QPointer<QMenu> Menu;
+};
+
+TPopupMenuLink* PopupMenuLinkOf(QWidget* control, bool make) {
+    auto* link = control->findChild<TPopupMenuLink*>(u"PopupMenuLink"_qs, Qt::FindDirectChildrenOnly);
+    return link || !make ? link : new TPopupMenuLink(control);
+}
+
 void PublishControlProperties(TClass cls) {
     auto geometry = [cls](const char* name, int (QWidget::*get)() const, auto apply) {
         PublishProperty<QWidget, int32_t>(
@@ -663,6 +683,23 @@ void PublishControlProperties(TClass cls) {
         });
     PublishObjectProperty(cls, u"Font"_qs, u"TFont"_qs,
                           [](TComponentAdapter& a) { return MakeScriptFont(a.ObjectAs<QWidget>()); });
+    PublishProperty<QWidget, TScriptValue>(
+        cls, u"PopupMenu"_qs, u"TPopupMenu"_qs,
+        [](QWidget* w) {
+            TPopupMenuLink* link = PopupMenuLinkOf(w, false);
+            TComponentAdapter* menu = link && link->Menu ? ScriptableOf(link->Menu.data()) : nullptr;
+            return menu ? ObjectToVariant(menu) : TScriptValue::Null();
+        },
+        [](QWidget* w, TScriptValue v) {
+            const TScriptValue& given = v.Deref();
+            QMenu* menu = nullptr;
+            if (!given.IsNull() && !given.IsEmpty()) {
+                TComponentAdapter* adapter = VariantToComponent(given);
+                menu = adapter ? qobject_cast<TScriptPopupMenu*>(adapter->ObjectAs<QObject>()) : nullptr;
+                if (!menu) throw EScriptError(QStringLiteral("PopupMenu takes a pop-up menu"));
+            }
+            if (TPopupMenuLink* link = PopupMenuLinkOf(w, menu != nullptr)) link->Menu = menu;
+        });
     PublishStoredProperty(cls, u"Align"_qs, u"TAlign"_qs, TScriptValue(int64_t{0}));
     PublishStoredProperty(cls, u"Anchors"_qs, u"TAnchors"_qs, TScriptValue(int64_t{3}));
     for (const char* flag : {"ParentFont", "ParentColor", "ParentShowHint", "ShowHint", "TabStop"})
