@@ -608,6 +608,21 @@ TEST(HostScriptThemedEdits, AFormFilesComboOrderGlyphsAndLinkLooksReachTheContro
       00FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000
       FF0000FF0000FF0000FF}
   end
+  object FB: TXPButton
+    Left = 200
+    Top = 50
+    Width = 60
+    Height = 20
+    Caption = 'Flat'
+    HotBitmap.Data = {
+      F6000000424DF600000000000000360000002800000008000000080000000100180000000000C000
+      0000130B0000130B00000000000000000000FF00FF0000FF0000FF0000FF0000FF0000FF0000FF00
+      00FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000
+      FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF
+      0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF00
+      00FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000
+      FF0000FF0000FF0000FF}
+  end
   object HD: TXPHotLink
     Left = 8
     Top = 74
@@ -684,6 +699,7 @@ begin
   // The stored picture read back in: the form file's two blue and green cells again.
   OrderForm.SG.Glyph.Data := D;
   R := R + ' back ' + IntToStr(OrderForm.SG.Glyph.Width) + ' ' + IntToStr(OrderForm.SG.NumGlyphs);
+  R := R + #10 + 'flat ' + IntToStr(OrderForm.FB.HotBitmap.Width) + ' ' + IntToStr(OrderForm.FB.Bitmap.Width);
   except
     R := 'error: ' + ExceptionMessage + ' after ' + R;
   end;
@@ -699,7 +715,8 @@ end;
               "history a b x10 X2 TFTT 20\n"
               "combo a10 a9 b B TF | A a10 a9 b B | A a10 a9 b B | A a9 a10 b B | A a9 a10 b B 0\n"
               "link 8 11 TFFT 0\n"
-              "speed 16x8 2 442 48 3 12 4 refused kept 48 back 16 2");
+              "speed 16x8 2 442 48 3 12 4 refused kept 48 back 16 2\n"
+              "flat 8 0");
 
     QWidget* form = FormOf(u"Order"_qs);
     ASSERT_TRUE(form);

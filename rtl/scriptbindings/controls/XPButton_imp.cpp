@@ -75,8 +75,8 @@ void Register_XPButton_imp() {
     BindEnumConstants(constants, {"msEntered", "msLeaved"});
     BindEnumConstants(constants, {"cpTop", "cpLeft", "cpRight", "cpBottom"});
 
-    // The state bitmaps: each read is a copy, each write copies the script's bitmap (nil
-    // empties it).
+    // The state bitmaps, as a form file stores them (Bitmap.Data) and a script reads or
+    // replaces them: a write copies the script's bitmap, nil empties it.
     for (auto [name, field] :
          {std::pair{"Bitmap", &TXPButton::Bitmap}, std::pair{"DownBitmap", &TXPButton::DownBitmap},
           std::pair{"HotBitmap", &TXPButton::HotBitmap},
@@ -84,13 +84,17 @@ void Register_XPButton_imp() {
           std::pair{"DarkBitmap", &TXPButton::DarkBitmap},
           std::pair{"LightBitmap", &TXPButton::LightBitmap}}) {
         QImage TXPButton::*member = field;
-        PublishProperty<TXPButton, TScriptValue>(
-            &TXPButton_Class, QString::fromLatin1(name), QStringLiteral("TBitmap"),
-            [member](TXPButton* b) { return BitmapToVariant(b->*member); },
-            [member](TXPButton* b, TScriptValue v) {
-                TScriptBitmap* bitmap = VariantToBitmap(v);
-                b->*member = bitmap ? bitmap->Image() : QImage();
-                b->update();
+        PublishControlBitmap(
+            &TXPButton_Class, name,
+            [member](QObject* o) {
+                auto* b = dynamic_cast<TXPButton*>(o);
+                return b ? b->*member : QImage();
+            },
+            [member](QObject* o, const QImage& image) {
+                if (auto* b = dynamic_cast<TXPButton*>(o)) {
+                    b->*member = image;
+                    b->update();
+                }
             });
     }
     BindControlProperty<TXPButton, bool>(
