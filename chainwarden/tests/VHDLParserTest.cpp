@@ -320,11 +320,14 @@ TEST(VHDLParser, ASyntaxErrorIsListedAndTheEditorJumpsToIt) {
     rt_workspace_testing::SetWorkspaceOverride(InterfacePtr<IWorkspace>(workspace.Get()));
     const InterfacePtr<TEditorClient> client(new TEditorClient);
     SetClient(client.Get());
+    // The file is never read: only its name travels, under a folder of the test's own.
+    const QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
     for (const int length : {20, 400}) {
         SCOPED_TRACE(length);
         client->Sent.clear();
         workspace->Messages().Arguments.clear();
-        const QString path = QStringLiteral("/work/") + QString(length, u'd') + QStringLiteral("/top.vhd");
+        const QString path = dir.path() + u'/' + QString(length, u'd') + QStringLiteral("/top.vhd");
         TEntityList entities;
         TVHDLParser parser(entities, path);
         TStringList lines;
