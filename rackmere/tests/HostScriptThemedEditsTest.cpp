@@ -742,8 +742,8 @@ end;
 // What a form file sets on the graphic instruments' backgrounds and margins reaches them and
 // reads back as their bits; a script changes both, a margin below 1 is refused and the plain
 // background, which has no content, has no margin. An owner-drawn combo box's rows are
-// painted by the script's OnDrawItem on the combo box's canvas, the selected row in its own
-// colour.
+// painted by the script's OnDrawItem on the combo box's canvas, the selected row (odSelected
+// in its state) in its own colour, a pixel set and read on the row itself.
 TEST(HostScriptThemedEdits, AFormFilesInstrumentBackgroundsAndScriptDrawnComboRowsReachTheControls) {
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
     const QString dir = testing_support::MakeTempDir(QStringLiteral("backgrounds and drawn rows"));
@@ -792,7 +792,7 @@ end
     const QString unit = Write(dir + QStringLiteral("/Drawn.pas"), QStringLiteral(R"(
 procedure DrawnFormODDrawItem(Control, Index, Rect, State);
 begin
-  if (State and 1) = 1 then
+  if InSet(odSelected, State) then
     Control.Canvas.Brush.Color := clYellow
   else if Index = 0 then
     Control.Canvas.Brush.Color := clRed
@@ -802,6 +802,12 @@ begin
     Control.Canvas.Brush.Color := clBlue;
   Control.Canvas.FillRect(Rect);
   Control.Canvas.TextOut(Rect.Left + 4, Rect.Top + 3, Control.Items.Strings[Index]);
+  if Index = 2 then
+  begin
+    Control.Canvas.Pixels[Rect.Right - 5, Rect.Top + 10] := clBlack;
+    DrawnForm.Caption := 'pixel ' + IntToStr(Control.Canvas.Pixels[Rect.Right - 5, Rect.Top + 10]) + ' ' +
+      IntToStr(Control.Canvas.Pixels[Rect.Right - 5, Rect.Top + 11]);
+  end;
 end;
 
 procedure Main;
@@ -854,8 +860,12 @@ end;
         if (view->isVisible() && view->model()->rowCount() == 3) rows = view;
     ASSERT_TRUE(rows);
     // Each row is what the handler filled: red, the selected one yellow, blue; its text in
-    // the row's left part leaves the right end plain.
+    // the row's left part leaves the right end plain. The pixel the handler set is in the
+    // last row, and reading the row's pixels gives what the handler drew there; the combo
+    // box's own canvas is left alone.
     const QImage list = rows->viewport()->grab().toImage();
+    EXPECT_EQ(form->windowTitle().toStdString(), "pixel 0 16711680");
+    EXPECT_FALSE(combo->findChild<QWidget*>(u"ScriptCanvasLayer"_qs));
     const auto at = [&](int row, int fromTop) {
         const QRect r = rows->visualRect(rows->model()->index(row, 0));
         EXPECT_EQ(r.height(), 20);
@@ -866,9 +876,10 @@ end;
         EXPECT_EQ(at(1, edge), QColor(Qt::yellow));
         EXPECT_EQ(at(2, edge), QColor(Qt::blue));
     }
+    EXPECT_EQ(at(2, 10), QColor(Qt::black));
     SaveScreenshot(*rows, u"script-form-combo-drawn-rows"_qs);
     combo->hidePopup();
-    Picture(u"Drawn"_qs, u"script-form-instrument-backgrounds"_qs);
+    SaveScreenshot(*form, u"script-form-instrument-backgrounds"_qs);
 }
 
 // A form file's pop-up menu, with a separator, a checked, a disabled and a nested item, is

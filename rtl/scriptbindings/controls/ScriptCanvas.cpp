@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QPaintEngine>
 
 #include "rtl/script/DCComponents.h"
 #include "rtl/script/DCScriptRegistry.h"
@@ -164,6 +165,20 @@ public:
     QPoint PenPos;
 };
 
+// A pixel of the piece a redirected canvas paints (a row of a drop-down list), in the piece's
+// coordinates, read from the image the painter draws into; -1 outside it or where the
+// painter draws on no image.
+int64_t RedirectedPixel(QPainter& painter, const QPoint& at) {
+    QPaintEngine* engine = painter.paintEngine();
+    auto* image = engine && engine->paintDevice() && engine->paintDevice()->devType() == QInternal::Image
+                      ? static_cast<QImage*>(engine->paintDevice())
+                      : nullptr;
+    if (!image) return -1;
+    const QPoint onImage = painter.deviceTransform().map(at);
+    if (!image->rect().contains(onImage)) return -1;
+    return QColorToColor(image->pixelColor(onImage));
+}
+
 TScriptCanvas& CanvasOf(TScriptable* self) {
     return SelfAs<TScriptCanvas>(self, "canvas");
 }
@@ -223,6 +238,7 @@ void RegisterCanvasMembers() {
                 return TScriptValue(static_cast<int64_t>(QColorToColor(c.Image->pixelColor(at))));
             }
             QWidget* control = c.Live();
+            if (QPainter* row = TCanvasRedirect::Of(control)) return TScriptValue(RedirectedPixel(*row, at));
             if (!control->rect().contains(at)) return TScriptValue(int64_t{-1});
             const QImage shown = control->grab(QRect(at, QSize(1, 1))).toImage();
             return TScriptValue(static_cast<int64_t>(QColorToColor(shown.pixelColor(0, 0))));
@@ -232,6 +248,11 @@ void RegisterCanvasMembers() {
             TScriptCanvas& c = CanvasOf(self);
             const QPoint at(static_cast<int>(args[2].AsInteger()), static_cast<int>(args[1].AsInteger()));
             const TColor color = TScriptType<TColor>::FromValue(args[0]);
+            if (!c.Image)
+                if (QPainter* row = TCanvasRedirect::Of(c.Live())) {
+                    row->fillRect(QRect(at, QSize(1, 1)), ScreenColor(color));
+                    return TScriptValue();
+                }
             QImage& surface = c.Surface();
             if (!surface.rect().contains(at)) return TScriptValue();
             surface.setPixelColor(at, ScreenColor(color));
