@@ -13,6 +13,7 @@
 #include "editors/pcb/PcbView.h"
 #include "platform/Exception.h"
 #include "rtl/plugin/server/RT_ExternalForm.h"
+#include "rtl/plugin/server/RT_PickedPins.h"
 
 namespace pcb_editor {
 
@@ -371,16 +372,8 @@ protected:
         QString picked;
         for (const auto& [pad, box] : FPadBoxes)
             if (box.adjusted(-2, -2, 2, 2).contains(AEvent->position())) picked = pad;
-        if (AEvent->modifiers() & Qt::ControlModifier) {
-            if (!picked.isEmpty() && !Marks.Selected.remove(picked)) Marks.Selected.insert(picked);
-        } else {
-            Marks.Selected.clear();
-            if (!picked.isEmpty()) Marks.Selected.insert(picked);
-        }
+        const QString list = PickPin(Marks.Selected, picked, AEvent->modifiers() & Qt::ControlModifier);
         MarksChanged();
-        QString list;
-        for (const QString& pad : Marks.Selected)
-            list += u',' + pad;
         if (OnPadsPicked) OnPadsPicked(list);
     }
 

@@ -17,6 +17,7 @@
 #include "editors/sch/SchServer.h"
 #include "platform/Exception.h"
 #include "rtl/plugin/server/RT_ExternalForm.h"
+#include "rtl/plugin/server/RT_PickedPins.h"
 
 namespace sch_editor {
 
@@ -415,16 +416,8 @@ protected:
             const double distance = QLineF(at, line.p1() + t * d).length();
             if (distance <= best) best = distance, picked = pin;
         }
-        if (AEvent->modifiers() & Qt::ControlModifier) {
-            if (!picked.isEmpty() && !Marks.Selected.remove(picked)) Marks.Selected.insert(picked);
-        } else {
-            Marks.Selected.clear();
-            if (!picked.isEmpty()) Marks.Selected.insert(picked);
-        }
+        const QString list = PickPin(Marks.Selected, picked, AEvent->modifiers() & Qt::ControlModifier);
         MarksChanged();
-        QString list;
-        for (const QString& pin : Marks.Selected)
-            list += u',' + pin;
         if (OnPinsPicked) OnPinsPicked(list);
     }
 
