@@ -215,4 +215,19 @@ inline QWidget* VisibleWindow(const QString& ATitle) {
     return nullptr;
 }
 
+// A script form and its unit, written as Name.dfm and Name.pas in a folder of their own and
+// run as the project Name's Main in a host with the script engine; the boxes it shows are
+// read into Boxes.
+struct TFormScriptRun {
+    TFormScriptRun(const QString& AFolder, const QString& AName, const QString& AForm, const QString& AUnit) {
+        const QString dir = testing_support::MakeTempDir(AFolder) + u'/' + AName;
+        Write(dir + QStringLiteral(".dfm"), AForm);
+        Host.Workspace->AddProject(dir + QStringLiteral(".prjscr"),
+                                   {Write(dir + QStringLiteral(".pas"), AUnit)});
+        Host.Send("Quillrun:RunScript", QStringLiteral("ProcName=%1>Main").arg(AName));
+    }
+    TBoxReader Boxes;
+    THostWithScripts Host;
+};
+
 } // namespace script_host

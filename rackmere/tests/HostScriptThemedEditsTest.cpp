@@ -181,22 +181,17 @@ end;
 // position stops at its largest one.
 TEST(HostScriptThemedEdits, AFormSetsTheEditsAndAScriptEditsStepsAndScrollsThem) {
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
-    const QString dir = testing_support::MakeTempDir(QStringLiteral("themed edits"));
-    Write(dir + QStringLiteral("/Edits.dfm"), QString::fromUtf8(cForm));
-    const QString unit = Write(dir + QStringLiteral("/Edits.pas"), QString::fromUtf8(cUnit));
-    TBoxReader boxes;
-    THostWithScripts host;
-    host.Workspace->AddProject(dir + QStringLiteral("/Edits.prjscr"), {unit});
-    host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Edits>Main"));
-    const QStringList shown = boxes.Take();
+    TFormScriptRun run(u"themed edits"_qs, u"Edits"_qs, QString::fromUtf8(cForm), QString::fromUtf8(cUnit));
+    const QStringList shown = run.Boxes.Take();
     ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
     const QStringList lines = shown[0].split(u'\n');
     ASSERT_EQ(lines.size(), 6) << shown[0].toStdString();
     // The hexadecimal edit keeps digits only, six at most, in capitals; setting the text
     // clears the undo and typing arms it again. A text read before the number settings
     // stays as the form file has it.
-    EXPECT_EQ(lines[0].toStdString(),
-              "edit 6 False 0 1 1 3 2 ff FF cut 123456 False sel 23 typed 1A456 True undone 123456 read FF 255");
+    EXPECT_EQ(
+        lines[0].toStdString(),
+        "edit 6 False 0 1 1 3 2 ff FF cut 123456 False sel 23 typed 1A456 True undone 123456 read FF 255");
     EXPECT_EQ(lines[1].toStdString(), "password * True []");
     // The text "0" reads as 0 until stepped: 0 + 2 is brought up to 5, then 7, 9 and the
     // limit 10.
@@ -438,14 +433,9 @@ end;
 // value outside its range or a component of the wrong kind is refused.
 TEST(HostScriptThemedEdits, AFormFilesSettingsOfTheListsButtonsTabsAndLabelsReadBack) {
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
-    const QString dir = testing_support::MakeTempDir(QStringLiteral("themed settings"));
-    Write(dir + QStringLiteral("/Set.dfm"), QString::fromUtf8(cSettingsForm));
-    const QString unit = Write(dir + QStringLiteral("/Set.pas"), QString::fromUtf8(cSettingsUnit));
-    TBoxReader boxes;
-    THostWithScripts host;
-    host.Workspace->AddProject(dir + QStringLiteral("/Set.prjscr"), {unit});
-    host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Set>Main"));
-    const QStringList shown = boxes.Take();
+    TFormScriptRun run(u"themed settings"_qs, u"Set"_qs, QString::fromUtf8(cSettingsForm),
+                       QString::fromUtf8(cSettingsUnit));
+    const QStringList shown = run.Boxes.Take();
     ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
     EXPECT_EQ(shown[0].toStdString(), "list alpha TTFTTT 2 20 2 1 0 900\n"
                                       "speed 3 TTT 1 2 2 6 1 2 sized 24 FT 37 up F\n"
@@ -465,9 +455,8 @@ TEST(HostScriptThemedEdits, AFormFilesSettingsOfTheListsButtonsTabsAndLabelsRead
 // icon data that is no icon is refused with its reason and the icon keeps its image.
 TEST(HostScriptThemedEdits, AFormHoldsTheImageComboBoxTheIconAndTheSmoothLabel) {
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
-    const QString dir = testing_support::MakeTempDir(QStringLiteral("form pieces"));
     // A 2 x 2 icon of 32-bit pixels, half-transparent red.
-    Write(dir + QStringLiteral("/Pieces.dfm"), QStringLiteral(R"(object PiecesForm: TPiecesForm
+    const QString formText = QStringLiteral(R"(object PiecesForm: TPiecesForm
   Left = 0
   Top = 0
   Width = 300
@@ -500,8 +489,8 @@ TEST(HostScriptThemedEdits, AFormHoldsTheImageComboBoxTheIconAndTheSmoothLabel) 
     EndEllipsis = True
   end
 end
-)"));
-    const QString unit = Write(dir + QStringLiteral("/Pieces.pas"), QStringLiteral(R"(procedure Main;
+)");
+    const QString unitText = QStringLiteral(R"(procedure Main;
 var R;
 begin
   R := 'combo ' + IntToStr(PiecesForm.C.GapInside) + ' ' + IntToStr(PiecesForm.C.GapOutside) + ' ' +
@@ -517,12 +506,9 @@ begin
   R := R + ' label ' + PiecesForm.S.Caption + ' ' + BoolToStr(PiecesForm.S.EndEllipsis, True);
   ShowInfo(R, 'pieces');
 end;
-)"));
-    TBoxReader boxes;
-    THostWithScripts host;
-    host.Workspace->AddProject(dir + QStringLiteral("/Pieces.prjscr"), {unit});
-    host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Pieces>Main"));
-    EXPECT_EQ(boxes.Take().join(u'|').toStdString(),
+)");
+    TFormScriptRun run(u"form pieces"_qs, u"Pieces"_qs, formText, unitText);
+    EXPECT_EQ(run.Boxes.Take().join(u'|').toStdString(),
               "combo 5 1 2 icon 2 2 86 refused kept 86 label Smooth True");
 }
 
@@ -545,8 +531,7 @@ QColor ShownAt(QWidget& AForm, const char* AName, QPoint AAt) {
 // refused with the glyph kept.
 TEST(HostScriptThemedEdits, AFormFilesComboOrderGlyphsAndLinkLooksReachTheControls) {
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
-    const QString dir = testing_support::MakeTempDir(QStringLiteral("combo order and glyphs"));
-    Write(dir + QStringLiteral("/Order.dfm"), QStringLiteral(R"(object OrderForm: TOrderForm
+    const QString formText = QStringLiteral(R"(object OrderForm: TOrderForm
   Left = 0
   Top = 0
   Width = 360
@@ -650,8 +635,8 @@ TEST(HostScriptThemedEdits, AFormFilesComboOrderGlyphsAndLinkLooksReachTheContro
       00FF0000FF0000FF0000FF000000A00000A00000A00000A00000A00000A00000A00000A000}
   end
 end
-)"));
-    const QString unit = Write(dir + QStringLiteral("/Order.pas"), QStringLiteral(R"(
+)");
+    const QString unitText = QStringLiteral(R"(
 function B(V); begin if V then Result := 'T' else Result := 'F'; end;
 
 function Listed(Items);
@@ -705,12 +690,9 @@ begin
   end;
   ShowInfo(R, 'order');
 end;
-)"));
-    TBoxReader boxes;
-    THostWithScripts host;
-    host.Workspace->AddProject(dir + QStringLiteral("/Order.prjscr"), {unit});
-    host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Order>Main"));
-    EXPECT_EQ(boxes.Take().join(u'|').toStdString(),
+)");
+    TFormScriptRun run(u"combo order and glyphs"_qs, u"Order"_qs, formText, unitText);
+    EXPECT_EQ(run.Boxes.Take().join(u'|').toStdString(),
               // The runtime's text order: letters without case, numbers by value, ties as given.
               "history a b x10 X2 TFTT 20\n"
               "combo a10 a9 b B TF | A a10 a9 b B | A a10 a9 b B | A a9 a10 b B | A a9 a10 b B 0\n"
@@ -725,7 +707,8 @@ end;
     EXPECT_NE(ShownAt(*form, "H", QPoint(4, 10)), QColor(Qt::white));
     EXPECT_EQ(ShownAt(*form, "H", QPoint(4, 10)), ShownAt(*form, "HL", QPoint(140, 2)));
     EXPECT_EQ(ShownAt(*form, "HL", QPoint(4, 4)), QColor(Qt::red));
-    EXPECT_NE(ShownAt(*form, "HL", QPoint(0, 7)), QColor(Qt::magenta)) << "the glyph's key colour is left out";
+    EXPECT_NE(ShownAt(*form, "HL", QPoint(0, 7)), QColor(Qt::magenta))
+        << "the glyph's key colour is left out";
     // The owner-drawn combo box drops down rows of its item height.
     auto* drawn = form->findChild<QComboBox*>(u"OD"_qs);
     ASSERT_TRUE(drawn);
@@ -746,8 +729,7 @@ end;
 // in its state) in its own colour, a pixel set and read on the row itself.
 TEST(HostScriptThemedEdits, AFormFilesInstrumentBackgroundsAndScriptDrawnComboRowsReachTheControls) {
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
-    const QString dir = testing_support::MakeTempDir(QStringLiteral("backgrounds and drawn rows"));
-    Write(dir + QStringLiteral("/Drawn.dfm"), QStringLiteral(R"(object DrawnForm: TDrawnForm
+    const QString formText = QStringLiteral(R"(object DrawnForm: TDrawnForm
   Left = 0
   Top = 0
   Width = 360
@@ -788,8 +770,8 @@ TEST(HostScriptThemedEdits, AFormFilesInstrumentBackgroundsAndScriptDrawnComboRo
       'blue')
   end
 end
-)"));
-    const QString unit = Write(dir + QStringLiteral("/Drawn.pas"), QStringLiteral(R"(
+)");
+    const QString unitText = QStringLiteral(R"(
 procedure DrawnFormODDrawItem(Control, Index, Rect, State);
 begin
   if InSet(odSelected, State) then
@@ -842,12 +824,9 @@ begin
   end;
   ShowInfo(R, 'drawn');
 end;
-)"));
-    TBoxReader boxes;
-    THostWithScripts host;
-    host.Workspace->AddProject(dir + QStringLiteral("/Drawn.prjscr"), {unit});
-    host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Drawn>Main"));
-    EXPECT_EQ(boxes.Take().join(u'|').toStdString(),
+)");
+    TFormScriptRun run(u"backgrounds and drawn rows"_qs, u"Drawn"_qs, formText, unitText);
+    EXPECT_EQ(run.Boxes.Take().join(u'|').toStdString(),
               "bar 2 5 gauge 7 2 plain 0 set 5 1 refused refused no margin kept 5 1");
 
     QWidget* form = FormOf(u"Drawn"_qs);
@@ -888,8 +867,7 @@ end;
 // The button's drop-down part opens the menu, and the picked item runs the script's handler.
 TEST(HostScriptThemedEdits, ASpeedButtonsDropDownMenuFromTheFormFileRunsTheScriptsHandler) {
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
-    const QString dir = testing_support::MakeTempDir(QStringLiteral("speed button menu"));
-    Write(dir + QStringLiteral("/Menus.dfm"), QStringLiteral(R"(object MenuForm: TMenuForm
+    const QString formText = QStringLiteral(R"(object MenuForm: TMenuForm
   Left = 0
   Top = 0
   Width = 300
@@ -933,8 +911,8 @@ TEST(HostScriptThemedEdits, ASpeedButtonsDropDownMenuFromTheFormFileRunsTheScrip
     end
   end
 end
-)"));
-    const QString unit = Write(dir + QStringLiteral("/Menus.pas"), QStringLiteral(R"(
+)");
+    const QString unitText = QStringLiteral(R"(
 function B(V); begin if V then Result := 'T' else Result := 'F'; end;
 
 // A handler's box runs events while the run that made the form has ended.
@@ -986,13 +964,11 @@ begin
   end;
   ShowInfo(R, 'menus');
 end;
-)"));
-    TBoxReader boxes;
-    THostWithScripts host;
-    host.Workspace->AddProject(dir + QStringLiteral("/Menus.prjscr"), {unit});
-    host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Menus>Main"));
-    EXPECT_EQ(boxes.Take().join(u'|').toStdString(),
-              "Choices 5 First - Second Off More TFF 1 Deeper 2 Made wrong kind refused self refused pop-up Choices "
+)");
+    TFormScriptRun run(u"speed button menu"_qs, u"Menus"_qs, formText, unitText);
+    EXPECT_EQ(run.Boxes.Take().join(u'|').toStdString(),
+              "Choices 5 First - Second Off More TFF 1 Deeper 2 Made wrong kind refused self refused pop-up "
+              "Choices "
               "refused");
 
     QWidget* form = FormOf(u"Menus"_qs);
@@ -1005,7 +981,7 @@ end;
     ASSERT_TRUE(menu);
     EXPECT_FALSE(menu->isVisible()) << "the menu opens only when asked";
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
-    EXPECT_EQ(boxes.Take().join(u'|').toStdString(), "clicked");
+    EXPECT_EQ(run.Boxes.Take().join(u'|').toStdString(), "clicked");
     // The drop-down part is the button's right end.
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(button->width() - 4, button->height() / 2));
     ASSERT_TRUE(menu->isVisible());
@@ -1021,7 +997,7 @@ end;
     auto* shown = qobject_cast<QAbstractButton*>(button);
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->text().toStdString(), "picked Second checked") << "a click keeps the mark";
-    EXPECT_EQ(boxes.Take().join(u'|').toStdString(), "picked Second checked");
+    EXPECT_EQ(run.Boxes.Take().join(u'|').toStdString(), "picked Second checked");
     // The same menu is the button's pop-up menu: a right click opens it where it was asked.
     const QPoint at(10, button->height() / 2);
     QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, button->mapToGlobal(at));

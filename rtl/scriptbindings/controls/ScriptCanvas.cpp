@@ -50,7 +50,8 @@ std::map<const QWidget*, QPainter*>& Redirects() {
 } // namespace
 
 TCanvasRedirect::TCanvasRedirect(QWidget* control, QPainter& painter)
-    : FControl(control), FOuter(Of(control)) {
+    : FControl(control)
+    , FOuter(Of(control)) {
     Redirects()[control] = &painter;
 }
 
@@ -151,7 +152,9 @@ public:
         withTools(painter);
     }
     QFont Font() const { return Image ? QApplication::font() : Live()->font(); }
-    QColor TextColor() const { return Image ? QColor(Qt::black) : Live()->palette().color(QPalette::WindowText); }
+    QColor TextColor() const {
+        return Image ? QColor(Qt::black) : Live()->palette().color(QPalette::WindowText);
+    }
     // The pixels drawn on: the bitmap's, or the control's canvas layer.
     QImage& Surface() { return Image ? *Image : TCanvasLayer::Of(Live()).Image(); }
     void Changed() {
@@ -303,9 +306,8 @@ void RegisterCanvasMembers() {
             return static_cast<int32_t>(QFontMetrics(c.Font()).horizontalAdvance(text));
         });
     BindCanvasMethod(
-        "TextHeight", +[](TScriptCanvas& c, QString) {
-            return static_cast<int32_t>(QFontMetrics(c.Font()).height());
-        });
+        "TextHeight",
+        +[](TScriptCanvas& c, QString) { return static_cast<int32_t>(QFontMetrics(c.Font()).height()); });
     // Takes away everything drawn, leaving the control's own look (a bitmap is left clear).
     BindCanvasMethod(
         "Clear", +[](TScriptCanvas& c) {
