@@ -22,13 +22,17 @@ public:
         , FActions(std::move(Actions)) {
         FTimer.setInterval(2);
         FTimer.callOnTimeout([this] {
-            if (FDebugger.GetState() != cDebuggerState_Paused) return;
+            // An action that shows a box waits in it while the run is still paused: the
+            // next action waits for the next pause.
+            if (FBusy || FDebugger.GetState() != cDebuggerState_Paused) return;
+            FBusy = true;
             if (OnEachPause) OnEachPause();
             const size_t pause = size_t(Pauses++);
             if (pause < FActions.size())
                 FActions[pause]();
             else
                 FDebugger.Run();
+            FBusy = false;
         });
         FTimer.start();
     }
@@ -39,6 +43,7 @@ public:
 private:
     Debugger& FDebugger;
     std::vector<std::function<void()>> FActions;
+    bool FBusy = false;
     QTimer FTimer;
 };
 

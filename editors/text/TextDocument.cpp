@@ -71,6 +71,21 @@ InterfacePtr<IBreakPoints> ScriptBreakPoints() {
     return nullptr;
 }
 
+// The debugger's call stack as the user reads it: "Routine (unit, line N)", innermost first.
+class TCallStackText : public TInterfacedObject<IScriptItemReceiverImpl> {
+public:
+    explicit TCallStackText(QStringList& ALines)
+        : FLines(ALines) {}
+    void Receive(const QString&, const QString& Unit, const QString& Routine, int32_t Line) override {
+        FLines << QStringLiteral("%1 (%2, line %3)")
+                      .arg(Routine.isEmpty() ? QStringLiteral("(main)") : Routine, QFileInfo(Unit).fileName())
+                      .arg(Line + 1);
+    }
+
+private:
+    QStringList& FLines;
+};
+
 // The text without its line end.
 QString WithoutLineEnd(QString Line) {
     while (Line.endsWith(u'\n') || Line.endsWith(u'\r'))
@@ -175,7 +190,13 @@ void TTextEditorForm::ShowDebugMargin() {
             });
 }
 
-void TTextEditorForm::ShowDebugBar(const std::function<void(TDebugCommand)>& ARun) {
+int32_t TTextEditorForm::CaretLine() const {
+    int line = 0, index = 0;
+    FEditor->getCursorPosition(&line, &index);
+    return line;
+}
+
+void TTextEditorForm::ShowDebugBar(const std::function<void(TDebugCommand)>& ARun, bool AScript) {
     if (FDebugBar) return;
     FDebugBar = new QToolBar(this);
     FDebugBar->setObjectName(QStringLiteral("DebugBar"));
@@ -184,18 +205,23 @@ void TTextEditorForm::ShowDebugBar(const std::function<void(TDebugCommand)>& ARu
         TDebugCommand Command;
         const char* Name;
         const char* Caption;
-        Qt::Key Key;
+        QKeyCombination Key;
+        bool ScriptOnly;
     } commands[] = {
-        {eDebug_Run, "Action_Run", "Run", Qt::Key_F9},
-        {eDebug_StepInto, "Action_StepInto", "Step Into", Qt::Key_F7},
-        {eDebug_StepOver, "Action_StepOver", "Step Over", Qt::Key_F8},
-        {eDebug_Pause, "Action_Pause", "Pause", Qt::Key_unknown},
-        {eDebug_Reset, "Action_Reset", "Reset", Qt::Key_unknown},
+        {eDebug_Run, "Action_Run", "Run", Qt::Key_F9, false},
+        {eDebug_StepInto, "Action_StepInto", "Step Into", Qt::Key_F7, false},
+        {eDebug_StepOver, "Action_StepOver", "Step Over", Qt::Key_F8, false},
+        {eDebug_RunToCursor, "Action_RunToCursor", "Run To Cursor", Qt::Key_F4, true},
+        {eDebug_Pause, "Action_Pause", "Pause", Qt::Key_unknown, false},
+        {eDebug_Reset, "Action_Reset", "Reset", Qt::Key_unknown, false},
+        {eDebug_Evaluate, "Action_Evaluate", "Evaluate...", Qt::CTRL | Qt::Key_F7, true},
+        {eDebug_CallStack, "Action_CallStack", "Call Stack", Qt::Key_unknown, true},
     };
     for (const auto& command : commands) {
+        if (command.ScriptOnly && !AScript) continue;
         QAction* action = FDebugBar->addAction(QLatin1String(command.Caption));
         action->setObjectName(QLatin1String(command.Name));
-        if (command.Key != Qt::Key_unknown) {
+        if (command.Key.key() != Qt::Key_unknown) {
             action->setShortcut(QKeySequence(command.Key));
             action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
             addAction(action);
@@ -278,6 +304,8 @@ void TTextDocument::CreateViews() {
         };
     } else if (IsScript()) {
         FForm->ShowDebugMargin();
+        FForm->ShowDebugBar([this](TTextEditorForm::TDebugCommand ACommand) { RunScriptDebugCommand(ACommand); },
+                            true);
         // A click in the margin sets a breakpoint on the line, or clears the one there.
         FForm->OnMarginClick = [this](int32_t ALine) {
             const InterfacePtr<IBreakPoints> breakPoints = ScriptBreakPoints();
@@ -354,6 +382,73 @@ void TTextDocument::RunDebugCommand(TTextEditorForm::TDebugCommand ACommand) {
         break;
     case TTextEditorForm::eDebug_Reset:
         debugger->Execution_Reset();
+        break;
+    }
+}
+
+void TTextDocument::RunScriptDebugCommand(TTextEditorForm::TDebugCommand ACommand) {
+    const QString name = QFileInfo(FFileName).fileName();
+    InterfacePtr<IQuillrunDebugger> debugger;
+    try {
+        if (const InterfacePtr<IQuillrun> quillrun = GetQuillrunInterface()) debugger = quillrun->GetDebugger();
+    } catch (const std::exception&) {
+        // Said below, as when the scripting system is absent.
+    }
+    if (!debugger) {
+        ShowError(QStringLiteral("%1 cannot be debugged: the scripting system is not running").arg(name));
+        return;
+    }
+    const uint8_t state = debugger->GetState();
+    const bool paused = state == cDebuggerState_Paused;
+    const bool running = paused || state == cDebuggerState_Running;
+    if (ACommand == TTextEditorForm::eDebug_Pause || ACommand == TTextEditorForm::eDebug_Reset) {
+        if (!running) {
+            ShowInfo(QStringLiteral("No script runs: there is nothing to %1")
+                         .arg(ACommand == TTextEditorForm::eDebug_Pause ? u"pause"_qs : u"reset"_qs));
+        } else if (ACommand == TTextEditorForm::eDebug_Reset) {
+            debugger->Stop();
+        } else if (!paused) {
+            debugger->Pause();
+        }
+        return;
+    }
+    // The others act on a run the debugger holds: one that a breakpoint (a click in the
+    // margin), Pause or Ctrl+Break stopped.
+    if (!paused) {
+        ShowInfo(QStringLiteral("No script is paused. Run one (\"Run Script...\" or its project's menu) with a "
+                                "breakpoint set (a click in the margin), or pause it while it runs."));
+        return;
+    }
+    switch (ACommand) {
+    case TTextEditorForm::eDebug_Run:
+        debugger->Run();
+        break;
+    case TTextEditorForm::eDebug_StepInto:
+        debugger->StepInto();
+        break;
+    case TTextEditorForm::eDebug_StepOver:
+        debugger->StepOver();
+        break;
+    case TTextEditorForm::eDebug_RunToCursor:
+        debugger->RunToCursor(FFileName, FForm ? FForm->CaretLine() : 0);
+        break;
+    case TTextEditorForm::eDebug_Evaluate: {
+        QString expression;
+        if (!RunInputBox(QStringLiteral("Evaluate"), QStringLiteral("Expression:"), expression) ||
+            expression.trimmed().isEmpty())
+            return;
+        ShowInfo(expression.trimmed() + QStringLiteral(" = ") + debugger->Evaluate(expression.trimmed(), 0),
+                 QStringLiteral("Evaluate"));
+        break;
+    }
+    case TTextEditorForm::eDebug_CallStack: {
+        QStringList lines;
+        debugger->GetCallStack(InterfacePtr<IInterface>(static_cast<IScriptItemReceiver*>(new TCallStackText(lines))));
+        ShowInfo(lines.isEmpty() ? QStringLiteral("The paused script is in no routine.") : lines.join(u'\n'),
+                 QStringLiteral("Call Stack"));
+        break;
+    }
+    default:
         break;
     }
 }

@@ -41,10 +41,22 @@ public:
     QList<int32_t> BreakpointLines() const;
     int32_t ExecutionLine() const { return FExecutionLine; }
     std::function<void(int32_t Line)> OnMarginClick;
-    // Sources of embedded projects: a bar ("DebugBar") with the debugger's run control, with
-    // F9, F7 and F8 for the first three.
-    enum TDebugCommand { eDebug_Run, eDebug_StepInto, eDebug_StepOver, eDebug_Pause, eDebug_Reset };
-    void ShowDebugBar(const std::function<void(TDebugCommand)>& ARun);
+    // Sources of embedded projects and scripts: a bar ("DebugBar") with the debugger's run
+    // control, with F9, F7 and F8 for the first three; a script's bar also has Run To Cursor
+    // (F4), Evaluate... (Ctrl+F7) and Call Stack.
+    enum TDebugCommand {
+        eDebug_Run,
+        eDebug_StepInto,
+        eDebug_StepOver,
+        eDebug_Pause,
+        eDebug_Reset,
+        eDebug_RunToCursor,
+        eDebug_Evaluate,
+        eDebug_CallStack
+    };
+    void ShowDebugBar(const std::function<void(TDebugCommand)>& ARun, bool AScript = false);
+    // The caret's line, from 0.
+    int32_t CaretLine() const;
 
     // Run by Ctrl+S.
     std::function<void()> OnSave;
@@ -114,6 +126,9 @@ protected:
 
 private:
     void RunDebugCommand(TTextEditorForm::TDebugCommand ACommand);
+    // The scripting system's debugger on the run it holds: each command works while a
+    // script is paused (Pause and Reset while one runs) or says why not.
+    void RunScriptDebugCommand(TTextEditorForm::TDebugCommand ACommand);
 
     QPointer<TTextEditorForm> FForm;
     // Set while the text is put in by a load: the editor's change is not the user's.

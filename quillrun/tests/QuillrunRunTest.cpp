@@ -286,17 +286,13 @@ TEST_F(QuillrunRun, BreakpointStopsOncePerLineThenStepsOverAndInto) {
     Quillrun->GetBreakPoints()->AddBreakPoint(Unit1, 22, QString(), true); // S := 'a';
     Quillrun->GetBreakPoints()->AddBreakPoint(Unit1, 24, QString(), true); // S := S + Twice('b');
     OnPauses({[&] { Debugger().Run(); }, [&] { Debugger().StepOver(); }, [&] { Debugger().StepInto(); },
-              [&] { Debugger().StepInto(); }});
+              [&] { Debugger().StepInto(); }, [&] { Debugger().StepInto(); }});
     CommandRunScript(Face(), u"ProcName=Unit1>Loop"_qs);
     EXPECT_EQ(Out(), u"abbbbbb"_qs);
-    const QStringList shown = ShownLines();
-    ASSERT_GE(shown.size(), 5) << shown.join(u' ').toStdString();
-    EXPECT_EQ(shown[0], u"22"_qs);
-    EXPECT_EQ(shown[1], u"24"_qs);
-    // Step over from the loop body: the loop's next round, not inside Twice.
-    EXPECT_NE(shown[2], u"16"_qs) << shown.join(u' ').toStdString();
-    // Step into reaches Twice's body.
-    EXPECT_TRUE(shown.mid(3).contains(u"16"_qs)) << shown.join(u' ').toStdString();
+    // Step over from the loop body passes Twice (back on the body's line, which has the
+    // sum left to do), the loop's heading, the next pass's body, then step into reaches
+    // Twice's body; the breakpoint stops the last pass.
+    EXPECT_EQ(ShownLines(), (QStringList{u"22"_qs, u"24"_qs, u"24"_qs, u"23"_qs, u"24"_qs, u"16"_qs, u"24"_qs}));
 }
 
 TEST_F(QuillrunRun, EvaluateAndCallStackWhilePaused) {

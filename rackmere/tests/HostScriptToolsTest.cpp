@@ -416,7 +416,7 @@ TEST(HostScriptTools, BreakpointsAndWatchesPauseARunAsTheEditorSetsThem) {
     EXPECT_NE(watches->Raw_RemoveWatch(total), S_OK);
     host.Workspace->Focused = InterfacePtr<IProject>(&project);
 
-    // The loop's line stops on its first pass; the line after the loop once more.
+    // The loop's line stops on each pass; the line after the loop once more.
     breakpoints->AddBreakPoint(unit, 6, QString(), true);
     EXPECT_EQ(heard(), QStringList{QStringLiteral("breakpoint 0 Sums.pas:6")});
     const InterfacePtr<IQuillrunDebugger> debugger = quillrun->GetDebugger();
@@ -434,11 +434,14 @@ TEST(HostScriptTools, BreakpointsAndWatchesPauseARunAsTheEditorSetsThem) {
     host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Sums>Sum"));
     resume.stop();
     // After the loop its variable is the interpreter's to leave; the total is the sum.
-    ASSERT_EQ(pauses.size(), 2);
-    EXPECT_EQ(pauses[0], QStringLiteral("I=1 Total=0"));
-    EXPECT_TRUE(pauses[1].endsWith(QStringLiteral(" Total=6"))) << pauses[1].toStdString();
+    ASSERT_EQ(pauses.size(), 4);
+    EXPECT_EQ(pauses.mid(0, 3), (QStringList{QStringLiteral("I=1 Total=0"), QStringLiteral("I=2 Total=1"),
+                                             QStringLiteral("I=3 Total=3")}));
+    EXPECT_TRUE(pauses[3].endsWith(QStringLiteral(" Total=6"))) << pauses[3].toStdString();
     EXPECT_EQ(host.EditorCalls.filter(QStringLiteral("ShowExecutionPoint Sums.pas")),
               (QStringList{QStringLiteral("ShowExecutionPoint Sums.pas 5"),
+                           QStringLiteral("ShowExecutionPoint Sums.pas 5"),
+                           QStringLiteral("ShowExecutionPoint Sums.pas 5"),
                            QStringLiteral("ShowExecutionPoint Sums.pas 6")}));
     EXPECT_EQ(Read(out), QStringLiteral("6"));
     EXPECT_EQ(debugger->GetState(), cDebuggerState_Stopped);

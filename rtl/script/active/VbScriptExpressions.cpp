@@ -457,7 +457,24 @@ QString TVbTranslator::Resolve(const QString& name, bool hasArgs, const QStringL
         if (!FBasic && !hasArgs && !target && FOutside.IsHostName && !FOutside.IsHostName(name))
             return NeverAssigned(name);
     }
-    return args.isEmpty() ? name : name + u'(' + list + u')';
+    return args.isEmpty() ? name : name + u'(' + HostCallArguments(args).join(u", "_qs) + u')';
+}
+
+QStringList TVbTranslator::HostCallArguments(QStringList args) {
+    // A routine or method of the host may take any argument by reference: a name never
+    // assigned is the variable it writes (as VBScript makes one for every call), so
+    // "GetIntegerParameter "A", Value" leaves the value in Value. Under Option Explicit the
+    // name is read first, which is error 500 unless the host has it.
+    for (QString& a : args) {
+        const QString marked = MarkedName(a);
+        if (marked.isEmpty()) continue;
+        DeclareImplicit(marked, true);
+        if (!IsVariable(marked.toLower())) continue;
+        FPre << marked + u" := "_qs +
+                    (FExplicit ? u"__vbname("_qs + Quoted(marked) + u", True)"_qs : NeverAssigned(marked)) + u';';
+        a = marked;
+    }
+    return args;
 }
 
 // The mark of a name never assigned: characters no script holds (Translate refuses them).

@@ -314,6 +314,8 @@ void TVbTranslator::AssignOrCall(int32_t line) {
         // A routine of the unit takes its ByRef arguments as variables here too.
         if (simpleName && IsUserProc(firstName.toLower()) && !IsVariable(firstName.toLower()))
             args = ByRefArguments(FProcs.at(firstName.toLower()), args);
+        else if (!target.startsWith(u"vbs_"_qs) && !target.startsWith(u"enb_"_qs))
+            args = HostCallArguments(args);
         target += u'(' + args.join(u", "_qs) + u')';
     }
     EmitSimple(line, target + u';');

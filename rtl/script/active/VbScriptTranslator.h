@@ -450,6 +450,8 @@ private:
     size_t FPos = 0;
     // A ByRef parameter needs a variable: a value that is none goes through a temporary.
     QStringList ByRefArguments(const TProcInfo& proc, QStringList args);
+    // The arguments of a call of the host's: a name never assigned becomes a variable.
+    QStringList HostCallArguments(QStringList args);
     std::vector<QString> FOut;
     std::map<QString, TProcInfo> FProcs;
     // VBScript: the routines of the unit's level defined more than once, lower name -> each

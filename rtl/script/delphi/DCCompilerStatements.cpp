@@ -346,11 +346,24 @@ void THalCompiler::ForStatement() {
         FTables.SlotCounter = slotMark;
         immediate = true;
     }
+    // The loop's own records (the jump to the test, the step, the test) stand at its
+    // heading: a breakpoint or a step on the body's line stops once per pass, before the
+    // body, and an error of the test names the heading.
+    const int32_t headLine = Line(), headChar = Char();
+    const auto atHead = [&](int32_t AFrom) {
+        for (int32_t k = AFrom; k < CodeSize(); ++k) {
+            FCode[size_t(k)].LineNo = headLine;
+            FCode[size_t(k)].CharNo = headChar;
+        }
+    };
     ExpectWord(wDo, u"Do"_qs);
+    const int32_t jump = CodeSize();
     JumpTo(test);
+    atHead(jump);
     PlaceLabel(body);
     Statement();
     PlaceLabel(cont);
+    const int32_t step = CodeSize();
     Emit(down ? bcDec : bcInc, counter);
     PlaceLabel(test);
     if (down)
@@ -358,6 +371,7 @@ void THalCompiler::ForStatement() {
     else
         Emit(immediate ? bcSkipIfGreaterImm : bcSkipIfGreater, counter, limit);
     BranchTo(body);
+    atHead(step);
     PlaceLabel(exit);
 }
 

@@ -1,0 +1,182 @@
+// A DelphiScript unit debugged from its editor in the running program: a breakpoint set in
+// the margin holds the run, and the editor's debug bar goes on from there as the user
+// chooses: Evaluate... and Call Stack read the paused routine, Step Into goes into the
+// called routine, Step Over past it, Run to the next stop, Run To Cursor to the caret's line
+// and Reset ends the run; with no script held, each says why it cannot act. Run in a child
+// process, so that the host's modules are loaded by this run alone.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QTimer>
+#include <QToolBar>
+
+#include <Qsci/qsciscintilla.h>
+
+#include "rackmere/tests/HostDriverSupport.h"
+#include "rackmere/tests/HostPanelSupport.h"
+#include "rackmere/tests/HostWorkspaceSupport.h"
+#include "rtl/binding/RT_QuillrunBinder.h"
+#include "testing/ScriptDebugDriver.h"
+#include "testing/Screenshot.h"
+#include "testing/TestSupport.h"
+
+namespace script_debug_bar {
+
+constexpr int cExecutionMarker = 1 << 2;
+
+// Lines (0-based): 2 Add's body, 10 the call in the loop, 13 the line that writes the total.
+const char* const cSteps = R"(procedure Add(var Total; I);
+begin
+  Total := Total + I;
+end;
+
+procedure Main;
+var I, Total, F;
+begin
+  Total := 0;
+  for I := 1 to 3 do
+    Add(Total, I);
+  AssignFile(F, '%1');
+  Rewrite(F);
+  Writeln(F, Total);
+  CloseFile(F);
+end;
+)";
+
+// Every box the program shows, "<caption>: <text>", answered OK; an input box is answered
+// with the next of Entries. The editor is a module of its own, so its boxes are watched
+// for as windows.
+class TAnsweredDialogs {
+public:
+    TAnsweredDialogs() {
+        FWatch.setInterval(5);
+        FWatch.callOnTimeout([this] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (!window->isVisible()) continue;
+                if (auto* box = qobject_cast<QMessageBox*>(window)) {
+                    Shown << box->windowTitle() + QStringLiteral(": ") + box->text();
+                    box->done(QMessageBox::Ok);
+                } else if (auto* input = qobject_cast<QInputDialog*>(window)) {
+                    Shown << input->windowTitle() + QStringLiteral(": ") + input->labelText();
+                    input->setTextValue(Entries.isEmpty() ? QString() : Entries.takeFirst());
+                    input->accept();
+                }
+            }
+        });
+        FWatch.start();
+    }
+    QStringList Shown;
+    QStringList Entries;
+
+private:
+    QTimer FWatch;
+};
+
+} // namespace script_debug_bar
+
+using namespace script_debug_bar;
+
+TEST(HostScriptDebugBarChild, DISABLED_ADelphiScriptRunIsSteppedAndReadFromItsEditorsDebugBar) {
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("debugbar"));
+    const QString out = folder + QStringLiteral("/total.txt");
+    const QString script = testing_support::WriteFile(folder + QStringLiteral("/Steps.pas"),
+                                                      QString::fromLatin1(cSteps).arg(out).toUtf8());
+    host_driver::TWorkspaceHost host({script});
+    TAnsweredDialogs dialogs;
+    const InterfacePtr<IQuillrun> quillrun = GetQuillrunInterface();
+    ASSERT_TRUE(quillrun);
+    const InterfacePtr<IQuillrunDebugger> debugger = quillrun->GetDebugger();
+    QsciScintilla* editor = host_panels::ShownEditorOf(QStringLiteral("Steps.pas"));
+    ASSERT_TRUE(editor);
+    auto* bar = editor->parentWidget()->findChild<QToolBar*>(QStringLiteral("DebugBar"));
+    ASSERT_TRUE(bar);
+    const auto command = [&](const char* AName) {
+        auto* action = bar->findChild<QAction*>(QLatin1String(AName));
+        EXPECT_TRUE(action) << AName;
+        if (action) action->trigger();
+    };
+    QStringList captions;
+    for (const QAction* action : bar->actions())
+        captions << action->text();
+    EXPECT_EQ(captions, QStringList({u"Run"_qs, u"Step Into"_qs, u"Step Over"_qs, u"Run To Cursor"_qs, u"Pause"_qs,
+                                     u"Reset"_qs, u"Evaluate..."_qs, u"Call Stack"_qs}));
+
+    // Nothing held: each command says why it does nothing.
+    command("Action_StepInto");
+    command("Action_Evaluate");
+    command("Action_Reset");
+    EXPECT_EQ(dialogs.Shown.size(), 3);
+    EXPECT_TRUE(dialogs.Shown.value(0).contains(QLatin1String("No script is paused"))) << dialogs.Shown.value(0).toStdString();
+    EXPECT_EQ(dialogs.Shown.value(1), dialogs.Shown.value(0));
+    EXPECT_TRUE(dialogs.Shown.value(2).endsWith(QLatin1String("No script runs: there is nothing to reset")))
+        << dialogs.Shown.value(2).toStdString();
+    dialogs.Shown.clear();
+
+    emit editor->marginClicked(1, 10, Qt::NoModifier);
+    ASSERT_TRUE(quillrun->GetBreakPoints()->IsBreakPointEnabled(script, 10));
+    const auto shownLine = [&] {
+        for (int line = 0; line < editor->lines(); ++line)
+            if (editor->markersAtLine(line) & cExecutionMarker) return line;
+        return -1;
+    };
+    QList<int> lines;
+    const std::vector<std::function<void()>> steps = {
+        [&] {
+            dialogs.Entries << u"I * 10"_qs;
+            command("Action_Evaluate");
+            command("Action_CallStack");
+            editor->window()->resize(640, 420);
+            SaveScreenshot(*editor->window(), u"script-debug-bar-paused"_qs);
+            command("Action_StepInto");
+        },
+        [&] {
+            command("Action_CallStack");
+            command("Action_StepOver");
+        },
+        [&] { command("Action_Run"); },
+        [&] {
+            // The breakpoint off again; the caret's line is the next stop.
+            emit editor->marginClicked(1, 10, Qt::NoModifier);
+            editor->setCursorPosition(13, 0);
+            command("Action_RunToCursor");
+        },
+        [&] {
+            dialogs.Entries << u"Total"_qs;
+            command("Action_Evaluate");
+            command("Action_Run");
+        },
+    };
+    {
+        testing_support::TPauseDriver<IQuillrunDebugger> driver(*debugger, steps);
+        driver.OnEachPause = [&] { lines << shownLine(); };
+        host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Steps>Main"));
+        EXPECT_EQ(driver.Pauses, int(steps.size())) << dialogs.Shown.join(u'|').toStdString();
+    }
+    // At the call, in Add, at Add's end, back at the call on the loop's next pass, then at
+    // the caret.
+    EXPECT_EQ(lines, QList<int>({10, 2, 3, 10, 13}));
+    EXPECT_EQ(dialogs.Shown, QStringList({u"Evaluate: Expression:"_qs, u"Evaluate: I * 10 = 10"_qs, u"Call Stack: Main (Steps.pas, line 11)"_qs,
+                                          u"Call Stack: Add (Steps.pas, line 3)\nMain (Steps.pas, line 11)"_qs,
+                                          u"Evaluate: Expression:"_qs, u"Evaluate: Total = 6"_qs}));
+    EXPECT_EQ(testing_support::ReadFile(out).trimmed().toStdString(), "6");
+    dialogs.Shown.clear();
+
+    // Reset ends a held run: nothing after the breakpoint runs.
+    QFile::remove(out);
+    emit editor->marginClicked(1, 10, Qt::NoModifier);
+    {
+        testing_support::TPauseDriver<IQuillrunDebugger> driver(*debugger, {[&] { command("Action_Reset"); }});
+        host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Steps>Main"));
+        EXPECT_EQ(driver.Pauses, 1);
+    }
+    EXPECT_FALSE(QFile::exists(out));
+    EXPECT_EQ(debugger->GetState(), cDebuggerState_Stopped);
+}
+
+TEST(HostScriptDebugBarRun, ADelphiScriptRunIsSteppedAndReadFromItsEditorsDebugBar) {
+    host_driver::RunChildScenario(
+        u"HostScriptDebugBarChild.DISABLED_ADelphiScriptRunIsSteppedAndReadFromItsEditorsDebugBar"_qs, QString());
+}

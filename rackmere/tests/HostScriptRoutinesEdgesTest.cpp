@@ -1,0 +1,173 @@
+// The edge cases of what every script run by the running program reaches, in each language
+// that has it: the set routines, the parameter buffer and the boxes of the client routines,
+// an external routine of a system library and a text evaluated as the script runs
+// (DelphiScript), and the include directives of EnableBasic units. Run in a child process,
+// so that the host's modules are loaded by this run alone.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "rackmere/tests/HostWorkspaceSupport.h"
+#include "rtl/binding/RT_QuillrunBinder.h"
+#include "testing/ScriptDebugDriver.h"
+#include "testing/TestSupport.h"
+
+namespace host_script_edges {
+
+struct TScriptCase {
+    const char* File;
+    const char* Text;
+    const char* Shown; // every box the run shows, joined by "|"
+};
+
+// MkSet(1, 40) is a 6-byte text whose last byte holds elements 0..7; the union with the
+// integer set 1 keeps the text form; a range past 31 turns into text, 0..31 is every bit.
+const TScriptCase cSets[] = {
+    {"Sets.pas", R"(procedure Main;
+var S, T, R;
+begin
+  S := MkSet(1, 40);
+  T := MkSetRange(30, 33);
+  R := SetUnion(1, S);
+  ShowInfo(IntToStr(MkSet(1, 3, 5)) + ' ' + IntToStr(Length(S)) + ' ' + IntToStr(Ord(S[6])) + ' ' +
+    IntToStr(Ord(S[1])) + ' ' + IntToStr(MkSetRange(0, 31)) + ' ' + IntToStr(Length(T)) + ' ' +
+    BoolToStr(InSet(40, T), True) + ' ' + BoolToStr(InSet(3, 8), True) + ' ' + IntToStr(Length(R)) + ' ' +
+    IntToStr(Ord(R[6])) + ' ' + BoolToStr(SubSet(MkSet(1), S), True) + ' ' + BoolToStr(SubSet(MkSet(2), S), True) +
+    ' ' + IntToStr(SetIntersection(MkSet(1, 2), MkSet(2, 3))) + ' ' + IntToStr(SetDifference(MkSet(1, 2), MkSet(2, 3))) +
+    ' ' + Chr(65));
+end;
+)",
+     "Information: 42 6 2 1 -1 5 False True 6 3 True False 4 2 A"},
+    {"Sets.vbs", R"(Sub Main
+  S = MkSet(1, 40)
+  T = MkSetRange(30, 33)
+  R = SetUnion(1, S)
+  ShowInfo CStr(MkSet(1, 3, 5)) & " " & Len(S) & " " & AscW(Mid(S, 6, 1)) & " " & AscW(Mid(S, 1, 1)) _
+    & " " & MkSetRange(0, 31) & " " & Len(T) & " " & InSet(40, T) & " " & InSet(3, 8) _
+    & " " & Len(R) & " " & AscW(Mid(R, 6, 1)) & " " & SubSet(MkSet(1), S) & " " & SubSet(MkSet(2), S) _
+    & " " & SetIntersection(MkSet(1, 2), MkSet(2, 3)) & " " & SetDifference(MkSet(1, 2), MkSet(2, 3)) & " " & Chr(65)
+End Sub
+)",
+     "Information: 42 6 2 1 -1 5 False True 6 3 True False 4 2 A"},
+    {"Sets.js", R"(function Main() {
+  var S = MkSet(1, 40), T = MkSetRange(30, 33), R = SetUnion(1, S);
+  ShowInfo(MkSet(1, 3, 5) + " " + S.length + " " + S.charCodeAt(5) + " " + S.charCodeAt(0)
+    + " " + MkSetRange(0, 31) + " " + T.length + " " + InSet(40, T) + " " + InSet(3, 8)
+    + " " + R.length + " " + R.charCodeAt(5) + " " + SubSet(MkSet(1), S) + " " + SubSet(MkSet(2), S)
+    + " " + SetIntersection(MkSet(1, 2), MkSet(2, 3)) + " " + SetDifference(MkSet(1, 2), MkSet(2, 3))
+    + " " + Chr(65));
+}
+)",
+     "Information: 42 6 2 1 -1 5 false true 6 3 true false 4 2 A"},
+};
+
+// The parameter buffer: colours kept to their low bytes, True read as 1, a reset buffer
+// read as empty; a missing program answers the system's code; no box unless asked for.
+const TScriptCase cClient[] = {
+    {"Client.pas", R"(procedure Main;
+var C, T, R, G, B, Z, S, Missing, Active;
+begin
+  ResetParameters;
+  AddIntegerParameter('A', 1);
+  AddStringParameter('B', 'x');
+  AddColorParameter('C', 255, 0, 256);
+  AddStringParameter('T', 'True');
+  AddIntegerParameter('K', 65535);
+  GetIntegerParameter('C', C);
+  GetIntegerParameter('T', T);
+  GetColorParameter('K', R, G, B);
+  GetStringParameter('B', S);
+  ShowInfo(IntToStr(C) + ' ' + IntToStr(T) + ' ' + IntToStr(R) + ' ' + IntToStr(G) + ' ' + IntToStr(B) + ' ' + S);
+  ResetParameters;
+  GetIntegerParameter('A', Z);
+  GetStringParameter('B', S);
+  Missing := RunApplication('/nonexistent/program');
+  Active := CheckActiveServer('NoSuchServer', '', False);
+  ShowInfo(IntToStr(Z) + ' [' + S + '] ' + IntToStr(Missing) + ' ' + BoolToStr(Active, True));
+end;
+)",
+     "Information: 255 1 255 255 0 x|Information: 0 [] 2 False"},
+    {"Client.vbs", R"(Sub Main
+  Dim C, T, R, G, B, S, Z
+  ResetParameters
+  AddIntegerParameter "A", 1
+  AddStringParameter "B", "x"
+  AddColorParameter "C", 255, 0, 256
+  AddStringParameter "T", "true"
+  AddIntegerParameter "K", 65535
+  GetIntegerParameter "C", C
+  GetIntegerParameter "T", T
+  GetColorParameter "K", R, G, B
+  GetStringParameter "B", S
+  ShowInfo C & " " & T & " " & R & " " & G & " " & B & " " & S
+  ResetParameters
+  GetIntegerParameter "A", Z
+  GetStringParameter "B", S
+  ShowInfo Z & " [" & S & "] " & RunApplication("/nonexistent/program") & " " & CheckActiveServer("NoSuchServer", "", False)
+End Sub
+)",
+     "Information: 255 1 255 255 0 x|Information: 0 [] 2 False"},
+};
+
+// A routine of the C library declared by the script, and texts evaluated against the
+// running routine: its own Count first, no defaults for missing arguments.
+const char* const cExternalAndEvaluate = R"(var Count;
+function Twice(A; B: Integer = 2);
+begin
+  Result := A * B;
+end;
+
+procedure Main;
+var Count, H, Len, Failed;
+begin
+  Count := 7;
+  H := LoadLibrary('libc.so.6');
+  Len := LoadExternalProc(H, 'strlen', 'function(s: PChar): Cardinal; cdecl');
+  try
+    Evaluate('Twice(3)');
+  except
+    Failed := ExceptionMessage;
+  end;
+  ShowInfo(IntToStr(Len('hello')) + ' ' + VarToStr(Evaluate('Count')) + ' ' + VarToStr(Evaluate('(2 + 3) * 4')) +
+    ' ' + VarToStr(Evaluate('''It''''s''')) + ' ' + VarToStr(Evaluate('#65')) + ' ' +
+    VarToStr(Evaluate('Twice(3, 4)')) + ' ' + Failed);
+  LoadExternalProc(H, 'abs', 'function(x: Bogus): Integer');
+end;
+)";
+
+// Runs each case as the "RunScriptFile" process does and answers what it showed.
+void RunEach(host_driver::TWorkspaceHost& AHost, host_driver::TShownDialogs& ADialogs, const QString& ADir,
+             const TScriptCase* ABegin, const TScriptCase* AEnd) {
+    for (const TScriptCase* c = ABegin; c != AEnd; ++c) {
+        const QString file = testing_support::WriteFile(ADir + u'/' + QLatin1String(c->File), c->Text);
+        AHost.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Main").arg(file));
+        EXPECT_EQ(ADialogs.Shown.join(u'|').toStdString(), c->Shown) << c->File;
+        ADialogs.Shown.clear();
+    }
+}
+
+} // namespace host_script_edges
+
+using namespace host_script_edges;
+
+TEST(HostScriptRoutinesEdgesChild, DISABLED_EveryLanguageGetsTheSetAndClientRoutinesEdgeCases) {
+    const QString dir = testing_support::MakeTempDir(QStringLiteral("script edges"));
+    host_driver::TWorkspaceHost host(QStringList{});
+    host_driver::TShownDialogs dialogs;
+    ASSERT_TRUE(GetQuillrunInterface()) << "the host started the scripting module";
+    RunEach(host, dialogs, dir, std::begin(cSets), std::end(cSets));
+    RunEach(host, dialogs, dir, std::begin(cClient), std::end(cClient));
+    // DelphiScript alone declares external routines and evaluates texts.
+    const QString file = testing_support::WriteFile(dir + QStringLiteral("/External.pas"), cExternalAndEvaluate);
+    host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Main").arg(file));
+    ASSERT_EQ(dialogs.Shown.size(), 2) << dialogs.Shown.join(u'\n').toStdString();
+    EXPECT_EQ(dialogs.Shown[0].toStdString(), "Information: 5 7 20 It's 65 12 Bad parameters count");
+    EXPECT_TRUE(dialogs.Shown[1].contains(QLatin1String("Unknown type: Bogus"))) << dialogs.Shown[1].toStdString();
+    dialogs.Shown.clear();
+}
+
+TEST(HostScriptRoutinesEdgesRun, EveryLanguageGetsTheSetAndClientRoutinesEdgeCases) {
+    host_driver::RunChildScenario(
+        u"HostScriptRoutinesEdgesChild.DISABLED_EveryLanguageGetsTheSetAndClientRoutinesEdgeCases"_qs, QString());
+}
