@@ -59,6 +59,8 @@ const std::vector<TPreferencePageRecord>& PreferencePageRecords() {
         {"Gatecraft", "General", "Devices View"},
         {"Gatecraft", "FirmwareUpdates", "Firmware Updates"},
         {"Shelvane", "Suppliers", "Suppliers"},
+        {"Quillrun", "GlobalProjects", "Scripting System"},
+        {"Quillrun", "FormDesigner", "Form Designer"},
     };
     return records;
 }

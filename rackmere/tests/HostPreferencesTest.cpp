@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -334,6 +335,60 @@ TEST(HostPreferencesChild, DISABLED_TheFileTemplatesPageAndTheWorkspacePreferenc
     EXPECT_EQ(workspace->DM_Preferences()->GetDefaultTemplateFile(u"PCB"_qs), board)
         << "the preferences answer what the page chose";
     EXPECT_EQ(workspace->DM_Preferences()->GetDefaultTemplateFile(u"sch"_qs), sheet);
+}
+
+// The scripting system's two pages in the tray's preferences: the installed script
+// projects with their buttons, and the form designer's grid, whose change OK stores under
+// "Quillrun" / "Form Designer"; the grid size is greyed while Snap To Grid is off.
+TEST(HostPreferencesChild, DISABLED_TheScriptingPagesShowTheInstalledProjectsAndStoreTheDesignersGrid) {
+    host_driver::TWorkspaceHost host({});
+    host_driver::TShownDialogs notices;
+    WithModulePage("Quillrun", "GlobalProjects", [](rackmere::TOptionsForm& Dialog) {
+        QWidget* page = Dialog.Stack_Pages->currentWidget();
+        EXPECT_EQ(page->objectName(), "Quillrun_GlobalProjects");
+        for (const char* name : {"dxlInstalled", "btnInstalledAdd", "btnInstalledRemove", "btnInstalledMoveUp",
+                                 "btnInstalledMoveDown"})
+            EXPECT_TRUE(page->findChild<QWidget*>(QLatin1String(name))) << name;
+        EXPECT_TRUE(TreeCaptions(Dialog.TreeView_Pages).contains(u"Quillrun/Scripting System"_qs));
+        Dialog.show();
+        SaveScreenshot(Dialog, "prefs-page-quillrun-global-projects");
+        Dialog.hide();
+        return false;
+    });
+    WithModulePage("Quillrun", "FormDesigner", [](rackmere::TOptionsForm& Dialog) {
+        QWidget* page = Dialog.Stack_Pages->currentWidget();
+        EXPECT_EQ(page->objectName(), "Quillrun_FormDesigner");
+        auto* gridX = page->findChild<QLineEdit*>("Edit_GridSizeX");
+        auto* snap = page->findChild<QCheckBox*>("Check_SnapToGrid");
+        if (!gridX || !snap) {
+            ADD_FAILURE() << "the grid's controls";
+            return false;
+        }
+        EXPECT_TRUE(snap->isChecked());
+        EXPECT_EQ(gridX->text(), "8");
+        EXPECT_TRUE(gridX->isEnabled());
+        gridX->setText(u"12"_qs);
+        Dialog.show();
+        SaveScreenshot(Dialog, "prefs-page-quillrun-form-designer");
+        Dialog.hide();
+        return true;
+    });
+    const InterfacePtr<IOptionsReader> reader =
+        host.Client().ClientInterface()->GetOptionsManager()->GetOptionsReader(u"Quillrun"_qs, QString());
+    EXPECT_EQ(reader->ReadInteger(u"Form Designer"_qs, u"GridSizeX"_qs, 0), 12);
+    // Shown again, the page has the stored size.
+    WithModulePage("Quillrun", "FormDesigner", [](rackmere::TOptionsForm& Dialog) {
+        auto* gridX = Dialog.Stack_Pages->currentWidget()->findChild<QLineEdit*>("Edit_GridSizeX");
+        EXPECT_TRUE(gridX && gridX->text() == u"12"_qs);
+        return false;
+    });
+    EXPECT_EQ(notices.Shown.join(u'\n').toStdString(), "");
+}
+
+TEST(HostPreferencesRun, TheScriptingPagesShowTheInstalledProjectsAndStoreTheDesignersGrid) {
+    host_driver::RunChildScenario(
+        u"HostPreferencesChild.DISABLED_TheScriptingPagesShowTheInstalledProjectsAndStoreTheDesignersGrid"_qs,
+        QString());
 }
 
 TEST(HostPreferencesRun, TheFileTemplatesPageAndTheWorkspacePreferencesShowOneTemplate) {
