@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaProperty>
+#include <QRegularExpression>
 
 #include "platform/Streams.h"
 #include "platform/WholeFile.h"
@@ -342,7 +343,10 @@ bool ReadRoutineHeading(TModuleParser& Parser, bool IsFunction, TProcKind Kind, 
 // the language's tokenizer; a signature fits Kind as for DelphiScript, with untyped
 // parameters.
 void ListEngineScriptProcedures(bool VBScript, const QString& ScriptText, TStringList& Into, TProcKind Kind) {
-    TStringList lines(ScriptText.split(u'\n'));
+    // Lines without their ends, however the file ends them: a carriage return left behind
+    // a comment would hide every routine after it.
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\n|\r"));
+    TStringList lines(ScriptText.split(lineEnd));
     std::unique_ptr<TStringsParser> parser;
     if (VBScript)
         parser = std::make_unique<TVBScriptParser>();

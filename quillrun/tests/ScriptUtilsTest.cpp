@@ -197,3 +197,21 @@ TEST(ScriptHelpers, ObjectDisplayText) {
     EXPECT_TRUE(text.endsWith(u')')) << text.toStdString();
     EXPECT_EQ(VariantToDisplayText(ObjectToVariant(adapter), u'\'', false), u"(Object)"_qs);
 }
+
+// A comment line ended by CR LF (a file written on Windows) hides no routine after it.
+TEST(ScriptHelpers, RoutinesAfterACommentOfACrLfFile) {
+    const struct {
+        const char* File;
+        QString Text;
+    } cases[] = {
+        {"/s/U.bas", u"'$INCLUDE common.bas\r\nSub Main\r\n  x = 1\r\nEnd Sub\r\n"_qs},
+        {"/s/U.vbs", u"Rem notes\r\nSub Main\r\nEnd Sub\r\n"_qs},
+        {"/s/U.js", u"// notes\r\nfunction Main() {\r\n}\r\n"_qs},
+        {"/s/U.vbs", u"' old Mac ends\rSub Main\rEnd Sub\r"_qs},
+    };
+    for (const auto& c : cases) {
+        TStringList names;
+        ListScriptProcedures(QLatin1String(c.File), c.Text, names, TProcKind::All);
+        EXPECT_EQ(names.ToStringList(), QStringList{u"Main"_qs}) << c.Text.toStdString();
+    }
+}

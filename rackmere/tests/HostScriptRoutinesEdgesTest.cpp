@@ -1,7 +1,8 @@
 // The edge cases of what every script run by the running program reaches, in each language
 // that has it: the set routines, the parameter buffer and the boxes of the client routines,
 // an external routine of a system library and a text evaluated as the script runs
-// (DelphiScript), and the include directives of EnableBasic units. Run in a child process,
+// (DelphiScript), and the include directives of EnableBasic units (nested, either word in
+// any case, a malformed one and a missing file each said in a box). Run in a child process,
 // so that the host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
@@ -170,4 +171,48 @@ TEST(HostScriptRoutinesEdgesChild, DISABLED_EveryLanguageGetsTheSetAndClientRout
 TEST(HostScriptRoutinesEdgesRun, EveryLanguageGetsTheSetAndClientRoutinesEdgeCases) {
     host_driver::RunChildScenario(
         u"HostScriptRoutinesEdgesChild.DISABLED_EveryLanguageGetsTheSetAndClientRoutinesEdgeCases"_qs, QString());
+}
+
+TEST(HostScriptRoutinesEdgesChild, DISABLED_EnableBasicUnitsIncludeTheirFiles) {
+    const QString dir = testing_support::MakeTempDir(QStringLiteral("enable-includes"));
+    testing_support::WriteFile(dir + QStringLiteral("/deep.bas"), "Function Triple(n)\r\n  Triple = n * 3\r\nEnd Function\r\n");
+    testing_support::WriteFile(dir + QStringLiteral("/common.bas"),
+                               QStringLiteral("'$INCLUDE \"%1/deep.bas\"\r\nFunction Twice(n)\r\n  Twice = n * 2\r\n"
+                                              "End Function\r\n")
+                                   .arg(dir)
+                                   .toUtf8());
+    const struct {
+        const char* File;
+        QString Text;
+        const char* Shown;
+    } cases[] = {
+        // Indented with spaces, the word in lower case; a tab-indented line is a comment.
+        {"Uses.bas",
+         QStringLiteral("   '$i %1/common.bas\r\n\t'$DEFINE nothing\r\nSub Main\r\n  ShowInfo \"inc \" & Twice(21) & \" \" & "
+                        "Triple(2)\r\nEnd Sub\r\n")
+             .arg(dir),
+         "Information: inc 42 6"},
+        {"Defines.bas", QStringLiteral("'$DEFINE X\r\nSub Main\r\n  x = 1\r\nEnd Sub\r\n"), "Malformed directive \"DEFINE\""},
+        {"Missing.bas", QStringLiteral("'$INCLUDE nothere.bas\r\nSub Main\r\n  x = 1\r\nEnd Sub\r\n"),
+         "Include file \"nothere.bas\" Not found"},
+    };
+    QStringList files;
+    for (const auto& c : cases)
+        files << testing_support::WriteFile(dir + u'/' + QLatin1String(c.File), c.Text.toUtf8());
+    host_driver::TWorkspaceHost host(files);
+    host_driver::TShownDialogs dialogs;
+    ASSERT_TRUE(GetQuillrunInterface());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        host.Send("Quillrun:RunScript",
+                  QStringLiteral("ProcName=%1>Main").arg(QFileInfo(QLatin1String(c.File)).completeBaseName()));
+        const QString shown = dialogs.Shown.join(u'|');
+        EXPECT_TRUE(shown.contains(QLatin1String(c.Shown))) << shown.toStdString();
+        dialogs.Shown.clear();
+    }
+}
+
+TEST(HostScriptRoutinesEdgesRun, EnableBasicUnitsIncludeTheirFiles) {
+    host_driver::RunChildScenario(u"HostScriptRoutinesEdgesChild.DISABLED_EnableBasicUnitsIncludeTheirFiles"_qs,
+                                  QString());
 }
