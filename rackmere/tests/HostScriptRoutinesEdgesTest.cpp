@@ -1,7 +1,7 @@
 // The edge cases of what every script run by the running program reaches, in each language
 // that has it: the set routines, the parameter buffer and the boxes of the client routines,
-// an external routine of a system library and a text evaluated as the script runs
-// (DelphiScript), and the include directives of EnableBasic units (nested, either word in
+// an external routine of a system library, a text evaluated as the script runs and the
+// declarations the compiler refuses (DelphiScript), and the include directives of EnableBasic units (nested, either word in
 // any case, a malformed one and a missing file each said in a box). Run in a child process,
 // so that the host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
@@ -137,6 +137,21 @@ begin
 end;
 )";
 
+// Declarations the compiler refuses, each with its reason in the run's box: a nested
+// routine reaching its outer routine's local, reversed bounds, defaults that stop short, a
+// var parameter with a default, a type that is no class.
+const TScriptCase cRefused[] = {
+    {"TopLevel.pas", "procedure Main;\nvar L;\n  procedure Inner;\n  begin\n    L := 1;\n  end;\nbegin\n  Inner;\nend;\n",
+     "Can't access top level variable"},
+    {"Bounds.pas", "var A: array [3..1];\nprocedure Main;\nbegin\nend;\n", "Low bound exceeds high bound"},
+    {"Defaults.pas", "procedure P(a; var b; c: Integer = 1; d);\nbegin\nend;\nprocedure Main;\nbegin\nend;\n",
+     "Default value required for 'd'"},
+    {"VarDefault.pas", "procedure P(var b: Integer = 1);\nbegin\nend;\nprocedure Main;\nbegin\nend;\n",
+     "Default parameter 'b' must be by value or const"},
+    {"ArrayType.pas", "type T = array [1..2] of Integer;\nprocedure Main;\nbegin\nend;\n",
+     "Only class declarations allowed"},
+};
+
 // Runs each case as the "RunScriptFile" process does and answers what it showed.
 void RunEach(host_driver::TWorkspaceHost& AHost, host_driver::TShownDialogs& ADialogs, const QString& ADir,
              const TScriptCase* ABegin, const TScriptCase* AEnd) {
@@ -166,6 +181,13 @@ TEST(HostScriptRoutinesEdgesChild, DISABLED_EveryLanguageGetsTheSetAndClientRout
     EXPECT_EQ(dialogs.Shown[0].toStdString(), "Information: 5 7 20 It's 65 12 Bad parameters count");
     EXPECT_TRUE(dialogs.Shown[1].contains(QLatin1String("Unknown type: Bogus"))) << dialogs.Shown[1].toStdString();
     dialogs.Shown.clear();
+    for (const TScriptCase& c : cRefused) {
+        const QString refused = testing_support::WriteFile(dir + u'/' + QLatin1String(c.File), c.Text);
+        host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Main").arg(refused));
+        ASSERT_EQ(dialogs.Shown.size(), 1) << c.File;
+        EXPECT_TRUE(dialogs.Shown[0].contains(QLatin1String(c.Shown))) << dialogs.Shown[0].toStdString();
+        dialogs.Shown.clear();
+    }
 }
 
 TEST(HostScriptRoutinesEdgesRun, EveryLanguageGetsTheSetAndClientRoutinesEdgeCases) {
