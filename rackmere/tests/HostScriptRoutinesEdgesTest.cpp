@@ -109,6 +109,12 @@ end;
 End Sub
 )",
      "Information: 255 1 255 255 0 x|Information: 0 [] 2 False"},
+    // A name no Dim declares is the variable the routine writes, as VBScript makes one;
+    // under Option Explicit it is refused.
+    {"Undeclared.vbs", "Sub Main\n  ResetParameters\n  AddIntegerParameter \"A\", 7\n  GetIntegerParameter \"A\", N\n"
+                       "  ShowInfo \"[\" & N & \"]\"\nEnd Sub\n",
+     "Information: [7]"},
+    {"Explicit.vbs", "Option Explicit\nSub Main\n  GetIntegerParameter \"A\", N\nEnd Sub\n", "Error: Variable is undefined"},
 };
 
 // A routine of the C library declared by the script, and texts evaluated against the
