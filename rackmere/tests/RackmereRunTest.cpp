@@ -462,6 +462,12 @@ TEST(RunDelphiScript, EachLanguagesEdgeCasesAnswerAsTheyShould) {
          "Write(len('hello'), ' ', absv(-42)); LoadExternalProc(h, 'abs', 'function(x: Bogus): Integer'); "
          "end.",
          "5 42", "Error at Line: 1  Char: 303\nException\nUnknown type: Bogus"},
+        // A Sub of the script named as a DelphiScript statement routine is the one called;
+        // a name no Dim declares, given to a host routine, is the variable it writes.
+        {"ownsub.vbs",
+         "Sub Inc(ByRef x)\n  x = 5\nEnd Sub\nSub Evaluate(e)\n  Writeln \"e\" & e\nEnd Sub\nInc y\nEvaluate y\n"
+         "Sub Main\n  Dec n\n  Writeln n\nEnd Sub\nMain\n",
+         "e5\n-1\n", ""},
         {"sets.vbs",
          "Writeln MkSet(1, 3, 5) & \" \" & InSet(3, 8) & \" \" & SubSet(MkSet(1), MkSet(1, 2)) & \" \" & "
          "SetUnion(1, 4) & \" \" & SetDifference(7, 2) & \" \" & SetIntersection(6, 3) & \" \" & Chr(65)\n",

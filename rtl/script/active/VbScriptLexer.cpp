@@ -221,12 +221,27 @@ void TVbTranslator::RenameDelphiWords() {
             words.erase(QString::fromLatin1(w));
         return words;
     }();
+    // DelphiScript's statement routines are the host's to VBScript ("Inc x"), unless the
+    // script defines a routine of that name: then its own is called.
+    static const std::set<QString> statementRoutines{u"inc"_qs, u"dec"_qs, u"evaluate"_qs, u"useunit"_qs,
+                                                     u"unloadunit"_qs};
+    std::set<QString> ownStatementNames;
+    for (size_t i = 1; i < FToks.size(); ++i) {
+        const QString& before = FToks[i - 1].Lower;
+        const bool heading = (before == u"sub"_qs || before == u"function"_qs) &&
+                             !(i > 1 && (FToks[i - 2].Lower == u"end"_qs || FToks[i - 2].Lower == u"exit"_qs));
+        if (heading && FToks[i].Kind == vtIdent && statementRoutines.count(FToks[i].Lower))
+            ownStatementNames.insert(FToks[i].Lower);
+    }
+    const auto renamed = [&](const QString& lower) {
+        return (reserved.count(lower) && !Builtins().count(lower)) || ownStatementNames.count(lower);
+    };
     bool inClass = false;
     for (size_t i = 0; i < FToks.size(); ++i) {
         TToken& t = FToks[i];
         const bool afterEnd = i > 0 && FToks[i - 1].Lower == u"end"_qs;
         if (t.Kind == vtWord && t.Lower == u"class"_qs) inClass = !afterEnd;
-        if (inClass || t.Kind != vtIdent || !reserved.count(t.Lower) || Builtins().count(t.Lower)) continue;
+        if (inClass || t.Kind != vtIdent || !renamed(t.Lower)) continue;
         if (i > 0 && FToks[i - 1].Kind == vtSymbol && FToks[i - 1].Text == u"."_qs) continue;
         if (FIsNamedObject && FIsNamedObject(t.Text)) continue;
         t.Text = u"__vb"_qs + t.Text;
