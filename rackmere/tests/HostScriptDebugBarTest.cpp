@@ -144,7 +144,9 @@ TEST(HostScriptDebugBarChild, DISABLED_ADelphiScriptRunIsSteppedAndReadFromItsEd
             command("Action_RunToCursor");
         },
         [&] {
-            dialogs.Entries << u"Total"_qs;
+            // A text shows quoted as the script would write it.
+            dialogs.Entries << u"Total"_qs << u"'It''s'"_qs;
+            command("Action_Evaluate");
             command("Action_Evaluate");
             command("Action_Run");
         },
@@ -160,7 +162,8 @@ TEST(HostScriptDebugBarChild, DISABLED_ADelphiScriptRunIsSteppedAndReadFromItsEd
     EXPECT_EQ(lines, QList<int>({10, 2, 3, 10, 13}));
     EXPECT_EQ(dialogs.Shown, QStringList({u"Evaluate: Expression:"_qs, u"Evaluate: I * 10 = 10"_qs, u"Call Stack: Main (Steps.pas, line 11)"_qs,
                                           u"Call Stack: Add (Steps.pas, line 3)\nMain (Steps.pas, line 11)"_qs,
-                                          u"Evaluate: Expression:"_qs, u"Evaluate: Total = 6"_qs}));
+                                          u"Evaluate: Expression:"_qs, u"Evaluate: Total = 6"_qs,
+                                          u"Evaluate: Expression:"_qs, u"Evaluate: 'It''s' = 'It''s'"_qs}));
     EXPECT_EQ(testing_support::ReadFile(out).trimmed().toStdString(), "6");
     dialogs.Shown.clear();
 
