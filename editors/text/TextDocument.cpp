@@ -383,6 +383,9 @@ void TTextDocument::RunDebugCommand(TTextEditorForm::TDebugCommand ACommand) {
     case TTextEditorForm::eDebug_Reset:
         debugger->Execution_Reset();
         break;
+    default:
+        // The script commands are not on an embedded source's bar.
+        break;
     }
 }
 

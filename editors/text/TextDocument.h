@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "rtl/idl/RT_Quillrun.h"
 #include "rtl/idl/TextDocumentInterfaces.h"
 #include "rtl/plugin/server/RT_ServerDocument.h"
 
@@ -76,8 +77,10 @@ private:
     int FErrorLine = -1;
 };
 
-class TTextDocument
-    : public TInterfacedExtends<TServerDocument, ITextDocumentImpl, ITextDocumentEditingImpl> {
+// Also the scripting system's view of an open script (IEditorDocumentText): a run takes
+// the text as the editor holds it, unsaved changes included.
+class TTextDocument : public TInterfacedExtends<TServerDocument, ITextDocumentImpl, ITextDocumentEditingImpl,
+                                                IEditorDocumentTextImpl> {
 public:
     TTextDocument(const InterfacePtr<IServerModule>& AModule, const QString& AKind, const QString& AFileName);
     ~TTextDocument() override;

@@ -2,8 +2,9 @@
 // the margin holds the run, and the editor's debug bar goes on from there as the user
 // chooses: Evaluate... and Call Stack read the paused routine, Step Into goes into the
 // called routine, Step Over past it, Run to the next stop, Run To Cursor to the caret's line
-// and Reset ends the run; with no script held, each says why it cannot act. Run in a child
-// process, so that the host's modules are loaded by this run alone.
+// and Reset ends the run; with no script held, each says why it cannot act. A unit changed
+// in its editor and not saved runs as the editor holds it. Run in a child process, so that
+// the host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -182,4 +183,25 @@ TEST(HostScriptDebugBarChild, DISABLED_ADelphiScriptRunIsSteppedAndReadFromItsEd
 TEST(HostScriptDebugBarRun, ADelphiScriptRunIsSteppedAndReadFromItsEditorsDebugBar) {
     host_driver::RunChildScenario(
         u"HostScriptDebugBarChild.DISABLED_ADelphiScriptRunIsSteppedAndReadFromItsEditorsDebugBar"_qs, QString());
+}
+
+TEST(HostScriptDebugBarChild, DISABLED_AnEditedUnitRunsAsItsEditorHoldsIt) {
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("edited"));
+    const QString script = testing_support::WriteFile(
+        folder + QStringLiteral("/Edited.pas"), "procedure Main;\nbegin\n  ShowInfo('saved');\nend;\n");
+    host_driver::TWorkspaceHost host({script});
+    host_driver::TShownDialogs dialogs;
+    QsciScintilla* editor = host_panels::ShownEditorOf(QStringLiteral("Edited.pas"));
+    ASSERT_TRUE(editor);
+    editor->setText(u"procedure Main;\nbegin\n  ShowInfo('edited');\nend;\n\nprocedure Added;\nbegin\n  ShowInfo('added');\nend;\n"_qs);
+    host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Edited>Main"));
+    // A routine only the editor has is found and run too.
+    host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Edited>Added"));
+    EXPECT_EQ(dialogs.Shown.join(u'|').toStdString(), "Information: edited|Information: added");
+    EXPECT_TRUE(testing_support::ReadFile(script).contains("'saved'")) << "the file is left as it was";
+}
+
+TEST(HostScriptDebugBarRun, AnEditedUnitRunsAsItsEditorHoldsIt) {
+    host_driver::RunChildScenario(u"HostScriptDebugBarChild.DISABLED_AnEditedUnitRunsAsItsEditorHoldsIt"_qs,
+                                  QString());
 }
