@@ -2,9 +2,10 @@
 // the margin holds the run, and the editor's debug bar goes on from there as the user
 // chooses: Evaluate... and Call Stack read the paused routine, Step Into goes into the
 // called routine, Step Over past it, Run to the next stop, Run To Cursor to the caret's line
-// and Reset ends the run; with no script held, each says why it cannot act. A unit changed
-// in its editor and not saved runs as the editor holds it. Run in a child process, so that
-// the host's modules are loaded by this run alone.
+// and Reset ends the run, Pause holds one that loops without end; with no script held,
+// each says why it cannot act. A unit changed in its editor and not saved runs as the
+// editor holds it. Run in a child process, so that the host's modules are loaded by this
+// run alone.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -178,6 +179,50 @@ TEST(HostScriptDebugBarChild, DISABLED_ADelphiScriptRunIsSteppedAndReadFromItsEd
     }
     EXPECT_FALSE(QFile::exists(out));
     EXPECT_EQ(debugger->GetState(), cDebuggerState_Stopped);
+}
+
+// Pause holds a script that loops without end, where it is; Reset ends it.
+TEST(HostScriptDebugBarChild, DISABLED_PauseHoldsALoopingScriptAndResetEndsIt) {
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("pause"));
+    const QString script = testing_support::WriteFile(
+        folder + QStringLiteral("/Loops.pas"),
+        "procedure Main;\nvar I;\nbegin\n  I := 0;\n  while True do\n    I := I + 1;\nend;\n");
+    host_driver::TWorkspaceHost host({script});
+    TAnsweredDialogs dialogs;
+    const InterfacePtr<IQuillrunDebugger> debugger = GetQuillrunInterface()->GetDebugger();
+    QsciScintilla* editor = host_panels::ShownEditorOf(QStringLiteral("Loops.pas"));
+    ASSERT_TRUE(editor);
+    auto* bar = editor->parentWidget()->findChild<QToolBar*>(QStringLiteral("DebugBar"));
+    ASSERT_TRUE(bar);
+    const auto command = [&](const char* AName) {
+        if (auto* action = bar->findChild<QAction*>(QLatin1String(AName))) action->trigger();
+    };
+    // Pressed once the run is under way.
+    QTimer press;
+    press.setInterval(5);
+    press.callOnTimeout([&] {
+        if (debugger->GetState() != cDebuggerState_Running) return;
+        press.stop();
+        command("Action_Pause");
+    });
+    press.start();
+    QString counted;
+    {
+        testing_support::TPauseDriver<IQuillrunDebugger> driver(*debugger, {[&] {
+                                                                    counted = debugger->Evaluate(u"I > 0"_qs, 0);
+                                                                    command("Action_Reset");
+                                                                }});
+        host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Loops>Main"));
+        EXPECT_EQ(driver.Pauses, 1);
+    }
+    EXPECT_EQ(counted, u"True"_qs);
+    EXPECT_EQ(debugger->GetState(), cDebuggerState_Stopped);
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+}
+
+TEST(HostScriptDebugBarRun, PauseHoldsALoopingScriptAndResetEndsIt) {
+    host_driver::RunChildScenario(u"HostScriptDebugBarChild.DISABLED_PauseHoldsALoopingScriptAndResetEndsIt"_qs,
+                                  QString());
 }
 
 TEST(HostScriptDebugBarRun, ADelphiScriptRunIsSteppedAndReadFromItsEditorsDebugBar) {
