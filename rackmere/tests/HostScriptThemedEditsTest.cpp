@@ -1007,3 +1007,228 @@ end;
     EXPECT_FALSE(menu->isVisible());
     EXPECT_TRUE(actions[2]->isChecked());
 }
+
+namespace {
+
+const char* const cLinksForm = R"(object LinksForm: TLinksForm
+  Left = 0
+  Top = 0
+  Width = 400
+  Height = 300
+  Caption = 'Links'
+  object L: TXPLabel
+    Left = 8
+    Top = 8
+    Caption = 'Go home'
+    LinkAddress = 'start page'
+    GlyphLayout = xglRight
+    SunkenDisabled = False
+    Alignment = taCenter
+    Layout = tlCenter
+    EllipsisPosition = epEndEllipsis
+    ShowAccelChar = False
+    HotTrack.TrackFontColor = True
+    HotTrack.HotFontColor = clRed
+    HotTrack.TrackFontStyle = True
+    HotTrack.HotFontStyle = [fsBold, fsUnderline]
+    HotTrack.TrackCursor = True
+    HotTrack.HotCursor = crHandPoint
+    Glyph.Data = {
+      F6000000424DF600000000000000360000002800000008000000080000000100180000000000C000
+      0000130B0000130B00000000000000000000FF00FF0000FF0000FF0000FF0000FF0000FF0000FF00
+      00FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000
+      FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF
+      0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF00
+      00FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000
+      FF0000FF0000FF0000FF}
+    OnClick = LinksFormLClick
+    OnMouseEnter = LinksFormLMouseEnter
+    OnMouseLeave = LinksFormLMouseLeave
+  end
+  object V: TXPLabel
+    Left = 200
+    Top = 8
+    Width = 80
+    Height = 20
+    AutoSize = False
+    Caption = 'Down'
+    Orientation = xtoVertical
+  end
+  object G: TXPGraphicButton
+    Left = 8
+    Top = 60
+    Width = 24
+    Height = 24
+    ShiftOnPress = False
+    Glyph.Data = {
+      F6000000424DF600000000000000360000002800000008000000080000000100180000000000C000
+      0000130B0000130B00000000000000000000FF00FF0000FF0000FF0000FF0000FF0000FF0000FF00
+      00FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000
+      FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF
+      0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF00
+      00FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000
+      FF0000FF0000FF0000FF}
+  end
+  object FB: TXPButton
+    Left = 40
+    Top = 60
+    Width = 60
+    Height = 22
+    Caption = 'System'
+  end
+  object PG: TWinXPPageControl
+    Left = 8
+    Top = 100
+    Width = 300
+    Height = 120
+    OnChanging = LinksFormPGChanging
+    object S1: TWinXPTabSheet
+      Caption = 'One'
+      OnHide = LinksFormS1Hide
+    end
+    object S2: TWinXPTabSheet
+      Caption = 'Two'
+      ImageIndex = 0
+      OnShow = LinksFormS2Show
+    end
+    object S3: TWinXPTabSheet
+      Caption = 'Three'
+      TabVisible = False
+    end
+  end
+end
+)";
+
+const char* const cLinksUnit = R"(var Events, Veto;
+
+function B(V); begin if V then Result := 'T' else Result := 'F'; end;
+
+// The label's events after Main are told in the form's caption.
+procedure LinksFormLClick(Sender); begin LinksForm.Caption := LinksForm.Caption + ' click'; end;
+procedure LinksFormLMouseEnter(Sender); begin LinksForm.Caption := LinksForm.Caption + ' enter'; end;
+procedure LinksFormLMouseLeave(Sender); begin LinksForm.Caption := LinksForm.Caption + ' leave'; end;
+procedure LinksFormPGChanging(Sender; var AllowChange);
+begin
+  Events := Events + ' changing';
+  AllowChange := not Veto;
+end;
+procedure LinksFormS1Hide(Sender); begin Events := Events + ' hide1'; end;
+procedure LinksFormS2Show(Sender); begin Events := Events + ' show2'; end;
+
+procedure Main;
+var R, H;
+begin
+  Events := '';
+  Veto := True;
+  try
+  LinksForm.Show;
+  LinksForm.Caption := 'Links';
+  Events := Events + ' [' + B(LinksForm.S1.Visible) + B(LinksForm.S2.Visible) + B(LinksForm.S3.Visible) + ']';
+  R := 'label ' + LinksForm.L.LinkAddress + ' ' + IntToStr(LinksForm.L.GlyphLayout) + ' ' +
+       B(LinksForm.L.SunkenDisabled) + ' ' + IntToStr(LinksForm.L.Alignment) + IntToStr(LinksForm.L.Layout) +
+       IntToStr(LinksForm.L.EllipsisPosition) + ' ' + B(LinksForm.L.ShowAccelChar) + ' ' +
+       IntToStr(LinksForm.L.Glyph.Width);
+  H := LinksForm.L.HotTrack;
+  R := R + ' hot ' + B(H.TrackFontColor) + IntToStr(H.HotFontColor) + B(H.TrackFontStyle) +
+       IntToStr(H.HotFontStyle) + B(H.TrackCursor) + IntToStr(H.HotCursor);
+  try
+    H.HotCursor := 12345;
+  except
+    R := R + ' cursor refused';
+  end;
+  LinksForm.L.UnicodeText := 'Wide';
+  R := R + ' ' + LinksForm.L.Caption;
+  LinksForm.L.Caption := 'Go home';
+  R := R + ' ' + LinksForm.L.UnicodeText;
+  R := R + #10 + 'vertical ' + IntToStr(LinksForm.V.Width) + 'x' + IntToStr(LinksForm.V.Height);
+  LinksForm.V.Orientation := xtoVerticalClockwise;
+  R := R + ' ' + IntToStr(LinksForm.V.Width) + 'x' + IntToStr(LinksForm.V.Height);
+  LinksForm.V.Orientation := xtoDefault;
+  R := R + ' ' + IntToStr(LinksForm.V.Width) + 'x' + IntToStr(LinksForm.V.Height);
+  try
+    LinksForm.V.Orientation := 3;
+  except
+    R := R + ' refused';
+  end;
+  LinksForm.L.FollowLink;
+  LinksForm.L.LinkAddress := '';
+  LinksForm.L.FollowLink;
+  R := R + #10 + 'graphic ' + B(LinksForm.G.ShiftOnPress) + ' ' + IntToStr(LinksForm.G.Glyph.Width);
+  R := R + ' flat ' + B(LinksForm.FB.DownColor = LinksForm.FB.PressedColor);
+  LinksForm.FB.ApplySystemColors;
+  R := R + B(LinksForm.FB.DownColor = LinksForm.FB.PressedColor) + B(LinksForm.FB.FrameColor = clWindowFrame);
+  R := R + #10 + 'pages ' + IntToStr(LinksForm.PG.ActivePageIndex) + ' ' + IntToStr(LinksForm.S2.ImageIndex) + ' ' +
+       B(LinksForm.S3.TabVisible) + ' ' + IntToStr(LinksForm.S3.TabIndex) + ' ' + IntToStr(LinksForm.S3.PageIndex);
+  LinksForm.PG.ActivePage := LinksForm.S2;
+  R := R + ' vetoed ' + IntToStr(LinksForm.PG.ActivePageIndex);
+  Veto := False;
+  LinksForm.PG.ActivePage := LinksForm.S2;
+  R := R + ' moved ' + IntToStr(LinksForm.PG.ActivePageIndex) + IntToStr(LinksForm.PG.TabIndex);
+  LinksForm.PG.ActivePageIndex := 0;
+  R := R + ' index ' + IntToStr(LinksForm.PG.ActivePageIndex) + IntToStr(LinksForm.PG.TabIndex);
+  LinksForm.S3.TabVisible := True;
+  LinksForm.S3.PageIndex := 0;
+  R := R + ' third ' + IntToStr(LinksForm.S3.TabIndex) + IntToStr(LinksForm.S1.PageIndex);
+  R := R + #10 + 'events' + Events + ' caption ' + LinksForm.Caption;
+  LinksForm.Caption := 'Links';
+  except
+    R := 'error: ' + ExceptionMessage + ' after ' + R;
+  end;
+  ShowInfo(R, 'links');
+end;
+)";
+
+} // namespace
+
+// What a form file sets on the themed label (link, glyph, layout, hot tracking), the
+// window-less button and the tab sheets reads back in the script; the label's hot tracking
+// changes its colour, font and cursor while the mouse is over it and gives them back when it
+// leaves, its mouse and click events reach the script, FollowLink of a custom link clicks it
+// once and an empty address does nothing; the page control's OnChanging can keep its page.
+TEST(HostScriptThemedEdits, AFormFilesLabelsLinksButtonsAndSheetsReachTheScript) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    TFormScriptRun run(u"themed links"_qs, u"Links"_qs, QString::fromUtf8(cLinksForm), QString::fromUtf8(cLinksUnit));
+    const QStringList shown = run.Boxes.Take();
+    ASSERT_EQ(shown.size(), 1) << shown.join(u'|').toStdString();
+    // The vertical label stands 20 wide once read; the sheets other than the first stay
+    // hidden when the form shows; a vetoed change keeps the page, and a page chosen by index
+    // moves the tab with it. FollowLink of the custom link with its address clicks it once;
+    // without an address it does nothing.
+    EXPECT_EQ(shown[0].toStdString(),
+              "label start page 1 F 212 F 8 hot T255T5T-21 cursor refused Wide Go home\n"
+              "vertical 20x80 20x80 80x20 refused\n"
+              "graphic F 8 flat FTF\n"
+              "pages 0 0 F -1 2 vetoed 0 moved 11 index 00 third 01\n"
+              "events [TFF] changing changing show2 hide1 changing hide1 caption Links click");
+
+    QWidget* form = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->windowTitle().startsWith(u"Links"_qs)) form = window;
+    ASSERT_TRUE(form);
+    // The pointer goes off the form, so that only the events sent below reach the label.
+    // Whatever the pointer did while the form was shown ends with a leave.
+    QCursor::setPos(form->mapToGlobal(QPoint(form->width() + 50, form->height() + 50)));
+    QWidget* label = form->findChild<QWidget*>(u"L"_qs);
+    ASSERT_TRUE(label);
+    QEvent away(QEvent::Leave);
+    QApplication::sendEvent(label, &away);
+    form->setWindowTitle(u"Links"_qs);
+    const QColor normalColor = label->palette().color(QPalette::WindowText);
+    const QFont normalFont = label->font();
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), label->mapToGlobal(QPointF(2, 2)));
+    QApplication::sendEvent(label, &enter);
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_TRUE(label->font().bold() && label->font().underline() && !label->font().italic());
+    EXPECT_EQ(label->cursor().shape(), Qt::PointingHandCursor);
+    SaveScreenshot(*form, u"script-form-label-hot"_qs);
+    // A second enter without a leave keeps the values the leave gives back.
+    QApplication::sendEvent(label, &enter);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(label, &leave);
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), normalColor);
+    EXPECT_EQ(label->font(), normalFont);
+    EXPECT_NE(label->cursor().shape(), Qt::PointingHandCursor);
+    // A custom link's click is one OnClick.
+    QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(form->windowTitle().toStdString(), "Links enter enter leave click");
+}
