@@ -1232,3 +1232,127 @@ TEST(HostScriptThemedEdits, AFormFilesLabelsLinksButtonsAndSheetsReachTheScript)
     QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_EQ(form->windowTitle().toStdString(), "Links enter enter leave click");
 }
+
+namespace {
+
+const char* const cSplitForm = R"(object SplitForm: TSplitForm
+  Left = 0
+  Top = 0
+  Width = 400
+  Height = 300
+  Caption = 'Split'
+  object SB1: TXPSplitButton
+    Left = 8
+    Top = 8
+    Width = 100
+    Height = 25
+    Caption = 'Options'
+    PopupControl = P
+    DropDownMenu = M
+    OnBeforeShowPopup = SplitFormBefore
+    OnAfterHidePopup = SplitFormAfter
+  end
+  object SB2: TXPSplitButton
+    Left = 8
+    Top = 40
+    Width = 100
+    Height = 25
+    Caption = 'Menu'
+    DropDownMenu = M
+    OnBeforeShowPopup = SplitFormBefore
+    OnAfterHidePopup = SplitFormAfter
+  end
+  object SB3: TXPSplitButton
+    Left = 8
+    Top = 72
+    Width = 100
+    Height = 25
+    Caption = 'Nothing'
+    OnBeforeShowPopup = SplitFormBefore
+    OnAfterHidePopup = SplitFormAfter
+  end
+  object P: TXPPanel
+    Left = 200
+    Top = 8
+    Width = 60
+    Height = 40
+    Caption = 'Inside'
+  end
+  object M: TPopupMenu
+    object One: TMenuItem
+      Caption = 'One'
+    end
+  end
+end
+)";
+
+const char* const cSplitUnit = R"(
+// The split buttons' events after Main are told in the form's caption.
+procedure SplitFormBefore(Sender); begin SplitForm.Caption := SplitForm.Caption + ' before ' + Sender.Name; end;
+procedure SplitFormAfter(Sender); begin SplitForm.Caption := SplitForm.Caption + ' after ' + Sender.Name; end;
+
+procedure Main;
+begin
+  SplitForm.Show;
+  ShowInfo(SplitForm.SB1.DropDownMenu.Name + ' ' + SplitForm.SB2.DropDownMenu.Name + ' ' +
+           SplitForm.SB1.PopupControl.Name + ' ' + BoolToStr(SplitForm.P.Visible, True), 'split');
+end;
+)";
+
+// A press on the arrow part, the button's own drop-down half.
+void PressArrow(QWidget& AButton) {
+    const QPoint arrow(AButton.width() - 8, AButton.height() / 2);
+    QTest::mousePress(&AButton, Qt::LeftButton, {}, arrow);
+    QTest::mouseRelease(&AButton, Qt::LeftButton, {}, arrow);
+}
+
+} // namespace
+
+// The split button's arrow part, as a user presses it on a script form: with a pop-up
+// control (which wins over the menu) the control drops down in a pop-up with its "&Close"
+// button, which closes it; with only the form's menu the menu opens and its end closes the
+// dropped state; with neither nothing opens and only the second press tells the script.
+TEST(HostScriptThemedEdits, ASplitButtonsArrowDropsItsControlOrTheFormsMenu) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    TFormScriptRun run(u"themed split"_qs, u"Split"_qs, QString::fromUtf8(cSplitForm), QString::fromUtf8(cSplitUnit));
+    // The pop-up control waits hidden until the pop-up shows it.
+    EXPECT_EQ(run.Boxes.Take().join(u'|').toStdString(), "M M P False");
+    QWidget* form = FormOf(u"Split"_qs);
+    ASSERT_TRUE(form);
+    QWidget* control = form->findChild<QWidget*>(u"P"_qs);
+    QWidget* withControl = form->findChild<QWidget*>(u"SB1"_qs);
+    QWidget* withMenu = form->findChild<QWidget*>(u"SB2"_qs);
+    QWidget* withNothing = form->findChild<QWidget*>(u"SB3"_qs);
+    ASSERT_TRUE(control && withControl && withMenu && withNothing);
+
+    PressArrow(*withControl);
+    QTRY_VERIFY(control->isVisible());
+    QWidget* popup = control->window();
+    ASSERT_NE(popup, form);
+    // 60 x 40 with the close band: 91 x 73 inside a one-pixel border, the button at (8, 40).
+    EXPECT_EQ(popup->size(), QSize(93, 75));
+    auto* close = popup->findChild<QAbstractButton*>(u"CloseButton"_qs);
+    ASSERT_TRUE(close);
+    EXPECT_EQ(close->text().toStdString(), "&Close");
+    EXPECT_EQ(close->pos(), QPoint(9, 41));
+    SaveScreenshot(*popup, u"script-form-split-popup"_qs);
+    QTest::mouseClick(close, Qt::LeftButton);
+    QTRY_VERIFY(!control->isVisible());
+    EXPECT_EQ(control->window(), form);
+    EXPECT_EQ(form->windowTitle().toStdString(), "Split before SB1 after SB1");
+
+    form->setWindowTitle(u"Split"_qs);
+    PressArrow(*withMenu);
+    QMenu* menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+    EXPECT_EQ(menu->actions().value(0) ? menu->actions()[0]->text().toStdString() : "", "One");
+    menu->close();
+    QTRY_COMPARE(form->windowTitle(), u"Split before SB2 after SB2"_qs);
+
+    form->setWindowTitle(u"Split"_qs);
+    PressArrow(*withNothing);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->windowTitle().toStdString(), "Split");
+    PressArrow(*withNothing);
+    QTRY_COMPARE(form->windowTitle(), u"Split after SB3"_qs);
+}

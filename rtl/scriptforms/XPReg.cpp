@@ -1158,6 +1158,10 @@ void RegisterPublishedSettings() {
     ReferenceProperty<TXPSplitButton, QWidget>(
         &TXPSplitButton_Class, "PopupControl", "TWinControl", [](TXPSplitButton* b) { return b->PopupControl(); },
         [](TXPSplitButton* b, QWidget* w) { b->SetPopupControl(w); });
+    // The form's pop-up menu the arrow part opens when there is no pop-up control.
+    ReferenceProperty<TXPSplitButton, QMenu>(
+        &TXPSplitButton_Class, "DropDownMenu", "TPopupMenu", [](TXPSplitButton* b) { return b->DropDownMenu(); },
+        [](TXPSplitButton* b, QMenu* m) { b->SetDropDownMenu(m); });
     PublishProperty<TXPSplitButton, bool>(
         &TXPSplitButton_Class, u"AutoAddCloseButton"_qs, u"Boolean"_qs,
         [](TXPSplitButton* b) { return b->AutoAddCloseButton; },
