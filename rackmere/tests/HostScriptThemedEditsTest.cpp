@@ -6,10 +6,12 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "rackmere/tests/HostScriptSupport.h"
 #include "testing/ChildProcess.h"
@@ -1355,4 +1357,161 @@ TEST(HostScriptThemedEdits, ASplitButtonsArrowDropsItsControlOrTheFormsMenu) {
     EXPECT_EQ(form->windowTitle().toStdString(), "Split");
     PressArrow(*withNothing);
     QTRY_COMPARE(form->windowTitle(), u"Split after SB3"_qs);
+}
+
+namespace {
+
+const char* const cKeysForm = R"(object KeysForm: TKeysForm
+  Left = 0
+  Top = 0
+  Width = 400
+  Height = 300
+  Caption = 'Keys'
+  object E: TXPEdit
+    Left = 8
+    Top = 8
+    OnChange = KeysFormChange
+  end
+  object H: TXPEdit
+    Left = 8
+    Top = 36
+    NumberType = ntUnsignedInt
+    NumberRadix = rdxHexadecimal
+  end
+  object F: TXPEdit
+    Left = 8
+    Top = 64
+    MaxLength = 5
+  end
+  object PW: TXPEdit
+    Left = 8
+    Top = 92
+    PasswordChar = '*'
+  end
+  object S: TXPSpinEdit
+    Left = 200
+    Top = 8
+    MinValue = 5
+    MaxValue = 10
+    OnChange = KeysFormChange
+  end
+  object S2: TXPSpinEdit
+    Left = 200
+    Top = 36
+    EditorEnabled = False
+  end
+  object S3: TXPSpinEdit
+    Left = 200
+    Top = 64
+    ReadOnly = True
+  end
+end
+)";
+
+const char* const cKeysUnit = R"(
+procedure KeysFormChange(Sender); begin KeysForm.Caption := KeysForm.Caption + ' change'; end;
+
+procedure Main;
+var R;
+begin
+  KeysForm.Show;
+  R := IntToStr(KeysForm.E.Width) + 'x' + IntToStr(KeysForm.E.Height) + ' [' + KeysForm.E.Text + '] ' +
+       BoolToStr(KeysForm.E.Modified, True) + ' ' + BoolToStr(KeysForm.E.CanUndo, True);
+  KeysForm.H.NumberValue := 255;
+  R := R + ' ' + KeysForm.H.Text;
+  KeysForm.H.NumberType := ntFloat;
+  R := R + ' ' + IntToStr(KeysForm.H.NumberRadix);
+  KeysForm.H.NumberPrecision := 2;
+  KeysForm.H.NumberValue := 3.14159;
+  R := R + ' ' + KeysForm.H.Text;
+  KeysForm.H.NumberRadix := rdxBinary;
+  R := R + ' ' + IntToStr(KeysForm.H.NumberType) + ' ' + KeysForm.H.Text;
+  KeysForm.H.NumberRadix := rdxHexadecimal;
+  KeysForm.H.Text := '';
+  ShowInfo(R, 'keys');
+end;
+)";
+
+} // namespace
+
+// The themed edits and spin edits of a script form as a user types into them.
+TEST(HostScriptThemedEdits, TheEditsOfAScriptFormTakeTheKeysAUserTypes) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    TFormScriptRun run(u"themed keys"_qs, u"Keys"_qs, QString::fromUtf8(cKeysForm), QString::fromUtf8(cKeysUnit));
+    // A new edit is 121 x 21, empty, unmodified, with nothing to undo; the number settings
+    // keep the value: hexadecimal FF, a float switches to decimal and shows two places, a
+    // binary radix makes the type unsigned.
+    EXPECT_EQ(run.Boxes.Take().join(u'|').toStdString(), "121x21 [] False False FF 2 3.14 1 11");
+    QWidget* form = FormOf(u"Keys"_qs);
+    ASSERT_TRUE(form);
+    auto* e = form->findChild<QLineEdit*>(u"E"_qs);
+    auto* h = form->findChild<QLineEdit*>(u"H"_qs);
+    auto* f = form->findChild<QLineEdit*>(u"F"_qs);
+    auto* pw = form->findChild<QLineEdit*>(u"PW"_qs);
+    auto* s = form->findChild<QLineEdit*>(u"S"_qs);
+    auto* s2 = form->findChild<QLineEdit*>(u"S2"_qs);
+    auto* s3 = form->findChild<QLineEdit*>(u"S3"_qs);
+    ASSERT_TRUE(e && h && f && pw && s && s2 && s3);
+    std::string seen;
+    form->activateWindow();
+    QTRY_VERIFY(form->isActiveWindow());
+    e->setFocus();
+    QTest::keyClicks(e, u"abc"_qs);
+    QTest::keyClick(e, Qt::Key_Z, Qt::ControlModifier);
+    seen += "undo [" + e->text().toStdString() + "] " + e->selectedText().toStdString();
+    QTest::keyClick(e, Qt::Key_Z, Qt::ControlModifier);
+    seen += " redo [" + e->text().toStdString() + "] " + e->selectedText().toStdString();
+    QTest::keyClick(e, Qt::Key_Home);
+    form->setWindowTitle(u"Keys"_qs);
+    QTest::keyClick(e, Qt::Key_Backspace);
+    seen += " bs0 " + form->windowTitle().toStdString();
+    QTest::keyClick(e, Qt::Key_End);
+    QTest::keyClick(e, Qt::Key_Delete);
+    seen += " delend " + form->windowTitle().toStdString();
+    QTest::keyClick(e, Qt::Key_Backspace, Qt::AltModifier);
+    seen += " altbs [" + e->text().toStdString() + "]";
+    h->setFocus();
+    QTest::keyClicks(h, u"1fz"_qs);
+    seen += " hex " + h->text().toStdString();
+    f->setFocus();
+    f->setText(u"1234"_qs);
+    QApplication::clipboard()->setText(u"abc"_qs);
+    f->end(false);
+    QTest::keyClick(f, Qt::Key_V, Qt::ControlModifier);
+    seen += " max " + f->text().toStdString();
+    pw->setFocus();
+    pw->setText(u"secret"_qs);
+    pw->selectAll();
+    QApplication::clipboard()->setText(u"kept"_qs);
+    QTest::keyClick(pw, Qt::Key_Insert, Qt::ControlModifier);
+    seen += " pw " + QApplication::clipboard()->text().toStdString();
+    s->setFocus();
+    s->selectAll();
+    form->setWindowTitle(u"Keys"_qs);
+    QTest::keyClicks(s, u"3"_qs);
+    seen += " spin " + s->text().toStdString() + form->windowTitle().toStdString();
+    s2->setFocus();
+    seen += "/" + s->text().toStdString();
+    QTest::keyClicks(s2, u"7"_qs);
+    QTest::keyClick(s2, Qt::Key_Backspace);
+    QTest::keyClick(s2, Qt::Key_Up);
+    QWheelEvent wheel(QPointF(5, 5), s2->mapToGlobal(QPointF(5, 5)), {}, QPoint(0, 120), Qt::NoButton, {},
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(s2, &wheel);
+    seen += " locked " + s2->text().toStdString();
+    s->setFocus();
+    s->setText(u"7"_qs);
+    s->end(false);
+    QTest::keyClicks(s, u"a-"_qs);
+    seen += " filter " + s->text().toStdString();
+    s3->setFocus();
+    QTest::keyClick(s3, Qt::Key_Up);
+    seen += " ro " + s3->text().toStdString();
+    // Ctrl+Z takes the typing back and then the undo; Backspace at the start changes nothing,
+    // Delete at the end tells OnChange; Alt+Backspace undoes. The hexadecimal edit keeps its
+    // digits, MaxLength keeps one pasted character, a masked text is never copied. A spin
+    // edit keeps 3 below its limit until the focus leaves; one that takes no typing still
+    // steps by key and wheel, a read-only one does not; a letter is refused, a sign taken.
+    EXPECT_EQ(seen, "undo []  redo [abc] abc bs0 Keys delend Keys change altbs [] hex 1f max 1234a pw kept "
+                    "spin 3Keys change/5 locked 2 filter 7- ro 0");
 }

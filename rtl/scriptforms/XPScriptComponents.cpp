@@ -90,7 +90,12 @@ void RegisterButton() {
 void RegisterEdit() {
     RegisterComponentClass(&TXPEdit_Class, &Make<TXPEdit>, [](TComponentAdapter& a, QObject* o) {
         auto* edit = dynamic_cast<TXPEdit*>(o);
-        QObject::connect(edit, &QLineEdit::textChanged, &a, [&a] { a.FireNotify(u"OnChange"_qs); });
+        // The edit's own OnChange: typing, text set from outside, an undo, and Delete at the end.
+        QPointer<TComponentAdapter> adapter = &a;
+        edit->OnChange = [adapter, before = edit->OnChange] {
+            if (before) before();
+            if (adapter && !adapter->Loading) adapter->FireNotify(u"OnChange"_qs);
+        };
         HookKeyPress(a, edit);
     });
     PublishProperty<TXPEdit, QString>(
