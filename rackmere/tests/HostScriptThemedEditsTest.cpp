@@ -14,6 +14,7 @@
 #include <QWheelEvent>
 
 #include "rackmere/tests/HostScriptSupport.h"
+#include "rtl/controls/buttons/XPButton.h"
 #include "testing/ChildProcess.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
@@ -1077,6 +1078,7 @@ const char* const cLinksForm = R"(object LinksForm: TLinksForm
     Width = 60
     Height = 22
     Caption = 'System'
+    CanBeDown = True
   end
   object PG: TWinXPPageControl
     Left = 8
@@ -1233,6 +1235,14 @@ TEST(HostScriptThemedEdits, AFormFilesLabelsLinksButtonsAndSheetsReachTheScript)
     // A custom link's click is one OnClick.
     QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_EQ(form->windowTitle().toStdString(), "Links enter enter leave click");
+    // A button that can be down toggles on each release of the left button.
+    auto* flat = dynamic_cast<TXPButton*>(form->findChild<QWidget*>(u"FB"_qs));
+    ASSERT_TRUE(flat);
+    EXPECT_FALSE(flat->Down());
+    QTest::mouseClick(flat, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(flat->Down());
+    QTest::mouseClick(flat, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(flat->Down());
 }
 
 namespace {
