@@ -1525,3 +1525,73 @@ TEST(HostScriptThemedEdits, TheEditsOfAScriptFormTakeTheKeysAUserTypes) {
     EXPECT_EQ(seen, "undo []  redo [abc] abc bs0 Keys delend Keys change altbs [] hex 1f max 1234a pw kept "
                     "spin 3Keys change/5 locked 2 filter 7- ro 0");
 }
+
+namespace {
+
+const char* const cDefaultForm = R"(object DefaultForm: TDefaultForm
+  Left = 0
+  Top = 0
+  Width = 300
+  Height = 120
+  Caption = 'Default'
+  object E: TXPEdit
+    Left = 8
+    Top = 8
+  end
+  object B1: TXPButton
+    Left = 8
+    Top = 40
+    Width = 80
+    Height = 24
+    Caption = 'Go'
+    Default = True
+    OnClick = DefaultFormClick
+  end
+  object B2: TXPButton
+    Left = 100
+    Top = 40
+    Width = 80
+    Height = 24
+    Caption = 'Other'
+    Cancel = True
+    OnClick = DefaultFormClick
+  end
+end
+)";
+
+const char* const cDefaultUnit = R"(
+procedure DefaultFormClick(Sender); begin DefaultForm.Caption := DefaultForm.Caption + ' ' + Sender.Name; end;
+
+procedure Main;
+begin
+  DefaultForm.Show;
+end;
+)";
+
+} // namespace
+
+// Enter on a script form clicks its default flat button while no other flat button has the
+// focus; a focused flat button answers Enter itself; Escape clicks the cancel button.
+TEST(HostScriptThemedEdits, EnterAndEscapeOnAScriptFormClickItsDefaultAndCancelButtons) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    TFormScriptRun run(u"themed default"_qs, u"Default"_qs, QString::fromUtf8(cDefaultForm),
+                       QString::fromUtf8(cDefaultUnit));
+    QWidget* form = FormOf(u"Default"_qs);
+    ASSERT_TRUE(form);
+    form->activateWindow();
+    QTRY_VERIFY(form->isActiveWindow());
+    auto* edit = form->findChild<QWidget*>(u"E"_qs);
+    auto* other = form->findChild<QWidget*>(u"B2"_qs);
+    ASSERT_TRUE(edit && other);
+    std::string seen;
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Return);
+    seen += form->windowTitle().toStdString() + " |";
+    other->setFocus();
+    QTest::keyClick(other, Qt::Key_Return);
+    seen += form->windowTitle().toStdString() + " |";
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Escape);
+    seen += form->windowTitle().toStdString() + " | " + QApplication::focusWidget()->objectName().toStdString();
+    EXPECT_EQ(seen, "Default B1 |Default B1 B2 |Default B1 B2 B2 | E");
+}

@@ -72,7 +72,7 @@ void RegisterButton() {
         [](TXPButton* b, bool v) { b->SetDown(v); });
     PublishProperty<TXPButton, bool>(
         &TXPButton_Class, u"Default"_qs, u"Boolean"_qs, [](TXPButton* b) { return b->isDefault(); },
-        [](TXPButton* b, bool v) { b->setDefault(v); });
+        [](TXPButton* b, bool v) { b->SetDefault(v); });
     PublishProperty<TXPButton, bool>(
         &TXPButton_Class, u"SmoothDraw"_qs, u"Boolean"_qs, [](TXPButton* b) { return b->SmoothDraw(); },
         [](TXPButton* b, bool v) { b->SetSmoothDraw(v); });
