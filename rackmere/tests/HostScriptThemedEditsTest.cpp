@@ -6,12 +6,15 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "rackmere/tests/HostScriptSupport.h"
+#include "rtl/controls/buttons/XPButton.h"
 #include "testing/ChildProcess.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
@@ -1006,4 +1009,589 @@ end;
     menu->hide();
     EXPECT_FALSE(menu->isVisible());
     EXPECT_TRUE(actions[2]->isChecked());
+}
+
+namespace {
+
+const char* const cLinksForm = R"(object LinksForm: TLinksForm
+  Left = 0
+  Top = 0
+  Width = 400
+  Height = 300
+  Caption = 'Links'
+  object L: TXPLabel
+    Left = 8
+    Top = 8
+    Caption = 'Go home'
+    LinkAddress = 'start page'
+    GlyphLayout = xglRight
+    SunkenDisabled = False
+    Alignment = taCenter
+    Layout = tlCenter
+    EllipsisPosition = epEndEllipsis
+    ShowAccelChar = False
+    HotTrack.TrackFontColor = True
+    HotTrack.HotFontColor = clRed
+    HotTrack.TrackFontStyle = True
+    HotTrack.HotFontStyle = [fsBold, fsUnderline]
+    HotTrack.TrackCursor = True
+    HotTrack.HotCursor = crHandPoint
+    Glyph.Data = {
+      F6000000424DF600000000000000360000002800000008000000080000000100180000000000C000
+      0000130B0000130B00000000000000000000FF00FF0000FF0000FF0000FF0000FF0000FF0000FF00
+      00FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000
+      FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF
+      0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF00
+      00FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000
+      FF0000FF0000FF0000FF}
+    OnClick = LinksFormLClick
+    OnMouseEnter = LinksFormLMouseEnter
+    OnMouseLeave = LinksFormLMouseLeave
+  end
+  object V: TXPLabel
+    Left = 200
+    Top = 8
+    Width = 80
+    Height = 20
+    AutoSize = False
+    Caption = 'Down'
+    Orientation = xtoVertical
+  end
+  object G: TXPGraphicButton
+    Left = 8
+    Top = 60
+    Width = 24
+    Height = 24
+    ShiftOnPress = False
+    Glyph.Data = {
+      F6000000424DF600000000000000360000002800000008000000080000000100180000000000C000
+      0000130B0000130B00000000000000000000FF00FF0000FF0000FF0000FF0000FF0000FF0000FF00
+      00FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000
+      FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF
+      0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF00
+      00FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000
+      FF0000FF0000FF0000FF}
+  end
+  object FB: TXPButton
+    Left = 40
+    Top = 60
+    Width = 60
+    Height = 22
+    Caption = 'System'
+    CanBeDown = True
+  end
+  object PG: TWinXPPageControl
+    Left = 8
+    Top = 100
+    Width = 300
+    Height = 120
+    OnChanging = LinksFormPGChanging
+    object S1: TWinXPTabSheet
+      Caption = 'One'
+      OnHide = LinksFormS1Hide
+    end
+    object S2: TWinXPTabSheet
+      Caption = 'Two'
+      ImageIndex = 0
+      OnShow = LinksFormS2Show
+    end
+    object S3: TWinXPTabSheet
+      Caption = 'Three'
+      TabVisible = False
+    end
+  end
+end
+)";
+
+const char* const cLinksUnit = R"(var Events, Veto;
+
+function B(V); begin if V then Result := 'T' else Result := 'F'; end;
+
+// The label's events after Main are told in the form's caption.
+procedure LinksFormLClick(Sender); begin LinksForm.Caption := LinksForm.Caption + ' click'; end;
+procedure LinksFormLMouseEnter(Sender); begin LinksForm.Caption := LinksForm.Caption + ' enter'; end;
+procedure LinksFormLMouseLeave(Sender); begin LinksForm.Caption := LinksForm.Caption + ' leave'; end;
+procedure LinksFormPGChanging(Sender; var AllowChange);
+begin
+  Events := Events + ' changing';
+  AllowChange := not Veto;
+end;
+procedure LinksFormS1Hide(Sender); begin Events := Events + ' hide1'; end;
+procedure LinksFormS2Show(Sender); begin Events := Events + ' show2'; end;
+
+procedure Main;
+var R, H;
+begin
+  Events := '';
+  Veto := True;
+  try
+  LinksForm.Show;
+  LinksForm.Caption := 'Links';
+  Events := Events + ' [' + B(LinksForm.S1.Visible) + B(LinksForm.S2.Visible) + B(LinksForm.S3.Visible) + ']';
+  R := 'label ' + LinksForm.L.LinkAddress + ' ' + IntToStr(LinksForm.L.GlyphLayout) + ' ' +
+       B(LinksForm.L.SunkenDisabled) + ' ' + IntToStr(LinksForm.L.Alignment) + IntToStr(LinksForm.L.Layout) +
+       IntToStr(LinksForm.L.EllipsisPosition) + ' ' + B(LinksForm.L.ShowAccelChar) + ' ' +
+       IntToStr(LinksForm.L.Glyph.Width);
+  H := LinksForm.L.HotTrack;
+  R := R + ' hot ' + B(H.TrackFontColor) + IntToStr(H.HotFontColor) + B(H.TrackFontStyle) +
+       IntToStr(H.HotFontStyle) + B(H.TrackCursor) + IntToStr(H.HotCursor);
+  try
+    H.HotCursor := 12345;
+  except
+    R := R + ' cursor refused';
+  end;
+  LinksForm.L.UnicodeText := 'Wide';
+  R := R + ' ' + LinksForm.L.Caption;
+  LinksForm.L.Caption := 'Go home';
+  R := R + ' ' + LinksForm.L.UnicodeText;
+  R := R + #10 + 'vertical ' + IntToStr(LinksForm.V.Width) + 'x' + IntToStr(LinksForm.V.Height);
+  LinksForm.V.Orientation := xtoVerticalClockwise;
+  R := R + ' ' + IntToStr(LinksForm.V.Width) + 'x' + IntToStr(LinksForm.V.Height);
+  LinksForm.V.Orientation := xtoDefault;
+  R := R + ' ' + IntToStr(LinksForm.V.Width) + 'x' + IntToStr(LinksForm.V.Height);
+  try
+    LinksForm.V.Orientation := 3;
+  except
+    R := R + ' refused';
+  end;
+  LinksForm.L.FollowLink;
+  LinksForm.L.LinkAddress := '';
+  LinksForm.L.FollowLink;
+  R := R + #10 + 'graphic ' + B(LinksForm.G.ShiftOnPress) + ' ' + IntToStr(LinksForm.G.Glyph.Width);
+  R := R + ' flat ' + B(LinksForm.FB.DownColor = LinksForm.FB.PressedColor);
+  LinksForm.FB.ApplySystemColors;
+  R := R + B(LinksForm.FB.DownColor = LinksForm.FB.PressedColor) + B(LinksForm.FB.FrameColor = clWindowFrame);
+  R := R + #10 + 'pages ' + IntToStr(LinksForm.PG.ActivePageIndex) + ' ' + IntToStr(LinksForm.S2.ImageIndex) + ' ' +
+       B(LinksForm.S3.TabVisible) + ' ' + IntToStr(LinksForm.S3.TabIndex) + ' ' + IntToStr(LinksForm.S3.PageIndex);
+  LinksForm.PG.ActivePage := LinksForm.S2;
+  R := R + ' vetoed ' + IntToStr(LinksForm.PG.ActivePageIndex);
+  Veto := False;
+  LinksForm.PG.ActivePage := LinksForm.S2;
+  R := R + ' moved ' + IntToStr(LinksForm.PG.ActivePageIndex) + IntToStr(LinksForm.PG.TabIndex);
+  LinksForm.PG.ActivePageIndex := 0;
+  R := R + ' index ' + IntToStr(LinksForm.PG.ActivePageIndex) + IntToStr(LinksForm.PG.TabIndex);
+  LinksForm.S3.TabVisible := True;
+  LinksForm.S3.PageIndex := 0;
+  R := R + ' third ' + IntToStr(LinksForm.S3.TabIndex) + IntToStr(LinksForm.S1.PageIndex);
+  R := R + #10 + 'events' + Events + ' caption ' + LinksForm.Caption;
+  LinksForm.Caption := 'Links';
+  except
+    R := 'error: ' + ExceptionMessage + ' after ' + R;
+  end;
+  ShowInfo(R, 'links');
+end;
+)";
+
+} // namespace
+
+// What a form file sets on the themed label (link, glyph, layout, hot tracking), the
+// window-less button and the tab sheets reads back in the script; the label's hot tracking
+// changes its colour, font and cursor while the mouse is over it and gives them back when it
+// leaves, its mouse and click events reach the script, FollowLink of a custom link clicks it
+// once and an empty address does nothing; the page control's OnChanging can keep its page.
+TEST(HostScriptThemedEdits, AFormFilesLabelsLinksButtonsAndSheetsReachTheScript) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    TFormScriptRun run(u"themed links"_qs, u"Links"_qs, QString::fromUtf8(cLinksForm), QString::fromUtf8(cLinksUnit));
+    const QStringList shown = run.Boxes.Take();
+    ASSERT_EQ(shown.size(), 1) << shown.join(u'|').toStdString();
+    // The vertical label stands 20 wide once read; the sheets other than the first stay
+    // hidden when the form shows; a vetoed change keeps the page, and a page chosen by index
+    // moves the tab with it. FollowLink of the custom link with its address clicks it once;
+    // without an address it does nothing.
+    EXPECT_EQ(shown[0].toStdString(),
+              "label start page 1 F 212 F 8 hot T255T5T-21 cursor refused Wide Go home\n"
+              "vertical 20x80 20x80 80x20 refused\n"
+              "graphic F 8 flat FTF\n"
+              "pages 0 0 F -1 2 vetoed 0 moved 11 index 00 third 01\n"
+              "events [TFF] changing changing show2 hide1 changing hide1 caption Links click");
+
+    QWidget* form = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->windowTitle().startsWith(u"Links"_qs)) form = window;
+    ASSERT_TRUE(form);
+    // The pointer goes off the form, so that only the events sent below reach the label.
+    // Whatever the pointer did while the form was shown ends with a leave.
+    QCursor::setPos(form->mapToGlobal(QPoint(form->width() + 50, form->height() + 50)));
+    QWidget* label = form->findChild<QWidget*>(u"L"_qs);
+    ASSERT_TRUE(label);
+    QEvent away(QEvent::Leave);
+    QApplication::sendEvent(label, &away);
+    form->setWindowTitle(u"Links"_qs);
+    const QColor normalColor = label->palette().color(QPalette::WindowText);
+    const QFont normalFont = label->font();
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), label->mapToGlobal(QPointF(2, 2)));
+    QApplication::sendEvent(label, &enter);
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_TRUE(label->font().bold() && label->font().underline() && !label->font().italic());
+    EXPECT_EQ(label->cursor().shape(), Qt::PointingHandCursor);
+    SaveScreenshot(*form, u"script-form-label-hot"_qs);
+    // A second enter without a leave keeps the values the leave gives back.
+    QApplication::sendEvent(label, &enter);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(label, &leave);
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), normalColor);
+    EXPECT_EQ(label->font(), normalFont);
+    EXPECT_NE(label->cursor().shape(), Qt::PointingHandCursor);
+    // A custom link's click is one OnClick.
+    QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(form->windowTitle().toStdString(), "Links enter enter leave click");
+    // A button that can be down toggles on each release of the left button.
+    auto* flat = dynamic_cast<TXPButton*>(form->findChild<QWidget*>(u"FB"_qs));
+    ASSERT_TRUE(flat);
+    EXPECT_FALSE(flat->Down());
+    QTest::mouseClick(flat, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(flat->Down());
+    QTest::mouseClick(flat, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(flat->Down());
+}
+
+namespace {
+
+const char* const cSplitForm = R"(object SplitForm: TSplitForm
+  Left = 0
+  Top = 0
+  Width = 400
+  Height = 300
+  Caption = 'Split'
+  object SB1: TXPSplitButton
+    Left = 8
+    Top = 8
+    Width = 100
+    Height = 25
+    Caption = 'Options'
+    PopupControl = P
+    DropDownMenu = M
+    OnBeforeShowPopup = SplitFormBefore
+    OnAfterHidePopup = SplitFormAfter
+  end
+  object SB2: TXPSplitButton
+    Left = 8
+    Top = 40
+    Width = 100
+    Height = 25
+    Caption = 'Menu'
+    DropDownMenu = M
+    OnBeforeShowPopup = SplitFormBefore
+    OnAfterHidePopup = SplitFormAfter
+  end
+  object SB3: TXPSplitButton
+    Left = 8
+    Top = 72
+    Width = 100
+    Height = 25
+    Caption = 'Nothing'
+    OnBeforeShowPopup = SplitFormBefore
+    OnAfterHidePopup = SplitFormAfter
+  end
+  object P: TXPPanel
+    Left = 200
+    Top = 8
+    Width = 60
+    Height = 40
+    Caption = 'Inside'
+  end
+  object M: TPopupMenu
+    object One: TMenuItem
+      Caption = 'One'
+    end
+  end
+end
+)";
+
+const char* const cSplitUnit = R"(
+// The split buttons' events after Main are told in the form's caption.
+procedure SplitFormBefore(Sender); begin SplitForm.Caption := SplitForm.Caption + ' before ' + Sender.Name; end;
+procedure SplitFormAfter(Sender); begin SplitForm.Caption := SplitForm.Caption + ' after ' + Sender.Name; end;
+
+procedure Main;
+begin
+  SplitForm.Show;
+  ShowInfo(SplitForm.SB1.DropDownMenu.Name + ' ' + SplitForm.SB2.DropDownMenu.Name + ' ' +
+           SplitForm.SB1.PopupControl.Name + ' ' + BoolToStr(SplitForm.P.Visible, True), 'split');
+end;
+)";
+
+// A press on the arrow part, the button's own drop-down half.
+void PressArrow(QWidget& AButton) {
+    const QPoint arrow(AButton.width() - 8, AButton.height() / 2);
+    QTest::mousePress(&AButton, Qt::LeftButton, {}, arrow);
+    QTest::mouseRelease(&AButton, Qt::LeftButton, {}, arrow);
+}
+
+} // namespace
+
+// The split button's arrow part, as a user presses it on a script form: with a pop-up
+// control (which wins over the menu) the control drops down in a pop-up with its "&Close"
+// button, which closes it; with only the form's menu the menu opens and its end closes the
+// dropped state; with neither nothing opens and only the second press tells the script.
+TEST(HostScriptThemedEdits, ASplitButtonsArrowDropsItsControlOrTheFormsMenu) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    TFormScriptRun run(u"themed split"_qs, u"Split"_qs, QString::fromUtf8(cSplitForm), QString::fromUtf8(cSplitUnit));
+    // The pop-up control waits hidden until the pop-up shows it.
+    EXPECT_EQ(run.Boxes.Take().join(u'|').toStdString(), "M M P False");
+    QWidget* form = FormOf(u"Split"_qs);
+    ASSERT_TRUE(form);
+    QWidget* control = form->findChild<QWidget*>(u"P"_qs);
+    QWidget* withControl = form->findChild<QWidget*>(u"SB1"_qs);
+    QWidget* withMenu = form->findChild<QWidget*>(u"SB2"_qs);
+    QWidget* withNothing = form->findChild<QWidget*>(u"SB3"_qs);
+    ASSERT_TRUE(control && withControl && withMenu && withNothing);
+
+    PressArrow(*withControl);
+    QTRY_VERIFY(control->isVisible());
+    QWidget* popup = control->window();
+    ASSERT_NE(popup, form);
+    // 60 x 40 with the close band: 91 x 73 inside a one-pixel border, the button at (8, 40).
+    EXPECT_EQ(popup->size(), QSize(93, 75));
+    auto* close = popup->findChild<QAbstractButton*>(u"CloseButton"_qs);
+    ASSERT_TRUE(close);
+    EXPECT_EQ(close->text().toStdString(), "&Close");
+    EXPECT_EQ(close->pos(), QPoint(9, 41));
+    SaveScreenshot(*popup, u"script-form-split-popup"_qs);
+    QTest::mouseClick(close, Qt::LeftButton);
+    QTRY_VERIFY(!control->isVisible());
+    EXPECT_EQ(control->window(), form);
+    EXPECT_EQ(form->windowTitle().toStdString(), "Split before SB1 after SB1");
+
+    form->setWindowTitle(u"Split"_qs);
+    PressArrow(*withMenu);
+    QMenu* menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+    EXPECT_EQ(menu->actions().value(0) ? menu->actions()[0]->text().toStdString() : "", "One");
+    menu->close();
+    QTRY_COMPARE(form->windowTitle(), u"Split before SB2 after SB2"_qs);
+
+    form->setWindowTitle(u"Split"_qs);
+    PressArrow(*withNothing);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->windowTitle().toStdString(), "Split");
+    PressArrow(*withNothing);
+    QTRY_COMPARE(form->windowTitle(), u"Split after SB3"_qs);
+}
+
+namespace {
+
+const char* const cKeysForm = R"(object KeysForm: TKeysForm
+  Left = 0
+  Top = 0
+  Width = 400
+  Height = 300
+  Caption = 'Keys'
+  object E: TXPEdit
+    Left = 8
+    Top = 8
+    OnChange = KeysFormChange
+  end
+  object H: TXPEdit
+    Left = 8
+    Top = 36
+    NumberType = ntUnsignedInt
+    NumberRadix = rdxHexadecimal
+  end
+  object F: TXPEdit
+    Left = 8
+    Top = 64
+    MaxLength = 5
+  end
+  object PW: TXPEdit
+    Left = 8
+    Top = 92
+    PasswordChar = '*'
+  end
+  object S: TXPSpinEdit
+    Left = 200
+    Top = 8
+    MinValue = 5
+    MaxValue = 10
+    OnChange = KeysFormChange
+  end
+  object S2: TXPSpinEdit
+    Left = 200
+    Top = 36
+    EditorEnabled = False
+  end
+  object S3: TXPSpinEdit
+    Left = 200
+    Top = 64
+    ReadOnly = True
+  end
+end
+)";
+
+const char* const cKeysUnit = R"(
+procedure KeysFormChange(Sender); begin KeysForm.Caption := KeysForm.Caption + ' change'; end;
+
+procedure Main;
+var R;
+begin
+  KeysForm.Show;
+  R := IntToStr(KeysForm.E.Width) + 'x' + IntToStr(KeysForm.E.Height) + ' [' + KeysForm.E.Text + '] ' +
+       BoolToStr(KeysForm.E.Modified, True) + ' ' + BoolToStr(KeysForm.E.CanUndo, True);
+  KeysForm.H.NumberValue := 255;
+  R := R + ' ' + KeysForm.H.Text;
+  KeysForm.H.NumberType := ntFloat;
+  R := R + ' ' + IntToStr(KeysForm.H.NumberRadix);
+  KeysForm.H.NumberPrecision := 2;
+  KeysForm.H.NumberValue := 3.14159;
+  R := R + ' ' + KeysForm.H.Text;
+  KeysForm.H.NumberRadix := rdxBinary;
+  R := R + ' ' + IntToStr(KeysForm.H.NumberType) + ' ' + KeysForm.H.Text;
+  KeysForm.H.NumberRadix := rdxHexadecimal;
+  KeysForm.H.Text := '';
+  ShowInfo(R, 'keys');
+end;
+)";
+
+} // namespace
+
+// The themed edits and spin edits of a script form as a user types into them.
+TEST(HostScriptThemedEdits, TheEditsOfAScriptFormTakeTheKeysAUserTypes) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    TFormScriptRun run(u"themed keys"_qs, u"Keys"_qs, QString::fromUtf8(cKeysForm), QString::fromUtf8(cKeysUnit));
+    // A new edit is 121 x 21, empty, unmodified, with nothing to undo; the number settings
+    // keep the value: hexadecimal FF, a float switches to decimal and shows two places, a
+    // binary radix makes the type unsigned.
+    EXPECT_EQ(run.Boxes.Take().join(u'|').toStdString(), "121x21 [] False False FF 2 3.14 1 11");
+    QWidget* form = FormOf(u"Keys"_qs);
+    ASSERT_TRUE(form);
+    auto* e = form->findChild<QLineEdit*>(u"E"_qs);
+    auto* h = form->findChild<QLineEdit*>(u"H"_qs);
+    auto* f = form->findChild<QLineEdit*>(u"F"_qs);
+    auto* pw = form->findChild<QLineEdit*>(u"PW"_qs);
+    auto* s = form->findChild<QLineEdit*>(u"S"_qs);
+    auto* s2 = form->findChild<QLineEdit*>(u"S2"_qs);
+    auto* s3 = form->findChild<QLineEdit*>(u"S3"_qs);
+    ASSERT_TRUE(e && h && f && pw && s && s2 && s3);
+    std::string seen;
+    form->activateWindow();
+    QTRY_VERIFY(form->isActiveWindow());
+    e->setFocus();
+    QTest::keyClicks(e, u"abc"_qs);
+    QTest::keyClick(e, Qt::Key_Z, Qt::ControlModifier);
+    seen += "undo [" + e->text().toStdString() + "] " + e->selectedText().toStdString();
+    QTest::keyClick(e, Qt::Key_Z, Qt::ControlModifier);
+    seen += " redo [" + e->text().toStdString() + "] " + e->selectedText().toStdString();
+    QTest::keyClick(e, Qt::Key_Home);
+    form->setWindowTitle(u"Keys"_qs);
+    QTest::keyClick(e, Qt::Key_Backspace);
+    seen += " bs0 " + form->windowTitle().toStdString();
+    QTest::keyClick(e, Qt::Key_End);
+    QTest::keyClick(e, Qt::Key_Delete);
+    seen += " delend " + form->windowTitle().toStdString();
+    QTest::keyClick(e, Qt::Key_Backspace, Qt::AltModifier);
+    seen += " altbs [" + e->text().toStdString() + "]";
+    h->setFocus();
+    QTest::keyClicks(h, u"1fz"_qs);
+    seen += " hex " + h->text().toStdString();
+    f->setFocus();
+    f->setText(u"1234"_qs);
+    QApplication::clipboard()->setText(u"abc"_qs);
+    f->end(false);
+    QTest::keyClick(f, Qt::Key_V, Qt::ControlModifier);
+    seen += " max " + f->text().toStdString();
+    pw->setFocus();
+    pw->setText(u"secret"_qs);
+    pw->selectAll();
+    QApplication::clipboard()->setText(u"kept"_qs);
+    QTest::keyClick(pw, Qt::Key_Insert, Qt::ControlModifier);
+    seen += " pw " + QApplication::clipboard()->text().toStdString();
+    s->setFocus();
+    s->selectAll();
+    form->setWindowTitle(u"Keys"_qs);
+    QTest::keyClicks(s, u"3"_qs);
+    seen += " spin " + s->text().toStdString() + form->windowTitle().toStdString();
+    s2->setFocus();
+    seen += "/" + s->text().toStdString();
+    QTest::keyClicks(s2, u"7"_qs);
+    QTest::keyClick(s2, Qt::Key_Backspace);
+    QTest::keyClick(s2, Qt::Key_Up);
+    QWheelEvent wheel(QPointF(5, 5), s2->mapToGlobal(QPointF(5, 5)), {}, QPoint(0, 120), Qt::NoButton, {},
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(s2, &wheel);
+    seen += " locked " + s2->text().toStdString();
+    s->setFocus();
+    s->setText(u"7"_qs);
+    s->end(false);
+    QTest::keyClicks(s, u"a-"_qs);
+    seen += " filter " + s->text().toStdString();
+    s3->setFocus();
+    QTest::keyClick(s3, Qt::Key_Up);
+    seen += " ro " + s3->text().toStdString();
+    // Ctrl+Z takes the typing back and then the undo; Backspace at the start changes nothing,
+    // Delete at the end tells OnChange; Alt+Backspace undoes. The hexadecimal edit keeps its
+    // digits, MaxLength keeps one pasted character, a masked text is never copied. A spin
+    // edit keeps 3 below its limit until the focus leaves; one that takes no typing still
+    // steps by key and wheel, a read-only one does not; a letter is refused, a sign taken.
+    EXPECT_EQ(seen, "undo []  redo [abc] abc bs0 Keys delend Keys change altbs [] hex 1f max 1234a pw kept "
+                    "spin 3Keys change/5 locked 2 filter 7- ro 0");
+}
+
+namespace {
+
+const char* const cDefaultForm = R"(object DefaultForm: TDefaultForm
+  Left = 0
+  Top = 0
+  Width = 300
+  Height = 120
+  Caption = 'Default'
+  object E: TXPEdit
+    Left = 8
+    Top = 8
+  end
+  object B1: TXPButton
+    Left = 8
+    Top = 40
+    Width = 80
+    Height = 24
+    Caption = 'Go'
+    Default = True
+    OnClick = DefaultFormClick
+  end
+  object B2: TXPButton
+    Left = 100
+    Top = 40
+    Width = 80
+    Height = 24
+    Caption = 'Other'
+    Cancel = True
+    OnClick = DefaultFormClick
+  end
+end
+)";
+
+const char* const cDefaultUnit = R"(
+procedure DefaultFormClick(Sender); begin DefaultForm.Caption := DefaultForm.Caption + ' ' + Sender.Name; end;
+
+procedure Main;
+begin
+  DefaultForm.Show;
+end;
+)";
+
+} // namespace
+
+// Enter on a script form clicks its default flat button while no other flat button has the
+// focus; a focused flat button answers Enter itself; Escape clicks the cancel button.
+TEST(HostScriptThemedEdits, EnterAndEscapeOnAScriptFormClickItsDefaultAndCancelButtons) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    TFormScriptRun run(u"themed default"_qs, u"Default"_qs, QString::fromUtf8(cDefaultForm),
+                       QString::fromUtf8(cDefaultUnit));
+    QWidget* form = FormOf(u"Default"_qs);
+    ASSERT_TRUE(form);
+    form->activateWindow();
+    QTRY_VERIFY(form->isActiveWindow());
+    auto* edit = form->findChild<QWidget*>(u"E"_qs);
+    auto* other = form->findChild<QWidget*>(u"B2"_qs);
+    ASSERT_TRUE(edit && other);
+    std::string seen;
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Return);
+    seen += form->windowTitle().toStdString() + " |";
+    other->setFocus();
+    QTest::keyClick(other, Qt::Key_Return);
+    seen += form->windowTitle().toStdString() + " |";
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Escape);
+    seen += form->windowTitle().toStdString() + " | " + QApplication::focusWidget()->objectName().toStdString();
+    EXPECT_EQ(seen, "Default B1 |Default B1 B2 |Default B1 B2 B2 | E");
 }

@@ -10,6 +10,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -229,6 +230,7 @@ TEST(HostVariantManagementChild, DISABLED_ACopiedVariantIsPastedUnderANewNameAnd
         return QStringLiteral("Button_OK");
     });
     QStringList bands;
+    QString copied;
     host_driver::TModalWindowUser user("VariantManagementForm", [&](QWidget& Form) {
         Form.resize(1000, 620);
         QApplication::processEvents();
@@ -238,6 +240,14 @@ TEST(HostVariantManagementChild, DISABLED_ACopiedVariantIsPastedUnderANewNameAnd
         QAbstractItemModel& model = *grid->model();
         const int r2 = RowOf(model, 2, QStringLiteral("R2"));
         if (r2 < 0) return QStringLiteral("Button_Cancel");
+        // The grid's "&Copy" puts the selected cells on the clipboard as tab-separated rows.
+        const QModelIndex designator = model.index(r2, 2);
+        grid->scrollTo(designator);
+        QApplication::processEvents();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(designator).center());
+        for (QAction* action : menu->actions())
+            if (action->text() == QLatin1String("&Copy")) action->trigger();
+        copied = QApplication::clipboard()->text();
         const QModelIndex cell = model.index(r2, 7);
         grid->scrollTo(cell);
         QApplication::processEvents();
@@ -258,6 +268,7 @@ TEST(HostVariantManagementChild, DISABLED_ACopiedVariantIsPastedUnderANewNameAnd
     ASSERT_TRUE(host_driver::TriggerEntry(*projectMenu, QStringLiteral("Variants...")));
     ASSERT_EQ(user.Shown, 1);
     EXPECT_EQ(properties.Shown, 1) << "the pasted variant asks for its name";
+    EXPECT_EQ(copied.toStdString(), "R2\r\n");
     EXPECT_FALSE(proposed.isEmpty());
     EXPECT_EQ(answer, "ObjectKind=Project|Action=VariantManagement|Result=True");
     ASSERT_TRUE(host_driver::TriggerEntry(*projectMenu, QStringLiteral("Save Project")));

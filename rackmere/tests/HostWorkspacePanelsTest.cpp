@@ -36,6 +36,7 @@
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rackmere/vfs/FileExtensions.h"
 #include "rtl/controls/containers/XPOutbar.h"
+#include "rtl/controls/containers/XPSplit.h"
 #include "rtl/util/RT_ImageList.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/TestSupport.h"
@@ -189,6 +190,22 @@ TEST(HostWorkspacePanelsChild, DISABLED_TheProjectsPanelShowsTheDemoWorkspaceAnd
     EXPECT_EQ(testing_support::TreeCaptions(subProjects).join(u'|').toStdString(),
               "Blinky.PrjFpg|  Default - All Constraints [No target device]|  Blinky.Constraint");
     Save(window->grab().toImage(), QStringLiteral("workspace-structure-editor"));
+    // The splitter between the two grids, dragged 30 pixels down, moves that much height
+    // from the lower section to the upper one.
+    auto* frame = window->findChild<TXPCustomSectionsPanel*>(QStringLiteral("Frame_StructureGrid"));
+    ASSERT_TRUE(frame && frame->SectionCount() == 2);
+    TXPCustomSection* upper = frame->SectionByIndex(0);
+    TXPCustomSection* lower = frame->SectionByIndex(1);
+    const int upperHeight = upper->height(), lowerHeight = lower->height();
+    ASSERT_GT(lowerHeight, 80) << "room below the splitter";
+    QWidget* splitter = upper->Splitter();
+    ASSERT_TRUE(splitter && splitter->isVisible());
+    const QPoint grip(splitter->width() / 2, splitter->height() / 2);
+    QTest::mousePress(splitter, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(splitter, grip + QPoint(0, 30));
+    QTest::mouseRelease(splitter, Qt::LeftButton, {}, grip + QPoint(0, 30));
+    EXPECT_EQ(upper->height(), upperHeight + 30);
+    EXPECT_EQ(lower->height(), lowerHeight - 30);
 
     // The compile button compiles both projects; the views are rebuilt from what it left.
     auto* update = window->findChild<QAbstractButton*>(QStringLiteral("btnUpdate"));

@@ -92,12 +92,19 @@ TEST(HostWorkspaceSessionChild, DISABLED_RestoresTheFocusAndReopensARecentProjec
     // More than nine entries asked for: the dialog, with the recent projects focused; the
     // user picks Blinky and presses OK.
     QStringList seen;
+    QList<int> sorts;
     const testing_support::TWhenWindowShows answer(
         [](QWidget& Window) { return qobject_cast<QDialog*>(&Window) && Window.isModal(); },
         [&](QWidget& Window) {
             auto* form = static_cast<QDialog*>(&Window);
             seen << form->windowTitle();
             auto* grid = form->findChild<TXPTreeList*>("Grid_Recent");
+            // The grid's layout is kept in the preferences: the first showing sorts the
+            // names descending, the next one shows them so.
+            if (grid && grid->ColumnCount() > 0) {
+                sorts << int(grid->Columns(0)->Sorted());
+                if (sorts.size() == 1) grid->SetColumnSorted(grid->Columns(0), csDown, false);
+            }
             if (grid && grid->FocusedNode()) {
                 TdxTreeListNode* group = grid->FocusedNode();
                 seen << grid->Values(group, 0);
@@ -117,6 +124,11 @@ TEST(HostWorkspaceSessionChild, DISABLED_RestoresTheFocusAndReopensARecentProjec
     EXPECT_EQ(seen[1], "Recent Projects");
     EXPECT_TRUE(seen.contains("Blinky.PrjFpg")) << seen.join(", ").toStdString();
     EXPECT_EQ(SessionProjectNames(workspace), "Free Documents | Board.PrjPcb | Blinky.PrjFpg");
+    host.Send("Atlasdesk:OpenObject", "ObjectKind=RecentProject|Index=10");
+    EXPECT_EQ(answer.Shown, 2);
+    ASSERT_EQ(sorts.size(), 2);
+    EXPECT_NE(sorts[0], csDown);
+    EXPECT_EQ(sorts[1], csDown);
 }
 
 TEST(HostWorkspaceSessionRun, ARestartFocusesTheProjectFocusedAtTheEndAndRecentProjectsReopen) {

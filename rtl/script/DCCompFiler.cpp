@@ -978,8 +978,12 @@ void TCompFiler::Apply(TComponentAdapter* root, TComponentAdapter* target, const
                     }
             component = CreateComponent(cls, root, parent);
             read.Made.push_back(component);
-            // A pop-up menu is a window of its own and opens only when asked.
-            if (auto* w = qobject_cast<QWidget*>(component->Object()); w && !w->isWindow()) w->show();
+            // A pop-up menu is a window of its own and opens only when asked; a control its
+            // holder hid on purpose (a page control's sheet other than the shown page) stays
+            // as the holder left it.
+            if (auto* w = qobject_cast<QWidget*>(component->Object());
+                w && !w->isWindow() && !w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                w->show();
         }
         component->Loading = true;
         Apply(root, component, child, read, depth + 1);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -507,6 +508,16 @@ TPropertyInfo* RegisterPropertyEx(TClass cls, const QString& name, int32_t index
     TRegisteredClassInfo* entry = ClassEntry(cls);
     auto prop = std::make_unique<TPropertyInfo>();
     prop->IndexCount = indexCount;
+    // A TColor is a signed 32-bit number in scripts: a system colour the control holds as
+    // $FF0000xx reads back equal to its constant (clBtnFace is -16777201).
+    if (getter && typeName.compare(QLatin1String("TColor"), Qt::CaseInsensitive) == 0)
+        getter = [read = std::move(getter)](TScriptable* self, TClass c, TScriptArgs args) {
+            TScriptValue value = read(self, c, args);
+            const TScriptValue& v = value.Deref();
+            if (v.Kind() == TScriptValue::vkInteger && v.AsInteger() > INT32_MAX && v.AsInteger() <= UINT32_MAX)
+                return TScriptValue(int64_t{static_cast<int32_t>(static_cast<uint32_t>(v.AsInteger()))});
+            return value;
+        };
     prop->Getter = std::move(getter);
     prop->Setter = std::move(setter);
     prop->TypeName = typeName;

@@ -128,7 +128,18 @@ void RegisterEnumsAndColours() {
         {"clWhite", 0xFFFFFF},      {"clNone", 0x1FFFFFFF},         {"clDefault", 0x20000000},
         {"clBtnFace", -16777201},   {"clWindow", -16777211},        {"clWindowText", -16777208},
         {"clHighlight", -16777203}, {"clHighlightText", -16777202}, {"clBtnText", -16777198},
-        {"clInfoBk", -16777192},    {"clGrayText", -16777199}};
+        {"clInfoBk", -16777192},    {"clGrayText", -16777199},
+        // The other system colours ($FF0000 and the system's colour index) and the named extras.
+        {"clScrollBar", -16777216}, {"clBackground", -16777215},    {"clActiveCaption", -16777214},
+        {"clInactiveCaption", -16777213}, {"clMenu", -16777212},    {"clWindowFrame", -16777210},
+        {"clMenuText", -16777209},  {"clCaptionText", -16777207},   {"clActiveBorder", -16777206},
+        {"clInactiveBorder", -16777205}, {"clAppWorkSpace", -16777204}, {"clBtnShadow", -16777200},
+        {"clInactiveCaptionText", -16777197}, {"clBtnHighlight", -16777196}, {"cl3DDkShadow", -16777195},
+        {"cl3DLight", -16777194},   {"clInfoText", -16777193},      {"clHotLight", -16777190},
+        {"clGradientActiveCaption", -16777189}, {"clGradientInactiveCaption", -16777188},
+        {"clMenuHighlight", -16777187}, {"clMenuBar", -16777186},   {"clMoneyGreen", 0xC0DCC0},
+        {"clSkyBlue", 0xF0CAA6},    {"clCream", 0xF0FBFF},          {"clMedGray", 0xA4A0A0},
+        {"clLtGray", 0xC0C0C0},     {"clDkGray", 0x808080}};
     for (const auto& [name, value] : colours)
         RegisterConstant(QString::fromLatin1(name), TScriptValue(value));
 }

@@ -848,17 +848,49 @@ void RegisterEditsAndLists() {
         });
     Control(&TWinXPCustomTabControl_Class).IsContainer = true;
     const TComponentHookup tabChange = [](TComponentAdapter& a, QObject* o) {
-        HookNotifyAfter(a, dynamic_cast<TWinXPCustomTabControl*>(o), &TWinXPCustomTabControl::OnChange, u"OnChange"_qs);
+        auto* tabs = dynamic_cast<TWinXPCustomTabControl*>(o);
+        HookNotifyAfter(a, tabs, &TWinXPCustomTabControl::OnChange, u"OnChange"_qs);
+        // The script's handler may clear AllowChange to keep the selected tab.
+        QPointer<TComponentAdapter> adapter = &a;
+        tabs->OnChanging = [adapter, before = tabs->OnChanging](bool& AllowChange) {
+            if (before) before(AllowChange);
+            if (!adapter || adapter->Loading) return;
+            std::vector<TScriptValue> args{ObjectToVariant(adapter.data()), TScriptValue(AllowChange)};
+            adapter->FireEvent(u"OnChanging"_qs, args);
+            AllowChange = args[1].Deref().AsBoolean();
+        };
     };
+    RegisterEventType(u"TTabChangingEvent"_qs, TScriptSignature{{TParamDesc{u"TObject"_qs, 4, false, false},
+                                                                 TParamDesc{u"Boolean"_qs, 1, true, false}},
+                                                                {},
+                                                                mkMethod,
+                                                                {}});
     PublishEvent(&TWinXPCustomTabControl_Class, u"OnChange"_qs, u"TNotifyEvent"_qs);
+    PublishEvent(&TWinXPCustomTabControl_Class, u"OnChanging"_qs, u"TTabChangingEvent"_qs);
     Control(&TWinXPPageControl_Class, &Make<TWinXPPageControl>, tabChange).IsContainer = true;
     Control(&TWinXPTabControl_Class, &Make<TWinXPTabControl>, tabChange);
     // A sheet read inside a page control becomes one of its pages.
-    Control(&TWinXPTabSheet_Class, [](QObject* p) -> QObject* {
-        auto* sheet = new TWinXPTabSheet(qobject_cast<QWidget*>(p));
-        if (auto* pages = dynamic_cast<TWinXPPageControl*>(p)) sheet->SetPageControl(pages);
-        return sheet;
-    }).IsContainer = true;
+    Control(
+        &TWinXPTabSheet_Class,
+        [](QObject* p) -> QObject* {
+            auto* sheet = new TWinXPTabSheet(qobject_cast<QWidget*>(p));
+            if (auto* pages = dynamic_cast<TWinXPPageControl*>(p)) sheet->SetPageControl(pages);
+            return sheet;
+        },
+        [](TComponentAdapter& a, QObject* o) {
+            auto* sheet = dynamic_cast<TWinXPTabSheet*>(o);
+            HookNotifyAfter(a, sheet, &TWinXPTabSheet::OnShow, u"OnShow"_qs);
+            HookNotifyAfter(a, sheet, &TWinXPTabSheet::OnHide, u"OnHide"_qs);
+        })
+        .IsContainer = true;
+    PublishEvent(&TWinXPTabSheet_Class, u"OnShow"_qs, u"TNotifyEvent"_qs);
+    PublishEvent(&TWinXPTabSheet_Class, u"OnHide"_qs, u"TNotifyEvent"_qs);
+    IntProperty<TWinXPTabSheet>(&TWinXPTabSheet_Class, "ImageIndex", &TWinXPTabSheet::ImageIndex,
+                                &TWinXPTabSheet::SetImageIndex);
+    BoolProperty<TWinXPTabSheet>(&TWinXPTabSheet_Class, "TabVisible", &TWinXPTabSheet::TabVisible,
+                                 &TWinXPTabSheet::SetTabVisible);
+    IntProperty<TWinXPTabSheet>(&TWinXPTabSheet_Class, "PageIndex", &TWinXPTabSheet::PageIndex,
+                                &TWinXPTabSheet::SetPageIndex);
     CaptionProperty<TWinXPTabSheet>(&TWinXPTabSheet_Class, &TWinXPTabSheet::Caption,
                                     &TWinXPTabSheet::SetCaption);
 }
@@ -1126,6 +1158,10 @@ void RegisterPublishedSettings() {
     ReferenceProperty<TXPSplitButton, QWidget>(
         &TXPSplitButton_Class, "PopupControl", "TWinControl", [](TXPSplitButton* b) { return b->PopupControl(); },
         [](TXPSplitButton* b, QWidget* w) { b->SetPopupControl(w); });
+    // The form's pop-up menu the arrow part opens when there is no pop-up control.
+    ReferenceProperty<TXPSplitButton, QMenu>(
+        &TXPSplitButton_Class, "DropDownMenu", "TPopupMenu", [](TXPSplitButton* b) { return b->DropDownMenu(); },
+        [](TXPSplitButton* b, QMenu* m) { b->SetDropDownMenu(m); });
     PublishProperty<TXPSplitButton, bool>(
         &TXPSplitButton_Class, u"AutoAddCloseButton"_qs, u"Boolean"_qs,
         [](TXPSplitButton* b) { return b->AutoAddCloseButton; },

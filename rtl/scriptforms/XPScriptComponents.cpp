@@ -17,6 +17,7 @@ const TMetaClass TXPButton_Class("TXPButton", &TXPCustomButton_Class);
 const TMetaClass TXPEdit_Class("TXPEdit", &TCustomXPEdit_Class);
 const TMetaClass TXPLabel_Class("TXPLabel", &TControl_Class);
 const TMetaClass TXPCheckBox_Class("TXPCheckBox", &TXPCheckControl_Class);
+const TMetaClass TXPHotTrack_Class("TXPHotTrack", &TPersistent_Class);
 
 namespace {
 
@@ -71,7 +72,7 @@ void RegisterButton() {
         [](TXPButton* b, bool v) { b->SetDown(v); });
     PublishProperty<TXPButton, bool>(
         &TXPButton_Class, u"Default"_qs, u"Boolean"_qs, [](TXPButton* b) { return b->isDefault(); },
-        [](TXPButton* b, bool v) { b->setDefault(v); });
+        [](TXPButton* b, bool v) { b->SetDefault(v); });
     PublishProperty<TXPButton, bool>(
         &TXPButton_Class, u"SmoothDraw"_qs, u"Boolean"_qs, [](TXPButton* b) { return b->SmoothDraw(); },
         [](TXPButton* b, bool v) { b->SetSmoothDraw(v); });
@@ -89,7 +90,12 @@ void RegisterButton() {
 void RegisterEdit() {
     RegisterComponentClass(&TXPEdit_Class, &Make<TXPEdit>, [](TComponentAdapter& a, QObject* o) {
         auto* edit = dynamic_cast<TXPEdit*>(o);
-        QObject::connect(edit, &QLineEdit::textChanged, &a, [&a] { a.FireNotify(u"OnChange"_qs); });
+        // The edit's own OnChange: typing, text set from outside, an undo, and Delete at the end.
+        QPointer<TComponentAdapter> adapter = &a;
+        edit->OnChange = [adapter, before = edit->OnChange] {
+            if (before) before();
+            if (adapter && !adapter->Loading) adapter->FireNotify(u"OnChange"_qs);
+        };
         HookKeyPress(a, edit);
     });
     PublishProperty<TXPEdit, QString>(
@@ -105,8 +111,15 @@ void RegisterEdit() {
 void RegisterLabel() {
     RegisterComponentClass(&TXPLabel_Class, &Make<TXPLabel>, [](TComponentAdapter& a, QObject* o) {
         QPointer<TComponentAdapter> adapter = &a;
-        dynamic_cast<TXPLabel*>(o)->OnClick = [adapter] {
+        auto* label = dynamic_cast<TXPLabel*>(o);
+        label->OnClick = [adapter] {
             if (adapter) adapter->FireNotify(u"OnClick"_qs);
+        };
+        label->OnMouseEnter = [adapter] {
+            if (adapter && !adapter->Loading) adapter->FireNotify(u"OnMouseEnter"_qs);
+        };
+        label->OnMouseLeave = [adapter] {
+            if (adapter && !adapter->Loading) adapter->FireNotify(u"OnMouseLeave"_qs);
         };
     });
     PublishProperty<TXPLabel, QString>(
@@ -131,6 +144,166 @@ void RegisterLabel() {
     PublishProperty<TXPLabel, bool>(
         &TXPLabel_Class, u"SmoothDraw"_qs, u"Boolean"_qs, [](TXPLabel* l) { return l->SmoothDraw(); },
         [](TXPLabel* l, bool v) { l->SetSmoothDraw(v); });
+}
+
+// The hot-track settings of a label, read and written on the live label.
+class TScriptHotTrack final : public TScriptable {
+public:
+    explicit TScriptHotTrack(TXPLabel* ALabel)
+        : FLabel(ALabel) {}
+    TClass ScriptClass() const override { return &TXPHotTrack_Class; }
+    TXPHotTrack& Live() const {
+        if (!FLabel) throw EScriptError(QStringLiteral("The label of the hot-track settings is gone"));
+        return FLabel->HotTrack;
+    }
+
+private:
+    QPointer<TXPLabel> FLabel;
+};
+
+// The cursors a script names (TCursor values) and the shapes they stand for; a shape reads
+// back as the first value of the table that gives it.
+const std::pair<const char*, std::pair<int32_t, Qt::CursorShape>> cCursors[] = {
+    {"crDefault", {0, Qt::ArrowCursor}},        {"crArrow", {-2, Qt::ArrowCursor}},
+    {"crCross", {-3, Qt::CrossCursor}},         {"crIBeam", {-4, Qt::IBeamCursor}},
+    {"crSizeNESW", {-6, Qt::SizeBDiagCursor}},  {"crSizeNS", {-7, Qt::SizeVerCursor}},
+    {"crSizeNWSE", {-8, Qt::SizeFDiagCursor}},  {"crSizeWE", {-9, Qt::SizeHorCursor}},
+    {"crUpArrow", {-10, Qt::UpArrowCursor}},    {"crHourGlass", {-11, Qt::WaitCursor}},
+    {"crNoDrop", {-13, Qt::ForbiddenCursor}},   {"crHSplit", {-14, Qt::SplitHCursor}},
+    {"crVSplit", {-15, Qt::SplitVCursor}},      {"crNo", {-18, Qt::ForbiddenCursor}},
+    {"crAppStart", {-19, Qt::BusyCursor}},      {"crHelp", {-20, Qt::WhatsThisCursor}},
+    {"crHandPoint", {-21, Qt::PointingHandCursor}}, {"crSizeAll", {-22, Qt::SizeAllCursor}}};
+
+int32_t CursorValue(Qt::CursorShape AShape) {
+    for (const auto& [name, cursor] : cCursors)
+        if (cursor.second == AShape) return cursor.first;
+    return 0;
+}
+
+Qt::CursorShape CursorShape(int64_t AValue) {
+    for (const auto& [name, cursor] : cCursors)
+        if (cursor.first == AValue) return cursor.second;
+    throw EScriptError(QStringLiteral("Invalid cursor %1").arg(AValue));
+}
+
+void HotTrackProperty(const char* AName, const char* AType,
+                      std::function<TScriptValue(const TXPHotTrack&)> AGet,
+                      std::function<void(TXPHotTrack&, const TScriptValue&)> ASet) {
+    RegisterProperty(
+        &TXPHotTrack_Class, QString::fromLatin1(AName),
+        [AGet](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 0);
+            return AGet(static_cast<TScriptHotTrack*>(self)->Live());
+        },
+        [ASet](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 1);
+            ASet(static_cast<TScriptHotTrack*>(self)->Live(), args[0].Deref());
+            return TScriptValue();
+        },
+        QString::fromLatin1(AType));
+}
+
+void RegisterHotTrack() {
+    RegisterScriptClass(&TXPHotTrack_Class);
+    for (const auto& [name, cursor] : cCursors)
+        RegisterConstant(QString::fromLatin1(name), TScriptValue(int64_t{cursor.first}));
+    for (auto [name, field] : {std::pair{"TrackFontColor", &TXPHotTrack::TrackFontColor},
+                               std::pair{"TrackFontStyle", &TXPHotTrack::TrackFontStyle},
+                               std::pair{"TrackCursor", &TXPHotTrack::TrackCursor}}) {
+        bool TXPHotTrack::*member = field;
+        HotTrackProperty(
+            name, "Boolean", [member](const TXPHotTrack& h) { return TScriptValue(h.*member); },
+            [member](TXPHotTrack& h, const TScriptValue& v) { h.*member = v.AsBoolean(); });
+    }
+    HotTrackProperty(
+        "HotFontColor", "TColor", [](const TXPHotTrack& h) { return TScriptValue(int64_t{h.HotFontColor}); },
+        [](TXPHotTrack& h, const TScriptValue& v) { h.HotFontColor = static_cast<TColor>(v.AsInteger()); });
+    HotTrackProperty(
+        "HotFontStyle", "TFontStyles", [](const TXPHotTrack& h) { return TScriptValue(int64_t{h.HotFontStyle}); },
+        [](TXPHotTrack& h, const TScriptValue& v) {
+            const int64_t bits = v.AsInteger();
+            if (bits < 0 || bits > 15) throw EScriptError(QStringLiteral("Invalid font styles %1").arg(bits));
+            h.HotFontStyle = static_cast<uint8_t>(bits);
+        });
+    HotTrackProperty(
+        "HotCursor", "TCursor", [](const TXPHotTrack& h) { return TScriptValue(int64_t{CursorValue(h.HotCursor)}); },
+        [](TXPHotTrack& h, const TScriptValue& v) { h.HotCursor = CursorShape(v.AsInteger()); });
+}
+
+// The label's own settings beyond its caption: glyph layout, orientation, links, hot
+// tracking, the text layout and the mouse events.
+void RegisterLabelSettings() {
+    const TClass label = &TXPLabel_Class;
+    RegisterHotTrack();
+    PublishObjectProperty(label, u"HotTrack"_qs, u"TXPHotTrack"_qs, [](TComponentAdapter& a) {
+        auto* l = a.ObjectAs<TXPLabel>();
+        if (!l) throw EScriptError(QStringLiteral("The component has no live object"));
+        return std::make_unique<TScriptHotTrack>(l);
+    });
+    PublishProperty<TXPLabel, QString>(
+        label, u"UnicodeText"_qs, u"WideString"_qs, [](TXPLabel* l) { return l->Caption(); },
+        [](TXPLabel* l, QString v) { l->SetCaption(v); });
+    PublishProperty<TXPLabel, QString>(
+        label, u"LinkAddress"_qs, u"string"_qs, [](TXPLabel* l) { return l->LinkAddress; },
+        [](TXPLabel* l, QString v) { l->LinkAddress = v; });
+    PublishProperty<TXPLabel, bool>(
+        label, u"SunkenDisabled"_qs, u"Boolean"_qs, [](TXPLabel* l) { return l->SunkenDisabled(); },
+        [](TXPLabel* l, bool v) { l->SetSunkenDisabled(v); });
+    PublishProperty<TXPLabel, bool>(
+        label, u"ShowAccelChar"_qs, u"Boolean"_qs, [](TXPLabel* l) { return l->ShowAccelChar; },
+        [](TXPLabel* l, bool v) {
+            l->ShowAccelChar = v;
+            l->AppearanceChanged();
+        });
+    PublishProperty<TXPLabel, bool>(
+        label, u"Transparent"_qs, u"Boolean"_qs, [](TXPLabel* l) { return !l->autoFillBackground(); },
+        [](TXPLabel* l, bool v) { l->setAutoFillBackground(!v); });
+    // An enumeration: its members, and how the label takes a checked ordinal.
+    const auto enumeration = [label](const char* AName, const char* AType, const QStringList& AMembers,
+                                     std::function<int(TXPLabel*)> AGet, std::function<void(TXPLabel*, int)> ASet) {
+        RegisterEnumType(QString::fromLatin1(AType), AMembers);
+        const int count = int(AMembers.size());
+        PublishProperty<TXPLabel, int32_t>(
+            label, QString::fromLatin1(AName), QString::fromLatin1(AType),
+            [AGet](TXPLabel* l) { return int32_t(AGet(l)); },
+            [ASet, count, AName](TXPLabel* l, int32_t v) {
+                if (v < 0 || v >= count)
+                    throw EScriptError(QStringLiteral("Invalid value %1 of %2").arg(v).arg(QLatin1String(AName)));
+                ASet(l, v);
+            });
+    };
+    enumeration(
+        "GlyphLayout", "TXPGlyphLayout", {u"xglLeft"_qs, u"xglRight"_qs},
+        [](TXPLabel* l) { return int(l->GlyphLayout()); },
+        [](TXPLabel* l, int v) { l->SetGlyphLayout(TXPGlyphLayout(v)); });
+    enumeration(
+        "Orientation", "TXPTextOrientation", {u"xtoDefault"_qs, u"xtoVertical"_qs, u"xtoVerticalClockwise"_qs},
+        [](TXPLabel* l) { return int(l->Orientation()); },
+        [](TXPLabel* l, int v) { l->SetOrientation(TXPTextOrientation(v)); });
+    enumeration(
+        "EllipsisPosition", "TEllipsisPosition",
+        {u"epNone"_qs, u"epPathEllipsis"_qs, u"epEndEllipsis"_qs, u"epWordEllipsis"_qs},
+        [](TXPLabel* l) { return int(l->EllipsisPosition); },
+        [](TXPLabel* l, int v) {
+            l->EllipsisPosition = TEllipsisPosition(v);
+            l->update();
+        });
+    enumeration(
+        "Alignment", "TAlignment", {u"taLeftJustify"_qs, u"taRightJustify"_qs, u"taCenter"_qs},
+        [](TXPLabel* l) { return int(l->Alignment); },
+        [](TXPLabel* l, int v) {
+            l->Alignment = TAlignment(v);
+            l->update();
+        });
+    enumeration(
+        "Layout", "TTextLayout", {u"tlTop"_qs, u"tlCenter"_qs, u"tlBottom"_qs},
+        [](TXPLabel* l) { return int(l->Layout); },
+        [](TXPLabel* l, int v) {
+            l->Layout = TTextLayout(v);
+            l->update();
+        });
+    PublishEvent(label, u"OnMouseEnter"_qs, u"TNotifyEvent"_qs);
+    PublishEvent(label, u"OnMouseLeave"_qs, u"TNotifyEvent"_qs);
 }
 
 void RegisterCheckBox() {
@@ -170,6 +343,7 @@ void RegisterXPScriptComponents() {
         RegisterButton();
         RegisterEdit();
         RegisterLabel();
+        RegisterLabelSettings();
         RegisterCheckBox();
         RegisterXPControlComponents();
     });

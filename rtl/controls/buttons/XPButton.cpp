@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include <QApplication>
 #include <QDialog>
 #include <qdrawutil.h>
 #include <QEnterEvent>
@@ -376,6 +377,43 @@ void TXPButton::SetCancel(bool Value) {
         });
     }
     if (FEscape) FEscape->setEnabled(Value);
+}
+
+void TXPButton::SetDefault(bool Value) {
+    setDefault(Value);
+    FAnswersEnter = Value;
+    WatchWindowForEnter();
+    update();
+}
+
+void TXPButton::WatchWindowForEnter() {
+    QWidget* target = FAnswersEnter && isDefault() ? window() : nullptr;
+    if (target == this) target = nullptr;
+    if (target == FEnterWindow) return;
+    if (FEnterWindow) FEnterWindow->removeEventFilter(this);
+    FEnterWindow = target;
+    if (FEnterWindow) FEnterWindow->installEventFilter(this);
+}
+
+void TXPButton::changeEvent(QEvent* Event) {
+    TXPCustomControlT<QPushButton>::changeEvent(Event);
+    if (Event->type() == QEvent::ParentChange) WatchWindowForEnter();
+}
+
+bool TXPButton::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == FEnterWindow && Event->type() == QEvent::KeyPress && isDefault()) {
+        const auto* key = static_cast<QKeyEvent*>(Event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            auto* focused = dynamic_cast<TXPButton*>(QApplication::focusWidget());
+            TXPButton* answer = focused && focused->window() == window() && focused->isEnabled() ? focused : this;
+            if (answer->isEnabled() && answer->isVisible()) {
+                answer->click();
+                return true;
+            }
+        }
+    }
+    return TXPCustomControlT<QPushButton>::eventFilter(Watched, Event);
 }
 
 void TXPButton::ApplySystemColors() {

@@ -148,6 +148,9 @@ public:
     bool Cancel() const { return FCancel; }
     // A Cancel button answers Escape anywhere in its window.
     void SetCancel(bool Value);
+    // A Default button answers Enter that no control of its window took, also in a window
+    // that is no dialog; while another flat button has the focus, that one answers it.
+    void SetDefault(bool Value);
     int ModalResult = 0;
     bool OnlyDrawBitmap = false;
     bool ShiftOnPress = true;
@@ -177,6 +180,8 @@ protected:
     void leaveEvent(QEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
     // The contents inside the frame.
     virtual void InternalPaint(class QPainter& Canvas, QRect Rect);
     void DrawCaption(class QPainter& Canvas, QRect Rect);
@@ -188,6 +193,10 @@ private:
     bool FDown = false;
     bool FCancel = false;
     class QShortcut* FEscape = nullptr;
+    // The window whose unanswered Enter a Default button takes.
+    QPointer<QWidget> FEnterWindow;
+    bool FAnswersEnter = false;
+    void WatchWindowForEnter();
     bool FPressed = false;
 };
 

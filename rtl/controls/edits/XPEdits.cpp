@@ -639,6 +639,13 @@ void TXPEdit::keyPressEvent(QKeyEvent* Event) {
         Event->accept();
         return;
     }
+    // Delete with nothing after the caret changes nothing, yet it is an edit: OnChange tells it.
+    if (Event->key() == Qt::Key_Delete && mods == Qt::NoModifier && !hasSelectedText() && !isReadOnly() &&
+        cursorPosition() == text().size()) {
+        if (OnChange) OnChange();
+        Event->accept();
+        return;
+    }
     const QString typed = Event->text();
     if (FCharCase != ecNormal && !typed.isEmpty() && typed.at(0).unicode() >= 32 &&
         !(mods & Qt::ControlModifier)) {

@@ -138,7 +138,8 @@ void TXPLabel::paintEvent(QPaintEvent*) {
 void TXPLabel::enterEvent(QEnterEvent* Event) {
     TXPCustomControl::enterEvent(Event);
     if (OnMouseEnter) OnMouseEnter();
-    if (!isEnabled()) return;
+    // Already hot (an enter without a leave): the normal values stay the ones kept before.
+    if (!isEnabled() || FHot) return;
     FTracking = true;
     FNormalPalette = palette();
     FNormalFont = font();
@@ -151,7 +152,10 @@ void TXPLabel::enterEvent(QEnterEvent* Event) {
     }
     if (HotTrack.TrackFontStyle) {
         QFont hot = font();
-        hot.setUnderline(HotTrack.HotUnderline);
+        hot.setBold((HotTrack.HotFontStyle & 1) != 0);
+        hot.setItalic((HotTrack.HotFontStyle & 2) != 0);
+        hot.setUnderline((HotTrack.HotFontStyle & 4) != 0);
+        hot.setStrikeOut((HotTrack.HotFontStyle & 8) != 0);
         setFont(hot);
     }
     if (HotTrack.TrackCursor) setCursor(HotTrack.HotCursor);

@@ -21,7 +21,8 @@ struct TXPHotTrack {
     bool TrackFontColor = false;
     TColor HotFontColor = 0x00CC6600; // the system's hot-light blue
     bool TrackFontStyle = false;
-    bool HotUnderline = true;
+    // The font styles while hot, as bits: 1 bold, 2 italic, 4 underline, 8 strike out.
+    uint8_t HotFontStyle = 4;
     bool TrackCursor = false;
     Qt::CursorShape HotCursor = Qt::PointingHandCursor;
 };

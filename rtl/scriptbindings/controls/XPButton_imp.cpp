@@ -47,6 +47,9 @@ void Register_XPButton_imp() {
         &TXPCustomButton_Class, "InternalPaint", +[](TXPButton* b, TScriptValue rect) {
             PaintInRect(b, rect, [&](QPainter& p, const QRect& r) { b->CallInternalPaint(p, r); });
         });
+    // The colours from the system's button face, as a button of a product form takes them.
+    BindControlMethod<TXPButton>(
+        &TXPCustomButton_Class, "ApplySystemColors", +[](TXPButton* b) { b->ApplySystemColors(); });
     // The flat buttons draw nothing before their frame: the hook only checks its rectangle.
     BindControlMethod<TXPButton>(
         &TXPCustomButton_Class, "Prepaint", +[](TXPButton*, TScriptValue rect) { VariantToRect(rect); });
@@ -97,6 +100,19 @@ void Register_XPButton_imp() {
                 }
             });
     }
+    // The window-less button shows its glyph when it has no caption.
+    PublishControlBitmap(
+        &TXPGraphicButton_Class, "Glyph",
+        [](QObject* o) {
+            auto* b = dynamic_cast<TXPGraphicButton*>(o);
+            return b ? b->Glyph() : QImage();
+        },
+        [](QObject* o, const QImage& image) {
+            if (auto* b = dynamic_cast<TXPGraphicButton*>(o)) b->SetGlyph(image);
+        });
+    BindControlProperty<TXPGraphicButton, bool>(
+        &TXPGraphicButton_Class, "ShiftOnPress", "Boolean", +[](TXPGraphicButton* b) { return b->ShiftOnPress(); },
+        +[](TXPGraphicButton* b, bool v) { b->SetShiftOnPress(v); });
     BindControlProperty<TXPButton, bool>(
         &TXPCustomButton_Class, "MenuDropped", "Boolean", +[](TXPButton* b) { return b->MenuDropped(); },
         +[](TXPButton* b, bool v) { b->SetMenuDropped(v); });

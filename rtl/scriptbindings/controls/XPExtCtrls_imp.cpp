@@ -20,6 +20,7 @@
 #include "rtl/scriptbindings/controls/ScriptCanvas.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 #include "rtl/scriptforms/XPReg.h"
+#include "rtl/scriptforms/XPScriptComponents.h"
 
 namespace script_bindings {
 
@@ -294,6 +295,18 @@ void BindProperties() {
     PublishControlBitmap(
         &TXPHotLink_Class, "Glyph", [](QObject* o) { return Live<TXPHotLink>(o)->Glyph(); },
         [](QObject* o, const QImage& image) { Live<TXPHotLink>(o)->SetGlyph(image); });
+    PublishControlBitmap(
+        &TXPLabel_Class, "Glyph",
+        [](QObject* o) {
+            auto* l = dynamic_cast<TXPLabel*>(o);
+            return l ? l->Glyph() : QImage();
+        },
+        [](QObject* o, const QImage& image) {
+            if (auto* l = dynamic_cast<TXPLabel*>(o)) l->SetGlyph(image);
+        });
+    // Goes where the link style says, as a click does (an empty address goes nowhere).
+    BindControlMethod<TXPLabel>(
+        &TXPLabel_Class, "FollowLink", +[](TXPLabel* l) { l->FollowLink(); });
     // The font-style set of a hot link as the Integer of its byte.
     PublishStoredProperty(&TXPHotLink_Class, QStringLiteral("HotFontStyle"), QStringLiteral("TFontStyles"),
                           TScriptValue(int64_t{0}));

@@ -176,7 +176,8 @@ void Register_XPPageControl_imp() {
     BindControlProperty<TWinXPPageControl, int32_t>(
         &TWinXPPageControl_Class, "ActivePageIndex", "Integer",
         +[](TWinXPPageControl* c) { return int32_t(c->ActivePageIndex()); },
-        +[](TWinXPPageControl* c, int32_t v) { c->CallSetActiveTabIndex(v); });
+        // Through the selection, as ActivePage: OnChanging may keep the page and the strip follows.
+        +[](TWinXPPageControl* c, int32_t v) { c->SetActivePageIndex(v); });
     BindControlProperty<TWinXPPageControl, int32_t>(
         &TWinXPPageControl_Class, "PageCount", "Integer",
         +[](TWinXPPageControl* c) { return int32_t(c->PageCount()); }, nullptr);
