@@ -127,7 +127,7 @@ begin
   EditsForm.E.NumberValue := 255;
   R := R + ' ff ' + EditsForm.E.Text;
   EditsForm.E.Text := '1234567';
-  R := R + ' cut ' + EditsForm.E.Text + ' ' + BoolToStr(EditsForm.E.CanUndo, True);
+  R := R + ' whole ' + EditsForm.E.Text + ' ' + BoolToStr(EditsForm.E.CanUndo, True);
   EditsForm.E.SelStart := 1;
   EditsForm.E.SelLength := 2;
   R := R + ' sel ' + EditsForm.E.SelText;
@@ -135,6 +135,8 @@ begin
   R := R + ' typed ' + EditsForm.E.Text + ' ' + BoolToStr(EditsForm.E.CanUndo, True);
   EditsForm.E.Undo;
   R := R + ' undone ' + EditsForm.E.Text;
+  EditsForm.E.MaxLength := 3;
+  R := R + ' limit ' + IntToStr(EditsForm.E.MaxLength) + ' ' + EditsForm.E.Text;
   R := R + ' read ' + EditsForm.N.Text + ' ' + FloatToStr(EditsForm.N.NumberValue);
   R := R + #10 + 'password ' + EditsForm.P.PasswordChar + ' ' + BoolToStr(EditsForm.P.HotTrack, True);
   EditsForm.P.PasswordChar := '';
@@ -189,12 +191,13 @@ TEST(HostScriptThemedEdits, AFormSetsTheEditsAndAScriptEditsStepsAndScrollsThem)
     ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
     const QStringList lines = shown[0].split(u'\n');
     ASSERT_EQ(lines.size(), 6) << shown[0].toStdString();
-    // The hexadecimal edit keeps digits only, six at most, in capitals; setting the text
+    // The hexadecimal edit keeps digits only, in capitals; its limit of six cuts what is
+    // inserted, never a text set whole or the text a new limit finds. Setting the text
     // clears the undo and typing arms it again. A text read before the number settings
     // stays as the form file has it.
-    EXPECT_EQ(
-        lines[0].toStdString(),
-        "edit 6 False 0 1 1 3 2 ff FF cut 123456 False sel 23 typed 1A456 True undone 123456 read FF 255");
+    EXPECT_EQ(lines[0].toStdString(), "edit 6 False 0 1 1 3 2 ff FF whole 1234567 False sel 23 typed 1A4567 "
+                                      "True undone 1234567 limit 3 1234567 "
+                                      "read FF 255");
     EXPECT_EQ(lines[1].toStdString(), "password * True []");
     // The text "0" reads as 0 until stepped: 0 + 2 is brought up to 5, then 7, 9 and the
     // limit 10.
@@ -1191,7 +1194,8 @@ end;
 // once and an empty address does nothing; the page control's OnChanging can keep its page.
 TEST(HostScriptThemedEdits, AFormFilesLabelsLinksButtonsAndSheetsReachTheScript) {
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
-    TFormScriptRun run(u"themed links"_qs, u"Links"_qs, QString::fromUtf8(cLinksForm), QString::fromUtf8(cLinksUnit));
+    TFormScriptRun run(u"themed links"_qs, u"Links"_qs, QString::fromUtf8(cLinksForm),
+                       QString::fromUtf8(cLinksUnit));
     const QStringList shown = run.Boxes.Take();
     ASSERT_EQ(shown.size(), 1) << shown.join(u'|').toStdString();
     // The vertical label stands 20 wide once read; the sheets other than the first stay
@@ -1326,7 +1330,8 @@ void PressArrow(QWidget& AButton) {
 // dropped state; with neither nothing opens and only the second press tells the script.
 TEST(HostScriptThemedEdits, ASplitButtonsArrowDropsItsControlOrTheFormsMenu) {
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
-    TFormScriptRun run(u"themed split"_qs, u"Split"_qs, QString::fromUtf8(cSplitForm), QString::fromUtf8(cSplitUnit));
+    TFormScriptRun run(u"themed split"_qs, u"Split"_qs, QString::fromUtf8(cSplitForm),
+                       QString::fromUtf8(cSplitUnit));
     // The pop-up control waits hidden until the pop-up shows it.
     EXPECT_EQ(run.Boxes.Take().join(u'|').toStdString(), "M M P False");
     QWidget* form = FormOf(u"Split"_qs);
@@ -1447,7 +1452,8 @@ end;
 // The themed edits and spin edits of a script form as a user types into them.
 TEST(HostScriptThemedEdits, TheEditsOfAScriptFormTakeTheKeysAUserTypes) {
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
-    TFormScriptRun run(u"themed keys"_qs, u"Keys"_qs, QString::fromUtf8(cKeysForm), QString::fromUtf8(cKeysUnit));
+    TFormScriptRun run(u"themed keys"_qs, u"Keys"_qs, QString::fromUtf8(cKeysForm),
+                       QString::fromUtf8(cKeysUnit));
     // A new edit is 121 x 21, empty, unmodified, with nothing to undo; the number settings
     // keep the value: hexadecimal FF, a float switches to decimal and shows two places, a
     // binary radix makes the type unsigned.
@@ -1592,6 +1598,7 @@ TEST(HostScriptThemedEdits, EnterAndEscapeOnAScriptFormClickItsDefaultAndCancelB
     seen += form->windowTitle().toStdString() + " |";
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_Escape);
-    seen += form->windowTitle().toStdString() + " | " + QApplication::focusWidget()->objectName().toStdString();
+    seen +=
+        form->windowTitle().toStdString() + " | " + QApplication::focusWidget()->objectName().toStdString();
     EXPECT_EQ(seen, "Default B1 |Default B1 B2 |Default B1 B2 B2 | E");
 }

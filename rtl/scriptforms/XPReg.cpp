@@ -668,11 +668,10 @@ void RegisterEditProperties() {
             if (v < ecNormal || v > ecLowerCase) throw EScriptError(QStringLiteral("Invalid char case %1").arg(v));
             e->SetCharCase(static_cast<TEditCharCase>(v));
         });
-    // 0 is no limit, as the line edit's largest length is.
+    // 0 is no limit.
     PublishProperty<TXPEdit, int32_t>(
-        edit, u"MaxLength"_qs, u"Integer"_qs,
-        [](TXPEdit* e) { return e->maxLength() >= 32767 ? 0 : int32_t(e->maxLength()); },
-        [](TXPEdit* e, int32_t v) { e->setMaxLength(v <= 0 ? 32767 : v); });
+        edit, u"MaxLength"_qs, u"Integer"_qs, [](TXPEdit* e) { return int32_t(e->MaxLength()); },
+        [](TXPEdit* e, int32_t v) { e->SetMaxLength(v); });
     // #0 (an empty text) shows the text itself.
     PublishProperty<TXPEdit, QString>(
         edit, u"PasswordChar"_qs, u"WideChar"_qs,

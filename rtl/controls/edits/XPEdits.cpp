@@ -536,7 +536,12 @@ void TXPEdit::CutToClipboard() {
 
 void TXPEdit::InsertTyped(const QString& Text) {
     if (isReadOnly()) return;
-    insert(ApplyAsciiCharCase(Text, FCharCase));
+    QString inserted = Text;
+    // What the limit leaves room for beside the text the insertion keeps (none: the
+    // selection is still replaced).
+    if (FMaxLength > 0)
+        inserted.truncate(std::max<qsizetype>(FMaxLength - (text().size() - selectedText().size()), 0));
+    insert(ApplyAsciiCharCase(inserted, FCharCase));
 }
 
 void TXPEdit::InsertString(const QString& Text) {
@@ -647,7 +652,7 @@ void TXPEdit::keyPressEvent(QKeyEvent* Event) {
         return;
     }
     const QString typed = Event->text();
-    if (FCharCase != ecNormal && !typed.isEmpty() && typed.at(0).unicode() >= 32 &&
+    if ((FCharCase != ecNormal || FMaxLength > 0) && !typed.isEmpty() && typed.at(0).unicode() >= 32 &&
         !(mods & Qt::ControlModifier)) {
         InsertTyped(typed);
         Event->accept();
@@ -930,7 +935,8 @@ template <typename TInt> void TXPSpinEditT<TInt>::leaveEvent(QEvent* Event) {
 template <typename TInt> bool TXPSpinEditT<TInt>::eventFilter(QObject* Watched, QEvent* Event) {
     // Leaving the buttons for the text area is not leaving the edit; leaving both hides them.
     if (Watched == FButton && Event->type() == QEvent::Leave)
-        QMetaObject::invokeMethod(this, [this] { UpdateButtonVisibility(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { UpdateButtonVisibility(); }, Qt::QueuedConnection);
     return TXPEdit::eventFilter(Watched, Event);
 }
 

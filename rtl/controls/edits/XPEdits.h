@@ -3,6 +3,7 @@
 // buttons, 32- and 64-bit.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -86,6 +87,10 @@ public:
     // one Undo takes back.
     TEditCharCase CharCase() const { return FCharCase; }
     void SetCharCase(TEditCharCase Value);
+    // The longest text typing and pasting make (0: no limit). Unlike the line edit's own
+    // limit, it cuts only what is inserted: a text set from outside is kept whole.
+    int MaxLength() const { return FMaxLength; }
+    void SetMaxLength(int Value) { FMaxLength = std::max(Value, 0); }
     // Shown in place of every character; #0 shows the text. A masked text is never copied.
     QChar PasswordChar() const { return FPasswordChar; }
     void SetPasswordChar(QChar Value);
@@ -183,6 +188,7 @@ private:
     TPrecision FNumberPrecision = 3;
     QString FStoredText;
     TEditCharCase FCharCase = ecNormal;
+    int FMaxLength = 0;
     QChar FPasswordChar;
     bool FOEMConvert = false;
     bool FHideSelection = true;
