@@ -26,8 +26,6 @@ TSchPreferences::TSchPreferences() = default;
 TSchPreferences::~TSchPreferences() = default;
 TSchRobot::TSchRobot() = default;
 TSchRobot::~TSchRobot() = default;
-TSchJunctionSettings::TSchJunctionSettings() = default;
-TSchJunctionSettings::~TSchJunctionSettings() = default;
 TSchServer::TSchServer() {
     // A root's records of placements are written through the root's open sheet.
     SetOpenSheetFinder([this](const QString& Path) { return OpenSheet(Path); });
@@ -340,6 +338,10 @@ InterfacePtr<ISch_BasicContainer> TSchServer::SchObjectFactory(int32_t AObjectId
         if (!made) return nullptr;
     }
     return InterfacePtr<ISch_BasicContainer>(made);
+}
+
+InterfacePtr<ILibCompInfoReader> TSchServer::CreateLibCompInfoReader(const QString& ALibFileName) {
+    return InterfacePtr<ILibCompInfoReader>(new TSchLibCompInfoReader(*this, ALibFileName));
 }
 
 InterfacePtr<IComponentPainterView> TSchServer::CreateComponentPainter() {
