@@ -458,6 +458,8 @@ private:
         const QString libName = D.Text(D.Item(library, 1));
         auto* component = FSheet->Add(new TSchComponent(libName.section(u':', 1), units));
         component->LibraryIdentifier = libName.section(u':', 0, 0);
+        for (uint32_t c : D.Children(library))
+            if (D.Head(c) == "symbol" && D.Text(D.Item(c, 1)).endsWith(QLatin1String("_2"))) component->DisplayModes = 2;
         component->Location = frame.Anchor;
         component->CurrentPartId = unit;
         // Another part of it is built from the sheet's copy, which its placements share.
@@ -645,6 +647,9 @@ private:
         const sch::TLocation corner = FFrame.Place(x + w, y + h);
         symbol->SetBounds(symbol->Location.X, symbol->Location.Y, corner.X, corner.Y);
         symbol->UniqueId = D.FindText(Item, "uuid");
+        if (const uint32_t fill = D.Find(Item, "fill"); fill != cSExprNone)
+            if (const uint32_t alpha = D.Item(D.Find(fill, "color"), 4); alpha != cSExprNone)
+                symbol->Solid = D.Number(alpha) > 0;
         symbol->SheetName->Sheet = symbol->SheetFileName->Sheet = FSheet;
         if (nameNode != cSExprNone)
             ReadField(nameNode, FSheet->Add(symbol, new TSchParameter(QString(), QString())));

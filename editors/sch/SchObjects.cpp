@@ -1,5 +1,7 @@
 #include "editors/sch/SchObjects.h"
 
+#include <cstdlib>
+
 #include "platform/Exception.h"
 
 namespace sch_editor {
@@ -54,6 +56,21 @@ TSchSheetSymbol::~TSchSheetSymbol() = default;
 TSchSheetEntry::TSchSheetEntry(const QString& AName)
     : TSchGraphicalT(sch::eSheetEntry, AName) {}
 TSchSheetEntry::~TSchSheetEntry() = default;
+
+InterfacePtr<ISch_SheetSymbol> TSchSheetEntry::GetState_OwnerSchSheetSymbol() {
+    InterfacePtr<ISch_SheetSymbol> symbol;
+    if (Owner) Supports(InterfacePtr<ISch_BasicContainer>(Owner), symbol);
+    return symbol;
+}
+
+int32_t TSchSheetEntry::GetState_DistanceFromTop() {
+    const InterfacePtr<ISch_SheetSymbol> symbol = GetState_OwnerSchSheetSymbol();
+    if (!symbol) return 0;
+    const sch::TLocation corner = symbol->GetState_Location(); // the top left one
+    const sch::TLeftRightSide side = GetState_Side();
+    return side == sch::eLeftSide || side == sch::eRightSide ? std::abs(corner.Y - Location.Y)
+                                                              : std::abs(Location.X - corner.X);
+}
 
 TSchPort::TSchPort(const QString& AName)
     : TSchGraphicalT(sch::ePort, AName) {}

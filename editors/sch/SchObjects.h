@@ -493,6 +493,29 @@ public:
     QString GetState_ConfiguratorName() override { return QString(); }
     QString GetState_SourceLibraryName() override { return LibraryIdentifier; }
     QString GetState_ComponentDescription() override { return Description; }
+    // As the file places the symbol: its quarter turns and a mirror about either axis.
+    sch::TRotationBy90 GetState_Orientation() override {
+        return sch::TRotationBy90(((BodyPins.Frame.QuarterTurns % 4) + 4) % 4);
+    }
+    bool GetState_IsMirrored() override { return BodyPins.Frame.MirrorX || BodyPins.Frame.MirrorY; }
+    // KiCad shows fields without their names, keeps pins where the symbol has them, shows no
+    // hidden field, colours pins as the theme does and knows no aliases or databases.
+    bool GetState_DisplayFieldNames() override { return false; }
+    bool GetState_PinsMoveable() override { return false; }
+    bool GetState_ShowHiddenFields() override { return false; }
+    bool GetState_OverideColors() override { return false; }
+    TColor GetState_PinColor() override { return 0x000084; }
+    QString GetState_AliasAsText() override { return QString(); }
+    // Its body styles: 2 where the library symbol has a De Morgan body.
+    int32_t GetState_DisplayModeCount() override { return DisplayModes; }
+    // The file of its library, as the sheet's folder's symbol library table lists it; empty
+    // for a library of the global table (LibraryIdentifier names it).
+    QString GetState_LibraryPath() override;
+    // KiCad 6 keeps no variants and configures no symbols.
+    InterfacePtr<IVariantOption> GetState_VariantOption() override { return nullptr; }
+    bool GetState_IsUserConfigurable() override { return false; }
+    int32_t DisplayModes = 1;
+    QString GetState_DatabaseLibraryName() override { return QString(); }
     bool GetState_DesignatorLocked() override { return DesignatorLocked; }
     bool GetState_PartIdLocked() override { return PartIdLocked; }
     void SetState_DesignatorLocked(bool Value) override { DesignatorLocked = Value; }
@@ -620,10 +643,18 @@ public:
     QString GetState_UniqueId() override { return UniqueId; }
     int32_t GetState_XSize() override { return XSize; }
     int32_t GetState_YSize() override { return YSize; }
+    // KiCad draws a sheet's border in the default line width, over its fill colour.
+    sch::TSize GetState_LineWidth() override { return sch::eSmall; }
+    bool GetState_IsSolid() override { return Solid; }
+    bool GetState_ShowHiddenFields() override { return false; }
+    // A KiCad sheet comes from its file alone, no library.
+    TLibIdentifierKind GetState_LibIdentifierKind() override { return eLibIdentifierKind_Any; }
+    QString GetState_LibraryIdentifier() override { return QString(); }
     InterfacePtr<TSchSheetNameText> SheetName;
     InterfacePtr<TSchSheetFileNameText> SheetFileName;
     QString UniqueId;
     int32_t XSize = 0, YSize = 0;
+    bool Solid = false; // the file gives it a fill colour that is not transparent
 };
 
 class TSchSheetEntry : public TSchGraphicalT<ISch_SheetEntryDefault, IHarnessTypeHolderDefault> {
@@ -639,6 +670,24 @@ public:
     bool GetState_IsHarnessObject() override { return false; }
     void SetState_IsHarnessObject(bool) override {}
     void SetState_HarnessColor(TColor) override {}
+    TColor GetState_HarnessColor() override { return 0; }
+    // The edge of its sheet symbol it stands on, from the way the file turns it: a pin
+    // turned half round faces left, on the left edge.
+    sch::TLeftRightSide GetState_Side() override {
+        static const sch::TLeftRightSide sides[] = {sch::eRightSide, sch::eTopSide, sch::eLeftSide,
+                                                    sch::eBottomSide};
+        return sides[((Orientation % 4) + 4) % 4];
+    }
+    sch::TPortArrowStyle GetState_Style() override {
+        static const sch::TPortArrowStyle styles[] = {sch::ePortRight, sch::ePortTop, sch::ePortLeft,
+                                                      sch::ePortBottom};
+        return styles[((Orientation % 4) + 4) % 4];
+    }
+    // Mils from the symbol's top edge (left edge for an entry on the top or bottom).
+    int32_t GetState_DistanceFromTop() override;
+    InterfacePtr<ISch_SheetSymbol> GetState_OwnerSchSheetSymbol() override;
+    TColor GetState_TextColor() override { return 0; }
+    QString GetState_OverrideDisplayString() override { return QString(); }
     sch::TPortIO IOType = sch::ePortUnspecified;
     int32_t Orientation = 0;
 };
@@ -732,6 +781,41 @@ public:
     bool GetState_SnapGridOn() override { return true; }
     int32_t GetState_SnapGridSize() override { return GridSize; }
     int32_t GetState_InternalTolerance() override { return 0; }
+    // The page as KiCad's default page layout draws it: its paper, border, reference zones
+    // and title block, 10 mm in from the paper's edge.
+    int32_t GetState_SheetSizeX() override { return Width; }
+    int32_t GetState_SheetSizeY() override { return Height; }
+    int32_t GetState_SheetZonesX() override { return GetState_CustomXZones(); }
+    int32_t GetState_SheetZonesY() override { return GetState_CustomYZones(); }
+    int32_t GetState_SheetMarginWidth() override { return 394; }
+    int32_t GetState_CustomMarginWidth() override { return 394; }
+    QString GetState_CustomSheetStyle() override { return PaperName; }
+    sch::TSheetDocumentBorderStyle GetState_DocumentBorderStyle() override { return sch::eSheetStandard; }
+    bool GetState_BorderOn() override { return true; }
+    bool GetState_TitleBlockOn() override { return true; }
+    bool GetState_ReferenceZonesOn() override { return true; }
+    // KiCad keeps no template in the file: the page layout is the program's.
+    bool GetState_ShowTemplateGraphics() override { return false; }
+    QString GetState_TemplateFileName() override { return QString(); }
+    bool GetState_VisibleGridOn() override { return true; }
+    int32_t GetState_VisibleGridSize() override { return GridSize; }
+    bool GetState_HotspotGridOn() override { return false; }
+    int32_t GetState_HotspotGridSize() override { return GridSize; }
+    // Texts are in KiCad's stroke font, the font manager's first.
+    int32_t GetState_SystemFont() override { return 1; }
+    QString GetState_LoadFormat() override { return QStringLiteral("KiCad 6"); }
+    // The sheet drawn as KiCad's default theme draws it: dark red lines on white.
+    TColor GetState_Color() override { return 0x000084; }
+    TColor GetState_AreaColor() override { return 0xFFFFFF; }
+    bool GetState_EnableDraw() override { return true; }
+    bool GetState_Disabled() override { return false; }
+    bool GetState_Dimmed() override { return false; }
+    int32_t GetState_OwnerPartId() override { return 0; }
+    uint8_t GetState_OwnerPartDisplayMode() override { return 0; }
+    QString GetState_LiveHighlightValue() override { return QString(); }
+    TColor GetState_ErrorColor() override { return 0; }
+    bool GetState_DisplayError() override { return false; }
+    QString GetState_ErrorString() override { return ErrorStrings.join(u'\n'); }
     int32_t GetState_ErrorKind() override { return ErrorKind; }
     void SetState_ErrorKind(int32_t Value) override { ErrorKind = Value; }
     void SetState_ErrorColor(TColor) override {}

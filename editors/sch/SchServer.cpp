@@ -83,6 +83,11 @@ QString SymbolLibraryOfTable(const QString& Folder, const QString& Name) {
 
 } // namespace
 
+QString TSchComponent::GetState_LibraryPath() {
+    if (!Sheet || LibraryIdentifier.isEmpty()) return QString();
+    return SymbolLibraryOfTable(QFileInfo(Sheet->Path).absolutePath(), LibraryIdentifier);
+}
+
 void ReportSchError(const QString& AText) {
     Report(AText);
 }
