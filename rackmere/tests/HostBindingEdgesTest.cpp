@@ -206,6 +206,16 @@ TEST(HostBindingEdgesChild, DISABLED_TheServersOfAKicadDesignAtTheirEdges) {
     // The first component of the sheet in O (LOGO2, as KiCad lists the footprints).
 #define FIRST_PART "S := SchServer.GetSchDocumentByPath('%SHEET%'); I := S.SchIterator_Create; " \
                    "I.AddFilter_ObjectSet(MkSet(eSchComponent)); O := I.FirstSchObject; S.SchIterator_Destroy(I); "
+    // The component of that designator in O.
+#define PART(REF) "S := SchServer.GetSchDocumentByPath('%SHEET%'); I := S.SchIterator_Create; " \
+                  "I.AddFilter_ObjectSet(MkSet(eSchComponent)); O := I.FirstSchObject; " \
+                  "while (O <> nil) and (O.Designator.Text <> '" REF "') do O := I.NextSchObject; S.SchIterator_Destroy(I); "
+    // The first entry of the sheet symbol of that name in O.
+#define ENTRY(SHEET) "S := SchServer.GetSchDocumentByPath('%SHEET%'); I := S.SchIterator_Create; " \
+                     "I.AddFilter_ObjectSet(MkSet(eSheetSymbol)); O := I.FirstSchObject; " \
+                     "while O.SheetName.Text <> '" SHEET "' do O := I.NextSchObject; S.SchIterator_Destroy(I); " \
+                     "M := O; I := M.SchIterator_Create; I.AddFilter_ObjectSet(MkSet(eSheetEntry)); O := I.FirstSchObject; " \
+                     "M.SchIterator_Destroy(I); "
     std::vector<QByteArray> kept;
     kept.reserve(256);
     const std::vector<TEdge> pas = WithPaths(
@@ -215,6 +225,16 @@ TEST(HostBindingEdgesChild, DISABLED_TheServersOfAKicadDesignAtTheirEdges) {
             {"count", "S := SchServer.GetSchDocumentByPath('%SHEET%'); I := S.SchIterator_Create; I.AddFilter_ObjectSet(MkSet(eSchComponent)); O := I.FirstSchObject; M := 0; while O <> nil do begin M := M + 1; O := I.NextSchObject; end; S.SchIterator_Destroy(I); V := M;", "33"},
             {"comp", FIRST_PART "V := O.Designator.Text + ' ' + O.Comment.Text + ' ' + IntToStr(O.AliasCount) + ' ' + IntToStr(O.PartCount);", "LOGO2 LIBRE_SOLAR 0 1"},
             {"loc2", FIRST_PART "L := O.Location; M := O.Location; L.X := L.X + 1000; V := BoolToStr(M.X = O.Location.X, True) + ' ' + BoolToStr(L.X = M.X, True);", "True False"},
+            // The page as the file gives it (A4) and KiCad draws it.
+            {"page", "S := SchServer.GetSchDocumentByPath('%SHEET%'); V := IntToStr(S.SheetSizeX) + ' ' + IntToStr(S.SheetSizeY) + ' ' + S.CustomSheetStyle + ' ' + BoolToStr(S.TitleBlockOn, True) + ' ' + IntToStr(S.SystemFont) + ' ' + IntToStr(S.SheetZonesX) + ' ' + S.LoadFormat;", "11693 8268 A4 True 1 6 KiCad 6"},
+            // D3 is turned 270 degrees and mirrored about X, R27 mirrored about Y, LOGO2 as drawn.
+            {"turned", PART("D3") "V := IntToStr(O.Orientation) + ' ' + BoolToStr(O.IsMirrored, True) + ' ' + IntToStr(O.DisplayModeCount);", "3 True 1"},
+            {"mirrored", PART("R27") "V := IntToStr(O.Orientation) + ' ' + BoolToStr(O.IsMirrored, True) + ' [' + O.LibraryPath + '] ' + O.SourceLibraryName;", "0 True [] LibreSolar"},
+            {"upright", PART("LOGO2") "V := IntToStr(O.Orientation) + ' ' + BoolToStr(O.IsMirrored, True);", "0 False"},
+            // BAT+ is 5.08 mm below the top of Power Supply, on its left edge; CELL8+ 25.4 mm
+            // below the top of BQ76952, on its right.
+            {"entryleft", ENTRY("Power Supply") "V := O.Name + ' ' + IntToStr(O.Side) + ' ' + IntToStr(O.DistanceFromTop) + ' ' + IntToStr(O.Style) + ' ' + O.OwnerSheetSymbol.SheetName.Text + ' ' + BoolToStr(O.OwnerSheetSymbol.IsSolid, True);", "BAT+ 0 200 1 Power Supply False"},
+            {"entryright", ENTRY("BQ76952") "V := O.Name + ' ' + IntToStr(O.Side) + ' ' + IntToStr(O.DistanceFromTop) + ' ' + IntToStr(O.Style);", "CELL8+ 1 1000 2"},
             {"unit", "S := SchServer.GetSchDocumentByPath('%SHEET%'); V := BoolToStr(S.DisplayUnit = S.GetState_Unit, True);", "True"},
             {"choosenil", "S := SchServer.GetSchDocumentByPath('%SHEET%'); V := S.ChooseLocationInteractively(nil, 'p');", "False"},
             {"hitnil", "S := SchServer.GetSchDocumentByPath('%SHEET%'); V := S.CreateHitTest(eHitTest_AllObjects, nil) = nil;", "True"},
@@ -258,6 +278,8 @@ TEST(HostBindingEdgesChild, DISABLED_TheServersOfAKicadDesignAtTheirEdges) {
         },
         sheet, board, files, kept);
 #undef FIRST_PART
+#undef PART
+#undef ENTRY
     ExpectEdges({sheet, board}, pas, vbs, js);
     EXPECT_EQ(testing_support::ReadFile(files + QStringLiteral("/b.txt")), QByteArray("second"));
 }
