@@ -123,7 +123,7 @@ TEST(HostBindingEdgesChild, DISABLED_RecordsDefaultsHandlersAndConstantsInEachLa
         {"isf", "Set L = TXilinx_ISF_Parameters\nV = (L.Sectors + L.MaskMemSize) & \" \" & eXilinx_ISF_MaskMemSize", "0 9"},
         {"tab", "V = Asc(TAB) & \" \" & Len(TAB) & \" \" & cAlteraSoftwareVersion_3x & \" \" & cAlteraSoftwareVersion_4x & \" \" & eCommercial & \" \" & ObsoletDevices_ISE111", "9 1 3 4. 0 125835392"},
         {"layers", "V = cLayerStrings(eV6_MidLayer30) & \" \" & cLayerStrings(eV6_ViaHoleLayer) & \" \" & cLayerStrings(200) & \"|\" & kDielectricTypeStrings(ePrePreg) & \" \" & Obj2Int(Nothing)", "MidLayer30 ViaHoleLayer |Prepreg 0"},
-        {"types", "V = VarType(cDir_NONE) & \" \" & Len(cDir_NONE) & \" \" & VarType(V6_MultiLayers) & \" \" & V6_MultiLayers & \" \" & VarType(kUnidentifiedPart)", "8 32 3 262145 8"},
+        {"types", "V = Tolerance & \" \" & VarType(cDir_NONE) & \" \" & Len(cDir_NONE) & \" \" & VarType(V6_MultiLayers) & \" \" & V6_MultiLayers & \" \" & VarType(kUnidentifiedPart)", "100 8 32 3 262145 8"},
         {"extern", "Set O = TExternalFormComponent.Create\nV = O.ExternHandle\nSet O.ExternalForm = TStringList.Create\nV = V & \" \" & (O.ExternalForm Is Nothing)", "0 True"},
         {"names", "V = eMetric & \" \" & eImperial & \" \" & eIgnore & \" \" & Tolerance & \" \" & Len(V6_AllLayers) & \" \" & kDiameterSymbolUnicode", "1 0 8 100 10 934"},
     };
