@@ -239,6 +239,8 @@ TEST(HostBindingEdgesChild, DISABLED_TheServersOfAKicadDesignAtTheirEdges) {
             {"choosenil", "S := SchServer.GetSchDocumentByPath('%SHEET%'); V := S.ChooseLocationInteractively(nil, 'p');", "False"},
             {"hitnil", "S := SchServer.GetSchDocumentByPath('%SHEET%'); V := S.CreateHitTest(eHitTest_AllObjects, nil) = nil;", "True"},
             {"notext", FIRST_PART "V := O.Text;", "!"},
+            // An object's address is a handle, the same one each time; the sheet's another.
+            {"address", FIRST_PART "V := BoolToStr(O.I_ObjectAddress = O.I_ObjectAddress, True) + ' ' + BoolToStr(O.I_ObjectAddress > $10000, True) + ' ' + BoolToStr(O.I_ObjectAddress <> S.I_ObjectAddress, True);", "True True True"},
             {"nolib", "S := SchServer.GetSchDocumentByPath('%SHEET%'); V := S.GetState_SchComponentByLibRef('R');", "!"},
             {"fonts", "F := SchServer.FontManager; V := IntToStr(F.FontCount) + ' ' + IntToStr(F.Size[F.DefaultHorizontalSysFontId]) + ' ' + BoolToStr(F.Underline[1], True) + ' ' + F.FontName[2] + ' ' + BoolToStr(F.IsFontVertical(F.DefaultVerticalSysFontId), True);", "2 10 False KiCad Font True"},
             {"fontid", "F := SchServer.FontManager; M := F.GetFontID(12, 0, True, False, True, False, 'KiCad Font'); I := 0; L := 0; O := False; V := False; S := ''; F.GetFontSpec(M, I, L, O, V, V, V, S); V := IntToStr(M) + ' ' + IntToStr(F.GetFontID(12, 0, True, False, True, False, 'KiCad Font')) + ' ' + IntToStr(I) + ' ' + IntToStr(L) + ' ' + BoolToStr(O, True) + ' ' + S + ' ' + IntToStr(F.FontCount);", "3 3 12 0 True KiCad Font 3"},
@@ -257,6 +259,8 @@ TEST(HostBindingEdgesChild, DISABLED_TheServersOfAKicadDesignAtTheirEdges) {
             {"sysundo", "V := PCBServer.SystemOptions.UndoRedoStackSize;", "!EScriptStatusError Call failed with status 0x8000FFFF: IPCB_SystemOptions::GetState_UndoRedoStackSize is not supported"},
             {"copy", "V := BoolToStr(CopyFile('%DIR%/a.txt', '%DIR%/b.txt', True), True) + ' ' + BoolToStr(CopyFile('%DIR%/a.txt', '%DIR%/c.txt', True), True);", "False True"},
             {"find", "L := TStringList.Create; FindFiles('%DIR%', '', $3F, False, L); V := IntToStr(L.Count); L.Free;", "4"},
+            // The message lands in the workspace's list, the Messages panel's.
+            {"msg", "F := GetWorkspace.DM_MessagesManager; F.AddMessage('Edges', 'A note from a script', 'Edges', '', '', '', 0, False); V := F.Messages(F.MessagesCount - 1).GetText;", "A note from a script"},
             {"vfs", "VFS_Assign(F, '%DIR%/a.txt'); V := BoolToStr(F <> nil, True) + ' ' + IntToStr(Obj2Int(F) - Obj2Int(F));", "True 0"},
         },
         sheet, board, files, kept);
@@ -267,6 +271,8 @@ TEST(HostBindingEdgesChild, DISABLED_TheServersOfAKicadDesignAtTheirEdges) {
             {"readonly", "Set SchServer.FontManager = Nothing\nV = \"assigned\"", "!"},
             {"reader", "Set F = SchServer.CreateLibCompInfoReader(\"%DIR%/Parts.kicad_sym\")\nF.ReadAllComponentInfo\nV = F.NumComponentInfos & \" \" & F.ComponentInfos(1).CompName & \" \" & F.ComponentInfos(1).PartCount", "2 U 2"},
             {"sysid", "V = (PCBServer.SystemOptions.OptionsObjectID = eSystemOptions)", "True"},
+            {"msg", "Set F = GetWorkspace.DM_MessagesManager\nF.AddMessage \"Edges\", \"A note from VBScript\", \"Edges\", \"\", \"\", \"\", 0, False\nV = F.Messages(F.MessagesCount - 1).GetText", "A note from VBScript"},
+            {"copy", "V = CopyFile(\"%DIR%/a.txt\", \"%DIR%/b.txt\", True) & \" \" & Obj2Int(Nothing)", "False 0"},
         },
         sheet, board, files, kept);
     const std::vector<TEdge> js = WithPaths(
@@ -274,6 +280,8 @@ TEST(HostBindingEdgesChild, DISABLED_TheServersOfAKicadDesignAtTheirEdges) {
             {"fonts", "F = SchServer().FontManager; V = F.DefaultVerticalSysFontId + ' ' + F.Size(1) + ' ' + F.FontName(2);", "2 10 KiCad Font"},
             {"reader", "F = SchServer().CreateLibCompInfoReader('%DIR%/Parts.kicad_sym'); F.ReadAllComponentInfo(); V = F.NumComponentInfos() + ' ' + F.ComponentInfos(0).Description;", "2 Resistor"},
             {"sysid", "V = PCBServer().SystemOptions.OptionsObjectID == eSystemOptions;", "true"},
+            {"msg", "F = GetWorkspace().DM_MessagesManager(); F.AddMessage('Edges', 'A note from JScript', 'Edges', '', '', '', 0, false); V = F.Messages(F.MessagesCount() - 1).GetText();", "A note from JScript"},
+            {"copy", "V = CopyFile('%DIR%/a.txt', '%DIR%/b.txt', true);", "false"},
             {"conn", "S = SchServer().GetSchDocumentByPath('%SHEET%'); V = S.WireConnections.GetConnectionAt(null) == null;", "true"},
         },
         sheet, board, files, kept);
