@@ -79,7 +79,7 @@ public:
             if (head == "wire" || head == "bus")
                 ReadLine(item, head == "wire" ? sch::eWire : sch::eBus);
             else if (head == "junction")
-                Mark(item, sch::eJunction, QString());
+                FJunctions.push_back(Mark(item, sch::eJunction, QString())->Location);
             else if (head == "no_connect")
                 Mark(item, sch::eNoERC, QString());
             else if (head == "bus_entry")
@@ -99,6 +99,7 @@ public:
             else if (head == "sheet")
                 ReadSheetSymbol(item);
         }
+        ConnectJunctions();
         // A sheet without wires is on KiCad's default grid.
         FSheet->GridSize = 50;
         if (!FWireEndsOn.empty())
@@ -110,6 +111,23 @@ public:
     }
 
 private:
+    // The file's junctions are the sheet's manual connection points of its wires, each with
+    // the number of wire ends and bends that meet there (a wire passing through counts twice).
+    void ConnectJunctions() {
+        for (const sch::TLocation& at : FJunctions) {
+            TSchConnection& point = FSheet->WireConnections->At(at.X, at.Y);
+            point.Manual = true;
+            for (const InterfacePtr<ISch_BasicContainer>& child : FSheet->Children) {
+                const auto* wire = dynamic_cast<const TSchWire*>(child.Get());
+                if (!wire || wire->ObjectId != sch::eWire) continue;
+                for (size_t i = 0; i < wire->Vertices.size(); ++i)
+                    if (wire->Vertices[i].X == at.X && wire->Vertices[i].Y == at.Y)
+                        point.Count += i == 0 || i + 1 == wire->Vertices.size() ? 1 : 2;
+            }
+        }
+    }
+    std::vector<sch::TLocation> FJunctions;
+
     // A point of the sheet at the node's (at x y) or (xy x y).
     sch::TLocation Point(uint32_t At) const { return FFrame.Place(Coord(At, 1), Coord(At, 2)); }
     // The Index-th number of a list that must have it.

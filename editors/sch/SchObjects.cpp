@@ -1,5 +1,6 @@
 #include "editors/sch/SchObjects.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/Exception.h"
@@ -85,14 +86,33 @@ TSchConnections::TSchConnections() = default;
 TSchConnections::~TSchConnections() = default;
 
 InterfacePtr<IConnection> TSchConnections::GetConnectionAt(const sch::TLocation& ALocation) {
-    const auto found = FIndex.find({ALocation.X, ALocation.Y});
-    return found == FIndex.end() ? nullptr : InterfacePtr<IConnection>(Points[found->second].Get());
+    for (const InterfacePtr<TSchConnection>& point : Points)
+        if (point->X == ALocation.X && point->Y == ALocation.Y) return InterfacePtr<IConnection>(point.Get());
+    return nullptr;
 }
 
 TSchConnection& TSchConnections::At(int32_t X, int32_t Y) {
-    const auto [found, added] = FIndex.emplace(std::pair{X, Y}, Points.size());
-    if (added) Points.push_back(InterfacePtr<TSchConnection>(new TSchConnection(X, Y)));
-    return *Points[found->second];
+    for (const InterfacePtr<TSchConnection>& point : Points)
+        if (point->X == X && point->Y == Y) return *point;
+    Points.push_back(InterfacePtr<TSchConnection>(new TSchConnection(X, Y)));
+    return *Points.back();
+}
+
+bool TSchConnections::RemoveAllConnectionsAt(const sch::TLocation& ALocation) {
+    return std::erase_if(Points, [&](const InterfacePtr<TSchConnection>& point) {
+               return point->X == ALocation.X && point->Y == ALocation.Y;
+           }) > 0;
+}
+
+bool TSchConnections::RemoveAllConnectionsForLine(const sch::TLocation& L1, const sch::TLocation& L2) {
+    const auto onLine = [&](const InterfacePtr<TSchConnection>& point) {
+        const int64_t dx = int64_t(L2.X) - L1.X, dy = int64_t(L2.Y) - L1.Y;
+        const int64_t px = int64_t(point->X) - L1.X, py = int64_t(point->Y) - L1.Y;
+        if (px * dy - py * dx != 0) return false;
+        return std::min<int64_t>(L1.X, L2.X) <= point->X && point->X <= std::max<int64_t>(L1.X, L2.X) &&
+               std::min<int64_t>(L1.Y, L2.Y) <= point->Y && point->Y <= std::max<int64_t>(L1.Y, L2.Y);
+    };
+    return std::erase_if(Points, onLine) > 0;
 }
 
 TSchSheet::TSchSheet(const QString& APath)

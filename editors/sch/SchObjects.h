@@ -729,35 +729,44 @@ public:
     TSchConnection(int32_t AX, int32_t AY);
     ~TSchConnection() override;
     sch::TLocation GetState_Location() override { return sch::TLocation{X, Y}; }
+    void SetState_Location(const sch::TLocation& AValue) override { X = AValue.X, Y = AValue.Y; }
     int32_t GetState_ObjectsCount() override { return Count; }
+    void SetState_ObjectsCount(int32_t Value) override { Count = Value; }
     bool GetState_IsManualJunction() override { return Manual; }
     void SetState_IsManualJunction(bool Value) override { Manual = Value; }
+    sch::TSize GetState_Size() override { return Size; }
+    void SetState_Size(sch::TSize Value) override { Size = Value; }
     int32_t X, Y;
     int32_t Count = 0;
     bool Manual = false;
+    sch::TSize Size = sch::eSmall;
 };
 
 class TSchConnections : public TInterfacedObject<IConnectionsArrayDefault> {
 public:
     TSchConnections();
     ~TSchConnections() override;
+    void AddConnection(const sch::TLocation& ALocation) override { At(ALocation.X, ALocation.Y).Count++; }
     void AddConnectionXY(int32_t X, int32_t Y) override { At(X, Y).Count++; }
-    void AddConnectionXY_WithSize(int32_t X, int32_t Y, sch::TSize) override { At(X, Y).Count++; }
-    void ResetAllConnections() override {
-        Points.clear();
-        FIndex.clear();
+    void AddConnectionXY_WithSize(int32_t X, int32_t Y, sch::TSize ASize) override {
+        TSchConnection& point = At(X, Y);
+        point.Count++;
+        point.Size = ASize;
     }
+    void ResetAllConnections() override { Points.clear(); }
+    // Whether any point was at the location (or on the line, its ends included).
+    bool RemoveAllConnectionsAt(const sch::TLocation& ALocation) override;
+    bool RemoveAllConnectionsForLine(const sch::TLocation& L1, const sch::TLocation& L2) override;
     void GraphicallyInvalidate() override {}
     InterfacePtr<IConnection> GetConnectionAt(const sch::TLocation& ALocation) override;
     int32_t GetState_ConnectionsCount() override { return int32_t(Points.size()); }
     InterfacePtr<IConnection> GetState_Connection(int32_t Index) override {
         return Points.at(size_t(Index)).Get();
     }
+    // The point at the location, made when there is none. Points are found by where they
+    // stand now (a script may move one), among the few a sheet has.
     TSchConnection& At(int32_t X, int32_t Y);
     std::vector<InterfacePtr<TSchConnection>> Points;
-
-private:
-    std::map<std::pair<int32_t, int32_t>, size_t> FIndex;
 };
 
 // One sheet file, read: its size and objects, and the bytes it was read from.
