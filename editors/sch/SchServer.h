@@ -94,6 +94,22 @@ public:
     void DestroySchObject(InterfacePtr<ISch_BasicContainer>& AObject) override;
     // A window drawing one component alone, for other modules' dialogs (SchComponentPainter.h).
     InterfacePtr<IComponentPainterView> CreateComponentPainter() override;
+    // What KiCad 6 sheets and this editor do not have: each says so, and what there is instead.
+    InterfacePtr<IComponentMetafilePainter> CreateComponentMetafilePainter() override;
+    InterfacePtr<IDocumentPainterView> CreateDocumentPainter() override;
+    InterfacePtr<ISch_Component> LoadComponentFromDatabaseLibrary(const QString& ALibraryName,
+                                                                  const QString& ADatabaseTableName,
+                                                                  const QString& ADatabaseKeys) override;
+    HBITMAP PaintComponentThumbnail(const QString& SymbolName, const QString& SymbolLibraryFullPath,
+                                    int32_t PartIndex, int32_t Width, int32_t Height) override;
+    HBITMAP PaintDeviceSheetThumbnail(const QString& DeviceSheetName, const QString& DesignItemId,
+                                      const QString& LibraryIdentifier, TLibIdentifierKind LibIdentifierKind,
+                                      int32_t Width, int32_t Height) override;
+    InterfacePtr<ISch_SheetSymbol> LoadDesignItemDeviceSheet(TLibIdentifierKind ALibIdentifierKind,
+                                                             const QString& ALibraryIdentifier,
+                                                             const QString& ADesignItemID) override;
+    LongBool UpdateSignalValueDisplay(const InterfacePtr<IDMObject>& DMObject, int32_t Value,
+                                      int32_t BitIndex) override;
     bool GetObjectInterface(void* AHandle, const TGUID& IID, InterfacePtr<IInterface>& AInterface) override;
     // How many of the two objects' attributes differ (kind, texts, colours, part; with their
     // place, box and vertices unless spatial ones are to be ignored), the objects they hold
