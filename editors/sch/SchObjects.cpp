@@ -1,5 +1,7 @@
 #include "editors/sch/SchObjects.h"
 
+#include "editors/sch/SchCrossReferences.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -125,6 +127,71 @@ TSchSheet::~TSchSheet() = default;
 
 void TSchSheet::GraphicallyInvalidate() {
     if (Changed) Changed();
+}
+
+namespace {
+
+class TSchHitTest : public TInterfacedObject<ISch_HitTestDefault> {
+public:
+    explicit TSchHitTest(std::vector<InterfacePtr<ISch_GraphicalObject>> AObjects)
+        : FObjects(std::move(AObjects)) {}
+    int32_t GetState_HitTestCount() override { return int32_t(FObjects.size()); }
+    InterfacePtr<ISch_GraphicalObject> GetState_HitObject(int32_t I) override {
+        if (I < 0 || I >= int32_t(FObjects.size()))
+            throw Exception(QStringLiteral("The hit test has no object %1 (%2 hit)").arg(I).arg(FObjects.size()));
+        return FObjects[size_t(I)];
+    }
+
+private:
+    std::vector<InterfacePtr<ISch_GraphicalObject>> FObjects;
+};
+
+bool BoxHolds(const sch::TCoordRect& ABox, const sch::TLocation& AAt) {
+    return ABox.Left <= AAt.X && AAt.X <= ABox.Right && ABox.Bottom <= AAt.Y && AAt.Y <= ABox.Top;
+}
+
+} // namespace
+
+sch::TCoordRect TSchSheet::BoundingRectangle_Selected() {
+    sch::TCoordRect box{};
+    bool any = false;
+    for (const InterfacePtr<ISch_BasicContainer>& child : Children) {
+        InterfacePtr<ISch_GraphicalObject> drawn;
+        if (!Supports(child, drawn) || !drawn->GetState_Selection()) continue;
+        const sch::TCoordRect r = drawn->BoundingRectangle();
+        box = any ? sch::TCoordRect{std::min(box.Left, r.Left), std::min(box.Bottom, r.Bottom),
+                                    std::max(box.Right, r.Right), std::max(box.Top, r.Top)}
+                  : r;
+        any = true;
+    }
+    return box;
+}
+
+InterfacePtr<ISch_HitTest> TSchSheet::CreateHitTest(sch::THitTestMode, const sch::TLocation& ALocation) {
+    std::vector<InterfacePtr<ISch_GraphicalObject>> hit;
+    for (auto child = Children.rbegin(); child != Children.rend(); ++child) {
+        InterfacePtr<ISch_GraphicalObject> drawn;
+        if (Supports(*child, drawn) && BoxHolds(drawn->BoundingRectangle(), ALocation)) hit.push_back(drawn);
+    }
+    return InterfacePtr<ISch_HitTest>(new TSchHitTest(std::move(hit)));
+}
+
+QString TSchSheet::ObjectReferenceZone(const InterfacePtr<ISch_BasicContainer>& AObject) {
+    InterfacePtr<ISch_GraphicalObject> drawn;
+    if (!Supports(AObject, drawn)) throw Exception(QStringLiteral("ObjectReferenceZone needs an object of the sheet"));
+    return ZoneOf(*this, drawn->GetState_Location());
+}
+
+int32_t TSchSheet::GridCoordinateUp(int32_t ACoord) {
+    const int64_t grid = std::max(1, GridSize);
+    const int64_t below = ACoord >= 0 ? ACoord / grid * grid : -((-int64_t(ACoord) + grid - 1) / grid) * grid;
+    return int32_t(below == ACoord ? below : below + grid);
+}
+
+int32_t TSchSheet::GridCoordinateClosest(int32_t ACoord) {
+    const int64_t grid = std::max(1, GridSize);
+    const int64_t up = GridCoordinateUp(ACoord), down = up == ACoord ? up : up - grid;
+    return int32_t(ACoord - down < up - ACoord ? down : up);
 }
 
 void TSchWire::SetState_Vertex(int32_t I, const sch::TLocation& ALocation) {

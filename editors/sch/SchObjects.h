@@ -840,6 +840,25 @@ public:
         r.Left = 0, r.Bottom = 0, r.Right = Width, r.Top = Height;
         return r;
     }
+    sch::TCoordRect Graphical_VirtualRectangle() override { return BoundingRectangle(); }
+    // The box around the selected objects; all zero when none is selected.
+    sch::TCoordRect BoundingRectangle_Selected() override;
+    // The objects whose box holds the location, the last drawn (the topmost) first.
+    InterfacePtr<ISch_HitTest> CreateHitTest(sch::THitTestMode ATestMode, const sch::TLocation& ALocation) override;
+    // The zone of the object's place, as the sheet's border names it ("3D").
+    QString ObjectReferenceZone(const InterfacePtr<ISch_BasicContainer>& AObject) override;
+    // The coordinate on the sheet's grid: the next one up, or the nearest.
+    int32_t GridCoordinateUp(int32_t ACoord) override;
+    int32_t GridCoordinateClosest(int32_t ACoord) override;
+    // Views repaint the sheet once the last lock is undone.
+    void LockViewUpdate() override { ++FViewLocks; }
+    void UnLockViewUpdate() override {
+        if (FViewLocks > 0 && --FViewLocks == 0) GraphicallyInvalidate();
+    }
+    void UpdateDisplayForCurrentSheet() override {
+        if (FViewLocks == 0) GraphicallyInvalidate();
+    }
+    void UpdateDocumentProperties() override { UpdateDisplayForCurrentSheet(); }
     InterfacePtr<IConnectionsArray> GetState_WireConnections() override { return WireConnections.Get(); }
     InterfacePtr<IConnectionsArray> GetState_BusConnections() override { return BusConnections.Get(); }
     bool GetState_HarnessDefinitionsChanged() override { return false; }
@@ -886,6 +905,7 @@ public:
     QStringList ErrorStrings;
     InterfacePtr<TSchConnections> WireConnections{new TSchConnections};
     InterfacePtr<TSchConnections> BusConnections{new TSchConnections};
+    int32_t FViewLocks = 0;
     // Called when an object asks to be drawn again (a view repaints).
     std::function<void()> Changed;
     // Every object of the sheet by its container interface's address; its nodes, one per pin of

@@ -235,6 +235,12 @@ TEST(HostBindingEdgesChild, DISABLED_TheServersOfAKicadDesignAtTheirEdges) {
             // below the top of BQ76952, on its right.
             {"entryleft", ENTRY("Power Supply") "V := O.Name + ' ' + IntToStr(O.Side) + ' ' + IntToStr(O.DistanceFromTop) + ' ' + IntToStr(O.Style) + ' ' + O.OwnerSheetSymbol.SheetName.Text + ' ' + BoolToStr(O.OwnerSheetSymbol.IsSolid, True);", "BAT+ 0 200 1 Power Supply False"},
             {"entryright", ENTRY("BQ76952") "V := O.Name + ' ' + IntToStr(O.Side) + ' ' + IntToStr(O.DistanceFromTop) + ' ' + IntToStr(O.Style);", "CELL8+ 1 1000 2"},
+            // The sheet's grid, the zone its border names at a place, what stands at a place,
+            // and the box of what is selected.
+            {"grid", "S := SchServer.GetSchDocumentByPath('%SHEET%'); V := IntToStr(S.GridCoordinateUp(1234)) + ' ' + IntToStr(S.GridCoordinateClosest(1234)) + ' ' + IntToStr(S.GridCoordinateClosest(1220)) + ' ' + IntToStr(S.GridCoordinateUp(-1234)) + ' ' + IntToStr(S.SnapGridSize);", "1250 1250 1200 -1200 50"},
+            {"zone", PART("LOGO2") "V := S.ObjectReferenceZone(O);", "3D"},
+            {"hit", PART("LOGO2") "I := S.CreateHitTest(eHitTest_AllObjects, O.Location); M := ''; for F := 0 to I.HitTestCount - 1 do if I.HitObject[F].ObjectId = eSchComponent then M := M + I.HitObject[F].Designator.Text + ' '; V := Trim(M);", "LOGO2"},
+            {"selected", PART("LOGO2") "V := IntToStr(S.BoundingRectangle_Selected.Right); O.Selection := True; L := S.BoundingRectangle_Selected; O.Selection := False; V := V + ' ' + BoolToStr(L.Right = O.BoundingRectangle.Right, True) + ' ' + BoolToStr(L.Top = O.BoundingRectangle.Top, True);", "0 True True"},
             {"unit", "S := SchServer.GetSchDocumentByPath('%SHEET%'); V := BoolToStr(S.DisplayUnit = S.GetState_Unit, True);", "True"},
             {"choosenil", "S := SchServer.GetSchDocumentByPath('%SHEET%'); V := S.ChooseLocationInteractively(nil, 'p');", "False"},
             {"hitnil", "S := SchServer.GetSchDocumentByPath('%SHEET%'); V := S.CreateHitTest(eHitTest_AllObjects, nil) = nil;", "True"},
