@@ -307,6 +307,8 @@ TEST(HostBindingEdgesChild, DISABLED_TheServersOfAKicadDesignAtTheirEdges) {
 }
 
 TEST(HostBindingEdgesRun, TheServersOfAKicadDesignAtTheirEdges) {
+    if (host_driver::KicadCorpusFolder().isEmpty())
+        GTEST_SKIP() << "the KiCad design corpus is not beside the source tree";
     host_driver::RunChildScenario(
         QStringLiteral("HostBindingEdgesChild.DISABLED_TheServersOfAKicadDesignAtTheirEdges"), QString());
 }
