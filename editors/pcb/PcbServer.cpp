@@ -835,9 +835,11 @@ private:
 // model folder when KICAD6_3DMODEL_DIR names one (else that name is an unused path).
 class TModelOptionsIntf : public TInterfacedObject<IPCB_ModelOptionsDefault> {
 public:
-    void GetSearchPaths(const InterfacePtr<IProject>& Project, const InterfacePtr<IPCB_WideStrings>& AbsoluteSearchPaths,
+    void GetSearchPaths(const InterfacePtr<IProject>& Project,
+                        const InterfacePtr<IPCB_WideStrings>& AbsoluteSearchPaths,
                         const InterfacePtr<IPCB_WideStrings>& UnusedPaths) override {
-        if (!AbsoluteSearchPaths) throw Exception(QStringLiteral("GetSearchPaths needs a list for the search paths"));
+        if (!AbsoluteSearchPaths)
+            throw Exception(QStringLiteral("GetSearchPaths needs a list for the search paths"));
         if (Project) AbsoluteSearchPaths->Add(QDir::cleanPath(Project->DM_ProjectFullPath()));
         const QString models = qEnvironmentVariable("KICAD6_3DMODEL_DIR");
         if (models.isEmpty()) return;
@@ -856,9 +858,10 @@ public:
     // An options object is of one kind for good.
     void SetState_ObjectID(TOptionsObjectId AValue) override {
         if (AValue != eSystemOptions)
-            throw Exception(QStringLiteral("The system options stay system options (id %1), not options of id %2")
-                                .arg(int(eSystemOptions))
-                                .arg(int(AValue)));
+            throw Exception(
+                QStringLiteral("The system options stay system options (id %1), not options of id %2")
+                    .arg(int(eSystemOptions))
+                    .arg(int(AValue)));
     }
     InterfacePtr<IPCB_ModelOptions> GetState_ModelOptions() override {
         return InterfacePtr<IPCB_ModelOptions>(new TModelOptionsIntf);

@@ -477,7 +477,8 @@ private:
         auto* component = FSheet->Add(new TSchComponent(libName.section(u':', 1), units));
         component->LibraryIdentifier = libName.section(u':', 0, 0);
         for (uint32_t c : D.Children(library))
-            if (D.Head(c) == "symbol" && D.Text(D.Item(c, 1)).endsWith(QLatin1String("_2"))) component->DisplayModes = 2;
+            if (D.Head(c) == "symbol" && D.Text(D.Item(c, 1)).endsWith(QLatin1String("_2")))
+                component->DisplayModes = 2;
         component->Location = frame.Anchor;
         component->CurrentPartId = unit;
         // Another part of it is built from the sheet's copy, which its placements share.

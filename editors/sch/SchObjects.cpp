@@ -72,7 +72,7 @@ int32_t TSchSheetEntry::GetState_DistanceFromTop() {
     const sch::TLocation corner = symbol->GetState_Location(); // the top left one
     const sch::TLeftRightSide side = GetState_Side();
     return side == sch::eLeftSide || side == sch::eRightSide ? std::abs(corner.Y - Location.Y)
-                                                              : std::abs(Location.X - corner.X);
+                                                             : std::abs(Location.X - corner.X);
 }
 
 TSchPort::TSchPort(const QString& AName)
@@ -138,7 +138,8 @@ public:
     int32_t GetState_HitTestCount() override { return int32_t(FObjects.size()); }
     InterfacePtr<ISch_GraphicalObject> GetState_HitObject(int32_t I) override {
         if (I < 0 || I >= int32_t(FObjects.size()))
-            throw Exception(QStringLiteral("The hit test has no object %1 (%2 hit)").arg(I).arg(FObjects.size()));
+            throw Exception(
+                QStringLiteral("The hit test has no object %1 (%2 hit)").arg(I).arg(FObjects.size()));
         return FObjects[size_t(I)];
     }
 
@@ -178,7 +179,8 @@ InterfacePtr<ISch_HitTest> TSchSheet::CreateHitTest(sch::THitTestMode, const sch
 
 QString TSchSheet::ObjectReferenceZone(const InterfacePtr<ISch_BasicContainer>& AObject) {
     InterfacePtr<ISch_GraphicalObject> drawn;
-    if (!Supports(AObject, drawn)) throw Exception(QStringLiteral("ObjectReferenceZone needs an object of the sheet"));
+    if (!Supports(AObject, drawn))
+        throw Exception(QStringLiteral("ObjectReferenceZone needs an object of the sheet"));
     return ZoneOf(*this, drawn->GetState_Location());
 }
 

@@ -844,7 +844,8 @@ public:
     // The box around the selected objects; all zero when none is selected.
     sch::TCoordRect BoundingRectangle_Selected() override;
     // The objects whose box holds the location, the last drawn (the topmost) first.
-    InterfacePtr<ISch_HitTest> CreateHitTest(sch::THitTestMode ATestMode, const sch::TLocation& ALocation) override;
+    InterfacePtr<ISch_HitTest> CreateHitTest(sch::THitTestMode ATestMode,
+                                             const sch::TLocation& ALocation) override;
     // The zone of the object's place, as the sheet's border names it ("3D").
     QString ObjectReferenceZone(const InterfacePtr<ISch_BasicContainer>& AObject) override;
     // The coordinate on the sheet's grid: the next one up, or the nearest.

@@ -355,27 +355,31 @@ InterfacePtr<IComponentPainterView> TSchServer::CreateComponentPainter() {
 }
 
 InterfacePtr<IComponentMetafilePainter> TSchServer::CreateComponentMetafilePainter() {
-    throw ENotSupported(QStringLiteral("The schematic editor draws no Windows metafiles: CreateComponentPainter "
-                                   "shows a component, and Schematic Prints print the sheets"));
+    throw ENotSupported(
+        QStringLiteral("The schematic editor draws no Windows metafiles: CreateComponentPainter "
+                       "shows a component, and Schematic Prints print the sheets"));
 }
 
 InterfacePtr<IDocumentPainterView> TSchServer::CreateDocumentPainter() {
-    throw ENotSupported(QStringLiteral("The schematic editor paints sheets into its own view only: open the sheet "
-                                   "to show it, or print it through Schematic Prints"));
+    throw ENotSupported(
+        QStringLiteral("The schematic editor paints sheets into its own view only: open the sheet "
+                       "to show it, or print it through Schematic Prints"));
 }
 
 InterfacePtr<ISch_Component> TSchServer::LoadComponentFromDatabaseLibrary(const QString& ALibraryName,
                                                                           const QString&, const QString&) {
-    throw ENotSupported(QStringLiteral("%1: KiCad 6 has no database libraries; LoadComponentFromLibrary loads a "
-                                   "symbol of a .kicad_sym library")
-                        .arg(ALibraryName));
+    throw ENotSupported(
+        QStringLiteral("%1: KiCad 6 has no database libraries; LoadComponentFromLibrary loads a "
+                       "symbol of a .kicad_sym library")
+            .arg(ALibraryName));
 }
 
 HBITMAP TSchServer::PaintComponentThumbnail(const QString& SymbolName, const QString&, int32_t, int32_t,
                                             int32_t) {
-    throw ENotSupported(QStringLiteral("%1: the schematic editor paints no thumbnail bitmaps; CreateComponentPainter "
-                                   "shows the component")
-                        .arg(SymbolName));
+    throw ENotSupported(
+        QStringLiteral("%1: the schematic editor paints no thumbnail bitmaps; CreateComponentPainter "
+                       "shows the component")
+            .arg(SymbolName));
 }
 
 HBITMAP TSchServer::PaintDeviceSheetThumbnail(const QString& DeviceSheetName, const QString&, const QString&,
@@ -389,8 +393,9 @@ InterfacePtr<ISch_SheetSymbol> TSchServer::LoadDesignItemDeviceSheet(TLibIdentif
 }
 
 LongBool TSchServer::UpdateSignalValueDisplay(const InterfacePtr<IDMObject>&, int32_t, int32_t) {
-    throw ENotSupported(QStringLiteral("The schematic editor shows no probed signal values: KiCad sheets carry no "
-                                   "probes"));
+    throw ENotSupported(
+        QStringLiteral("The schematic editor shows no probed signal values: KiCad sheets carry no "
+                       "probes"));
 }
 
 InterfacePtr<ISch_Component> TSchServer::LoadComponent(TLibIdentifierKind, const QString& ALibraryIdentifier,

@@ -70,7 +70,9 @@ public:
     // A reader of the component entries of the symbol library of the path (a ".kicad_sym"
     // file); the file is read by its ReadAllComponentInfo.
     InterfacePtr<ILibCompInfoReader> CreateLibCompInfoReader(const QString& ALibFileName) override;
-    void DestroyCompInfoReader(InterfacePtr<ILibCompInfoReader>& ALibCompReader) override { ALibCompReader = nullptr; }
+    void DestroyCompInfoReader(InterfacePtr<ILibCompInfoReader>& ALibCompReader) override {
+        ALibCompReader = nullptr;
+    }
     InterfacePtr<ISch_JunctionConvertSettings> GetState_JunctionConvertSettings() override {
         return FJunctions.Get();
     }

@@ -59,8 +59,12 @@ const TSchFontManager::TFont& TSchFontManager::Font(int32_t AnId) const {
 
 int32_t TSchFontManager::GetFontID(int32_t Size, int32_t Rotation, bool Underline, bool Italic, bool Bold,
                                    bool StrikeOut, const QString& FontName) {
-    const TFont wanted{Size,   Rotation,  Underline,
-                       Italic, Bold,      StrikeOut,
+    const TFont wanted{Size,
+                       Rotation,
+                       Underline,
+                       Italic,
+                       Bold,
+                       StrikeOut,
                        FontName.isEmpty() ? QLatin1String(cStrokeFont) : FontName};
     for (size_t i = 0; i < FFonts.size(); ++i)
         if (FFonts[i] == wanted) return int32_t(i + 1);
@@ -68,8 +72,8 @@ int32_t TSchFontManager::GetFontID(int32_t Size, int32_t Rotation, bool Underlin
     return int32_t(FFonts.size());
 }
 
-void TSchFontManager::GetFontSpec(int32_t FontID, int32_t& Size, int32_t& Rotation, bool& Underline, bool& Italic,
-                                  bool& Bold, bool& StrikeOut, QString& FontName) {
+void TSchFontManager::GetFontSpec(int32_t FontID, int32_t& Size, int32_t& Rotation, bool& Underline,
+                                  bool& Italic, bool& Bold, bool& StrikeOut, QString& FontName) {
     const TFont& font = Font(FontID);
     Size = font.Size;
     Rotation = font.Rotation;
@@ -85,8 +89,9 @@ bool TSchFontManager::IsFontVertical(int32_t FontID) {
 }
 
 bool TSchFontManager::Import_FromUser(int32_t&) {
-    throw Exception(QStringLiteral("The schematic editor offers no fonts to choose from: KiCad sheets draw every "
-                                   "text in KiCad's stroke font, sized and styled text by text"));
+    throw Exception(
+        QStringLiteral("The schematic editor offers no fonts to choose from: KiCad sheets draw every "
+                       "text in KiCad's stroke font, sized and styled text by text"));
 }
 
 TSchLibCompInfoReader::TSchLibCompInfoReader(TSchServer& AServer, const QString& AFileName)
@@ -107,7 +112,8 @@ void TSchLibCompInfoReader::ReadAllComponentInfo() {
     FInfos.clear();
     if (!IsSymbolLibraryFile(FFileName))
         throw Exception(
-            QStringLiteral("%1 is no symbol library: the schematic editor reads KiCad symbol libraries (.kicad_sym)")
+            QStringLiteral(
+                "%1 is no symbol library: the schematic editor reads KiCad symbol libraries (.kicad_sym)")
                 .arg(FFileName));
     TSchLibrary* library = FServer.Library(FFileName);
     if (!library) {
@@ -119,8 +125,9 @@ void TSchLibCompInfoReader::ReadAllComponentInfo() {
         if (!Supports(child, component)) continue;
         const QString name = component->GetState_LibReference();
         const qsizetype at = library->FileBytes.indexOf("(symbol \"" + name.toUtf8() + '"');
-        FInfos.push_back(InterfacePtr<IComponentInfo>(new TSchComponentInfo(
-            int32_t(at), name, component->GetState_PartCountNoPart0(), component->GetState_ComponentDescription())));
+        FInfos.push_back(InterfacePtr<IComponentInfo>(
+            new TSchComponentInfo(int32_t(at), name, component->GetState_PartCountNoPart0(),
+                                  component->GetState_ComponentDescription())));
     }
 }
 

@@ -37,8 +37,8 @@ public:
     QString GetState_FontName(int32_t AnId) override { return Font(AnId).Name; }
     int32_t GetFontID(int32_t Size, int32_t Rotation, bool Underline, bool Italic, bool Bold, bool StrikeOut,
                       const QString& FontName) override;
-    void GetFontSpec(int32_t FontID, int32_t& Size, int32_t& Rotation, bool& Underline, bool& Italic, bool& Bold,
-                     bool& StrikeOut, QString& FontName) override;
+    void GetFontSpec(int32_t FontID, int32_t& Size, int32_t& Rotation, bool& Underline, bool& Italic,
+                     bool& Bold, bool& StrikeOut, QString& FontName) override;
     int32_t GetFontSize(int32_t FontID) override { return Font(FontID).Size; }
     bool IsFontVertical(int32_t FontID) override;
     // Raises: there is no font to choose, the stroke font is KiCad's only one.

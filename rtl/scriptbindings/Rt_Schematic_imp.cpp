@@ -10,9 +10,9 @@
 #include "rtl/schematic/Rt_SchematicSheets.h"
 #include "rtl/schematic/Rt_SchematicTexts.h"
 #include "rtl/scriptbindings/Rt_SchematicBindings.h"
+#include "rtl/scriptbindings/ScriptBindings.h"
 #include "rtl/scriptbindings/ScriptHandles.h"
 #include "rtl/scriptbindings/ScriptTextMethods.h"
-#include "rtl/scriptbindings/ScriptBindings.h"
 
 RACKMERE_IDL_SCRIPT_STEPS(SchServerInterfaces)
 
