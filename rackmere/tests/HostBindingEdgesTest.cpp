@@ -102,7 +102,7 @@ void ExpectEdges(const QStringList& ADocuments, const std::vector<TEdge>& APas,
 
 using namespace host_binding_edges;
 
-TEST(HostBindingEdgesChild, DISABLED_RecordsDefaultsHandlersAndConstantsInEachLanguage) {
+TEST(HostBindingEdgesChild, DISABLED_RecordsDefaultsPanelsAndConstantsInEachLanguage) {
     const std::vector<TEdge> pas = {
         {"rec", "L := TLocation; L.X := 5; M := TLocation; V := IntToStr(L.X) + ' ' + IntToStr(M.X) + ' ' + IntToStr(L.Y);", "5 0 0"},
         {"valid1", "V := ValidFileName('a b');", "True"},
@@ -142,9 +142,9 @@ TEST(HostBindingEdgesChild, DISABLED_RecordsDefaultsHandlersAndConstantsInEachLa
     ExpectEdges({}, pas, vbs, js);
 }
 
-TEST(HostBindingEdgesRun, RecordsDefaultsHandlersAndConstantsInEachLanguage) {
+TEST(HostBindingEdgesRun, RecordsDefaultsPanelsAndConstantsInEachLanguage) {
     host_driver::RunChildScenario(
-        QStringLiteral("HostBindingEdgesChild.DISABLED_RecordsDefaultsHandlersAndConstantsInEachLanguage"),
+        QStringLiteral("HostBindingEdgesChild.DISABLED_RecordsDefaultsPanelsAndConstantsInEachLanguage"),
         QString());
 }
 
