@@ -852,6 +852,10 @@ public:
     int32_t GridCoordinateUp(int32_t ACoord) override;
     int32_t GridCoordinateClosest(int32_t ACoord) override;
     // Views repaint the sheet once the last lock is undone.
+    // The user clicks the place (or two corners) in the sheet's view (SchView.cpp).
+    bool ChooseLocationInteractively(sch::TLocation& ALocation, const QString& Prompt) override;
+    bool ChooseRectangleInteractively(sch::TCoordRect& ARect, const QString& Prompt1,
+                                      const QString& Prompt2) override;
     void LockViewUpdate() override { ++FViewLocks; }
     void UnLockViewUpdate() override {
         if (FViewLocks > 0 && --FViewLocks == 0) GraphicallyInvalidate();

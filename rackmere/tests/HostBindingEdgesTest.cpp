@@ -10,10 +10,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTest>
+#include <QTimer>
 
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/tests/HostKicadDemo.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
+#include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
 
 namespace host_binding_edges {
@@ -311,4 +314,56 @@ TEST(HostBindingEdgesRun, TheServersOfAKicadDesignAtTheirEdges) {
         GTEST_SKIP() << "the KiCad design corpus is not beside the source tree";
     host_driver::RunChildScenario(
         QStringLiteral("HostBindingEdgesChild.DISABLED_TheServersOfAKicadDesignAtTheirEdges"), QString());
+}
+
+// A script asks the user for a place on the sheet shown in the program: the view shows the
+// prompt and waits; a click in its middle gives the sheet's middle on its grid, Escape gives
+// up, and a rectangle takes two clicks.
+TEST(HostBindingEdgesChild, DISABLED_AScriptAsksForAPlaceOnTheShownSheet) {
+    const QString design = CopyOfCorpusDesign(QStringLiteral("bms-c1"));
+    ASSERT_FALSE(design.isEmpty());
+    const QString sheet = design + QStringLiteral("/bms-c1.kicad_sch");
+    // The user's answers, one per pick, each given once the view waits for it.
+    QStringList answers{u"look and click"_qs, u"escape"_qs, u"click"_qs, u"corner"_qs};
+    QTimer user;
+    int answered = 0;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QWidget* view = nullptr;
+        for (QWidget* widget : QApplication::allWidgets())
+            if (widget->objectName() == QLatin1String("SchSheetView") && widget->isVisible()) view = widget;
+        // A pick the view began and nobody answered yet.
+        if (!view || !view->property("Picking").toBool() || view->property("Picks").toInt() <= answered ||
+            answers.isEmpty())
+            return;
+        ++answered;
+        const QString answer = answers.takeFirst();
+        if (answer.endsWith(u"click"_qs)) {
+            // The prompt stands across the view's top while it waits.
+            if (answer.startsWith(u"look"_qs)) SaveScreenshot(*view, QStringLiteral("sch-script-picks-a-place"));
+            QTest::mouseClick(view, Qt::LeftButton, {}, view->rect().center());
+        } else if (answer == u"corner"_qs) {
+            QTest::mouseClick(view, Qt::LeftButton, {}, view->rect().center() + QPoint(40, 30));
+        } else {
+            QTest::keyClick(view, Qt::Key_Escape);
+        }
+    });
+    user.start(20);
+    std::vector<QByteArray> kept;
+    const std::vector<TEdge> pas = WithPaths(
+        {
+            {"pick", "S := SchServer.GetSchDocumentByPath('%SHEET%'); L := TLocation; V := BoolToStr(S.ChooseLocationInteractively(L, 'Click the middle of the sheet'), True) + ' ' + IntToStr(L.X) + ' ' + IntToStr(L.Y);", "True 5850 4150"},
+            {"giveup", "S := SchServer.GetSchDocumentByPath('%SHEET%'); L := TLocation; L.X := 7; V := BoolToStr(S.ChooseLocationInteractively(L, ''), True) + ' ' + IntToStr(L.X);", "False 7"},
+            {"rect", "S := SchServer.GetSchDocumentByPath('%SHEET%'); L := TCoordRect; V := BoolToStr(S.ChooseRectangleInteractively(L, 'First corner', 'Second corner'), True) + ' ' + BoolToStr((L.Right > L.Left) and (L.Top > L.Bottom), True);", "True True"},
+            {"unshown", "S := SchServer.GetSchDocumentByPath('%DIR%/power_supply.kicad_sch'); L := TLocation; V := S.ChooseLocationInteractively(L, '');", "!EScriptStatusError Call failed with status 0x8000FFFF: power_supply.kicad_sch is not shown: open the sheet to pick a place on it"},
+        },
+        sheet, QString(), design, kept);
+    ExpectEdges({sheet}, pas, {}, {});
+    EXPECT_TRUE(answers.isEmpty()) << "every pick was answered";
+}
+
+TEST(HostBindingEdgesRun, AScriptAsksForAPlaceOnTheShownSheet) {
+    if (host_driver::KicadCorpusFolder().isEmpty())
+        GTEST_SKIP() << "the KiCad design corpus is not beside the source tree";
+    host_driver::RunChildScenario(
+        QStringLiteral("HostBindingEdgesChild.DISABLED_AScriptAsksForAPlaceOnTheShownSheet"), QString());
 }
