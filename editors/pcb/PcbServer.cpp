@@ -831,9 +831,41 @@ private:
     size_t FNext = 0;
 };
 
-// The editor's options the library tools read: the colours it draws layers in.
+// Where a project's footprints find their 3D models: the project's folder, and KiCad's
+// model folder when KICAD6_3DMODEL_DIR names one (else that name is an unused path).
+class TModelOptionsIntf : public TInterfacedObject<IPCB_ModelOptionsDefault> {
+public:
+    void GetSearchPaths(const InterfacePtr<IProject>& Project,
+                        const InterfacePtr<IPCB_WideStrings>& AbsoluteSearchPaths,
+                        const InterfacePtr<IPCB_WideStrings>& UnusedPaths) override {
+        if (!AbsoluteSearchPaths)
+            throw Exception(QStringLiteral("GetSearchPaths needs a list for the search paths"));
+        if (Project) AbsoluteSearchPaths->Add(QDir::cleanPath(Project->DM_ProjectFullPath()));
+        const QString models = qEnvironmentVariable("KICAD6_3DMODEL_DIR");
+        if (models.isEmpty()) return;
+        if (QFileInfo(models).isDir())
+            AbsoluteSearchPaths->Add(QDir::cleanPath(models));
+        else if (UnusedPaths)
+            UnusedPaths->Add(models);
+    }
+};
+
+// The editor's options the library tools read: the colours it draws layers in, and where
+// models are found. Its other preferences are KiCad's own: each says it is not supported.
 class TSystemOptionsIntf : public TInterfacedObject<IPCB_SystemOptionsDefault> {
 public:
+    TOptionsObjectId GetState_ObjectID() override { return eSystemOptions; }
+    // An options object is of one kind for good.
+    void SetState_ObjectID(TOptionsObjectId AValue) override {
+        if (AValue != eSystemOptions)
+            throw Exception(
+                QStringLiteral("The system options stay system options (id %1), not options of id %2")
+                    .arg(int(eSystemOptions))
+                    .arg(int(AValue)));
+    }
+    InterfacePtr<IPCB_ModelOptions> GetState_ModelOptions() override {
+        return InterfacePtr<IPCB_ModelOptions>(new TModelOptionsIntf);
+    }
     TColor GetState_LayerColors(TV6_Layer L) override {
         return QColorToColor(TPcbPainter::LayerColor(uint32_t(L)));
     }

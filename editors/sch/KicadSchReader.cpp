@@ -79,7 +79,7 @@ public:
             if (head == "wire" || head == "bus")
                 ReadLine(item, head == "wire" ? sch::eWire : sch::eBus);
             else if (head == "junction")
-                Mark(item, sch::eJunction, QString());
+                FJunctions.push_back(Mark(item, sch::eJunction, QString())->Location);
             else if (head == "no_connect")
                 Mark(item, sch::eNoERC, QString());
             else if (head == "bus_entry")
@@ -99,6 +99,7 @@ public:
             else if (head == "sheet")
                 ReadSheetSymbol(item);
         }
+        ConnectJunctions();
         // A sheet without wires is on KiCad's default grid.
         FSheet->GridSize = 50;
         if (!FWireEndsOn.empty())
@@ -110,6 +111,23 @@ public:
     }
 
 private:
+    // The file's junctions are the sheet's manual connection points of its wires, each with
+    // the number of wire ends and bends that meet there (a wire passing through counts twice).
+    void ConnectJunctions() {
+        for (const sch::TLocation& at : FJunctions) {
+            TSchConnection& point = FSheet->WireConnections->At(at.X, at.Y);
+            point.Manual = true;
+            for (const InterfacePtr<ISch_BasicContainer>& child : FSheet->Children) {
+                const auto* wire = dynamic_cast<const TSchWire*>(child.Get());
+                if (!wire || wire->ObjectId != sch::eWire) continue;
+                for (size_t i = 0; i < wire->Vertices.size(); ++i)
+                    if (wire->Vertices[i].X == at.X && wire->Vertices[i].Y == at.Y)
+                        point.Count += i == 0 || i + 1 == wire->Vertices.size() ? 1 : 2;
+            }
+        }
+    }
+    std::vector<sch::TLocation> FJunctions;
+
     // A point of the sheet at the node's (at x y) or (xy x y).
     sch::TLocation Point(uint32_t At) const { return FFrame.Place(Coord(At, 1), Coord(At, 2)); }
     // The Index-th number of a list that must have it.
@@ -458,6 +476,9 @@ private:
         const QString libName = D.Text(D.Item(library, 1));
         auto* component = FSheet->Add(new TSchComponent(libName.section(u':', 1), units));
         component->LibraryIdentifier = libName.section(u':', 0, 0);
+        for (uint32_t c : D.Children(library))
+            if (D.Head(c) == "symbol" && D.Text(D.Item(c, 1)).endsWith(QLatin1String("_2")))
+                component->DisplayModes = 2;
         component->Location = frame.Anchor;
         component->CurrentPartId = unit;
         // Another part of it is built from the sheet's copy, which its placements share.
@@ -645,6 +666,9 @@ private:
         const sch::TLocation corner = FFrame.Place(x + w, y + h);
         symbol->SetBounds(symbol->Location.X, symbol->Location.Y, corner.X, corner.Y);
         symbol->UniqueId = D.FindText(Item, "uuid");
+        if (const uint32_t fill = D.Find(Item, "fill"); fill != cSExprNone)
+            if (const uint32_t alpha = D.Item(D.Find(fill, "color"), 4); alpha != cSExprNone)
+                symbol->Solid = D.Number(alpha) > 0;
         symbol->SheetName->Sheet = symbol->SheetFileName->Sheet = FSheet;
         if (nameNode != cSExprNone)
             ReadField(nameNode, FSheet->Add(symbol, new TSchParameter(QString(), QString())));

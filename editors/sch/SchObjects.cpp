@@ -1,5 +1,10 @@
 #include "editors/sch/SchObjects.h"
 
+#include "editors/sch/SchCrossReferences.h"
+
+#include <algorithm>
+#include <cstdlib>
+
 #include "platform/Exception.h"
 
 namespace sch_editor {
@@ -55,6 +60,21 @@ TSchSheetEntry::TSchSheetEntry(const QString& AName)
     : TSchGraphicalT(sch::eSheetEntry, AName) {}
 TSchSheetEntry::~TSchSheetEntry() = default;
 
+InterfacePtr<ISch_SheetSymbol> TSchSheetEntry::GetState_OwnerSchSheetSymbol() {
+    InterfacePtr<ISch_SheetSymbol> symbol;
+    if (Owner) Supports(InterfacePtr<ISch_BasicContainer>(Owner), symbol);
+    return symbol;
+}
+
+int32_t TSchSheetEntry::GetState_DistanceFromTop() {
+    const InterfacePtr<ISch_SheetSymbol> symbol = GetState_OwnerSchSheetSymbol();
+    if (!symbol) return 0;
+    const sch::TLocation corner = symbol->GetState_Location(); // the top left one
+    const sch::TLeftRightSide side = GetState_Side();
+    return side == sch::eLeftSide || side == sch::eRightSide ? std::abs(corner.Y - Location.Y)
+                                                             : std::abs(Location.X - corner.X);
+}
+
 TSchPort::TSchPort(const QString& AName)
     : TSchGraphicalT(sch::ePort, AName) {}
 TSchPort::~TSchPort() = default;
@@ -68,14 +88,33 @@ TSchConnections::TSchConnections() = default;
 TSchConnections::~TSchConnections() = default;
 
 InterfacePtr<IConnection> TSchConnections::GetConnectionAt(const sch::TLocation& ALocation) {
-    const auto found = FIndex.find({ALocation.X, ALocation.Y});
-    return found == FIndex.end() ? nullptr : InterfacePtr<IConnection>(Points[found->second].Get());
+    for (const InterfacePtr<TSchConnection>& point : Points)
+        if (point->X == ALocation.X && point->Y == ALocation.Y) return InterfacePtr<IConnection>(point.Get());
+    return nullptr;
 }
 
 TSchConnection& TSchConnections::At(int32_t X, int32_t Y) {
-    const auto [found, added] = FIndex.emplace(std::pair{X, Y}, Points.size());
-    if (added) Points.push_back(InterfacePtr<TSchConnection>(new TSchConnection(X, Y)));
-    return *Points[found->second];
+    for (const InterfacePtr<TSchConnection>& point : Points)
+        if (point->X == X && point->Y == Y) return *point;
+    Points.push_back(InterfacePtr<TSchConnection>(new TSchConnection(X, Y)));
+    return *Points.back();
+}
+
+bool TSchConnections::RemoveAllConnectionsAt(const sch::TLocation& ALocation) {
+    return std::erase_if(Points, [&](const InterfacePtr<TSchConnection>& point) {
+               return point->X == ALocation.X && point->Y == ALocation.Y;
+           }) > 0;
+}
+
+bool TSchConnections::RemoveAllConnectionsForLine(const sch::TLocation& L1, const sch::TLocation& L2) {
+    const auto onLine = [&](const InterfacePtr<TSchConnection>& point) {
+        const int64_t dx = int64_t(L2.X) - L1.X, dy = int64_t(L2.Y) - L1.Y;
+        const int64_t px = int64_t(point->X) - L1.X, py = int64_t(point->Y) - L1.Y;
+        if (px * dy - py * dx != 0) return false;
+        return std::min<int64_t>(L1.X, L2.X) <= point->X && point->X <= std::max<int64_t>(L1.X, L2.X) &&
+               std::min<int64_t>(L1.Y, L2.Y) <= point->Y && point->Y <= std::max<int64_t>(L1.Y, L2.Y);
+    };
+    return std::erase_if(Points, onLine) > 0;
 }
 
 TSchSheet::TSchSheet(const QString& APath)
@@ -88,6 +127,73 @@ TSchSheet::~TSchSheet() = default;
 
 void TSchSheet::GraphicallyInvalidate() {
     if (Changed) Changed();
+}
+
+namespace {
+
+class TSchHitTest : public TInterfacedObject<ISch_HitTestDefault> {
+public:
+    explicit TSchHitTest(std::vector<InterfacePtr<ISch_GraphicalObject>> AObjects)
+        : FObjects(std::move(AObjects)) {}
+    int32_t GetState_HitTestCount() override { return int32_t(FObjects.size()); }
+    InterfacePtr<ISch_GraphicalObject> GetState_HitObject(int32_t I) override {
+        if (I < 0 || I >= int32_t(FObjects.size()))
+            throw Exception(
+                QStringLiteral("The hit test has no object %1 (%2 hit)").arg(I).arg(FObjects.size()));
+        return FObjects[size_t(I)];
+    }
+
+private:
+    std::vector<InterfacePtr<ISch_GraphicalObject>> FObjects;
+};
+
+bool BoxHolds(const sch::TCoordRect& ABox, const sch::TLocation& AAt) {
+    return ABox.Left <= AAt.X && AAt.X <= ABox.Right && ABox.Bottom <= AAt.Y && AAt.Y <= ABox.Top;
+}
+
+} // namespace
+
+sch::TCoordRect TSchSheet::BoundingRectangle_Selected() {
+    sch::TCoordRect box{};
+    bool any = false;
+    for (const InterfacePtr<ISch_BasicContainer>& child : Children) {
+        InterfacePtr<ISch_GraphicalObject> drawn;
+        if (!Supports(child, drawn) || !drawn->GetState_Selection()) continue;
+        const sch::TCoordRect r = drawn->BoundingRectangle();
+        box = any ? sch::TCoordRect{std::min(box.Left, r.Left), std::min(box.Bottom, r.Bottom),
+                                    std::max(box.Right, r.Right), std::max(box.Top, r.Top)}
+                  : r;
+        any = true;
+    }
+    return box;
+}
+
+InterfacePtr<ISch_HitTest> TSchSheet::CreateHitTest(sch::THitTestMode, const sch::TLocation& ALocation) {
+    std::vector<InterfacePtr<ISch_GraphicalObject>> hit;
+    for (auto child = Children.rbegin(); child != Children.rend(); ++child) {
+        InterfacePtr<ISch_GraphicalObject> drawn;
+        if (Supports(*child, drawn) && BoxHolds(drawn->BoundingRectangle(), ALocation)) hit.push_back(drawn);
+    }
+    return InterfacePtr<ISch_HitTest>(new TSchHitTest(std::move(hit)));
+}
+
+QString TSchSheet::ObjectReferenceZone(const InterfacePtr<ISch_BasicContainer>& AObject) {
+    InterfacePtr<ISch_GraphicalObject> drawn;
+    if (!Supports(AObject, drawn))
+        throw Exception(QStringLiteral("ObjectReferenceZone needs an object of the sheet"));
+    return ZoneOf(*this, drawn->GetState_Location());
+}
+
+int32_t TSchSheet::GridCoordinateUp(int32_t ACoord) {
+    const int64_t grid = std::max(1, GridSize);
+    const int64_t below = ACoord >= 0 ? ACoord / grid * grid : -((-int64_t(ACoord) + grid - 1) / grid) * grid;
+    return int32_t(below == ACoord ? below : below + grid);
+}
+
+int32_t TSchSheet::GridCoordinateClosest(int32_t ACoord) {
+    const int64_t grid = std::max(1, GridSize);
+    const int64_t up = GridCoordinateUp(ACoord), down = up == ACoord ? up : up - grid;
+    return int32_t(ACoord - down < up - ACoord ? down : up);
 }
 
 void TSchWire::SetState_Vertex(int32_t I, const sch::TLocation& ALocation) {

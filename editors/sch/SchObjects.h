@@ -493,6 +493,29 @@ public:
     QString GetState_ConfiguratorName() override { return QString(); }
     QString GetState_SourceLibraryName() override { return LibraryIdentifier; }
     QString GetState_ComponentDescription() override { return Description; }
+    // As the file places the symbol: its quarter turns and a mirror about either axis.
+    sch::TRotationBy90 GetState_Orientation() override {
+        return sch::TRotationBy90(((BodyPins.Frame.QuarterTurns % 4) + 4) % 4);
+    }
+    bool GetState_IsMirrored() override { return BodyPins.Frame.MirrorX || BodyPins.Frame.MirrorY; }
+    // KiCad shows fields without their names, keeps pins where the symbol has them, shows no
+    // hidden field, colours pins as the theme does and knows no aliases or databases.
+    bool GetState_DisplayFieldNames() override { return false; }
+    bool GetState_PinsMoveable() override { return false; }
+    bool GetState_ShowHiddenFields() override { return false; }
+    bool GetState_OverideColors() override { return false; }
+    TColor GetState_PinColor() override { return 0x000084; }
+    QString GetState_AliasAsText() override { return QString(); }
+    // Its body styles: 2 where the library symbol has a De Morgan body.
+    int32_t GetState_DisplayModeCount() override { return DisplayModes; }
+    // The file of its library, as the sheet's folder's symbol library table lists it; empty
+    // for a library of the global table (LibraryIdentifier names it).
+    QString GetState_LibraryPath() override;
+    // KiCad 6 keeps no variants and configures no symbols.
+    InterfacePtr<IVariantOption> GetState_VariantOption() override { return nullptr; }
+    bool GetState_IsUserConfigurable() override { return false; }
+    int32_t DisplayModes = 1;
+    QString GetState_DatabaseLibraryName() override { return QString(); }
     bool GetState_DesignatorLocked() override { return DesignatorLocked; }
     bool GetState_PartIdLocked() override { return PartIdLocked; }
     void SetState_DesignatorLocked(bool Value) override { DesignatorLocked = Value; }
@@ -620,10 +643,18 @@ public:
     QString GetState_UniqueId() override { return UniqueId; }
     int32_t GetState_XSize() override { return XSize; }
     int32_t GetState_YSize() override { return YSize; }
+    // KiCad draws a sheet's border in the default line width, over its fill colour.
+    sch::TSize GetState_LineWidth() override { return sch::eSmall; }
+    bool GetState_IsSolid() override { return Solid; }
+    bool GetState_ShowHiddenFields() override { return false; }
+    // A KiCad sheet comes from its file alone, no library.
+    TLibIdentifierKind GetState_LibIdentifierKind() override { return eLibIdentifierKind_Any; }
+    QString GetState_LibraryIdentifier() override { return QString(); }
     InterfacePtr<TSchSheetNameText> SheetName;
     InterfacePtr<TSchSheetFileNameText> SheetFileName;
     QString UniqueId;
     int32_t XSize = 0, YSize = 0;
+    bool Solid = false; // the file gives it a fill colour that is not transparent
 };
 
 class TSchSheetEntry : public TSchGraphicalT<ISch_SheetEntryDefault, IHarnessTypeHolderDefault> {
@@ -639,6 +670,24 @@ public:
     bool GetState_IsHarnessObject() override { return false; }
     void SetState_IsHarnessObject(bool) override {}
     void SetState_HarnessColor(TColor) override {}
+    TColor GetState_HarnessColor() override { return 0; }
+    // The edge of its sheet symbol it stands on, from the way the file turns it: a pin
+    // turned half round faces left, on the left edge.
+    sch::TLeftRightSide GetState_Side() override {
+        static const sch::TLeftRightSide sides[] = {sch::eRightSide, sch::eTopSide, sch::eLeftSide,
+                                                    sch::eBottomSide};
+        return sides[((Orientation % 4) + 4) % 4];
+    }
+    sch::TPortArrowStyle GetState_Style() override {
+        static const sch::TPortArrowStyle styles[] = {sch::ePortRight, sch::ePortTop, sch::ePortLeft,
+                                                      sch::ePortBottom};
+        return styles[((Orientation % 4) + 4) % 4];
+    }
+    // Mils from the symbol's top edge (left edge for an entry on the top or bottom).
+    int32_t GetState_DistanceFromTop() override;
+    InterfacePtr<ISch_SheetSymbol> GetState_OwnerSchSheetSymbol() override;
+    TColor GetState_TextColor() override { return 0; }
+    QString GetState_OverrideDisplayString() override { return QString(); }
     sch::TPortIO IOType = sch::ePortUnspecified;
     int32_t Orientation = 0;
 };
@@ -680,35 +729,44 @@ public:
     TSchConnection(int32_t AX, int32_t AY);
     ~TSchConnection() override;
     sch::TLocation GetState_Location() override { return sch::TLocation{X, Y}; }
+    void SetState_Location(const sch::TLocation& AValue) override { X = AValue.X, Y = AValue.Y; }
     int32_t GetState_ObjectsCount() override { return Count; }
+    void SetState_ObjectsCount(int32_t Value) override { Count = Value; }
     bool GetState_IsManualJunction() override { return Manual; }
     void SetState_IsManualJunction(bool Value) override { Manual = Value; }
+    sch::TSize GetState_Size() override { return Size; }
+    void SetState_Size(sch::TSize Value) override { Size = Value; }
     int32_t X, Y;
     int32_t Count = 0;
     bool Manual = false;
+    sch::TSize Size = sch::eSmall;
 };
 
 class TSchConnections : public TInterfacedObject<IConnectionsArrayDefault> {
 public:
     TSchConnections();
     ~TSchConnections() override;
+    void AddConnection(const sch::TLocation& ALocation) override { At(ALocation.X, ALocation.Y).Count++; }
     void AddConnectionXY(int32_t X, int32_t Y) override { At(X, Y).Count++; }
-    void AddConnectionXY_WithSize(int32_t X, int32_t Y, sch::TSize) override { At(X, Y).Count++; }
-    void ResetAllConnections() override {
-        Points.clear();
-        FIndex.clear();
+    void AddConnectionXY_WithSize(int32_t X, int32_t Y, sch::TSize ASize) override {
+        TSchConnection& point = At(X, Y);
+        point.Count++;
+        point.Size = ASize;
     }
+    void ResetAllConnections() override { Points.clear(); }
+    // Whether any point was at the location (or on the line, its ends included).
+    bool RemoveAllConnectionsAt(const sch::TLocation& ALocation) override;
+    bool RemoveAllConnectionsForLine(const sch::TLocation& L1, const sch::TLocation& L2) override;
     void GraphicallyInvalidate() override {}
     InterfacePtr<IConnection> GetConnectionAt(const sch::TLocation& ALocation) override;
     int32_t GetState_ConnectionsCount() override { return int32_t(Points.size()); }
     InterfacePtr<IConnection> GetState_Connection(int32_t Index) override {
         return Points.at(size_t(Index)).Get();
     }
+    // The point at the location, made when there is none. Points are found by where they
+    // stand now (a script may move one), among the few a sheet has.
     TSchConnection& At(int32_t X, int32_t Y);
     std::vector<InterfacePtr<TSchConnection>> Points;
-
-private:
-    std::map<std::pair<int32_t, int32_t>, size_t> FIndex;
 };
 
 // One sheet file, read: its size and objects, and the bytes it was read from.
@@ -732,6 +790,41 @@ public:
     bool GetState_SnapGridOn() override { return true; }
     int32_t GetState_SnapGridSize() override { return GridSize; }
     int32_t GetState_InternalTolerance() override { return 0; }
+    // The page as KiCad's default page layout draws it: its paper, border, reference zones
+    // and title block, 10 mm in from the paper's edge.
+    int32_t GetState_SheetSizeX() override { return Width; }
+    int32_t GetState_SheetSizeY() override { return Height; }
+    int32_t GetState_SheetZonesX() override { return GetState_CustomXZones(); }
+    int32_t GetState_SheetZonesY() override { return GetState_CustomYZones(); }
+    int32_t GetState_SheetMarginWidth() override { return 394; }
+    int32_t GetState_CustomMarginWidth() override { return 394; }
+    QString GetState_CustomSheetStyle() override { return PaperName; }
+    sch::TSheetDocumentBorderStyle GetState_DocumentBorderStyle() override { return sch::eSheetStandard; }
+    bool GetState_BorderOn() override { return true; }
+    bool GetState_TitleBlockOn() override { return true; }
+    bool GetState_ReferenceZonesOn() override { return true; }
+    // KiCad keeps no template in the file: the page layout is the program's.
+    bool GetState_ShowTemplateGraphics() override { return false; }
+    QString GetState_TemplateFileName() override { return QString(); }
+    bool GetState_VisibleGridOn() override { return true; }
+    int32_t GetState_VisibleGridSize() override { return GridSize; }
+    bool GetState_HotspotGridOn() override { return false; }
+    int32_t GetState_HotspotGridSize() override { return GridSize; }
+    // Texts are in KiCad's stroke font, the font manager's first.
+    int32_t GetState_SystemFont() override { return 1; }
+    QString GetState_LoadFormat() override { return QStringLiteral("KiCad 6"); }
+    // The sheet drawn as KiCad's default theme draws it: dark red lines on white.
+    TColor GetState_Color() override { return 0x000084; }
+    TColor GetState_AreaColor() override { return 0xFFFFFF; }
+    bool GetState_EnableDraw() override { return true; }
+    bool GetState_Disabled() override { return false; }
+    bool GetState_Dimmed() override { return false; }
+    int32_t GetState_OwnerPartId() override { return 0; }
+    uint8_t GetState_OwnerPartDisplayMode() override { return 0; }
+    QString GetState_LiveHighlightValue() override { return QString(); }
+    TColor GetState_ErrorColor() override { return 0; }
+    bool GetState_DisplayError() override { return false; }
+    QString GetState_ErrorString() override { return ErrorStrings.join(u'\n'); }
     int32_t GetState_ErrorKind() override { return ErrorKind; }
     void SetState_ErrorKind(int32_t Value) override { ErrorKind = Value; }
     void SetState_ErrorColor(TColor) override {}
@@ -747,6 +840,30 @@ public:
         r.Left = 0, r.Bottom = 0, r.Right = Width, r.Top = Height;
         return r;
     }
+    sch::TCoordRect Graphical_VirtualRectangle() override { return BoundingRectangle(); }
+    // The box around the selected objects; all zero when none is selected.
+    sch::TCoordRect BoundingRectangle_Selected() override;
+    // The objects whose box holds the location, the last drawn (the topmost) first.
+    InterfacePtr<ISch_HitTest> CreateHitTest(sch::THitTestMode ATestMode,
+                                             const sch::TLocation& ALocation) override;
+    // The zone of the object's place, as the sheet's border names it ("3D").
+    QString ObjectReferenceZone(const InterfacePtr<ISch_BasicContainer>& AObject) override;
+    // The coordinate on the sheet's grid: the next one up, or the nearest.
+    int32_t GridCoordinateUp(int32_t ACoord) override;
+    int32_t GridCoordinateClosest(int32_t ACoord) override;
+    // Views repaint the sheet once the last lock is undone.
+    // The user clicks the place (or two corners) in the sheet's view (SchView.cpp).
+    bool ChooseLocationInteractively(sch::TLocation& ALocation, const QString& Prompt) override;
+    bool ChooseRectangleInteractively(sch::TCoordRect& ARect, const QString& Prompt1,
+                                      const QString& Prompt2) override;
+    void LockViewUpdate() override { ++FViewLocks; }
+    void UnLockViewUpdate() override {
+        if (FViewLocks > 0 && --FViewLocks == 0) GraphicallyInvalidate();
+    }
+    void UpdateDisplayForCurrentSheet() override {
+        if (FViewLocks == 0) GraphicallyInvalidate();
+    }
+    void UpdateDocumentProperties() override { UpdateDisplayForCurrentSheet(); }
     InterfacePtr<IConnectionsArray> GetState_WireConnections() override { return WireConnections.Get(); }
     InterfacePtr<IConnectionsArray> GetState_BusConnections() override { return BusConnections.Get(); }
     bool GetState_HarnessDefinitionsChanged() override { return false; }
@@ -793,6 +910,7 @@ public:
     QStringList ErrorStrings;
     InterfacePtr<TSchConnections> WireConnections{new TSchConnections};
     InterfacePtr<TSchConnections> BusConnections{new TSchConnections};
+    int32_t FViewLocks = 0;
     // Called when an object asks to be drawn again (a view repaints).
     std::function<void()> Changed;
     // Every object of the sheet by its container interface's address; its nodes, one per pin of

@@ -12,6 +12,7 @@
 #include "editors/sch/SchFootprintModels.h"
 #include "editors/sch/SchLibrary.h"
 #include "editors/sch/SchWriteBack.h"
+#include "platform/NotSupported.h"
 #include "platform/WholeFile.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/DocumentInterfaces.h"
@@ -26,8 +27,6 @@ TSchPreferences::TSchPreferences() = default;
 TSchPreferences::~TSchPreferences() = default;
 TSchRobot::TSchRobot() = default;
 TSchRobot::~TSchRobot() = default;
-TSchJunctionSettings::TSchJunctionSettings() = default;
-TSchJunctionSettings::~TSchJunctionSettings() = default;
 TSchServer::TSchServer() {
     // A root's records of placements are written through the root's open sheet.
     SetOpenSheetFinder([this](const QString& Path) { return OpenSheet(Path); });
@@ -84,6 +83,11 @@ QString SymbolLibraryOfTable(const QString& Folder, const QString& Name) {
 }
 
 } // namespace
+
+QString TSchComponent::GetState_LibraryPath() {
+    if (!Sheet || LibraryIdentifier.isEmpty()) return QString();
+    return SymbolLibraryOfTable(QFileInfo(Sheet->Path).absolutePath(), LibraryIdentifier);
+}
 
 void ReportSchError(const QString& AText) {
     Report(AText);
@@ -342,8 +346,56 @@ InterfacePtr<ISch_BasicContainer> TSchServer::SchObjectFactory(int32_t AObjectId
     return InterfacePtr<ISch_BasicContainer>(made);
 }
 
+InterfacePtr<ILibCompInfoReader> TSchServer::CreateLibCompInfoReader(const QString& ALibFileName) {
+    return InterfacePtr<ILibCompInfoReader>(new TSchLibCompInfoReader(*this, ALibFileName));
+}
+
 InterfacePtr<IComponentPainterView> TSchServer::CreateComponentPainter() {
     return NewComponentPainter(*this);
+}
+
+InterfacePtr<IComponentMetafilePainter> TSchServer::CreateComponentMetafilePainter() {
+    throw ENotSupported(
+        QStringLiteral("The schematic editor draws no Windows metafiles: CreateComponentPainter "
+                       "shows a component, and Schematic Prints print the sheets"));
+}
+
+InterfacePtr<IDocumentPainterView> TSchServer::CreateDocumentPainter() {
+    throw ENotSupported(
+        QStringLiteral("The schematic editor paints sheets into its own view only: open the sheet "
+                       "to show it, or print it through Schematic Prints"));
+}
+
+InterfacePtr<ISch_Component> TSchServer::LoadComponentFromDatabaseLibrary(const QString& ALibraryName,
+                                                                          const QString&, const QString&) {
+    throw ENotSupported(
+        QStringLiteral("%1: KiCad 6 has no database libraries; LoadComponentFromLibrary loads a "
+                       "symbol of a .kicad_sym library")
+            .arg(ALibraryName));
+}
+
+HBITMAP TSchServer::PaintComponentThumbnail(const QString& SymbolName, const QString&, int32_t, int32_t,
+                                            int32_t) {
+    throw ENotSupported(
+        QStringLiteral("%1: the schematic editor paints no thumbnail bitmaps; CreateComponentPainter "
+                       "shows the component")
+            .arg(SymbolName));
+}
+
+HBITMAP TSchServer::PaintDeviceSheetThumbnail(const QString& DeviceSheetName, const QString&, const QString&,
+                                              TLibIdentifierKind, int32_t, int32_t) {
+    throw ENotSupported(QStringLiteral("%1: KiCad 6 has no device sheets").arg(DeviceSheetName));
+}
+
+InterfacePtr<ISch_SheetSymbol> TSchServer::LoadDesignItemDeviceSheet(TLibIdentifierKind, const QString&,
+                                                                     const QString& ADesignItemID) {
+    throw ENotSupported(QStringLiteral("%1: KiCad 6 has no device sheets").arg(ADesignItemID));
+}
+
+LongBool TSchServer::UpdateSignalValueDisplay(const InterfacePtr<IDMObject>&, int32_t, int32_t) {
+    throw ENotSupported(
+        QStringLiteral("The schematic editor shows no probed signal values: KiCad sheets carry no "
+                       "probes"));
 }
 
 InterfacePtr<ISch_Component> TSchServer::LoadComponent(TLibIdentifierKind, const QString& ALibraryIdentifier,

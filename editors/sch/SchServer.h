@@ -13,6 +13,7 @@
 #include "editors/sch/KicadSchReader.h"
 #include "editors/sch/SchLibraryDocument.h"
 #include "editors/sch/SchObjects.h"
+#include "editors/sch/SchServerServices.h"
 
 namespace sch_editor {
 
@@ -59,25 +60,19 @@ public:
     void SendMessage(void*, void*, uint16_t, void*) override {}
 };
 
-class TSchJunctionSettings : public TInterfacedObject<ISch_JunctionConvertSettingsDefault> {
-public:
-    TSchJunctionSettings();
-    ~TSchJunctionSettings() override;
-    bool GetBatchMode() override { return FBatch; }
-    void SetBatchMode(bool AValue) override { FBatch = AValue; }
-    bool GetShowDialog() override { return FShowDialog; }
-    void SetShowDialog(bool AValue) override { FShowDialog = AValue; }
-
-private:
-    bool FBatch = false, FShowDialog = false;
-};
-
 class TSchServer : public TInterfacedObject<ISch_ServerInterfaceDefault> {
 public:
     TSchServer();
     ~TSchServer() override;
     InterfacePtr<ISch_Preferences> GetState_SchPreferences() override { return FPreferences.Get(); }
     InterfacePtr<ISch_RobotManager> GetState_RobotManager() override { return FRobot.Get(); }
+    InterfacePtr<ISch_FontManager> GetState_FontManager() override { return FFonts.Get(); }
+    // A reader of the component entries of the symbol library of the path (a ".kicad_sym"
+    // file); the file is read by its ReadAllComponentInfo.
+    InterfacePtr<ILibCompInfoReader> CreateLibCompInfoReader(const QString& ALibFileName) override;
+    void DestroyCompInfoReader(InterfacePtr<ILibCompInfoReader>& ALibCompReader) override {
+        ALibCompReader = nullptr;
+    }
     InterfacePtr<ISch_JunctionConvertSettings> GetState_JunctionConvertSettings() override {
         return FJunctions.Get();
     }
@@ -101,6 +96,22 @@ public:
     void DestroySchObject(InterfacePtr<ISch_BasicContainer>& AObject) override;
     // A window drawing one component alone, for other modules' dialogs (SchComponentPainter.h).
     InterfacePtr<IComponentPainterView> CreateComponentPainter() override;
+    // What KiCad 6 sheets and this editor do not have: each says so, and what there is instead.
+    InterfacePtr<IComponentMetafilePainter> CreateComponentMetafilePainter() override;
+    InterfacePtr<IDocumentPainterView> CreateDocumentPainter() override;
+    InterfacePtr<ISch_Component> LoadComponentFromDatabaseLibrary(const QString& ALibraryName,
+                                                                  const QString& ADatabaseTableName,
+                                                                  const QString& ADatabaseKeys) override;
+    HBITMAP PaintComponentThumbnail(const QString& SymbolName, const QString& SymbolLibraryFullPath,
+                                    int32_t PartIndex, int32_t Width, int32_t Height) override;
+    HBITMAP PaintDeviceSheetThumbnail(const QString& DeviceSheetName, const QString& DesignItemId,
+                                      const QString& LibraryIdentifier, TLibIdentifierKind LibIdentifierKind,
+                                      int32_t Width, int32_t Height) override;
+    InterfacePtr<ISch_SheetSymbol> LoadDesignItemDeviceSheet(TLibIdentifierKind ALibIdentifierKind,
+                                                             const QString& ALibraryIdentifier,
+                                                             const QString& ADesignItemID) override;
+    LongBool UpdateSignalValueDisplay(const InterfacePtr<IDMObject>& DMObject, int32_t Value,
+                                      int32_t BitIndex) override;
     bool GetObjectInterface(void* AHandle, const TGUID& IID, InterfacePtr<IInterface>& AInterface) override;
     // How many of the two objects' attributes differ (kind, texts, colours, part; with their
     // place, box and vertices unless spatial ones are to be ignored), the objects they hold
@@ -180,6 +191,7 @@ private:
     InterfacePtr<TSchPreferences> FPreferences{new TSchPreferences};
     InterfacePtr<TSchRobot> FRobot{new TSchRobot};
     InterfacePtr<TSchJunctionSettings> FJunctions{new TSchJunctionSettings};
+    InterfacePtr<TSchFontManager> FFonts{new TSchFontManager};
     // By path as given, letter case kept (file names are case-sensitive here).
     std::map<QString, InterfacePtr<TSchSheet>> FSheets;
     bool FProbes = false;

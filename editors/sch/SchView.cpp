@@ -5,18 +5,21 @@
 #include <tuple>
 #include <unordered_set>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPaintEvent>
+#include <QPointer>
 #include <QStaticText>
 #include <QWheelEvent>
 
@@ -861,7 +864,65 @@ TSchSheetView::TSchSheetView(std::function<TSchSheet*()> ASource, QWidget* APare
     setProperty("Zoom", FZoom);
 }
 
-TSchSheetView::~TSchSheetView() = default;
+TSchSheetView::~TSchSheetView() {
+    if (FPick) FPick->quit();
+}
+
+TSchSheetView* TSchSheetView::Showing(const TSchSheet* ASheet) {
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* view = dynamic_cast<TSchSheetView*>(widget);
+            view && view->isVisible() && view->FSource && view->FSource() == ASheet)
+            return view;
+    return nullptr;
+}
+
+bool TSchSheetView::PickLocation(const QString& APrompt, sch::TLocation& AAt) {
+    if (FPick) throw Exception(QStringLiteral("The sheet's view already waits for a place to be picked"));
+    QPointer<TSchSheetView> self(this);
+    QEventLoop loop;
+    FPick = &loop;
+    FPrompt = APrompt.isEmpty() ? QStringLiteral("Click a place of the sheet (Escape gives up)") : APrompt;
+    FPicked.reset();
+    setProperty("Picking", true);
+    setProperty("Picks", property("Picks").toInt() + 1);
+    setFocus();
+    update();
+    loop.exec();
+    if (!self) return false;
+    FPick = nullptr;
+    FPrompt.clear();
+    setProperty("Picking", false);
+    update();
+    TSchSheet* sheet = FSource ? FSource() : nullptr;
+    if (!FPicked || !sheet) return false;
+    AAt.X = sheet->GridCoordinateClosest(int32_t(std::lround(FPicked->x())));
+    AAt.Y = sheet->GridCoordinateClosest(int32_t(std::lround(FPicked->y())));
+    return true;
+}
+
+void TSchSheetView::keyPressEvent(QKeyEvent* AEvent) {
+    if (FPick && AEvent->key() == Qt::Key_Escape) return FPick->quit();
+    QWidget::keyPressEvent(AEvent);
+}
+
+bool TSchSheet::ChooseLocationInteractively(sch::TLocation& ALocation, const QString& Prompt) {
+    TSchSheetView* view = TSchSheetView::Showing(this);
+    if (!view)
+        throw Exception(QStringLiteral("%1 is not shown: open the sheet to pick a place on it")
+                            .arg(QFileInfo(Path).fileName()));
+    return view->PickLocation(Prompt, ALocation);
+}
+
+bool TSchSheet::ChooseRectangleInteractively(sch::TCoordRect& ARect, const QString& Prompt1,
+                                             const QString& Prompt2) {
+    sch::TLocation first, second;
+    if (!ChooseLocationInteractively(first, Prompt1)) return false;
+    TSchSheetView* view = TSchSheetView::Showing(this);
+    if (!view || !view->PickLocation(Prompt2, second)) return false;
+    ARect.Left = std::min(first.X, second.X), ARect.Right = std::max(first.X, second.X);
+    ARect.Bottom = std::min(first.Y, second.Y), ARect.Top = std::max(first.Y, second.Y);
+    return true;
+}
 
 QTransform TSchSheetView::Transform(const TSchSheet& Sheet) const {
     QTransform fit = TSchPainter::FitSheet(Sheet, QRectF(rect()));
@@ -954,7 +1015,8 @@ void TSchSheetView::paintEvent(QPaintEvent* AEvent) {
         OfferPlacements(sheet);
         TSchPainter::Paint(painter, *sheet, Transform(*sheet), true, QRectF(AEvent->rect()),
                            FShown.empty() ? nullptr : &FShown);
-        ShowProblemBanner(*this, painter, QString());
+        // A pick's prompt stands where a problem would.
+        ShowProblemBanner(*this, painter, FPrompt);
         return;
     }
     ShowProblemBanner(*this, painter, BannerText());
@@ -982,6 +1044,15 @@ void TSchSheetView::mouseMoveEvent(QMouseEvent* AEvent) {
 }
 
 void TSchSheetView::mouseReleaseEvent(QMouseEvent* AEvent) {
+    if (FPick && !FDragged && AEvent->button() == Qt::LeftButton) {
+        if (TSchSheet* sheet = FSource ? FSource() : nullptr) {
+            bool invertible = false;
+            const QPointF at = Transform(*sheet).inverted(&invertible).map(QPointF(AEvent->pos()));
+            if (invertible) FPicked = at;
+        }
+        FDragged = false;
+        return FPick->quit();
+    }
     if (!FDragged && AEvent->button() == Qt::LeftButton) Select(ObjectAt(AEvent->pos()));
     FDragged = false;
 }

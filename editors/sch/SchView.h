@@ -7,8 +7,10 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
+#include <QEventLoop>
 #include <QTransform>
 #include <QWidget>
 
@@ -67,6 +69,13 @@ public:
     std::function<TPlacementTexts(const QString&)> PlacementTexts;
     // Shows the placement of that sheet path; false for none of the sheet's.
     bool ShowPlacement(const QString& APath);
+    // Waits for the user to click a place of the sheet, the prompt across the view's top
+    // meanwhile: true with the place (on the sheet's grid) in AAt; false when the user gives
+    // up (Escape) or the view goes. The view's "Picking" property is true while it waits,
+    // and its "Picks" counts the picks it began.
+    bool PickLocation(const QString& APrompt, sch::TLocation& AAt);
+    // The shown view of the sheet, or nil.
+    static TSchSheetView* Showing(const TSchSheet* ASheet);
 
 protected:
     void paintEvent(QPaintEvent* AEvent) override;
@@ -74,6 +83,7 @@ protected:
     void mousePressEvent(QMouseEvent* AEvent) override;
     void mouseMoveEvent(QMouseEvent* AEvent) override;
     void mouseReleaseEvent(QMouseEvent* AEvent) override;
+    void keyPressEvent(QKeyEvent* AEvent) override;
     // The object under the mouse is selected and the sheet's pop-up menu opens on it, with a
     // processor component's memory tools from the workspace.
     void contextMenuEvent(QContextMenuEvent* AEvent) override;
@@ -93,6 +103,10 @@ private:
     QPointF FPan;
     QPoint FPressed, FLast;
     bool FDragged = false;
+    // A pick in progress: its loop, its prompt, and the place clicked.
+    QEventLoop* FPick = nullptr;
+    QString FPrompt;
+    std::optional<QPointF> FPicked;
 };
 
 } // namespace sch_editor

@@ -11,6 +11,8 @@
 #include "rtl/schematic/Rt_SchematicTexts.h"
 #include "rtl/scriptbindings/Rt_SchematicBindings.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
+#include "rtl/scriptbindings/ScriptHandles.h"
+#include "rtl/scriptbindings/ScriptTextMethods.h"
 
 RACKMERE_IDL_SCRIPT_STEPS(SchServerInterfaces)
 
@@ -118,6 +120,11 @@ void Register_Rt_Schematic_imp() {
     ScriptRecords_SchServerInterfaces(lists.Add(QStringLiteral("Rt_Schematic_imp.Records")));
     BindSchematicRoutines();
     ScriptMethods_SchServerInterfaces();
+    // An object's address, which the editors keep as a number, reaches a script as a handle
+    // of the module's table, as every address does (ScriptHandles.h).
+    BindIntfCall<ISch_BasicContainer, TScriptValue>("I_ObjectAddress", 8, [](ISch_BasicContainer& AObject) {
+        return HandleResult(AObject.I_ObjectAddress());
+    });
     // A key procedure of the editor's (var Key: Word): a script procedure may stand for one.
     RegisterEventType(QStringLiteral("TPresskeyProcedure"),
                       TScriptSignature{{TParamDesc{QStringLiteral("Word"), 2, true, false}}, {}, mkMethod, {}});

@@ -330,6 +330,9 @@ void BindConstants(TBindingList& list, std::span<const TConstantEntry> constants
         case TConstantEntry::cfReal:
             BindConstant(list, c.Name, TScriptValue(c.Real));
             break;
+        case TConstantEntry::cfCurrency:
+            BindConstant(list, c.Name, TScriptValue::Currency(c.Integer));
+            break;
         case TConstantEntry::cfText:
             BindConstant(list, c.Name, TScriptValue(QString::fromUtf8(c.Text)));
             break;

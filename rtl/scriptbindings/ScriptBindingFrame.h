@@ -671,7 +671,7 @@ void BindIntfProperties(std::span<const TIntfPropertyEntry> properties);
 // A constant: an integer, a real, a UTF-8 text, or a set's stored bytes (Count of them in
 // Text, the last stored byte first) that SetBytesConstant makes a string of.
 struct TConstantEntry {
-    enum TForm : uint8_t { cfInteger, cfReal, cfText, cfSetBytes };
+    enum TForm : uint8_t { cfInteger, cfReal, cfText, cfSetBytes, cfCurrency };
     const char* Name;
     TForm Form;
     int64_t Integer;
@@ -685,6 +685,10 @@ constexpr TConstantEntry IntegerConstant(const char* name, int64_t value) {
 }
 constexpr TConstantEntry RealConstant(const char* name, double value) {
     return {name, TConstantEntry::cfReal, 0, value, nullptr, 0};
+}
+// A Currency of that many ten-thousandths.
+constexpr TConstantEntry CurrencyConstant(const char* name, int64_t scaled) {
+    return {name, TConstantEntry::cfCurrency, scaled, 0.0, nullptr, 0};
 }
 constexpr TConstantEntry TextConstant(const char* name, const char* utf8) {
     return {name, TConstantEntry::cfText, 0, 0.0, utf8, 0};

@@ -36,7 +36,7 @@ IDL format (one declaration per line or block; '#' and '//' start comments):
     namespace sch;                        # the unit's enumerations, sets and records in sch::
     scriptconst kMaxLongChar = 8192;      # script-only constants, registered in their order:
     scriptconst cZoom = 5E-7 real;        #   a number (unsigned, narrowest width; or `integer`,
-    scriptconst cName = "text";           #   `real`), an 8-bit text,
+    scriptconst cName = "text";           #   `real`, `currency`), an 8-bit text,
     scriptconst enum TUnit;               #   an enumeration's members, here,
     scriptconst run eFirst, eSecond;      #   names numbered from 0,
     scriptconst cKinds = set from 16 bytes 6 [23, 25];  # a set stored from element 16 in 6 bytes
@@ -554,7 +554,7 @@ def parse_scriptconst(text, path, line):
     m = re.fullmatch(r'(' + IDENT + r')\s*=\s*("(?:[^"\\]|\\.)*")\s*;', text)
     if m:
         return ("text", m.group(1), m.group(2), None)
-    m = re.fullmatch(r"(" + IDENT + r")\s*=\s*([0-9.Ee+-]+)\s*(real|integer)?\s*;", text)
+    m = re.fullmatch(r"(" + IDENT + r")\s*=\s*([0-9.Ee+-]+)\s*(real|integer|currency)?\s*;", text)
     if m:
         return ("number", m.group(1), m.group(2), m.group(3) or "unsigned")
     raise IdlError(path, line, f"malformed scriptconst '{text}'")
@@ -1856,6 +1856,8 @@ def scriptconst_lines(model, unit, item):
     if form == "number":
         if kind == "real":
             return [f'        RealConstant("{name}", {value}),']
+        if kind == "currency":
+            return [f'        CurrencyConstant("{name}", int64_t{{{round(float(value) * 10000)}}}),']
         return [f'        IntegerConstant("{name}", int64_t{{{int(value)}}}),']
     # A set: one to four bytes are a number (two unsigned, three or four a signed 32-bit
     # integer), more a string with the last stored byte first.

@@ -340,6 +340,11 @@ TEST_F(PCBObjectModel, ConstantTable) {
          u"eNetScope_AnyNet, ' ', dmHide)",
          u"0 2 3 4 2 3", u""},
     });
+    // Tolerance is a Currency: 100 held as 1,000,000 ten-thousandths.
+    const TRegisteredConstInfo* tolerance = FindConstant(u"Tolerance"_qs);
+    ASSERT_NE(tolerance, nullptr);
+    ASSERT_NE(tolerance->Value.CurrencyPtr(), nullptr);
+    EXPECT_EQ(*tolerance->Value.CurrencyPtr(), 1000000);
 }
 
 // A script on the fake PCB editor: PCBServer hands it the open board, whose iterator

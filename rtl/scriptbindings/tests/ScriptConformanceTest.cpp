@@ -171,6 +171,9 @@ bool IsHandBound(const char* intf, const QString& name) {
         name == u"InitTransparentToolbars"_qs || name == u"ShowTreeAsPopupAt"_qs ||
         name == u"DrawLargeImageProportional"_qs || name == u"HL_Register_Area"_qs)
         return true;
+    // A schematic object's address, which the editors keep as a number, as a handle
+    // (HostBindingEdgesTest).
+    if (qstrcmp(intf, "ISch_BasicContainer") == 0 && name == u"I_ObjectAddress"_qs) return true;
     // The selection listener's one operation under its script name (ShelvaneBindingsTest).
     if (qstrcmp(intf, "IModelEditorSelectionListener") == 0 && name == u"PinSelectionChanged"_qs) return true;
     return qstrcmp(intf, "IKorvoNotificationWithObject") == 0 &&
