@@ -1,0 +1,159 @@
+// An instrument plate in a script form: the plate's routines and settings, the panels that
+// take its style, and the label, shape, edit and scroll bar on it, as a form file sets them
+// and the unit reads, changes and sees them drawn.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "rackmere/tests/HostScriptSupport.h"
+#include "testing/ChildProcess.h"
+#include "testing/Screenshot.h"
+#include "testing/TestSupport.h"
+
+using namespace script_host;
+
+namespace {
+
+const char* const cForm = R"(object PlateForm: TPlateForm
+  Left = 0
+  Top = 0
+  Width = 640
+  Height = 240
+  Caption = 'Plate'
+  object P: TInstrumentBackgroundPanel
+    Left = 0
+    Top = 0
+    Width = 640
+    Height = 240
+    JtagID = 5
+    PortID = 2
+    object Low: TInstrumentPanel
+      Left = 20
+      Top = 20
+      Width = 100
+      Height = 19
+    end
+    object Face: TInstrumentPanel
+      Left = 20
+      Top = 50
+      Width = 200
+      Height = 100
+      object L: TInstrumentLabel
+        Left = 5
+        Top = 5
+        Width = 120
+        Height = 14
+        AutoSize = False
+        Caption = 'Volts'
+        Alignment = taRightJustify
+        Layout = tlCenter
+      end
+      object H: TInstrumentScrollBar
+        Left = 5
+        Top = 30
+        Width = 150
+        Height = 17
+        Max = 50
+        PageSize = 10
+        Position = 20
+      end
+    end
+    object Round: TInstrumentShape
+      Left = 260
+      Top = 50
+      Width = 100
+      Height = 60
+      Shape = stCircle
+    end
+    object V: TInstrumentScrollBar
+      Left = 400
+      Top = 40
+      Width = 17
+      Height = 150
+      Kind = sbVertical
+      LargeChange = 10
+    end
+    object E: TInstrumentEdit
+      Left = 440
+      Top = 50
+      Width = 100
+      Height = 21
+      Text = 'edit'
+      MaxLength = 6
+    end
+  end
+end
+)";
+
+const char* const cUnit = R"(procedure Main;
+var R;
+begin
+  try
+  PlateForm.Show;
+  R := 'label ' + PlateForm.L.Caption + ' ' + IntToStr(PlateForm.L.Alignment) + ' ' + IntToStr(PlateForm.L.Layout) +
+       ' ' + BoolToStr(PlateForm.L.AutoSize, True);
+  PlateForm.L.Caption := 'Amps';
+  R := R + ' ' + PlateForm.L.Caption + ' title ' + PlateForm.P.Label_Title.Caption;
+  R := R + #10 + 'plate ' + BoolToStr(GetParentInstrumentBackgroundPanel(PlateForm.L, False) = nil, True) + ' ' +
+       BoolToStr(GetParentInstrumentBackgroundPanel(PlateForm.L, True) = PlateForm.P, True) + ' ' +
+       BoolToStr(GetParentInstrumentPanel(PlateForm.L) = PlateForm.Face, True) + ' ' +
+       IntToHex(GetPanelBackgroundColor(ipsMidGray), 6) + ' ' + IntToHex(GetButtonBaseColor(ipsMidGray), 6) + ' ' +
+       IntToHex(GetLabelOnPanelFontColor(dsRedLed), 6);
+  PlateForm.P.Style := ipsLightGray;
+  R := R + ' light ' + IntToStr(PlateForm.Low.DisplayStyle) + ' ' + IntToStr(PlateForm.Face.DisplayStyle) + ' ' +
+       IntToHex(PlateForm.P.BackgroundColor, 6);
+  PlateForm.Face.DisplayStyle := dsBlue;
+  R := R + ' own ' + BoolToStr(PlateForm.Face.ParentDisplayStyle, True);
+  R := R + #10 + 'shape ' + IntToStr(PlateForm.Round.Shape) + ' ' + IntToStr(PlateForm.Round.Radius);
+  R := R + #10 + 'bars ' + IntToStr(PlateForm.H.Kind) + ' ' + IntToStr(PlateForm.H.Max) + ' ' +
+       IntToStr(PlateForm.H.Position) + ' ' + IntToStr(PlateForm.V.Kind) + ' ' + IntToStr(PlateForm.V.LargeChange);
+  PlateForm.H.Position := 80;
+  R := R + ' end ' + IntToStr(PlateForm.H.Position);
+  PlateForm.E.Text := '12345678';
+  R := R + #10 + 'edit ' + PlateForm.E.Text;
+  except
+    R := 'error: ' + ExceptionMessage + ' after ' + R;
+  end;
+  ShowInfo(R, 'plate');
+end;
+)";
+
+QWidget* ShownForm(const QString& ACaption) {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->windowTitle() == ACaption) return window;
+    return nullptr;
+}
+
+} // namespace
+
+// The label prints the form file's text as aligned there and takes a new one; the panels
+// follow the plate's style unless lower than 20 pixels or set by hand; the shape is the
+// form file's circle (its corners show the plate), the bars and the edit keep their bases'
+// settings and limits.
+TEST(HostScriptInstrumentPlate, AFormFilesPlateLabelShapeBarsAndEditReachTheControls) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    TFormScriptRun run(u"instrument plate"_qs, u"Plate"_qs, QString::fromUtf8(cForm),
+                       QString::fromUtf8(cUnit));
+    const QStringList shown = run.Boxes.Take();
+    ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+    const QStringList lines = shown[0].split(u'\n');
+    ASSERT_EQ(lines.size(), 5) << shown[0].toStdString();
+    EXPECT_EQ(lines[0].toStdString(), "label Volts 1 1 False Amps title Instrument Title");
+    // The plate of script forms starts dark gray, so the low panel kept the gray face it
+    // took when placed; the tall one turns white with the light plate.
+    EXPECT_EQ(lines[1].toStdString(), "plate True True True A59B9B 9D9393 0000FF light 1 0 ADB2AD own False");
+    EXPECT_EQ(lines[2].toStdString(), "shape 5 16");
+    EXPECT_EQ(lines[3].toStdString(), "bars 0 50 20 1 10 end 41");
+    EXPECT_EQ(lines[4].toStdString(), "edit 123456");
+    QWidget* form = ShownForm(u"Plate"_qs);
+    ASSERT_TRUE(form);
+    auto* shape = form->findChild<QWidget*>(u"Round"_qs);
+    ASSERT_TRUE(shape);
+    const QImage picture = SaveScreenshot(*form, u"script-form-instrument-plate"_qs);
+    const QPoint at = shape->mapTo(form, QPoint(0, 0));
+    // A circle of diameter 60 in the middle of 100 x 60: its white brush inside (under the
+    // plate's streaks), the plate at the sides.
+    EXPECT_GE(qGray(picture.pixel(at + QPoint(50, 30))), 240);
+    EXPECT_LE(qGray(picture.pixel(at + QPoint(5, 30))), 200);
+    EXPECT_LE(qGray(picture.pixel(at + QPoint(95, 30))), 200);
+}
