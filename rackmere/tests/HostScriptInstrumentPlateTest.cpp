@@ -118,11 +118,6 @@ begin
 end;
 )";
 
-QWidget* ShownForm(const QString& ACaption) {
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->isVisible() && window->windowTitle() == ACaption) return window;
-    return nullptr;
-}
 
 } // namespace
 
@@ -145,7 +140,7 @@ TEST(HostScriptInstrumentPlate, AFormFilesPlateLabelShapeBarsAndEditReachTheCont
     EXPECT_EQ(lines[2].toStdString(), "shape 5 16");
     EXPECT_EQ(lines[3].toStdString(), "bars 0 50 20 1 10 end 41");
     EXPECT_EQ(lines[4].toStdString(), "edit 123456");
-    QWidget* form = ShownForm(u"Plate"_qs);
+    QWidget* form = VisibleWindow(u"Plate"_qs);
     ASSERT_TRUE(form);
     auto* shape = form->findChild<QWidget*>(u"Round"_qs);
     ASSERT_TRUE(shape);

@@ -84,11 +84,6 @@ begin
 end;
 )";
 
-QWidget* ShownForm(const QString& ACaption) {
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->isVisible() && window->windowTitle() == ACaption) return window;
-    return nullptr;
-}
 
 } // namespace
 
@@ -101,7 +96,7 @@ TEST(HostScriptPictures, AFormFileKeepsAnImageListsImagesForItsButton) {
     const QStringList shown = run.Boxes.Take();
     ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
     EXPECT_EQ(shown[0].toStdString(), "read 2 8x8 empty 0 copied 2 refused 2 resized 0 4 other size 0");
-    QWidget* form = ShownForm(u"Pictures"_qs);
+    QWidget* form = VisibleWindow(u"Pictures"_qs);
     ASSERT_TRUE(form);
     auto* button = form->findChild<QWidget*>(u"B"_qs);
     ASSERT_TRUE(button);

@@ -240,8 +240,7 @@ void HookOwnerDraw(TComponentAdapter& Adapter, TXPComboBox* Combo) {
     QPointer<TComponentAdapter> adapter = &Adapter;
     Combo->OnDrawItem = [adapter, Combo](QPainter& Canvas, int Index, const QRect& Rect, int State) {
         const TMethodPointer* handler = adapter ? adapter->FindEventSlot(u"OnDrawItem"_qs) : nullptr;
-        if (!handler || !handler->Assigned() || adapter->Loading)
-            return Combo->DrawItemAsText(Canvas, Index, Rect, State);
+        if (!handler || !handler->Assigned() || adapter->Loading) return Combo->DrawItemAsText(Canvas, Index, Rect, State);
         // The relay's unit may still be queued when no script has named it yet.
         if (!OwnerDrawRelay()) MakeDeferredScriptRegistrations();
         if (!OwnerDrawRelay()) return Combo->DrawItemAsText(Canvas, Index, Rect, State);
@@ -286,8 +285,8 @@ void BoolProperty(TClass Class, const char* Name, bool (W::*Get)() const, void (
 // An integer setting whose setter acts differently while the control is read from its form
 // file (the control's own Loading flag): the flag follows the form reader for the call.
 template <class W>
-void LoadingAwareProperty(TClass Class, const QString& Name, const QString& Type,
-                          std::function<int32_t(W*)> Get, std::function<void(W*, int32_t)> Set) {
+void LoadingAwareProperty(TClass Class, const QString& Name, const QString& Type, std::function<int32_t(W*)> Get,
+                          std::function<void(W*, int32_t)> Set) {
     RegisterPropertyEx(
         Class, Name, 0, false,
         [Get](TScriptable* self, TClass, TScriptArgs args) {
@@ -597,11 +596,9 @@ void RegisterRanges() {
             });
     RegisterEnumType(u"TScrollBarKind"_qs, {u"sbHorizontal"_qs, u"sbVertical"_qs});
     PublishProperty<TXPScrollBar, int32_t>(
-        &TCustomXPScrollBar_Class, u"Kind"_qs, u"TScrollBarKind"_qs,
-        [](TXPScrollBar* b) { return int32_t(b->Kind()); },
+        &TCustomXPScrollBar_Class, u"Kind"_qs, u"TScrollBarKind"_qs, [](TXPScrollBar* b) { return int32_t(b->Kind()); },
         [](TXPScrollBar* b, int32_t v) {
-            if (v < sbHorizontal || v > sbVertical)
-                throw EScriptError(QStringLiteral("Invalid scroll bar kind %1").arg(v));
+            if (v < sbHorizontal || v > sbVertical) throw EScriptError(QStringLiteral("Invalid scroll bar kind %1").arg(v));
             b->SetKind(static_cast<TScrollBarKind>(v));
         });
     PublishEvent(&TCustomXPScrollBar_Class, u"OnChange"_qs, u"TNotifyEvent"_qs);
@@ -651,8 +648,7 @@ void RegisterEditProperties() {
     const TClass edit = &TCustomXPEdit_Class;
     RegisterEnumType(u"TBorderStyle"_qs, {u"bsNone"_qs, u"bsSingle"_qs});
     RegisterEnumType(u"TEditCharCase"_qs, {u"ecNormal"_qs, u"ecUpperCase"_qs, u"ecLowerCase"_qs});
-    RegisterEnumType(u"TNumberTypeEx"_qs,
-                     {u"ntNone"_qs, u"ntUnsignedInt"_qs, u"ntSignedInt"_qs, u"ntFloat"_qs});
+    RegisterEnumType(u"TNumberTypeEx"_qs, {u"ntNone"_qs, u"ntUnsignedInt"_qs, u"ntSignedInt"_qs, u"ntFloat"_qs});
     RegisterEnumType(u"TRadix"_qs, {u"rdxBinary"_qs, u"rdxOctal"_qs, u"rdxDecimal"_qs, u"rdxHexadecimal"_qs});
     BoolProperty<TXPEdit>(edit, "AutoSelect", &TXPEdit::AutoSelect, &TXPEdit::SetAutoSelect);
     BoolProperty<TXPEdit>(edit, "AutoSize", &TXPEdit::AutoSize, &TXPEdit::SetAutoSize);
@@ -671,8 +667,7 @@ void RegisterEditProperties() {
     PublishProperty<TXPEdit, int32_t>(
         edit, u"CharCase"_qs, u"TEditCharCase"_qs, [](TXPEdit* e) { return int32_t(e->CharCase()); },
         [](TXPEdit* e, int32_t v) {
-            if (v < ecNormal || v > ecLowerCase)
-                throw EScriptError(QStringLiteral("Invalid char case %1").arg(v));
+            if (v < ecNormal || v > ecLowerCase) throw EScriptError(QStringLiteral("Invalid char case %1").arg(v));
             e->SetCharCase(static_cast<TEditCharCase>(v));
         });
     // 0 is no limit, as the line edit's largest length is.
@@ -688,8 +683,7 @@ void RegisterEditProperties() {
     // The number settings only store while the form is read, so that the text read with
     // them is not converted.
     LoadingAwareProperty<TXPEdit>(
-        edit, u"NumberPrecision"_qs, u"TPrecision"_qs,
-        [](TXPEdit* e) { return int32_t(e->NumberPrecision()); },
+        edit, u"NumberPrecision"_qs, u"TPrecision"_qs, [](TXPEdit* e) { return int32_t(e->NumberPrecision()); },
         [](TXPEdit* e, int32_t v) {
             if (v < 0 || v > 15) throw EScriptError(QStringLiteral("Invalid number precision %1").arg(v));
             e->SetNumberPrecision(TPrecision(v));
@@ -697,26 +691,23 @@ void RegisterEditProperties() {
     LoadingAwareProperty<TXPEdit>(
         edit, u"NumberRadix"_qs, u"TRadix"_qs, [](TXPEdit* e) { return int32_t(e->NumberRadix()); },
         [](TXPEdit* e, int32_t v) {
-            if (v < rdxBinary || v > rdxHexadecimal)
-                throw EScriptError(QStringLiteral("Invalid radix %1").arg(v));
+            if (v < rdxBinary || v > rdxHexadecimal) throw EScriptError(QStringLiteral("Invalid radix %1").arg(v));
             e->SetNumberRadix(static_cast<TRadix>(v));
         });
     LoadingAwareProperty<TXPEdit>(
         edit, u"NumberType"_qs, u"TNumberTypeEx"_qs, [](TXPEdit* e) { return int32_t(e->NumberType()); },
         [](TXPEdit* e, int32_t v) {
-            if (v < ntNone || v > ntFloat)
-                throw EScriptError(QStringLiteral("Invalid number type %1").arg(v));
+            if (v < ntNone || v > ntFloat) throw EScriptError(QStringLiteral("Invalid number type %1").arg(v));
             e->SetNumberType(static_cast<TNumberTypeEx>(v));
         });
-    BoolProperty<TXPCustomButtonEdit>(&TXPCustomButtonEdit_Class, "ShowButton",
-                                      &TXPCustomButtonEdit::ShowButton, &TXPCustomButtonEdit::SetShowButton);
+    BoolProperty<TXPCustomButtonEdit>(&TXPCustomButtonEdit_Class, "ShowButton", &TXPCustomButtonEdit::ShowButton,
+                                      &TXPCustomButtonEdit::SetShowButton);
 }
 
 // The limits, step and typing switch of a spin edit of either width.
 template <class W, class TInt> void RegisterSpinProperties(TClass Class, const QString& AType) {
     PublishProperty<W, TInt>(
-        Class, u"MinValue"_qs, AType, [](W* e) { return e->MinValue(); },
-        [](W* e, TInt v) { e->SetMinValue(v); });
+        Class, u"MinValue"_qs, AType, [](W* e) { return e->MinValue(); }, [](W* e, TInt v) { e->SetMinValue(v); });
     PublishProperty<W, TInt>(
         Class, u"Increment"_qs, AType, [](W* e) { return e->Increment(); },
         [](W* e, TInt v) { e->SetIncrement(v); });
@@ -815,8 +806,7 @@ void RegisterEditsAndLists() {
         [](TXPWideSpinEdit* e, int64_t v) { e->SetValue(v); });
     RegisterSpinProperties<TXPWideSpinEdit, int64_t>(&TCustomXPWideSpinEdit_Class, u"Int64"_qs);
     PublishProperty<TXPWideSpinEdit, int64_t>(
-        &TCustomXPWideSpinEdit_Class, u"MaxValue"_qs, u"Int64"_qs,
-        [](TXPWideSpinEdit* e) { return e->MaxValue(); },
+        &TCustomXPWideSpinEdit_Class, u"MaxValue"_qs, u"Int64"_qs, [](TXPWideSpinEdit* e) { return e->MaxValue(); },
         [](TXPWideSpinEdit* e, int64_t v) { e->SetMaxValue(v); });
     Control(&TXPCustomButtonEdit_Class);
     RegisterComponentClass(&TXPEditButton_Class);
@@ -860,8 +850,7 @@ void RegisterEditsAndLists() {
         });
     Control(&TWinXPCustomTabControl_Class).IsContainer = true;
     const TComponentHookup tabChange = [](TComponentAdapter& a, QObject* o) {
-        HookNotifyAfter(a, dynamic_cast<TWinXPCustomTabControl*>(o), &TWinXPCustomTabControl::OnChange,
-                        u"OnChange"_qs);
+        HookNotifyAfter(a, dynamic_cast<TWinXPCustomTabControl*>(o), &TWinXPCustomTabControl::OnChange, u"OnChange"_qs);
     };
     PublishEvent(&TWinXPCustomTabControl_Class, u"OnChange"_qs, u"TNotifyEvent"_qs);
     Control(&TWinXPPageControl_Class, &Make<TWinXPPageControl>, tabChange).IsContainer = true;
@@ -972,8 +961,7 @@ void SetProperty(TClass Class, const char* Name, const char* Type, const char* W
                 bits = given.AsInteger();
             }
             if (bits < 0 || bits >= (int64_t{1} << (Highest + 1)))
-                throw EScriptError(
-                    QStringLiteral("Invalid %1 options %2").arg(QLatin1String(What)).arg(bits));
+                throw EScriptError(QStringLiteral("Invalid %1 options %2").arg(QLatin1String(What)).arg(bits));
             Set(w, uint64_t(bits));
         });
 }
@@ -1016,9 +1004,7 @@ void ReferenceProperty(TClass Class, const char* Name, const char* Type, std::fu
             if (!v.IsNull() && !v.IsEmpty()) {
                 TComponentAdapter* adapter = VariantToComponent(v);
                 target = adapter ? adapter->ObjectAs<T>() : nullptr;
-                if (!target)
-                    throw EScriptError(
-                        QStringLiteral("%1 takes a component of its kind").arg(QLatin1String(Name)));
+                if (!target) throw EScriptError(QStringLiteral("%1 takes a component of its kind").arg(QLatin1String(Name)));
             }
             Set(w, target);
             return TScriptValue();
@@ -1031,9 +1017,9 @@ void ReferenceProperty(TClass Class, const char* Name, const char* Type, std::fu
 // labels and the extended edits.
 void RegisterPublishedSettings() {
     // The anti-aliased text switch every themed control has.
-    for (const TClass cls :
-         {&TCustomXPEdit_Class, &TCustomXPListBox_Class, &TXPSpeedButton_Class, &TWinXPCustomTabControl_Class,
-          &TXPGroupBox_Class, &TXPCustomRadioGroup_Class, &TXPCheckBoxesControl_Class})
+    for (const TClass cls : {&TCustomXPEdit_Class, &TCustomXPListBox_Class, &TXPSpeedButton_Class,
+                             &TWinXPCustomTabControl_Class, &TXPGroupBox_Class, &TXPCustomRadioGroup_Class,
+                             &TXPCheckBoxesControl_Class})
         PublishProperty<QWidget, bool>(
             cls, u"SmoothDraw"_qs, u"Boolean"_qs,
             [](QWidget* w) {
@@ -1049,16 +1035,13 @@ void RegisterPublishedSettings() {
     PlainBool<TXPListBox>(list, "AutoComplete", &TXPListBox::AutoComplete);
     BoolProperty<TXPListBox>(list, "AlphaNumericSorting", &TXPListBox::AlphaNumericSorting,
                              &TXPListBox::SetAlphaNumericSorting);
-    BoolProperty<TXPListBox>(list, "ExtendedSelect", &TXPListBox::ExtendedSelect,
-                             &TXPListBox::SetExtendedSelect);
+    BoolProperty<TXPListBox>(list, "ExtendedSelect", &TXPListBox::ExtendedSelect, &TXPListBox::SetExtendedSelect);
     BoolProperty<TXPListBox>(list, "MultiSelect", &TXPListBox::MultiSelect, &TXPListBox::SetMultiSelect);
     BoolProperty<TXPListBox>(list, "Sorted", &TXPListBox::Sorted, &TXPListBox::SetSorted);
-    BoolProperty<TXPListBox>(list, "UseCheckBoxes", &TXPListBox::UseCheckBoxes,
-                             &TXPListBox::SetUseCheckBoxes);
+    BoolProperty<TXPListBox>(list, "UseCheckBoxes", &TXPListBox::UseCheckBoxes, &TXPListBox::SetUseCheckBoxes);
     IntProperty<TXPListBox>(list, "ItemHeight", &TXPListBox::ItemHeight, &TXPListBox::SetItemHeight);
     PublishProperty<TXPListBox, int64_t>(
-        list, u"AutoCompleteDelay"_qs, u"Cardinal"_qs,
-        [](TXPListBox* l) { return int64_t(l->AutoCompleteDelay()); },
+        list, u"AutoCompleteDelay"_qs, u"Cardinal"_qs, [](TXPListBox* l) { return int64_t(l->AutoCompleteDelay()); },
         [](TXPListBox* l, int64_t v) {
             if (v < 0 || v > 0xFFFFFFFFll) throw EScriptError(QStringLiteral("Invalid delay %1").arg(v));
             l->SetAutoCompleteDelay(uint32_t(v));
@@ -1071,8 +1054,7 @@ void RegisterPublishedSettings() {
         });
     EnumProperty<TXPListBox>(
         list, "BorderStyle", "TBorderStyle", {u"bsNone"_qs, u"bsSingle"_qs},
-        [](TXPListBox* l) { return int(l->BorderSingle()); },
-        [](TXPListBox* l, int v) { l->SetBorderSingle(v == 1); });
+        [](TXPListBox* l) { return int(l->BorderSingle()); }, [](TXPListBox* l, int v) { l->SetBorderSingle(v == 1); });
     EnumProperty<TXPListBox>(
         list, "Style", "TXPListBoxStyle", {u"lbStandard"_qs, u"lbOwnerDrawFixed"_qs},
         [](TXPListBox* l) { return int(l->Style()); },
@@ -1085,14 +1067,12 @@ void RegisterPublishedSettings() {
         [](TXPListBox* l, int v) { l->SetScrollBars(static_cast<TXPScrollStyle>(v)); });
 
     const TClass speed = &TXPSpeedButton_Class;
-    BoolProperty<TXPSpeedButton>(speed, "AllowAllUp", &TXPSpeedButton::AllowAllUp,
-                                 &TXPSpeedButton::SetAllowAllUp);
+    BoolProperty<TXPSpeedButton>(speed, "AllowAllUp", &TXPSpeedButton::AllowAllUp, &TXPSpeedButton::SetAllowAllUp);
     BoolProperty<TXPSpeedButton>(speed, "Down", &TXPSpeedButton::Down, &TXPSpeedButton::SetDown);
     BoolProperty<TXPSpeedButton>(speed, "Flat", &TXPSpeedButton::Flat, &TXPSpeedButton::SetFlat);
     BoolProperty<TXPSpeedButton>(speed, "Transparent", &TXPSpeedButton::Transparent,
                                  &TXPSpeedButton::SetTransparent);
-    IntProperty<TXPSpeedButton>(speed, "GroupIndex", &TXPSpeedButton::GroupIndex,
-                                &TXPSpeedButton::SetGroupIndex);
+    IntProperty<TXPSpeedButton>(speed, "GroupIndex", &TXPSpeedButton::GroupIndex, &TXPSpeedButton::SetGroupIndex);
     IntProperty<TXPSpeedButton>(speed, "Margin", &TXPSpeedButton::Margin, &TXPSpeedButton::SetMargin);
     IntProperty<TXPSpeedButton>(speed, "Spacing", &TXPSpeedButton::Spacing, &TXPSpeedButton::SetSpacing);
     PublishProperty<TXPSpeedButton, int32_t>(
@@ -1102,8 +1082,7 @@ void RegisterPublishedSettings() {
             b->SetNumGlyphs(v);
         });
     PublishProperty<TXPSpeedButton, int32_t>(
-        speed, u"FadeStrength"_qs, u"TXPFadeStrength"_qs,
-        [](TXPSpeedButton* b) { return int32_t(b->FadeStrength()); },
+        speed, u"FadeStrength"_qs, u"TXPFadeStrength"_qs, [](TXPSpeedButton* b) { return int32_t(b->FadeStrength()); },
         [](TXPSpeedButton* b, int32_t v) {
             if (v < 0 || v > 255) throw EScriptError(QStringLiteral("Invalid fade strength %1").arg(v));
             b->SetFadeStrength(uint8_t(v));
@@ -1117,13 +1096,11 @@ void RegisterPublishedSettings() {
     LoadingAwareProperty<TXPSpeedButton>(
         speed, u"Style"_qs, u"TXPSpeedStyle"_qs, [](TXPSpeedButton* b) { return int32_t(b->Style()); },
         [](TXPSpeedButton* b, int32_t v) {
-            if (v < xssButton || v > xssDropDown)
-                throw EScriptError(QStringLiteral("Invalid speed button style %1").arg(v));
+            if (v < xssButton || v > xssDropDown) throw EScriptError(QStringLiteral("Invalid speed button style %1").arg(v));
             b->SetStyle(static_cast<TXPSpeedStyle>(v));
         });
     EnumProperty<TXPSpeedButton>(
-        speed, "Layout", "TButtonLayout",
-        {u"blGlyphLeft"_qs, u"blGlyphRight"_qs, u"blGlyphTop"_qs, u"blGlyphBottom"_qs},
+        speed, "Layout", "TButtonLayout", {u"blGlyphLeft"_qs, u"blGlyphRight"_qs, u"blGlyphTop"_qs, u"blGlyphBottom"_qs},
         [](TXPSpeedButton* b) { return int(b->Layout()); },
         [](TXPSpeedButton* b, int v) { b->SetLayout(static_cast<TButtonLayout>(v)); });
 
@@ -1135,25 +1112,21 @@ void RegisterPublishedSettings() {
         [](TWinXPCustomTabControl* t, int v) { t->SetTabPosition(static_cast<TWinXPTabPosition>(v)); });
 
     ReferenceProperty<TWinXPPageControl, TWinXPTabSheet>(
-        &TWinXPPageControl_Class, "ActivePage", "TWinXPTabSheet",
-        [](TWinXPPageControl* p) { return p->ActivePage(); },
+        &TWinXPPageControl_Class, "ActivePage", "TWinXPTabSheet", [](TWinXPPageControl* p) { return p->ActivePage(); },
         [](TWinXPPageControl* p, TWinXPTabSheet* sheet) { p->SetActivePage(sheet); });
     // The image lists a form holds, named by the tab controls and the image combo box.
     ReferenceProperty<TWinXPCustomTabControl, TImageList>(
-        &TWinXPCustomTabControl_Class, "Images", "TXPImageList",
-        [](TWinXPCustomTabControl* t) { return t->Images(); },
+        &TWinXPCustomTabControl_Class, "Images", "TXPImageList", [](TWinXPCustomTabControl* t) { return t->Images(); },
         [](TWinXPCustomTabControl* t, TImageList* l) { t->SetImages(l); });
     ReferenceProperty<TXPCustomImageComboBox, TImageList>(
-        &TXPCustomImageComboBox_Class, "Images", "TXPImageList",
-        [](TXPCustomImageComboBox* c) { return c->Images(); },
+        &TXPCustomImageComboBox_Class, "Images", "TXPImageList", [](TXPCustomImageComboBox* c) { return c->Images(); },
         [](TXPCustomImageComboBox* c, TImageList* l) { c->SetImages(l); });
     // The pop-up menu of the form the drop-down part opens.
     ReferenceProperty<TXPSpeedButton, QMenu>(
         speed, "DropdownMenu", "TPopupMenu", [](TXPSpeedButton* b) { return b->DropdownMenu.data(); },
         [](TXPSpeedButton* b, QMenu* m) { b->DropdownMenu = m; });
     ReferenceProperty<TXPSplitButton, QWidget>(
-        &TXPSplitButton_Class, "PopupControl", "TWinControl",
-        [](TXPSplitButton* b) { return b->PopupControl(); },
+        &TXPSplitButton_Class, "PopupControl", "TWinControl", [](TXPSplitButton* b) { return b->PopupControl(); },
         [](TXPSplitButton* b, QWidget* w) { b->SetPopupControl(w); });
     PublishProperty<TXPSplitButton, bool>(
         &TXPSplitButton_Class, u"AutoAddCloseButton"_qs, u"Boolean"_qs,
@@ -1208,8 +1181,8 @@ void RegisterPublishedSettings() {
             l->Layout = static_cast<TTextLayout>(v);
             l->update();
         });
-    BoolProperty<TXPURLLabel>(&TXPURLLabel_Class, "OpenInInternetExplorer",
-                              &TXPURLLabel::OpenInInternetExplorer, &TXPURLLabel::SetOpenInInternetExplorer);
+    BoolProperty<TXPURLLabel>(&TXPURLLabel_Class, "OpenInInternetExplorer", &TXPURLLabel::OpenInInternetExplorer,
+                              &TXPURLLabel::SetOpenInInternetExplorer);
     // The plain labels' text layout: word wrap, the horizontal alignment and the vertical one.
     for (const TClass label : {&TXPURLLabel_Class, &TXPUnicodeLabel_Class}) {
         BoolProperty<QLabel>(label, "WordWrap", &QLabel::wordWrap, &QLabel::setWordWrap);
@@ -1256,20 +1229,17 @@ void RegisterPublishedSettings() {
     PlainText<TXPDirectoryEdit>(&TXPDirectoryEdit_Class, "DialogText", &TXPDirectoryEdit::DialogText);
     PlainText<TXPDirectoryEdit>(&TXPDirectoryEdit_Class, "InitialDir", &TXPDirectoryEdit::InitialDir);
     PublishProperty<TXPDirectoryEdit, bool>(
-        &TXPDirectoryEdit_Class, u"MultipleDirs"_qs, u"Boolean"_qs,
-        [](TXPDirectoryEdit* e) { return e->MultipleDirs; },
+        &TXPDirectoryEdit_Class, u"MultipleDirs"_qs, u"Boolean"_qs, [](TXPDirectoryEdit* e) { return e->MultipleDirs; },
         [](TXPDirectoryEdit* e, bool v) { e->MultipleDirs = v; });
     PlainText<TXPFileNameEdit>(&TXPFileNameEdit_Class, "DefaultExt", &TXPFileNameEdit::DefaultExt);
     PlainText<TXPFileNameEdit>(&TXPFileNameEdit_Class, "Filter", &TXPFileNameEdit::Filter);
     PlainText<TXPFileNameEdit>(&TXPFileNameEdit_Class, "InitialDir", &TXPFileNameEdit::InitialDir);
     PlainText<TXPFileNameEdit>(&TXPFileNameEdit_Class, "Title", &TXPFileNameEdit::Title);
     PublishProperty<TXPFileNameEdit, int32_t>(
-        &TXPFileNameEdit_Class, u"FilterIndex"_qs, u"Integer"_qs,
-        [](TXPFileNameEdit* e) { return e->FilterIndex; },
+        &TXPFileNameEdit_Class, u"FilterIndex"_qs, u"Integer"_qs, [](TXPFileNameEdit* e) { return e->FilterIndex; },
         [](TXPFileNameEdit* e, int32_t v) { e->FilterIndex = v; });
     PublishProperty<TXPFileNameEdit, bool>(
-        &TXPFileNameEdit_Class, u"UseSaveDialog"_qs, u"Boolean"_qs,
-        [](TXPFileNameEdit* e) { return e->UseSaveDialog; },
+        &TXPFileNameEdit_Class, u"UseSaveDialog"_qs, u"Boolean"_qs, [](TXPFileNameEdit* e) { return e->UseSaveDialog; },
         [](TXPFileNameEdit* e, bool v) { e->UseSaveDialog = v; });
 
     const TClass history = &TXPHistoryEdit_Class;
@@ -1285,13 +1255,11 @@ void RegisterPublishedSettings() {
     PlainBool<TXPComboBox>(combo, "AutoDropWidth", &TXPComboBox::AutoDropWidth);
     BoolProperty<TXPComboBox>(combo, "ReadOnly", &TXPComboBox::ReadOnly, &TXPComboBox::SetReadOnly);
     BoolProperty<TXPComboBox>(combo, "ShowButton2", &TXPComboBox::ShowButton2, &TXPComboBox::SetShowButton2);
-    IntProperty<TXPComboBox>(combo, "DropDownCount", &TXPComboBox::DropDownCount,
-                             &TXPComboBox::SetDropDownCount);
+    IntProperty<TXPComboBox>(combo, "DropDownCount", &TXPComboBox::DropDownCount, &TXPComboBox::SetDropDownCount);
     BoolProperty<TXPComboBox>(combo, "Transparent", &TXPComboBox::Transparent, &TXPComboBox::SetTransparent);
     IntProperty<TXPComboBox>(combo, "ItemHeight", &TXPComboBox::ItemHeight, &TXPComboBox::SetItemHeight);
     PublishProperty<TXPComboBox, int64_t>(
-        combo, u"AutoCompleteDelay"_qs, u"Cardinal"_qs,
-        [](TXPComboBox* c) { return int64_t(c->AutoCompleteDelay()); },
+        combo, u"AutoCompleteDelay"_qs, u"Cardinal"_qs, [](TXPComboBox* c) { return int64_t(c->AutoCompleteDelay()); },
         [](TXPComboBox* c, int64_t v) {
             if (v < 0 || v > 0xFFFFFFFFll) throw EScriptError(QStringLiteral("Invalid delay %1").arg(v));
             c->SetAutoCompleteDelay(uint32_t(v));
@@ -1329,17 +1297,16 @@ void RegisterFormPieces() {
     Control(&TXPIcon_Class, &Make<TXPIcon>);
     // The icon file's bytes as the form file's binary value holds them, one character a byte.
     PublishProperty<TXPIcon, QString>(
-        &TXPIcon_Class, u"Data"_qs, u"TXPIconData"_qs,
-        [](TXPIcon* i) { return QString::fromLatin1(i->Data()); },
+        &TXPIcon_Class, u"Data"_qs, u"TXPIconData"_qs, [](TXPIcon* i) { return QString::fromLatin1(i->Data()); },
         [](TXPIcon* i, QString v) {
             for (QChar c : v)
-                if (c.unicode() > 255)
-                    throw EScriptError(QStringLiteral("The icon data holds a character above 255"));
+                if (c.unicode() > 255) throw EScriptError(QStringLiteral("The icon data holds a character above 255"));
             // Data that is no 32-bit icon raises and leaves the icon as it was.
             i->SetData(v.toLatin1());
         });
-    PublishProperty<TXPIcon, int32_t>(&TXPIcon_Class, u"ImageWidth"_qs, u"Integer"_qs,
-                                      [](TXPIcon* i) { return int32_t(i->Image().width()); }, {});
+    PublishProperty<TXPIcon, int32_t>(
+        &TXPIcon_Class, u"ImageWidth"_qs, u"Integer"_qs, [](TXPIcon* i) { return int32_t(i->Image().width()); },
+        {});
     Control(&TXPSmoothLabel_Class, &Make<TXPSmoothLabel>);
     BoolProperty<TXPSmoothLabel>(&TXPSmoothLabel_Class, "EndEllipsis", &TXPSmoothLabel::EndEllipsis,
                                  &TXPSmoothLabel::SetEndEllipsis);
@@ -1354,8 +1321,7 @@ struct TInstrumentEntry {
 };
 
 template <class W> TInstrumentEntry Instrument(const TMetaClass& Class) {
-    return {&Class, &Make<W>, &W::staticMetaObject,
-            std::is_base_of_v<TCustomGraphicInstrumentWithBackground, W>};
+    return {&Class, &Make<W>, &W::staticMetaObject, std::is_base_of_v<TCustomGraphicInstrumentWithBackground, W>};
 }
 
 const std::vector<TInstrumentEntry>& InstrumentEntries() {
@@ -1446,8 +1412,7 @@ void RegisterInstrumentLabelProperties() {
     BoolProperty<TLabel>(label, "Transparent", &TLabel::Transparent, &TLabel::SetTransparent);
     EnumProperty<TLabel>(
         label, "Alignment", "TAlignment", {u"taLeftJustify"_qs, u"taRightJustify"_qs, u"taCenter"_qs},
-        [](TLabel* l) { return int(l->Alignment()); },
-        [](TLabel* l, int v) { l->SetAlignment(TAlignment(v)); });
+        [](TLabel* l) { return int(l->Alignment()); }, [](TLabel* l, int v) { l->SetAlignment(TAlignment(v)); });
     EnumProperty<TLabel>(
         label, "Layout", "TTextLayout", {u"tlTop"_qs, u"tlCenter"_qs, u"tlBottom"_qs},
         [](TLabel* l) { return int(l->Layout()); }, [](TLabel* l, int v) { l->SetLayout(TTextLayout(v)); });
@@ -1486,8 +1451,7 @@ void RegisterInstruments() {
     // The outline a shape draws; its pen and brush keep their defaults.
     EnumProperty<TCustomInstrumentShape>(
         &TInstrumentShape_Class, "Shape", "TShapeType",
-        {u"stRectangle"_qs, u"stSquare"_qs, u"stRoundRect"_qs, u"stRoundSquare"_qs, u"stEllipse"_qs,
-         u"stCircle"_qs},
+        {u"stRectangle"_qs, u"stSquare"_qs, u"stRoundRect"_qs, u"stRoundSquare"_qs, u"stEllipse"_qs, u"stCircle"_qs},
         [](TCustomInstrumentShape* s) { return int(s->Shape); },
         [](TCustomInstrumentShape* s, int v) {
             s->Shape = TShapeType(v);
@@ -1505,9 +1469,7 @@ void RegisterInstruments() {
         SetProperty<TGraphic>(
             entry.Class, "BackgroundOptions", "TInstrumentBackgroundOptions", "background", iboNoise,
             [](TGraphic* g) { return g->BackgroundOptions().Bits(); },
-            [](TGraphic* g, uint64_t bits) {
-                g->SetBackgroundOptions(TInstrumentBackgroundOptions::FromBits(bits));
-            });
+            [](TGraphic* g, uint64_t bits) { g->SetBackgroundOptions(TInstrumentBackgroundOptions::FromBits(bits)); });
         if (entry.Class == &TInstrumentBackground_Class) continue;
         PublishProperty<TGraphic, int32_t>(
             entry.Class, u"Margin"_qs, u"Integer"_qs, [](TGraphic* g) { return int32_t(g->Margin()); },
@@ -1518,25 +1480,22 @@ void RegisterInstruments() {
     }
     // Any progress bar: the signal-linked one of the forms or the plain one.
     using TBar = TCustomInstrumentProgressBar;
-    PublishGradientProperty(&TInstrumentProgressBar_Class, u"ActiveColors"_qs,
-                            [](QObject* c) -> TXPGradient* {
-                                auto* bar = dynamic_cast<TBar*>(c);
-                                return bar ? &bar->ActiveColors() : nullptr;
-                            });
-    PublishGradientProperty(&TInstrumentProgressBar_Class, u"InactiveColors"_qs,
-                            [](QObject* c) -> TXPGradient* {
-                                auto* bar = dynamic_cast<TBar*>(c);
-                                return bar ? &bar->InactiveColors() : nullptr;
-                            });
+    PublishGradientProperty(&TInstrumentProgressBar_Class, u"ActiveColors"_qs, [](QObject* c) -> TXPGradient* {
+        auto* bar = dynamic_cast<TBar*>(c);
+        return bar ? &bar->ActiveColors() : nullptr;
+    });
+    PublishGradientProperty(&TInstrumentProgressBar_Class, u"InactiveColors"_qs, [](QObject* c) -> TXPGradient* {
+        auto* bar = dynamic_cast<TBar*>(c);
+        return bar ? &bar->InactiveColors() : nullptr;
+    });
     // How the bar paints its gradients: the options that turn them on, and its direction (the
     // bar turns round unless a form file is being read).
     RegisterEnumType(u"TProgressBarOption"_qs, {u"pboDrawInactiveArea"_qs, u"pboGradient"_qs, u"pboSmooth"_qs,
-                                                u"pboDarkenedInactive"_qs, u"pboBlur"_qs});
+                                               u"pboDarkenedInactive"_qs, u"pboBlur"_qs});
     RegisterSetType(u"TProgressBarOptions"_qs, u"TProgressBarOption"_qs);
-    SetProperty<TBar>(
-        &TInstrumentProgressBar_Class, "Options", "TProgressBarOptions", "progress bar", pboBlur,
-        [](TBar* b) { return b->Options().Bits(); },
-        [](TBar* b, uint64_t bits) { b->SetOptions(TProgressBarOptions::FromBits(bits)); });
+    SetProperty<TBar>(&TInstrumentProgressBar_Class, "Options", "TProgressBarOptions", "progress bar", pboBlur,
+                      [](TBar* b) { return b->Options().Bits(); },
+                      [](TBar* b, uint64_t bits) { b->SetOptions(TProgressBarOptions::FromBits(bits)); });
     RegisterEnumType(u"TProgressBarOrientation"_qs, {u"pbHorizontal"_qs, u"pbVertical"_qs});
     LoadingAwareProperty<TBar>(
         &TInstrumentProgressBar_Class, u"Orientation"_qs, u"TProgressBarOrientation"_qs,
@@ -1553,11 +1512,10 @@ void RegisterInstruments() {
         TColor (TBar::*Get)() const;
         void (TBar::*Set)(TColor);
     };
-    for (const TBarColor& c :
-         {TBarColor{"BarColor", &TBar::BarColor, &TBar::SetBarColor},
-          TBarColor{"BarMiddleColor", &TBar::BarMiddleColor, &TBar::SetBarMiddleColor},
-          TBarColor{"BarEndColor", &TBar::BarEndColor, &TBar::SetBarEndColor},
-          TBarColor{"BarInactiveColor", &TBar::BarInactiveColor, &TBar::SetBarInactiveColor}}) {
+    for (const TBarColor& c : {TBarColor{"BarColor", &TBar::BarColor, &TBar::SetBarColor},
+                               TBarColor{"BarMiddleColor", &TBar::BarMiddleColor, &TBar::SetBarMiddleColor},
+                               TBarColor{"BarEndColor", &TBar::BarEndColor, &TBar::SetBarEndColor},
+                               TBarColor{"BarInactiveColor", &TBar::BarInactiveColor, &TBar::SetBarInactiveColor}}) {
         const auto get = c.Get;
         const auto set = c.Set;
         PublishProperty<TBar, int64_t>(
@@ -1565,12 +1523,11 @@ void RegisterInstruments() {
             [get](TBar* b) { return int64_t((b->*get)()); },
             [set](TBar* b, int64_t v) { (b->*set)(static_cast<TColor>(v)); });
     }
-    EnumProperty<TBar>(
-        &TInstrumentProgressBar_Class, "ColorScheme", "TLEDColorScheme",
-        {u"lcsCustom"_qs, u"lcsRed"_qs, u"lcsGreen"_qs, u"lcsOrange"_qs, u"lcsBlack"_qs, u"lcsBlue"_qs,
-         u"lcsPurple"_qs, u"lcsYellow"_qs, u"lcsWhite"_qs},
-        [](TBar* b) { return int(b->ColorScheme()); },
-        [](TBar* b, int v) { b->SetColorScheme(TLEDColorScheme(v)); });
+    EnumProperty<TBar>(&TInstrumentProgressBar_Class, "ColorScheme", "TLEDColorScheme",
+                       {u"lcsCustom"_qs, u"lcsRed"_qs, u"lcsGreen"_qs, u"lcsOrange"_qs, u"lcsBlack"_qs,
+                        u"lcsBlue"_qs, u"lcsPurple"_qs, u"lcsYellow"_qs, u"lcsWhite"_qs},
+                       [](TBar* b) { return int(b->ColorScheme()); },
+                       [](TBar* b, int v) { b->SetColorScheme(TLEDColorScheme(v)); });
     for (const TMetaClass* cls : {&TSignalLinkManager_Class, &TSignalInstrumentManagerWrapper_Class}) {
         RegisterComponentClass(
             cls,

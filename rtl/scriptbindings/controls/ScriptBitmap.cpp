@@ -4,11 +4,11 @@
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <QPointer>
+#include <QtEndian>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
-#include <QPointer>
-#include <QtEndian>
 
 #include "platform/PictureFormats.h"
 #include "rtl/controls/base/AlphaImage.h"
@@ -47,8 +47,7 @@ void TScriptBitmap::Assign(QImage image) {
 TScriptBitmap::~TScriptBitmap() = default;
 
 void TScriptBitmap::SetSize(int width, int height) {
-    if (width < 0 || height < 0 || width > cMaxSide || height > cMaxSide ||
-        int64_t{width} * height > cMaxPixels)
+    if (width < 0 || height < 0 || width > cMaxSide || height > cMaxSide || int64_t{width} * height > cMaxPixels)
         throw EScriptError(QStringLiteral("Invalid bitmap size %1 x %2").arg(width).arg(height));
     if (FWidth == width && FHeight == height) return;
     FWidth = width;
@@ -115,11 +114,9 @@ QString BitmapToData(const QImage& image) {
 
 QImage BitmapFromData(const QString& data) {
     for (QChar c : data)
-        if (c.unicode() > 255)
-            throw EScriptError(QStringLiteral("The bitmap data hold a character above 255"));
+        if (c.unicode() > 255) throw EScriptError(QStringLiteral("The bitmap data hold a character above 255"));
     const QByteArray bytes = data.toLatin1();
-    if (bytes.isEmpty() || (bytes.size() == 4 && qFromLittleEndian<quint32>(bytes.constData()) == 0))
-        return QImage();
+    if (bytes.isEmpty() || (bytes.size() == 4 && qFromLittleEndian<quint32>(bytes.constData()) == 0)) return QImage();
     if (!bytes.startsWith("BM") &&
         (bytes.size() < 4 || qFromLittleEndian<quint32>(bytes.constData()) != quint32(bytes.size() - 4)))
         throw EScriptError(QStringLiteral("The bitmap data hold %1 bytes, not the count they begin with")
@@ -132,10 +129,8 @@ QImage BitmapFromData(const QString& data) {
         throw EScriptError(QStringLiteral("The bitmap data hold no bitmap: %1").arg(e.Message()));
     }
     const QImage& image = bitmap.Image();
-    if (image.width() > cMaxSide || image.height() > cMaxSide ||
-        int64_t{image.width()} * image.height() > cMaxPixels)
-        throw EScriptError(
-            QStringLiteral("The bitmap of %1 x %2 is too large").arg(image.width()).arg(image.height()));
+    if (image.width() > cMaxSide || image.height() > cMaxSide || int64_t{image.width()} * image.height() > cMaxPixels)
+        throw EScriptError(QStringLiteral("The bitmap of %1 x %2 is too large").arg(image.width()).arg(image.height()));
     return image;
 }
 
@@ -167,10 +162,8 @@ void PublishControlBitmap(TClass cls, const char* name, std::function<QImage(QOb
 
 TScriptBitmap* VariantToBitmap(const TScriptValue& value) {
     const TScriptValue& v = value.Deref();
-    if (v.IsNull() || v.IsEmpty() || (v.Kind() == TScriptValue::vkInteger && v.AsInteger() == 0))
-        return nullptr;
-    auto* bitmap =
-        v.Kind() == TScriptValue::vkObject ? dynamic_cast<TScriptBitmap*>(VariantToObject(v)) : nullptr;
+    if (v.IsNull() || v.IsEmpty() || (v.Kind() == TScriptValue::vkInteger && v.AsInteger() == 0)) return nullptr;
+    auto* bitmap = v.Kind() == TScriptValue::vkObject ? dynamic_cast<TScriptBitmap*>(VariantToObject(v)) : nullptr;
     if (!bitmap) throw EScriptError(QStringLiteral("A bitmap is expected"));
     return bitmap;
 }
@@ -202,22 +195,21 @@ QImage ReadPictureFile(const QString& fileName) {
         try {
             return LoadPictureFromFile(fileName)->Image();
         } catch (const Exception& e) {
-            throw EScriptError(QStringLiteral("Cannot load the bitmap %1: %2")
-                                   .arg(QFileInfo(fileName).fileName(), e.Message()));
+            throw EScriptError(
+                QStringLiteral("Cannot load the bitmap %1: %2").arg(QFileInfo(fileName).fileName(), e.Message()));
         }
     }
     QImageReader reader(fileName);
     QImage image = reader.read();
     if (image.isNull())
-        throw EScriptError(QStringLiteral("Cannot load the bitmap %1: %2")
-                               .arg(QFileInfo(fileName).fileName(), reader.errorString()));
+        throw EScriptError(
+            QStringLiteral("Cannot load the bitmap %1: %2").arg(QFileInfo(fileName).fileName(), reader.errorString()));
     return image;
 }
 
 void LoadFromFile(TScriptBitmap& b, QString fileName) {
     QImage image = ReadPictureFile(fileName);
-    if (image.width() > cMaxSide || image.height() > cMaxSide ||
-        int64_t{image.width()} * image.height() > cMaxPixels)
+    if (image.width() > cMaxSide || image.height() > cMaxSide || int64_t{image.width()} * image.height() > cMaxPixels)
         throw EScriptError(QStringLiteral("The bitmap %1 is too large").arg(QFileInfo(fileName).fileName()));
     b.Assign(std::move(image));
 }
@@ -229,8 +221,8 @@ void SaveToFile(TScriptBitmap& b, QString fileName) {
     const bool known = QImageWriter::supportedImageFormats().contains(suffix);
     QImageWriter writer(fileName, known ? suffix : QByteArray("bmp"));
     if (!writer.write(b.Image()))
-        throw EScriptError(QStringLiteral("Cannot save the bitmap %1: %2")
-                               .arg(QFileInfo(fileName).fileName(), writer.errorString()));
+        throw EScriptError(
+            QStringLiteral("Cannot save the bitmap %1: %2").arg(QFileInfo(fileName).fileName(), writer.errorString()));
 }
 
 void RegisterBitmapMembers() {
