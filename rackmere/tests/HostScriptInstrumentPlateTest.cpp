@@ -1,6 +1,6 @@
-// An instrument plate in a script form: the plate's routines and settings, the panels that
-// take its style, and the label, shape, edit and scroll bar on it, as a form file sets them
-// and the unit reads, changes and sees them drawn.
+// Instruments in a script form: the plate's routines and settings, the panels that take its
+// style, the label, shape, edit and scroll bar on it, and a graph's pens and fills, as a form
+// file sets them and the unit reads, changes and sees them drawn.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -151,4 +151,92 @@ TEST(HostScriptInstrumentPlate, AFormFilesPlateLabelShapeBarsAndEditReachTheCont
     EXPECT_GE(qGray(picture.pixel(at + QPoint(50, 30))), 240);
     EXPECT_LE(qGray(picture.pixel(at + QPoint(5, 30))), 200);
     EXPECT_LE(qGray(picture.pixel(at + QPoint(95, 30))), 200);
+}
+
+namespace {
+
+const char* const cGraphForm = R"(object GraphForm: TGraphForm
+  Left = 0
+  Top = 0
+  Width = 300
+  Height = 200
+  Caption = 'Graph'
+  object G: TInstrumentGraph
+    Left = 8
+    Top = 8
+    Width = 204
+    Height = 120
+    Max = 10
+    Polling.Enabled = False
+    Grid.Visible = False
+    LowThreshold.Enabled = True
+    LowThreshold.Value = 3
+    SignalForm.NormalFill.Style = bsSolid
+    SignalForm.NormalFill.Color = clBlue
+    SignalForm.LowFill.Style = bsSolid
+    SignalForm.LowFill.Color = clRed
+    SignalForm.NormalSignal.Width = 2
+  end
+end
+)";
+
+const char* const cGraphUnit = R"(procedure Main;
+var R, I, Made;
+begin
+  try
+  GraphForm.Show;
+  for I := 1 to 100 do
+    if I mod 20 < 10 then GraphForm.G.Value := 8 else GraphForm.G.Value := 1;
+  R := 'fills ' + IntToHex(GraphForm.G.SignalForm.NormalFill.Color, 6) + ' ' +
+       IntToStr(GraphForm.G.SignalForm.NormalFill.Style) + ' ' + IntToStr(GraphForm.G.SignalForm.HighFill.Style) +
+       ' pens ' + IntToHex(GraphForm.G.SignalForm.NormalSignal.Color, 6) + ' ' +
+       IntToStr(GraphForm.G.SignalForm.NormalSignal.Width) + ' ' + IntToHex(GraphForm.G.Grid.Pen.Color, 6) + ' ' +
+       IntToStr(GraphForm.G.LowThreshold.Pen.Style);
+  GraphForm.G.LowThreshold.Pen.Color := clYellow;
+  R := R + ' line ' + IntToHex(GraphForm.G.LowThreshold.Pen.Color, 6);
+  try
+    GraphForm.G.SignalForm.LowFill.Style := 99;
+  except
+    R := R + ' refused ' + IntToStr(GraphForm.G.SignalForm.LowFill.Style);
+  end;
+  Made := TGraphThreshold.Create(GraphForm.G);
+  try
+    R := R + ' ' + IntToStr(Made.Pen.Width);
+  except
+    R := R + ' made: ' + ExceptionMessage;
+  end;
+  except
+    R := 'error: ' + ExceptionMessage + ' after ' + R;
+  end;
+  ShowInfo(R, 'graph');
+end;
+)";
+
+} // namespace
+
+// The form file fills the normal zone blue and the low zone red under a trace that dips
+// below the low threshold; the script reads the pens and fills back, recolours the threshold
+// line, and a style out of range or the pen of a threshold no graph draws is refused.
+TEST(HostScriptInstrumentPlate, AGraphsPensAndFillsFromTheFormFileColourItsZones) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    TFormScriptRun run(u"instrument graph"_qs, u"Graph"_qs, QString::fromUtf8(cGraphForm),
+                       QString::fromUtf8(cGraphUnit));
+    const QStringList shown = run.Boxes.Take();
+    ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+    EXPECT_EQ(shown[0].toStdString(), "fills FF0000 0 1 pens 00FF00 2 008000 2 line 00FFFF refused 0 made: "
+                                      "Exception\r\nThe threshold has no pen until its graph draws it");
+    QWidget* form = VisibleWindow(u"Graph"_qs);
+    ASSERT_TRUE(form);
+    auto* graph = form->findChild<QWidget*>(u"G"_qs);
+    ASSERT_TRUE(graph);
+    const QImage picture = SaveScreenshot(*graph, u"script-form-instrument-graph"_qs);
+    int blue = 0, red = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            blue += c.blue() > 200 && c.red() < 60 && c.green() < 60;
+            red += c.red() > 200 && c.blue() < 60 && c.green() < 60;
+        }
+    EXPECT_GE(blue, 500) << "the normal zone is filled";
+    EXPECT_GE(red, 100) << "the low zone is filled";
 }
