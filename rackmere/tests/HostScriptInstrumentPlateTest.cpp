@@ -3,7 +3,7 @@
 // file sets them and the unit reads, changes and sees them drawn.
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include <cstdlib>
 
 #include "rackmere/tests/HostScriptSupport.h"
 #include "testing/ChildProcess.h"
@@ -64,6 +64,8 @@ const char* const cForm = R"(object PlateForm: TPlateForm
       Width = 100
       Height = 60
       Shape = stCircle
+      Brush.Color = clYellow
+      Pen.Width = 3
     end
     object V: TInstrumentScrollBar
       Left = 400
@@ -104,7 +106,9 @@ begin
        IntToHex(PlateForm.P.BackgroundColor, 6);
   PlateForm.Face.DisplayStyle := dsBlue;
   R := R + ' own ' + BoolToStr(PlateForm.Face.ParentDisplayStyle, True);
-  R := R + #10 + 'shape ' + IntToStr(PlateForm.Round.Shape) + ' ' + IntToStr(PlateForm.Round.Radius);
+  R := R + #10 + 'shape ' + IntToStr(PlateForm.Round.Shape) + ' ' + IntToStr(PlateForm.Round.Radius) + ' ' +
+       IntToHex(PlateForm.Round.Brush.Color, 6) + ' ' + IntToStr(PlateForm.Round.Pen.Width) + ' ' +
+       IntToStr(PlateForm.Round.Brush.Style);
   R := R + #10 + 'bars ' + IntToStr(PlateForm.H.Kind) + ' ' + IntToStr(PlateForm.H.Max) + ' ' +
        IntToStr(PlateForm.H.Position) + ' ' + IntToStr(PlateForm.V.Kind) + ' ' + IntToStr(PlateForm.V.LargeChange);
   PlateForm.H.Position := 80;
@@ -137,7 +141,7 @@ TEST(HostScriptInstrumentPlate, AFormFilesPlateLabelShapeBarsAndEditReachTheCont
     // The plate of script forms starts dark gray, so the low panel kept the gray face it
     // took when placed; the tall one turns white with the light plate.
     EXPECT_EQ(lines[1].toStdString(), "plate True True True A59B9B 9D9393 0000FF light 1 0 ADB2AD own False");
-    EXPECT_EQ(lines[2].toStdString(), "shape 5 16");
+    EXPECT_EQ(lines[2].toStdString(), "shape 5 16 00FFFF 3 0");
     EXPECT_EQ(lines[3].toStdString(), "bars 0 50 20 1 10 end 41");
     EXPECT_EQ(lines[4].toStdString(), "edit 123456");
     QWidget* form = VisibleWindow(u"Plate"_qs);
@@ -146,11 +150,14 @@ TEST(HostScriptInstrumentPlate, AFormFilesPlateLabelShapeBarsAndEditReachTheCont
     ASSERT_TRUE(shape);
     const QImage picture = SaveScreenshot(*form, u"script-form-instrument-plate"_qs);
     const QPoint at = shape->mapTo(form, QPoint(0, 0));
-    // A circle of diameter 60 in the middle of 100 x 60: its white brush inside (under the
+    // A circle of diameter 60 in the middle of 100 x 60: its yellow brush inside (under the
     // plate's streaks), the plate at the sides.
-    EXPECT_GE(qGray(picture.pixel(at + QPoint(50, 30))), 240);
-    EXPECT_LE(qGray(picture.pixel(at + QPoint(5, 30))), 200);
-    EXPECT_LE(qGray(picture.pixel(at + QPoint(95, 30))), 200);
+    const QColor inside = picture.pixelColor(at + QPoint(50, 30));
+    EXPECT_TRUE(inside.red() > 200 && inside.green() > 200 && inside.blue() < 80) << inside.name().toStdString();
+    for (const QPoint side : {QPoint(5, 30), QPoint(95, 30)}) {
+        const QColor plate = picture.pixelColor(at + side);
+        EXPECT_LT(std::abs(plate.red() - plate.blue()), 40) << plate.name().toStdString();
+    }
 }
 
 namespace {

@@ -1448,7 +1448,7 @@ void RegisterInstruments() {
             entry.Class == &TInstrumentBackground_Class)
             info.IsContainer = true;
     }
-    // The outline a shape draws; its pen and brush keep their defaults.
+    // The outline a shape draws (its pen and brush are bound with the instrument units).
     EnumProperty<TCustomInstrumentShape>(
         &TInstrumentShape_Class, "Shape", "TShapeType",
         {u"stRectangle"_qs, u"stSquare"_qs, u"stRoundRect"_qs, u"stRoundSquare"_qs, u"stEllipse"_qs, u"stCircle"_qs},

@@ -18,6 +18,7 @@
 #include "rtl/controls/instruments/InstrumentChecks.h"
 #include "rtl/controls/instruments/InstrumentComms.h"
 #include "rtl/controls/instruments/InstrumentDigitPanels.h"
+#include "rtl/controls/instruments/InstrumentExtControls.h"
 #include "rtl/controls/instruments/InstrumentGauges.h"
 #include "rtl/controls/instruments/InstrumentGraphs.h"
 #include "rtl/controls/instruments/InstrumentLabels.h"
@@ -55,6 +56,9 @@ const TMetaClass TGraphThresholdPen_Class("TGraphThresholdPen", &TPersistent_Cla
 const TMetaClass TGraphSignalPen_Class("TGraphSignalPen", &TPersistent_Class);
 const TMetaClass TGraphSignalLowHighPen_Class("TGraphSignalLowHighPen", &TPersistent_Class);
 const TMetaClass TGraphSignalBrush_Class("TGraphSignalBrush", &TPersistent_Class);
+// The pen and brush of an instrument shape.
+const TMetaClass TShapePen_Class("TShapePen", &TPersistent_Class);
+const TMetaClass TShapeBrush_Class("TShapeBrush", &TPersistent_Class);
 const TMetaClass TGraphSignal_Class("TGraphSignal", &TPersistent_Class);
 const TMetaClass TGraphSignals_Class("TGraphSignals", &TPersistent_Class);
 const TMetaClass TDigitsPanelMetrics_Class("TDigitsPanelMetrics", &TPersistent_Class);
@@ -715,8 +719,8 @@ template <class T> T& PartOf(const TScriptValue& AValue, const char* AWhat) {
     return *part;
 }
 
-// A pen or the brush of a graph's part: every read and write goes to the live graph's own
-// (which repaints), so a form file's "NormalFill.Style" or a script's
+// A pen or a brush of a graph's part or of a shape: every read and write goes to the live
+// control's own (which repaints), so a form file's "NormalFill.Style" or a script's
 // "Grid.Pen.Color := clRed" reaches what is drawn.
 template <class TTool> class TScriptGraphTool final : public TScriptable {
 public:
@@ -751,7 +755,7 @@ TCustomInstrumentGraph& LiveGraph(const QPointer<QWidget>& AGraph) {
 
 void BindGraphToolMembers() {
     for (const TClass pen : {&TGraphGridPen_Class, &TGraphThresholdPen_Class, &TGraphSignalPen_Class,
-                             &TGraphSignalLowHighPen_Class}) {
+                             &TGraphSignalLowHighPen_Class, &TShapePen_Class}) {
         RegisterScriptClass(pen);
         BindMemberProperty<TScriptGraphPen, TColor>(
             pen, "Color", "TColor", "pen", +[](TScriptGraphPen& p) { return QColorToColor(p.Get().color()); },
@@ -782,7 +786,7 @@ void BindGraphToolMembers() {
                 p.Set(pen);
             });
     }
-    const TClass brush = &TGraphSignalBrush_Class;
+    for (const TClass brush : {&TGraphSignalBrush_Class, &TShapeBrush_Class}) {
     RegisterScriptClass(brush);
     BindMemberProperty<TScriptGraphBrush, TColor>(
         brush, "Color", "TColor", "brush", +[](TScriptGraphBrush& b) { return QColorToColor(b.Get().color()); },
@@ -804,6 +808,7 @@ void BindGraphToolMembers() {
             fill.setStyle(cBrushStyles[v]);
             b.Set(fill);
         });
+    }
     RegisterEnumType(u"TPenStyle"_qs, {u"psSolid"_qs, u"psDash"_qs, u"psDot"_qs, u"psDashDot"_qs,
                                        u"psDashDotDot"_qs, u"psClear"_qs, u"psInsideFrame"_qs});
     RegisterEnumType(u"TBrushStyle"_qs, {u"bsSolid"_qs, u"bsClear"_qs, u"bsHorizontal"_qs, u"bsVertical"_qs,
@@ -854,6 +859,35 @@ void BindGraphTools() {
                                        std::pair{"NormalFill", &TGraphSignal::NormalFill},
                                        std::pair{"HighFill", &TGraphSignal::HighFill}})
         BindSignalTool(name, &TGraphSignalBrush_Class, "TGraphSignalBrush", member);
+    // A shape's outline and inside; the plate that carries it is rendered again.
+    using TShape = TCustomInstrumentShape;
+    for (const bool pen : {true, false})
+        BindToolProperty(InstrumentControlClass(QStringLiteral("TInstrumentShape")), pen ? "Pen" : "Brush",
+                         pen ? "TShapePen" : "TShapeBrush", [pen](TScriptable* self) {
+                             QPointer<QWidget> shape = ControlOf<TShape>(self);
+                             const auto live = [shape]() -> TShape& {
+                                 auto* s = dynamic_cast<TShape*>(shape.data());
+                                 if (!s) throw EScriptError(QStringLiteral("The shape is gone"));
+                                 return *s;
+                             };
+                             const auto changed = [live] {
+                                 live().update();
+                                 UpdateParentBackgroundPanel(&live());
+                             };
+                             if (pen)
+                                 return OwnedObjectToVariant(std::make_unique<TScriptGraphPen>(
+                                     &TShapePen_Class, [live] { return live().Pen; },
+                                     [live, changed](const QPen& p) {
+                                         live().Pen = p;
+                                         changed();
+                                     }));
+                             return OwnedObjectToVariant(std::make_unique<TScriptGraphBrush>(
+                                 &TShapeBrush_Class, [live] { return live().Brush; },
+                                 [live, changed](const QBrush& b) {
+                                     live().Brush = b;
+                                     changed();
+                                 }));
+                         });
     // The grid and threshold lines of the graph itself; one a script made for a graph has
     // a pen only once its graph draws it.
     BindToolProperty(&TGraphGrid_Class, "Pen", "TGraphGridPen", [](TScriptable* self) {
