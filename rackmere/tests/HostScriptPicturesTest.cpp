@@ -137,6 +137,11 @@ begin
   R := 'img ' + IntToStr(B.Width) + 'x' + IntToStr(B.Height) + ' ' + IntToStr(B.Canvas.Pixels[0, 0]);
   B.LoadFromFile(Folder + 'packed.bmp');
   R := R + ' bmp ' + IntToStr(B.Width) + 'x' + IntToStr(B.Height) + ' ' + IntToStr(B.Canvas.Pixels[2, 1]);
+  B.LoadFromFile(Folder + 'face.img');
+  B.SaveToFile(Folder + 'copy.img');
+  B.LoadFromFile(Folder + 'copy.img');
+  R := R + ' copy ' + IntToStr(B.Width) + 'x' + IntToStr(B.Height) + ' ' + IntToStr(B.Canvas.Pixels[0, 0]);
+  B.LoadFromFile(Folder + 'packed.bmp');
   try
     B.LoadFromFile(Folder + 'broken.img');
   except
@@ -149,8 +154,8 @@ end;
 } // namespace
 
 // A script's bitmap loads an alpha image and a bitmap stored compressed by their extensions,
-// as the image units register them; a damaged alpha image is refused by name and leaves the
-// bitmap as it was.
+// as the image units register them, and saves an alpha image that reads back the same; a
+// damaged alpha image is refused by name and leaves the bitmap as it was.
 TEST(HostScriptPictures, AScriptsBitmapLoadsAlphaImagesAndCompressedBitmaps) {
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
     const QString dir = testing_support::MakeTempDir(u"picture files"_qs);
@@ -166,7 +171,9 @@ TEST(HostScriptPictures, AScriptsBitmapLoadsAlphaImagesAndCompressedBitmaps) {
     const QStringList shown = run.Boxes.Take();
     ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
     // $003264C8 is (200, 100, 50); $001E140A is (10, 20, 30).
-    EXPECT_TRUE(shown[0].startsWith(u"img 2x1 3302600 bmp 3x2 1971210 broken 3 "_qs))
+    EXPECT_TRUE(shown[0].startsWith(u"img 2x1 3302600 bmp 3x2 1971210 copy 2x1 3302600 broken 3 "_qs))
         << shown[0].toStdString();
+    // The copy is an alpha image as stored, not a bitmap under that name.
+    EXPECT_TRUE(testing_support::ReadFile(dir + u"/copy.img"_qs).startsWith("\x78\xDA"));
     EXPECT_TRUE(shown[0].contains(u"Cannot load the bitmap broken.img: "_qs)) << shown[0].toStdString();
 }

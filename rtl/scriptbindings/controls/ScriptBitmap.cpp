@@ -10,8 +10,10 @@
 #include <QImageWriter>
 #include <QPainter>
 
+#include "platform/AtomicFile.h"
 #include "platform/PictureFormats.h"
 #include "rtl/controls/base/AlphaImage.h"
+#include "rtl/controls/base/XPImages.h"
 #include "rtl/script/DCComponents.h"
 #include "rtl/script/DCScriptMarshal.h"
 #include "rtl/scriptbindings/controls/ScriptCanvas.h"
@@ -218,6 +220,17 @@ void LoadFromFile(TScriptBitmap& b, QString fileName) {
 void SaveToFile(TScriptBitmap& b, QString fileName) {
     if (b.Image().isNull()) throw EScriptError(QStringLiteral("The bitmap is empty"));
     const QByteArray suffix = QFileInfo(fileName).suffix().toLower().toLatin1();
+    // An "img" file keeps the alpha channel in the format the alpha images are read from.
+    if (suffix == "img") {
+        try {
+            SaveFileAtomically(fileName, ZCompress(SaveAlphaData(
+                                             b.Image().convertToFormat(QImage::Format_ARGB32_Premultiplied), true)));
+        } catch (const Exception& e) {
+            throw EScriptError(
+                QStringLiteral("Cannot save the bitmap %1: %2").arg(QFileInfo(fileName).fileName(), e.Message()));
+        }
+        return;
+    }
     const bool known = QImageWriter::supportedImageFormats().contains(suffix);
     QImageWriter writer(fileName, known ? suffix : QByteArray("bmp"));
     if (!writer.write(b.Image()))
