@@ -38,6 +38,8 @@ QString ImageListForm() {
   Height = 200
   Caption = 'Pictures'
   object Images1: TXPImageList
+    Left = 200
+    Top = 100
     Width = 8
     Height = 8
     CompressedBitmap = {
@@ -87,8 +89,8 @@ end;
 
 } // namespace
 
-// The images come back from the form file as they were stored: the button shows the second
-// one; a copy through the script holds both, and data that are no image list, or images of
+// The images come back from the form file as they were stored (past the list's design
+// position): the button shows the second one; a copy through the script holds both, and data that are no image list, or images of
 // another size, are refused and leave the list as it was.
 TEST(HostScriptPictures, AFormFileKeepsAnImageListsImagesForItsButton) {
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
