@@ -206,6 +206,11 @@ begin
   except
     R := R + ' refused ' + IntToStr(GraphForm.G.SignalForm.LowFill.Style);
   end;
+  try
+    GraphForm.G.Signals.Add;
+  except
+    R := R + ' one ' + IntToStr(GraphForm.G.Signals.Count);
+  end;
   Made := TGraphThreshold.Create(GraphForm.G);
   try
     R := R + ' ' + IntToStr(Made.Pen.Width);
@@ -223,14 +228,15 @@ end;
 
 // The form file fills the normal zone blue and the low zone red under a trace that dips
 // below the low threshold; the script reads the pens and fills back, recolours the threshold
-// line, and a style out of range or the pen of a threshold no graph draws is refused.
+// line, and a style out of range, a second signal of a single graph or the pen of a threshold
+// no graph draws is refused.
 TEST(HostScriptInstrumentPlate, AGraphsPensAndFillsFromTheFormFileColourItsZones) {
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
     TFormScriptRun run(u"instrument graph"_qs, u"Graph"_qs, QString::fromUtf8(cGraphForm),
                        QString::fromUtf8(cGraphUnit));
     const QStringList shown = run.Boxes.Take();
     ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
-    EXPECT_EQ(shown[0].toStdString(), "fills FF0000 0 1 pens 00FF00 2 008000 2 line 00FFFF refused 0 made: "
+    EXPECT_EQ(shown[0].toStdString(), "fills FF0000 0 1 pens 00FF00 2 008000 2 line 00FFFF refused 0 one 1 made: "
                                       "Exception\r\nThe threshold has no pen until its graph draws it");
     QWidget* form = VisibleWindow(u"Graph"_qs);
     ASSERT_TRUE(form);

@@ -988,6 +988,8 @@ void BindGraphParts() {
     BindMemberMethod(
         signalList, "Add", "signal list", +[](TScriptGraphSignals& l) {
             TGraph& graph = l.Graph();
+            if (dynamic_cast<TInstrumentGraph*>(&graph))
+                throw EScriptError(QStringLiteral("A single graph keeps its one signal"));
             graph.AddSignal();
             return SignalToVariant(l, graph.SignalCount() - 1);
         });
