@@ -697,6 +697,17 @@ void TScriptFormDesigner::Select(const QString& Name) {
     ShowInspector();
 }
 
+namespace {
+
+// Pictures and image lists that a form file keeps as binary data in braces: the control
+// writes them, nobody types them.
+bool IsBinaryDataType(const QString& Type) {
+    static const QStringList types{u"TBitmapData"_qs, u"TXPIconData"_qs, u"TCompressedImageListData"_qs};
+    return types.contains(Type, Qt::CaseInsensitive);
+}
+
+} // namespace
+
 QStringList TScriptFormDesigner::InspectedProperties() const {
     const TFormObject* node = SelectedNode();
     const TClass cls = ClassOfNode(*node);
@@ -710,6 +721,7 @@ QStringList TScriptFormDesigner::InspectedProperties() const {
         TPropertyInfo* p = FindProperty(cls, name);
         if (!p || p->IndexCount > 0 || name.compare(u"Name"_qs, Qt::CaseInsensitive) == 0) continue;
         if (!p->Setter && p->TypeName != u"TXPGradient"_qs) continue;
+        if (IsBinaryDataType(p->TypeName)) continue;
         if (!FindPublishedEvent(cls, name).isEmpty()) continue;
         // A registration without an editor hides the property.
         const bool hidden = std::any_of(FPropertyEditors.begin(), FPropertyEditors.end(), [&](const auto& r) {

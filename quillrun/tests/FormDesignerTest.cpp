@@ -9,6 +9,7 @@
 #include "quillrun/Form_ScriptFormDesigner.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/controls/containers/XPPageControl.h"
+#include "rtl/scriptbindings/controls/ControlBindings.h"
 #include "rtl/scriptforms/XPScriptComponents.h"
 #include "testing/TestSupport.h"
 
@@ -33,12 +34,22 @@ const char* const cForm = R"(object Form1: TForm1
   object Knob: TInstrumentTrackBar
     Left = 220
   end
+  object Icon1: TXPIcon
+    Left = 300
+  end
+  object Images1: TXPImageList
+    Left = 8
+    Top = 8
+  end
 end
 )";
 
 class ScriptFormDesigner : public ::testing::Test {
 protected:
-    void SetUp() override { RegisterXPScriptComponents(); }
+    void SetUp() override {
+        RegisterXPScriptComponents();
+        script_bindings::Register_XPImages_imp();
+    }
     QString Write(const QByteArray& Text) {
         const QString path = testing_support::MakeTempDir(u"forms"_qs) + u"/Unit1.dfm"_qs;
         testing_support::WriteFile(path, Text);
@@ -49,7 +60,7 @@ protected:
 } // namespace
 
 // The slider's obsolete properties are registered without an editor: the inspector hides
-// them, and shows what is left.
+// them, and shows what is left; binary picture and image data are never shown.
 TEST_F(ScriptFormDesigner, TheInspectorHidesTheInstrumentPropertiesRegisteredWithoutAnEditor) {
     quillrun::TScriptFormDesigner designer(Write(cForm));
     designer.Select(u"Knob"_qs);
@@ -58,6 +69,13 @@ TEST_F(ScriptFormDesigner, TheInspectorHidesTheInstrumentPropertiesRegisteredWit
         EXPECT_FALSE(shown.contains(QLatin1String(hidden))) << hidden;
     EXPECT_TRUE(shown.contains(u"Left"_qs));
     EXPECT_EQ(designer.PropertyText(u"Left"_qs), u"220"_qs);
+    // Picture and image data are the controls' to write, not text to type.
+    designer.Select(u"Icon1"_qs);
+    EXPECT_FALSE(designer.InspectedProperties().contains(u"Data"_qs));
+    designer.Select(u"Images1"_qs);
+    const QStringList list = designer.InspectedProperties();
+    EXPECT_FALSE(list.contains(u"CompressedBitmap"_qs));
+    EXPECT_TRUE(list.contains(u"Width"_qs) && list.contains(u"Height"_qs)) << list.join(u' ').toStdString();
 }
 
 // "Delete Page" on the active middle sheet: the next sheet takes its place, and the form
