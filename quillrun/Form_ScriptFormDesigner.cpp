@@ -98,6 +98,13 @@ TFormValue StringValue(const QString& Text) {
     return v;
 }
 
+TFormValue BooleanValue(bool Value) {
+    TFormValue v;
+    v.Kind = TFormValue::fvBoolean;
+    v.Boolean = Value;
+    return v;
+}
+
 TFormValue IdentValue(const QString& Text) {
     TFormValue v;
     v.Kind = TFormValue::fvIdent;
@@ -844,6 +851,11 @@ bool TScriptFormDesigner::SetPropertyText(const QString& Property, const QString
                 value = parsed.Properties.front().Value;
             }
             SetNodeProperty(*node, Property, value);
+            // A panel's face style chosen by hand no longer follows its plate: the file says
+            // so too, as the files of other designers do.
+            if (Property.compare(u"DisplayStyle"_qs, Qt::CaseInsensitive) == 0 &&
+                FindProperty(cls, u"ParentDisplayStyle"_qs))
+                SetNodeProperty(*node, u"ParentDisplayStyle"_qs, BooleanValue(false));
         }
         Rebuild();
     } catch (const std::exception& e) {

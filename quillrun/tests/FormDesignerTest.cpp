@@ -34,6 +34,12 @@ const char* const cForm = R"(object Form1: TForm1
   object Knob: TInstrumentTrackBar
     Left = 220
   end
+  object Face: TInstrumentPanel
+    Left = 8
+    Top = 120
+    Width = 100
+    Height = 40
+  end
   object Icon1: TXPIcon
     Left = 300
   end
@@ -48,7 +54,7 @@ class ScriptFormDesigner : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterXPScriptComponents();
-        script_bindings::Register_XPImages_imp();
+        script_bindings::RegisterControlBindings();
     }
     QString Write(const QByteArray& Text) {
         const QString path = testing_support::MakeTempDir(u"forms"_qs) + u"/Unit1.dfm"_qs;
@@ -152,4 +158,25 @@ TEST_F(ScriptFormDesigner, ClosingAChangedFormAsksToSaveIt) {
     ASSERT_EQ(asked.size(), 2);
     EXPECT_EQ(asked[0], QStringLiteral("The form \"%1\" has changed. Save it?").arg(path));
     EXPECT_TRUE(QString::fromUtf8(testing_support::ReadFile(path)).contains(u"Left = 260"_qs));
+}
+
+// A face style chosen in the inspector keeps the panel off its plate's style in the file too,
+// so that reading the file does not give the panel back to the plate.
+TEST_F(ScriptFormDesigner, AHandSetDisplayStyleIsWrittenWithParentDisplayStyleOff) {
+    quillrun::TScriptFormDesigner designer(Write(cForm));
+    designer.Select(u"Face"_qs);
+    QStringList shown;
+    const TDialogHook previous = SetDialogHook([&](TDialogRequest& Request) {
+        shown << Request.Msg;
+        return int32_t(mrOk);
+    });
+    const bool set = designer.SetPropertyText(u"DisplayStyle"_qs, u"dsBlue"_qs);
+    SetDialogHook(previous);
+    ASSERT_TRUE(set) << shown.join(u'\n').toStdString();
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(u'\n').toStdString();
+    ASSERT_TRUE(designer.Save());
+    const QString text = QString::fromUtf8(testing_support::ReadFile(designer.FileName()));
+    const QString face = text.mid(text.indexOf(u"object Face"_qs)).section(u"end"_qs, 0, 0);
+    EXPECT_TRUE(face.contains(u"DisplayStyle = dsBlue"_qs) && face.contains(u"ParentDisplayStyle = False"_qs))
+        << face.toStdString();
 }

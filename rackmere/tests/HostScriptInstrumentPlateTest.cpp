@@ -33,6 +33,13 @@ const char* const cForm = R"(object PlateForm: TPlateForm
       Width = 100
       Height = 19
     end
+    object Read: TInstrumentPanel
+      Left = 240
+      Top = 160
+      Width = 100
+      Height = 30
+      DisplayStyle = dsBlue
+    end
     object Face: TInstrumentPanel
       Left = 20
       Top = 50
@@ -101,9 +108,10 @@ begin
        BoolToStr(GetParentInstrumentPanel(PlateForm.L) = PlateForm.Face, True) + ' ' +
        IntToHex(GetPanelBackgroundColor(ipsMidGray), 6) + ' ' + IntToHex(GetButtonBaseColor(ipsMidGray), 6) + ' ' +
        IntToHex(GetLabelOnPanelFontColor(dsRedLed), 6);
+  R := R + ' read ' + IntToStr(PlateForm.Read.DisplayStyle) + ' ' + BoolToStr(PlateForm.Read.ParentDisplayStyle, True);
   PlateForm.P.Style := ipsLightGray;
   R := R + ' light ' + IntToStr(PlateForm.Low.DisplayStyle) + ' ' + IntToStr(PlateForm.Face.DisplayStyle) + ' ' +
-       IntToHex(PlateForm.P.BackgroundColor, 6);
+       IntToStr(PlateForm.Read.DisplayStyle) + ' ' + IntToHex(PlateForm.P.BackgroundColor, 6);
   PlateForm.Face.DisplayStyle := dsBlue;
   R := R + ' own ' + BoolToStr(PlateForm.Face.ParentDisplayStyle, True);
   R := R + #10 + 'shape ' + IntToStr(PlateForm.Round.Shape) + ' ' + IntToStr(PlateForm.Round.Radius) + ' ' +
@@ -139,8 +147,9 @@ TEST(HostScriptInstrumentPlate, AFormFilesPlateLabelShapeBarsAndEditReachTheCont
     ASSERT_EQ(lines.size(), 5) << shown[0].toStdString();
     EXPECT_EQ(lines[0].toStdString(), "label Volts 1 1 False Amps title Instrument Title");
     // The plate of script forms starts dark gray, so the low panel kept the gray face it
-    // took when placed; the tall one turns white with the light plate.
-    EXPECT_EQ(lines[1].toStdString(), "plate True True True A59B9B 9D9393 0000FF light 1 0 ADB2AD own False");
+    // took when placed; the tall one turns white with the light plate, and the one whose
+    // blue face the form file gave keeps it, as the files the designer wrote rely on.
+    EXPECT_EQ(lines[1].toStdString(), "plate True True True A59B9B 9D9393 0000FF read 6 False light 1 0 6 ADB2AD own False");
     EXPECT_EQ(lines[2].toStdString(), "shape 5 16 00FFFF 3 0");
     EXPECT_EQ(lines[3].toStdString(), "bars 0 50 20 1 10 end 41");
     EXPECT_EQ(lines[4].toStdString(), "edit 123456");
