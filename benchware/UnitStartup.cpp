@@ -9,7 +9,7 @@
 #include "benchware/framework/Rt_AbstractKorvoDriver.h"
 #include "benchware/framework/RT_CustomInstrument.h"
 #include "benchware/HardDeviceViewer/Rt_HardDeviceViewer.h"
-#include "benchware/PictureFormatUnits.h"
+#include "rtl/controls/base/PictureFormatUnits.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_VFSAPI.h"
 #include "rtl/controls/design/SystemXML.h"

@@ -98,6 +98,13 @@ TFormValue StringValue(const QString& Text) {
     return v;
 }
 
+TFormValue BooleanValue(bool Value) {
+    TFormValue v;
+    v.Kind = TFormValue::fvBoolean;
+    v.Boolean = Value;
+    return v;
+}
+
 TFormValue IdentValue(const QString& Text) {
     TFormValue v;
     v.Kind = TFormValue::fvIdent;
@@ -697,6 +704,17 @@ void TScriptFormDesigner::Select(const QString& Name) {
     ShowInspector();
 }
 
+namespace {
+
+// Pictures and image lists that a form file keeps as binary data in braces: the control
+// writes them, nobody types them.
+bool IsBinaryDataType(const QString& Type) {
+    static const QStringList types{u"TBitmapData"_qs, u"TXPIconData"_qs, u"TCompressedImageListData"_qs};
+    return types.contains(Type, Qt::CaseInsensitive);
+}
+
+} // namespace
+
 QStringList TScriptFormDesigner::InspectedProperties() const {
     const TFormObject* node = SelectedNode();
     const TClass cls = ClassOfNode(*node);
@@ -710,6 +728,7 @@ QStringList TScriptFormDesigner::InspectedProperties() const {
         TPropertyInfo* p = FindProperty(cls, name);
         if (!p || p->IndexCount > 0 || name.compare(u"Name"_qs, Qt::CaseInsensitive) == 0) continue;
         if (!p->Setter && p->TypeName != u"TXPGradient"_qs) continue;
+        if (IsBinaryDataType(p->TypeName)) continue;
         if (!FindPublishedEvent(cls, name).isEmpty()) continue;
         // A registration without an editor hides the property.
         const bool hidden = std::any_of(FPropertyEditors.begin(), FPropertyEditors.end(), [&](const auto& r) {
@@ -832,6 +851,11 @@ bool TScriptFormDesigner::SetPropertyText(const QString& Property, const QString
                 value = parsed.Properties.front().Value;
             }
             SetNodeProperty(*node, Property, value);
+            // A panel's face style chosen by hand no longer follows its plate: the file says
+            // so too, as the files of other designers do.
+            if (Property.compare(u"DisplayStyle"_qs, Qt::CaseInsensitive) == 0 &&
+                FindProperty(cls, u"ParentDisplayStyle"_qs))
+                SetNodeProperty(*node, u"ParentDisplayStyle"_qs, BooleanValue(false));
         }
         Rebuild();
     } catch (const std::exception& e) {

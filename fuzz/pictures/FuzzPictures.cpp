@@ -1,13 +1,13 @@
 // Picture files from outside through the picture formats the driver module registers (the
 // compressed bitmap, the alpha bitmap) and the plain bitmap: any bytes load into a picture or
 // are refused with EInvalidGraphic. The first byte picks the extension.
-#include "benchware/PictureFormatUnits.h"
+#include "rtl/controls/base/PictureFormatUnits.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/PictureFormats.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     static const bool registered =
-        (benchware::RegisterXPImagesFormats(), benchware::RegisterAlphaImageFormats(), true);
+        (RegisterXPImagesFormats(), RegisterAlphaImageFormats(), true);
     (void)registered;
     if (Size == 0) return 0;
     static const char* const extensions[] = {"bmp", "img", "bmpx"};

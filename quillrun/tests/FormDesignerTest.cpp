@@ -9,6 +9,7 @@
 #include "quillrun/Form_ScriptFormDesigner.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/controls/containers/XPPageControl.h"
+#include "rtl/scriptbindings/controls/ControlBindings.h"
 #include "rtl/scriptforms/XPScriptComponents.h"
 #include "testing/TestSupport.h"
 
@@ -33,12 +34,28 @@ const char* const cForm = R"(object Form1: TForm1
   object Knob: TInstrumentTrackBar
     Left = 220
   end
+  object Face: TInstrumentPanel
+    Left = 8
+    Top = 120
+    Width = 100
+    Height = 40
+  end
+  object Icon1: TXPIcon
+    Left = 300
+  end
+  object Images1: TXPImageList
+    Left = 8
+    Top = 8
+  end
 end
 )";
 
 class ScriptFormDesigner : public ::testing::Test {
 protected:
-    void SetUp() override { RegisterXPScriptComponents(); }
+    void SetUp() override {
+        RegisterXPScriptComponents();
+        script_bindings::RegisterControlBindings();
+    }
     QString Write(const QByteArray& Text) {
         const QString path = testing_support::MakeTempDir(u"forms"_qs) + u"/Unit1.dfm"_qs;
         testing_support::WriteFile(path, Text);
@@ -49,7 +66,7 @@ protected:
 } // namespace
 
 // The slider's obsolete properties are registered without an editor: the inspector hides
-// them, and shows what is left.
+// them, and shows what is left; binary picture and image data are never shown.
 TEST_F(ScriptFormDesigner, TheInspectorHidesTheInstrumentPropertiesRegisteredWithoutAnEditor) {
     quillrun::TScriptFormDesigner designer(Write(cForm));
     designer.Select(u"Knob"_qs);
@@ -58,6 +75,13 @@ TEST_F(ScriptFormDesigner, TheInspectorHidesTheInstrumentPropertiesRegisteredWit
         EXPECT_FALSE(shown.contains(QLatin1String(hidden))) << hidden;
     EXPECT_TRUE(shown.contains(u"Left"_qs));
     EXPECT_EQ(designer.PropertyText(u"Left"_qs), u"220"_qs);
+    // Picture and image data are the controls' to write, not text to type.
+    designer.Select(u"Icon1"_qs);
+    EXPECT_FALSE(designer.InspectedProperties().contains(u"Data"_qs));
+    designer.Select(u"Images1"_qs);
+    const QStringList list = designer.InspectedProperties();
+    EXPECT_FALSE(list.contains(u"CompressedBitmap"_qs));
+    EXPECT_TRUE(list.contains(u"Width"_qs) && list.contains(u"Height"_qs)) << list.join(u' ').toStdString();
 }
 
 // "Delete Page" on the active middle sheet: the next sheet takes its place, and the form
@@ -134,4 +158,25 @@ TEST_F(ScriptFormDesigner, ClosingAChangedFormAsksToSaveIt) {
     ASSERT_EQ(asked.size(), 2);
     EXPECT_EQ(asked[0], QStringLiteral("The form \"%1\" has changed. Save it?").arg(path));
     EXPECT_TRUE(QString::fromUtf8(testing_support::ReadFile(path)).contains(u"Left = 260"_qs));
+}
+
+// A face style chosen in the inspector keeps the panel off its plate's style in the file too,
+// so that reading the file does not give the panel back to the plate.
+TEST_F(ScriptFormDesigner, AHandSetDisplayStyleIsWrittenWithParentDisplayStyleOff) {
+    quillrun::TScriptFormDesigner designer(Write(cForm));
+    designer.Select(u"Face"_qs);
+    QStringList shown;
+    const TDialogHook previous = SetDialogHook([&](TDialogRequest& Request) {
+        shown << Request.Msg;
+        return int32_t(mrOk);
+    });
+    const bool set = designer.SetPropertyText(u"DisplayStyle"_qs, u"dsBlue"_qs);
+    SetDialogHook(previous);
+    ASSERT_TRUE(set) << shown.join(u'\n').toStdString();
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(u'\n').toStdString();
+    ASSERT_TRUE(designer.Save());
+    const QString text = QString::fromUtf8(testing_support::ReadFile(designer.FileName()));
+    const QString face = text.mid(text.indexOf(u"object Face"_qs)).section(u"end"_qs, 0, 0);
+    EXPECT_TRUE(face.contains(u"DisplayStyle = dsBlue"_qs) && face.contains(u"ParentDisplayStyle = False"_qs))
+        << face.toStdString();
 }

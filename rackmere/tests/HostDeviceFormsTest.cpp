@@ -8,12 +8,15 @@
 // once per process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -22,6 +25,9 @@
 
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/tests/HostOnSimBoardSupport.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/files/Rt_SpecialFolders.h"
+#include "testing/TestSupport.h"
 
 namespace host_device_forms {
 
@@ -152,6 +158,47 @@ void RunTheDeviceForms() {
             EXPECT_TRUE(view->text().contains(u"not part of this installation"_qs))
                 << view->text().toStdString();
             gui_fakes::SaveShot(&chooser, u"device-chooser-browse"_qs);
+
+            // "Device Support Report" without details: every vendor the drivers know, its
+            // families and their base names, in a file the host opens as a document.
+            auto* report = Child<QPushButton>(&chooser, "Button_DeviceSupportReport");
+            ASSERT_TRUE(report);
+            // The box is the module's own: answered here, not by the log's watch.
+            QString asked;
+            host.Dialogs.SetWatching(false);
+            InModal(
+                u"Device Support Report"_qs, [&] { QTest::mouseClick(report, Qt::LeftButton); },
+                [&](QDialog& ABox) {
+                    auto* box = qobject_cast<QMessageBox*>(&ABox);
+                    ASSERT_TRUE(box && box->button(QMessageBox::No) && box->button(QMessageBox::Cancel));
+                    asked = box->text();
+                    box->button(QMessageBox::No)->click();
+                    // What the report shows next is the log's again.
+                    host.Dialogs.SetWatching(true);
+                });
+            EXPECT_EQ(asked, u"Include Device Details ?"_qs);
+            const QString reportFile =
+                QDir(SpecialFolder_VarnoxLocalApplicationData()).filePath(u"DeviceSupport.Txt"_qs);
+            const QStringList reportLines =
+                QString::fromUtf8(testing_support::ReadFile(reportFile)).split(u'\n', Qt::SkipEmptyParts);
+            QStringList reportVendors;
+            for (const QString& line : reportLines)
+                if (!line.startsWith(u' ')) reportVendors << line.trimmed();
+            QStringList shownVendors = TopTexts(vendors);
+            shownVendors.sort(Qt::CaseInsensitive);
+            EXPECT_EQ(reportVendors, shownVendors) << reportLines.join(u'|').toStdString();
+            EXPECT_TRUE(std::any_of(reportLines.begin(), reportLines.end(), [](const QString& ALine) {
+                return ALine.startsWith(u"    "_qs);
+            })) << "base names under the families";
+            // Shown as a document, or a box says why it cannot be: the button never throws
+            // through the program's event loop.
+            const InterfacePtr<IClient> client = Client();
+            ASSERT_TRUE(client);
+            const bool opened = client->GetDocumentByPath(reportFile) != nullptr;
+            const QStringList said = host.Dialogs.Shown.filter(u"cannot be opened"_qs);
+            EXPECT_TRUE(opened || (said.size() == 1 && said[0].contains(u"DeviceSupport.Txt"_qs)))
+                << host.Dialogs.Shown.join(u'|').toStdString();
+            host.Dialogs.Shown.clear();
 
             // "Device Information..." lists the selected device's figures.
             auto* info = Child<QPushButton>(&chooser, "Button_DeviceInfo");

@@ -68,6 +68,13 @@ public:
     }
     TShownDialogs(const TShownDialogs&) = delete;
     TShownDialogs& operator=(const TShownDialogs&) = delete;
+    // Off while a test answers a module's box itself, which the watch would answer OK.
+    void SetWatching(bool AOn) {
+        if (AOn)
+            FWatch.start(100);
+        else
+            FWatch.stop();
+    }
     QStringList Shown;
 
 private:

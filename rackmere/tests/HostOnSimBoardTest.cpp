@@ -10,6 +10,7 @@
 #include <array>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <typeinfo>
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +32,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -38,6 +41,7 @@
 
 #include "platform/Modules.h"
 #include "platform/Registry.h"
+#include "rtl/files/Rt_SpecialFolders.h"
 #include "rackmere/client/CommandLineClient.h"
 #include "rackmere/client/HostLog.h"
 #include "rackmere/forms/Form_InstrumentHolder.h"
@@ -410,6 +414,90 @@ QStringList EveryMemoryMenuEntry(QWidget& AEditorWindow, TDialogLog& ADialogs) {
             << entry->objectName().toStdString() << ": " << ADialogs.Shown.join(u'\n').toStdString();
     }
     return cancelled.Opened;
+}
+
+// Runs AInside on the modal dialog that AOpen opens (known by its object name or title) once
+// it takes the input, as the user works in it; AOpen returns when it closes.
+void OnModalDialog(const QString& AName, const std::function<void()>& AOpen,
+                   const std::function<void(QDialog&)>& AInside) {
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || (dialog->objectName() != AName && dialog->windowTitle() != AName)) return;
+        poll.stop();
+        seen = true;
+        AInside(*dialog);
+        if (dialog->isVisible()) dialog->reject();
+    });
+    poll.start();
+    AOpen();
+    EXPECT_TRUE(seen) << AName.toStdString();
+}
+
+// The sections of the custom memory views' settings files.
+QStringList CustomMemoryViewSections() {
+    QStringList sections;
+    const QDir folder(SpecialFolder_VarnoxApplicationData() + u"/KorvoCustomMemConf"_qs);
+    for (const QString& file : folder.entryList({u"*.ini"_qs}, QDir::Files))
+        for (const QString& line : QString::fromUtf8(testing_support::ReadFile(folder.filePath(file))).split(u'\n'))
+            if (line.trimmed().startsWith(u'[')) sections << line.trimmed();
+    return sections;
+}
+
+// A custom memory view added, renamed and deleted from the editor's menu as the user does it:
+// its page and its section in the device's settings file follow each step.
+void AddRenameAndDeleteAMemoryView(QWidget& AEditorWindow, TDialogLog& ADialogs) {
+    auto* pages = AEditorWindow.findChild<QTabWidget*>(u"Pages_MemorySpaces"_qs);
+    auto* add = AEditorWindow.findChild<QAction*>(u"MenuItem_AddMemoryView"_qs);
+    auto* properties = AEditorWindow.findChild<QAction*>(u"MenuItem_MemoryViewProperties"_qs);
+    auto* remove = AEditorWindow.findChild<QMenu*>(u"MenuItem_DeleteMemoryView"_qs);
+    ASSERT_TRUE(pages && add && properties && remove);
+    const int before = pages->count();
+    ASSERT_GE(before, 1);
+    // The boxes of this walk are the module's own, answered here.
+    ADialogs.SetWatching(false);
+    const auto fill = [](QDialog& ADialog, const QString& AName, const QString& AAddress) {
+        auto* name = ADialog.findChild<QLineEdit*>(u"Text_MemorySpaceName"_qs);
+        auto* address = ADialog.findChild<QLineEdit*>(u"Text_JumpToAddress"_qs);
+        auto* ok = ADialog.findChild<QPushButton*>(u"Button_OK"_qs);
+        ASSERT_TRUE(name && address && ok);
+        name->setText(AName);
+        if (!AAddress.isEmpty()) address->setText(AAddress);
+        ok->click();
+    };
+    OnModalDialog(
+        u"MemorySpaceOptionsForm"_qs, [&] { add->trigger(); },
+        [&](QDialog& ADialog) { fill(ADialog, u"Stack"_qs, u"1k"_qs); });
+    ASSERT_EQ(pages->count(), before + 1);
+    EXPECT_EQ(pages->tabText(before), u"Stack"_qs);
+    EXPECT_TRUE(CustomMemoryViewSections().contains(u"[Stack]"_qs)) << CustomMemoryViewSections().join(u' ').toStdString();
+    pages->setCurrentIndex(before);
+    OnModalDialog(
+        u"MemorySpaceOptionsForm"_qs, [&] { properties->trigger(); },
+        [&](QDialog& ADialog) { fill(ADialog, u"Heap"_qs, QString()); });
+    EXPECT_EQ(pages->tabText(before), u"Heap"_qs);
+    QStringList sections = CustomMemoryViewSections();
+    EXPECT_TRUE(sections.contains(u"[Heap]"_qs) && !sections.contains(u"[Stack]"_qs)) << sections.join(u' ').toStdString();
+    QAction* heap = nullptr;
+    for (QAction* item : remove->actions())
+        if (item->text() == u"Heap"_qs) heap = item;
+    ASSERT_TRUE(heap);
+    QString asked;
+    OnModalDialog(
+        u"Confirm"_qs, [&] { heap->trigger(); },
+        [&](QDialog& ABox) {
+            auto* box = qobject_cast<QMessageBox*>(&ABox);
+            ASSERT_TRUE(box && box->button(QMessageBox::Yes));
+            asked = box->text();
+            box->button(QMessageBox::Yes)->click();
+        });
+    ADialogs.SetWatching(true);
+    EXPECT_EQ(asked, u"Are you sure you want to delete the memory view: Heap?"_qs);
+    EXPECT_EQ(pages->count(), before);
+    sections = CustomMemoryViewSections();
+    EXPECT_FALSE(sections.contains(u"[Heap]"_qs)) << sections.join(u' ').toStdString();
 }
 
 // The verdict of a core that has a self-test and passes it.
@@ -901,6 +989,7 @@ TEST(HostOnSimBoardChild, DISABLED_PanelsOfTheirOwn) {
                  {u"Choose Filename to Load"_qs, u"Choose Memory Area"_qs, u"Memory View Properties"_qs})
                 EXPECT_TRUE(asked.contains(dialog))
                     << dialog.toStdString() << " among " << asked.join(u'|').toStdString();
+            AddRenameAndDeleteAMemoryView(*window, dialogs);
         }
         QTest::qWait(300);
         SaveShot(window, shot);

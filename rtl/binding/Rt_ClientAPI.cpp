@@ -1,6 +1,7 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFileInfo>
 
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "platform/KnownFileContent.h"
 #include "platform/Modules.h"
 #include "rtl/binding/Rt_ApiBinding.h"
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_KnownFileContentProcs.h"
 #include "rtl/idl/DocumentInterfaces.h"
 #include "rtl/util/RT_Library.h"
@@ -464,14 +466,13 @@ InterfacePtr<IOptionsManager> GetOptionsManager() {
     return result;
 }
 
-void RunReportEditorWithFile(const QString& FileName, const QString& /*SyntaxName*/) {
-    if (!QFileInfo(FileName).isFile()) return;
-    InterfacePtr<IClient> client = Client();
-    if (!client) return;
-    if (InterfacePtr<IServerDocument> document = client->GetDocumentByPath(FileName)) {
+namespace {
+
+void OpenReportDocument(IClient& client, const QString& FileName) {
+    if (InterfacePtr<IServerDocument> document = client.GetDocumentByPath(FileName)) {
         InterfacePtr<IServerModule> module = document->GetServerModule();
         document->DoFileLoad();
-        client->ShowDocument(document);
+        client.ShowDocument(document);
         if (module && StringsEqual(module->GetModuleName(), QStringLiteral("TextEdit"))) {
             if (InterfacePtr<ICommandLauncher> launcher = module->GetCommandLauncher()) {
                 char parameters[1] = {'\0'};
@@ -481,9 +482,25 @@ void RunReportEditorWithFile(const QString& FileName, const QString& /*SyntaxNam
             return;
         }
     }
-    const QString kind = client->GetDocumentKindFromDocumentPath(FileName);
-    if (InterfacePtr<IServerDocument> opened = client->OpenDocument(kind, FileName))
-        client->ShowDocument(opened);
+    const QString kind = client.GetDocumentKindFromDocumentPath(FileName);
+    if (InterfacePtr<IServerDocument> opened = client.OpenDocument(kind, FileName))
+        client.ShowDocument(opened);
+}
+
+} // namespace
+
+void RunReportEditorWithFile(const QString& FileName, const QString& /*SyntaxName*/) {
+    if (!QFileInfo(FileName).isFile()) return;
+    InterfacePtr<IClient> client = Client();
+    if (!client) return;
+    // Called from buttons and scripts: a report the host cannot show is said, never thrown
+    // through the caller's event.
+    try {
+        OpenReportDocument(*client, FileName);
+    } catch (const std::exception& e) {
+        ShowError(QStringLiteral("The report \"%1\" was written, but it cannot be opened: %2")
+                      .arg(QDir::toNativeSeparators(FileName), QString::fromUtf8(e.what())));
+    }
 }
 
 QString DDB_GetEditModeString(TDDBEditMode Mode) {

@@ -1039,6 +1039,12 @@ void TCompFiler::SetProperty(TComponentAdapter* root, TComponentAdapter* compone
     if (IsDesignerOnlyProperty(property.Name)) return;
     const QStringList path = property.Name.split(QLatin1Char('.'));
     TClass cls = target->ScriptClass();
+    // A component that is no control (an image list, a link manager) keeps the place the
+    // designer showed it at as Left and Top: a design position, nothing to set.
+    if (path.size() == 1 && !FindProperty(cls, property.Name) &&
+        (property.Name.compare(u"Left"_qs, Qt::CaseInsensitive) == 0 ||
+         property.Name.compare(u"Top"_qs, Qt::CaseInsensitive) == 0))
+        return;
     // The objects on the path, kept alive to its end: a property may hand out a new object
     // that only the value owns.
     std::vector<TScriptValue> holders;

@@ -160,7 +160,9 @@ const TMetaClass TInstrumentBackground_Class("TInstrumentBackground",
 const TMetaClass TInstrumentButton_Class("TInstrumentButton", &TCustomInstrumentButton_Class);
 const TMetaClass TInstrumentCaption_Class("TInstrumentCaption", &TCustomInstrumentCaption_Class);
 const TMetaClass TInstrumentCheckBox_Class("TInstrumentCheckBox", &TCustomInstrumentCheckBox_Class);
-INSTRUMENT_CLASS(TInstrumentEdit)
+// The edit and the scroll bar are themed ones with the instrument look: they carry their
+// bases' properties.
+const TMetaClass TInstrumentEdit_Class("TInstrumentEdit", &TCustomXPEdit_Class);
 const TMetaClass TInstrumentGauge_Class("TInstrumentGauge", &TCustomInstrumentGauge_Class);
 const TMetaClass TInstrumentGlyphButton_Class("TInstrumentGlyphButton", &TCustomInstrumentGlyphButton_Class);
 const TMetaClass TInstrumentGraph_Class("TInstrumentGraph", &TCustomInstrumentSingleGraph_Class);
@@ -175,7 +177,7 @@ const TMetaClass TInstrumentProgressBar_Class("TInstrumentProgressBar",
                                               &TCustomGraphicInstrumentWithNoise_Class);
 const TMetaClass TInstrumentRadioButton_Class("TInstrumentRadioButton", &TCustomInstrumentRadioButton_Class);
 INSTRUMENT_CLASS(TInstrumentRadioGroup)
-INSTRUMENT_CLASS(TInstrumentScrollBar)
+const TMetaClass TInstrumentScrollBar_Class("TInstrumentScrollBar", &TCustomXPScrollBar_Class);
 INSTRUMENT_CLASS(TInstrumentShape)
 INSTRUMENT_CLASS(TInstrumentSilkScreen)
 const TMetaClass TInstrumentTerminal_Class("TInstrumentTerminal", &TCustomInstrumentTerminal_Class);
@@ -1436,6 +1438,26 @@ void RegisterInstrumentListBox() {
         });
 }
 
+// The text a plate label prints and how it sits in its bounds, as a form file sets them.
+void RegisterInstrumentLabelProperties() {
+    using TLabel = TCustomInstrumentLabel;
+    const TClass label = &TCustomInstrumentLabel_Class;
+    CaptionProperty<TLabel>(label, &TLabel::text, &TLabel::setText);
+    BoolProperty<TLabel>(label, "AutoSize", &TLabel::AutoSize, &TLabel::SetAutoSize);
+    BoolProperty<TLabel>(label, "Transparent", &TLabel::Transparent, &TLabel::SetTransparent);
+    EnumProperty<TLabel>(
+        label, "Alignment", "TAlignment", {u"taLeftJustify"_qs, u"taRightJustify"_qs, u"taCenter"_qs},
+        [](TLabel* l) { return int(l->Alignment()); }, [](TLabel* l, int v) { l->SetAlignment(TAlignment(v)); });
+    EnumProperty<TLabel>(
+        label, "Layout", "TTextLayout", {u"tlTop"_qs, u"tlCenter"_qs, u"tlBottom"_qs},
+        [](TLabel* l) { return int(l->Layout()); }, [](TLabel* l, int v) { l->SetLayout(TTextLayout(v)); });
+    EnumProperty<TLabel>(
+        label, "EllipsisPosition", "TEllipsisPosition",
+        {u"epNone"_qs, u"epPathEllipsis"_qs, u"epEndEllipsis"_qs, u"epWordEllipsis"_qs},
+        [](TLabel* l) { return int(l->EllipsisPosition()); },
+        [](TLabel* l, int v) { l->SetEllipsisPosition(TEllipsisPosition(v)); });
+}
+
 void RegisterInstruments() {
     Control(&TCustomInstrumentSlider_Class);
     Control(&TCustomInstrumentTrackBar_Class);
@@ -1443,6 +1465,7 @@ void RegisterInstruments() {
     Control(&TCustomInstrumentTerminal_Class);
     PublishEvent(&TCustomInstrumentTerminal_Class, u"OnTransmitChar"_qs, u"TTransmitCharEvent"_qs);
     Control(&TCustomInstrumentLabel_Class);
+    RegisterInstrumentLabelProperties();
     Control(&TCustomInstrumentCaption_Class);
     for (const TMetaClass* base :
          {&TCustomInstrumentButton_Class, &TCustomInstrumentGlyphButton_Class,
@@ -1460,6 +1483,16 @@ void RegisterInstruments() {
             entry.Class == &TInstrumentBackground_Class)
             info.IsContainer = true;
     }
+    // The outline a shape draws (its pen and brush are bound with the instrument units).
+    EnumProperty<TCustomInstrumentShape>(
+        &TInstrumentShape_Class, "Shape", "TShapeType",
+        {u"stRectangle"_qs, u"stSquare"_qs, u"stRoundRect"_qs, u"stRoundSquare"_qs, u"stEllipse"_qs, u"stCircle"_qs},
+        [](TCustomInstrumentShape* s) { return int(s->Shape); },
+        [](TCustomInstrumentShape* s, int v) {
+            s->Shape = TShapeType(v);
+            s->update();
+            UpdateParentBackgroundPanel(s);
+        });
     // What a graphic instrument paints behind its content, and the gap between its border and
     // the content (the plain background has no content and so no margin).
     using TGraphic = TCustomGraphicInstrumentWithBackground;

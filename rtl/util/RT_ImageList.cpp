@@ -318,6 +318,13 @@ TImageList::TImageList(QObject* Owner, int32_t Width, int32_t Height)
     , FWidth(std::max(1, Width))
     , FHeight(std::max(1, Height)) {}
 
+void TImageList::SetSize(int32_t Width, int32_t Height) {
+    if (Width == FWidth && Height == FHeight) return;
+    FWidth = std::max(1, Width);
+    FHeight = std::max(1, Height);
+    FImages.clear();
+}
+
 int32_t TImageList::Add(const QImage& Image) {
     QImage image = Image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) {

@@ -27,6 +27,8 @@ public:
     // Adds an image (scaled to the list's size when it differs) and answers its index.
     int32_t Add(const QImage& Image);
     void Clear() { FImages.clear(); }
+    // A new size empties the list: its images were made for the old one.
+    void SetSize(int32_t Width, int32_t Height);
     // The image at Index; a null image for an index outside the list.
     QImage Image(int32_t Index) const;
     QPixmap Pixmap(int32_t Index) const;

@@ -68,6 +68,7 @@ public:
     void Shift();
     // Pen, Visible and both steps; the phase starts again at 0.
     void Assign(const TGraphGrid& Source);
+    TCustomInstrumentGraph* Graph() const { return FGraph; }
 
 private:
     friend class TCustomInstrumentGraph;
@@ -111,6 +112,7 @@ public:
     void SetPen(const QPen& Value);
     // Enabled and Value; the pen stays.
     void Assign(const TGraphThreshold& Source);
+    TCustomInstrumentGraph* Graph() const { return FGraph; }
 
 private:
     TCustomInstrumentGraph* FGraph;

@@ -18,6 +18,7 @@
 #include "rtl/controls/instruments/InstrumentChecks.h"
 #include "rtl/controls/instruments/InstrumentComms.h"
 #include "rtl/controls/instruments/InstrumentDigitPanels.h"
+#include "rtl/controls/instruments/InstrumentExtControls.h"
 #include "rtl/controls/instruments/InstrumentGauges.h"
 #include "rtl/controls/instruments/InstrumentGraphs.h"
 #include "rtl/controls/instruments/InstrumentLabels.h"
@@ -49,6 +50,15 @@ const TMetaClass TGaugeNeedle_Class("TGaugeNeedle", &TPersistent_Class);
 const TMetaClass TGraphGrid_Class("TGraphGrid", &TPersistent_Class);
 const TMetaClass TGraphPolling_Class("TGraphPolling", &TPersistent_Class);
 const TMetaClass TGraphThreshold_Class("TGraphThreshold", &TPersistent_Class);
+// The pens and brush of a graph's grid, thresholds and signals.
+const TMetaClass TGraphGridPen_Class("TGraphGridPen", &TPersistent_Class);
+const TMetaClass TGraphThresholdPen_Class("TGraphThresholdPen", &TPersistent_Class);
+const TMetaClass TGraphSignalPen_Class("TGraphSignalPen", &TPersistent_Class);
+const TMetaClass TGraphSignalLowHighPen_Class("TGraphSignalLowHighPen", &TPersistent_Class);
+const TMetaClass TGraphSignalBrush_Class("TGraphSignalBrush", &TPersistent_Class);
+// The pen and brush of an instrument shape.
+const TMetaClass TShapePen_Class("TShapePen", &TPersistent_Class);
+const TMetaClass TShapeBrush_Class("TShapeBrush", &TPersistent_Class);
 const TMetaClass TGraphSignal_Class("TGraphSignal", &TPersistent_Class);
 const TMetaClass TGraphSignals_Class("TGraphSignals", &TPersistent_Class);
 const TMetaClass TDigitsPanelMetrics_Class("TDigitsPanelMetrics", &TPersistent_Class);
@@ -653,6 +663,8 @@ public:
         , FIndex(AIndex)
         , FHolder(std::move(AHolder)) {}
     TClass ScriptClass() const override { return &TGraphSignal_Class; }
+    QWidget* GraphWidget() const { return FGraph; }
+    int Index() const { return FIndex; }
     TGraphSignal& Signal() {
         TCustomInstrumentGraph& graph = GraphOf(FGraph);
         if (FIndex >= graph.SignalCount()) throw EScriptError(QStringLiteral("The signal is gone"));
@@ -705,6 +717,203 @@ template <class T> T& PartOf(const TScriptValue& AValue, const char* AWhat) {
     auto* part = dynamic_cast<T*>(VariantToObject(AValue.Deref()));
     if (!part) throw EScriptError(QStringLiteral("A %1 is expected").arg(QLatin1String(AWhat)));
     return *part;
+}
+
+// A pen or a brush of a graph's part or of a shape: every read and write goes to the live
+// control's own (which repaints), so a form file's "NormalFill.Style" or a script's
+// "Grid.Pen.Color := clRed" reaches what is drawn.
+template <class TTool> class TScriptGraphTool final : public TScriptable {
+public:
+    TScriptGraphTool(TClass AClass, std::function<TTool()> AGet, std::function<void(const TTool&)> ASet)
+        : FClass(AClass)
+        , FGet(std::move(AGet))
+        , FSet(std::move(ASet)) {}
+    TClass ScriptClass() const override { return FClass; }
+    TTool Get() const { return FGet(); }
+    void Set(const TTool& AValue) { FSet(AValue); }
+
+private:
+    TClass FClass;
+    std::function<TTool()> FGet;
+    std::function<void(const TTool&)> FSet;
+};
+using TScriptGraphPen = TScriptGraphTool<QPen>;
+using TScriptGraphBrush = TScriptGraphTool<QBrush>;
+
+// The pen styles and brush styles as the form files and scripts number them.
+const Qt::PenStyle cPenStyles[] = {Qt::SolidLine,      Qt::DashLine, Qt::DotLine,  Qt::DashDotLine,
+                                   Qt::DashDotDotLine, Qt::NoPen,    Qt::SolidLine};
+const Qt::BrushStyle cBrushStyles[] = {Qt::SolidPattern,   Qt::NoBrush,     Qt::HorPattern,
+                                       Qt::VerPattern,     Qt::FDiagPattern, Qt::BDiagPattern,
+                                       Qt::CrossPattern,   Qt::DiagCrossPattern};
+
+TCustomInstrumentGraph& LiveGraph(const QPointer<QWidget>& AGraph) {
+    auto* graph = dynamic_cast<TCustomInstrumentGraph*>(AGraph.data());
+    if (!graph) throw EScriptError(QStringLiteral("The graph is gone"));
+    return *graph;
+}
+
+void BindGraphToolMembers() {
+    for (const TClass pen : {&TGraphGridPen_Class, &TGraphThresholdPen_Class, &TGraphSignalPen_Class,
+                             &TGraphSignalLowHighPen_Class, &TShapePen_Class}) {
+        RegisterScriptClass(pen);
+        BindMemberProperty<TScriptGraphPen, TColor>(
+            pen, "Color", "TColor", "pen", +[](TScriptGraphPen& p) { return QColorToColor(p.Get().color()); },
+            +[](TScriptGraphPen& p, TColor v) {
+                QPen pen = p.Get();
+                pen.setColor(ColorToQColor(ColorToRGB(v)));
+                p.Set(pen);
+            });
+        BindMemberProperty<TScriptGraphPen, int32_t>(
+            pen, "Width", "Integer", "pen", +[](TScriptGraphPen& p) { return int32_t(p.Get().width()); },
+            +[](TScriptGraphPen& p, int32_t v) {
+                if (v < 0) throw EScriptError(QStringLiteral("Invalid pen width %1").arg(v));
+                QPen pen = p.Get();
+                pen.setWidth(v);
+                p.Set(pen);
+            });
+        BindMemberProperty<TScriptGraphPen, int32_t>(
+            pen, "Style", "TPenStyle", "pen",
+            +[](TScriptGraphPen& p) {
+                const auto* at = std::find(std::begin(cPenStyles), std::end(cPenStyles), p.Get().style());
+                return int32_t(at == std::end(cPenStyles) ? 0 : at - std::begin(cPenStyles));
+            },
+            +[](TScriptGraphPen& p, int32_t v) {
+                if (v < 0 || v >= int32_t(std::size(cPenStyles)))
+                    throw EScriptError(QStringLiteral("Invalid pen style %1").arg(v));
+                QPen pen = p.Get();
+                pen.setStyle(cPenStyles[v]);
+                p.Set(pen);
+            });
+    }
+    for (const TClass brush : {&TGraphSignalBrush_Class, &TShapeBrush_Class}) {
+    RegisterScriptClass(brush);
+    BindMemberProperty<TScriptGraphBrush, TColor>(
+        brush, "Color", "TColor", "brush", +[](TScriptGraphBrush& b) { return QColorToColor(b.Get().color()); },
+        +[](TScriptGraphBrush& b, TColor v) {
+            QBrush fill = b.Get();
+            fill.setColor(ColorToQColor(ColorToRGB(v)));
+            b.Set(fill);
+        });
+    BindMemberProperty<TScriptGraphBrush, int32_t>(
+        brush, "Style", "TBrushStyle", "brush",
+        +[](TScriptGraphBrush& b) {
+            const auto* at = std::find(std::begin(cBrushStyles), std::end(cBrushStyles), b.Get().style());
+            return int32_t(at == std::end(cBrushStyles) ? 1 : at - std::begin(cBrushStyles));
+        },
+        +[](TScriptGraphBrush& b, int32_t v) {
+            if (v < 0 || v >= int32_t(std::size(cBrushStyles)))
+                throw EScriptError(QStringLiteral("Invalid brush style %1").arg(v));
+            QBrush fill = b.Get();
+            fill.setStyle(cBrushStyles[v]);
+            b.Set(fill);
+        });
+    }
+    RegisterEnumType(u"TPenStyle"_qs, {u"psSolid"_qs, u"psDash"_qs, u"psDot"_qs, u"psDashDot"_qs,
+                                       u"psDashDotDot"_qs, u"psClear"_qs, u"psInsideFrame"_qs});
+    RegisterEnumType(u"TBrushStyle"_qs, {u"bsSolid"_qs, u"bsClear"_qs, u"bsHorizontal"_qs, u"bsVertical"_qs,
+                                         u"bsFDiagonal"_qs, u"bsBDiagonal"_qs, u"bsCross"_qs, u"bsDiagCross"_qs});
+}
+
+// A read-only property of an object class whose value is a tool object made on each read.
+void BindToolProperty(TClass AClass, const char* AName, const char* ATypeName,
+                      std::function<TScriptValue(TScriptable* self)> AMake) {
+    RegisterProperty(
+        AClass, QString::fromLatin1(AName),
+        [AMake](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 0);
+            return AMake(self);
+        },
+        {}, QString::fromLatin1(ATypeName));
+}
+
+// A pen or brush member of a signal as a property of the signal class.
+template <class TTool>
+void BindSignalTool(const char* AName, TClass AClass, const char* ATypeName, TTool TGraphSignal::*AMember) {
+    BindToolProperty(&TGraphSignal_Class, AName, ATypeName, [AClass, AMember](TScriptable* self) {
+        auto& signal = SelfAs<TScriptGraphSignal>(self, "signal");
+        signal.Signal();
+        QPointer<QWidget> graph = signal.GraphWidget();
+        const int index = signal.Index();
+        const auto own = [graph, index, AMember]() -> TTool& {
+            TCustomInstrumentGraph& g = LiveGraph(graph);
+            if (index >= g.SignalCount()) throw EScriptError(QStringLiteral("The signal is gone"));
+            return g.Signal(index).*AMember;
+        };
+        return OwnedObjectToVariant(std::make_unique<TScriptGraphTool<TTool>>(
+            AClass, [own] { return own(); },
+            [own, graph](const TTool& tool) {
+                own() = tool;
+                LiveGraph(graph).update();
+            }));
+    });
+}
+
+// The pens and brushes of a signal, of the graph's grid and of its two threshold lines.
+void BindGraphTools() {
+    BindGraphToolMembers();
+    BindSignalTool("LowSignal", &TGraphSignalLowHighPen_Class, "TGraphSignalLowHighPen", &TGraphSignal::LowSignal);
+    BindSignalTool("NormalSignal", &TGraphSignalPen_Class, "TGraphSignalPen", &TGraphSignal::NormalSignal);
+    BindSignalTool("HighSignal", &TGraphSignalLowHighPen_Class, "TGraphSignalLowHighPen", &TGraphSignal::HighSignal);
+    for (const auto& [name, member] : {std::pair{"LowFill", &TGraphSignal::LowFill},
+                                       std::pair{"NormalFill", &TGraphSignal::NormalFill},
+                                       std::pair{"HighFill", &TGraphSignal::HighFill}})
+        BindSignalTool(name, &TGraphSignalBrush_Class, "TGraphSignalBrush", member);
+    // A shape's outline and inside; the plate that carries it is rendered again.
+    using TShape = TCustomInstrumentShape;
+    for (const bool pen : {true, false})
+        BindToolProperty(InstrumentControlClass(QStringLiteral("TInstrumentShape")), pen ? "Pen" : "Brush",
+                         pen ? "TShapePen" : "TShapeBrush", [pen](TScriptable* self) {
+                             QPointer<QWidget> shape = ControlOf<TShape>(self);
+                             const auto live = [shape]() -> TShape& {
+                                 auto* s = dynamic_cast<TShape*>(shape.data());
+                                 if (!s) throw EScriptError(QStringLiteral("The shape is gone"));
+                                 return *s;
+                             };
+                             const auto changed = [live] {
+                                 live().update();
+                                 UpdateParentBackgroundPanel(&live());
+                             };
+                             if (pen)
+                                 return OwnedObjectToVariant(std::make_unique<TScriptGraphPen>(
+                                     &TShapePen_Class, [live] { return live().Pen; },
+                                     [live, changed](const QPen& p) {
+                                         live().Pen = p;
+                                         changed();
+                                     }));
+                             return OwnedObjectToVariant(std::make_unique<TScriptGraphBrush>(
+                                 &TShapeBrush_Class, [live] { return live().Brush; },
+                                 [live, changed](const QBrush& b) {
+                                     live().Brush = b;
+                                     changed();
+                                 }));
+                         });
+    // The grid and threshold lines of the graph itself; one a script made for a graph has
+    // a pen only once its graph draws it.
+    BindToolProperty(&TGraphGrid_Class, "Pen", "TGraphGridPen", [](TScriptable* self) {
+        TGraphGrid& grid = SelfAs<TScriptPart<TGraphGrid>>(self, "grid").Part();
+        if (!grid.Graph() || &grid.Graph()->Grid() != &grid)
+            throw EScriptError(QStringLiteral("The grid has no pen until its graph draws it"));
+        QPointer<QWidget> graph = grid.Graph();
+        return OwnedObjectToVariant(std::make_unique<TScriptGraphPen>(
+            &TGraphGridPen_Class, [graph] { return LiveGraph(graph).Grid().Pen(); },
+            [graph](const QPen& pen) { LiveGraph(graph).Grid().SetPen(pen); }));
+    });
+    BindToolProperty(&TGraphThreshold_Class, "Pen", "TGraphThresholdPen", [](TScriptable* self) {
+        TGraphThreshold& line = SelfAs<TScriptPart<TGraphThreshold>>(self, "threshold").Part();
+        TCustomInstrumentGraph* owner = line.Graph();
+        const bool low = owner && &owner->LowThreshold() == &line;
+        if (!owner || (!low && &owner->HighThreshold() != &line))
+            throw EScriptError(QStringLiteral("The threshold has no pen until its graph draws it"));
+        QPointer<QWidget> graph = owner;
+        const auto own = [graph, low]() -> TGraphThreshold& {
+            TCustomInstrumentGraph& g = LiveGraph(graph);
+            return low ? g.LowThreshold() : g.HighThreshold();
+        };
+        return OwnedObjectToVariant(std::make_unique<TScriptGraphPen>(
+            &TGraphThresholdPen_Class, [own] { return own().Pen(); },
+            [own](const QPen& pen) { own().SetPen(pen); }));
+    });
 }
 
 void BindGraphParts() {
@@ -779,6 +988,8 @@ void BindGraphParts() {
     BindMemberMethod(
         signalList, "Add", "signal list", +[](TScriptGraphSignals& l) {
             TGraph& graph = l.Graph();
+            if (dynamic_cast<TInstrumentGraph*>(&graph))
+                throw EScriptError(QStringLiteral("A single graph keeps its one signal"));
             graph.AddSignal();
             return SignalToVariant(l, graph.SignalCount() - 1);
         });
@@ -827,6 +1038,7 @@ void BindGraphParts() {
         signal, "RelativeFill", "Boolean", "signal",
         +[](TScriptGraphSignal& s) { return s.Signal().RelativeFill; },
         +[](TScriptGraphSignal& s, bool v) { s.Signal().RelativeFill = v; });
+    BindGraphTools();
 }
 
 void BindGraphMethods() {

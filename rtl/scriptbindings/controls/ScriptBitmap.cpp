@@ -10,7 +10,10 @@
 #include <QImageWriter>
 #include <QPainter>
 
+#include "platform/AtomicFile.h"
+#include "platform/PictureFormats.h"
 #include "rtl/controls/base/AlphaImage.h"
+#include "rtl/controls/base/XPImages.h"
 #include "rtl/script/DCComponents.h"
 #include "rtl/script/DCScriptMarshal.h"
 #include "rtl/scriptbindings/controls/ScriptCanvas.h"
@@ -187,12 +190,27 @@ TScriptValue NewBitmap() {
     return BitmapToVariant(QImage());
 }
 
-void LoadFromFile(TScriptBitmap& b, QString fileName) {
+// A kind of picture the module's image units registered (bitmaps, compressed bitmaps, alpha
+// images) loads through its class; any other image file through Qt's readers.
+QImage ReadPictureFile(const QString& fileName) {
+    if (FindPictureFormat(QFileInfo(fileName).suffix())) {
+        try {
+            return LoadPictureFromFile(fileName)->Image();
+        } catch (const Exception& e) {
+            throw EScriptError(
+                QStringLiteral("Cannot load the bitmap %1: %2").arg(QFileInfo(fileName).fileName(), e.Message()));
+        }
+    }
     QImageReader reader(fileName);
     QImage image = reader.read();
     if (image.isNull())
         throw EScriptError(
             QStringLiteral("Cannot load the bitmap %1: %2").arg(QFileInfo(fileName).fileName(), reader.errorString()));
+    return image;
+}
+
+void LoadFromFile(TScriptBitmap& b, QString fileName) {
+    QImage image = ReadPictureFile(fileName);
     if (image.width() > cMaxSide || image.height() > cMaxSide || int64_t{image.width()} * image.height() > cMaxPixels)
         throw EScriptError(QStringLiteral("The bitmap %1 is too large").arg(QFileInfo(fileName).fileName()));
     b.Assign(std::move(image));
@@ -202,6 +220,17 @@ void LoadFromFile(TScriptBitmap& b, QString fileName) {
 void SaveToFile(TScriptBitmap& b, QString fileName) {
     if (b.Image().isNull()) throw EScriptError(QStringLiteral("The bitmap is empty"));
     const QByteArray suffix = QFileInfo(fileName).suffix().toLower().toLatin1();
+    // An "img" file keeps the alpha channel in the format the alpha images are read from.
+    if (suffix == "img") {
+        try {
+            SaveFileAtomically(fileName, ZCompress(SaveAlphaData(
+                                             b.Image().convertToFormat(QImage::Format_ARGB32_Premultiplied), true)));
+        } catch (const Exception& e) {
+            throw EScriptError(
+                QStringLiteral("Cannot save the bitmap %1: %2").arg(QFileInfo(fileName).fileName(), e.Message()));
+        }
+        return;
+    }
     const bool known = QImageWriter::supportedImageFormats().contains(suffix);
     QImageWriter writer(fileName, known ? suffix : QByteArray("bmp"));
     if (!writer.write(b.Image()))

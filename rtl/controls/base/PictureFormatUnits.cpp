@@ -1,4 +1,4 @@
-#include "benchware/PictureFormatUnits.h"
+#include "rtl/controls/base/PictureFormatUnits.h"
 
 #include <QFile>
 
@@ -6,8 +6,6 @@
 #include "platform/WholeFile.h"
 #include "rtl/controls/base/AlphaImage.h"
 #include "rtl/controls/base/XPImages.h"
-
-namespace benchware {
 
 namespace {
 
@@ -102,5 +100,3 @@ void RegisterAlphaImageFormats() {
 void UnregisterAlphaImageFormats() {
     UnregisterGraphicClass(QStringLiteral("TAlphaBitmap"));
 }
-
-} // namespace benchware

@@ -1,0 +1,264 @@
+// Instruments in a script form: the plate's routines and settings, the panels that take its
+// style, the label, shape, edit and scroll bar on it, and a graph's pens and fills, as a form
+// file sets them and the unit reads, changes and sees them drawn.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "rackmere/tests/HostScriptSupport.h"
+#include "testing/ChildProcess.h"
+#include "testing/Screenshot.h"
+#include "testing/TestSupport.h"
+
+using namespace script_host;
+
+namespace {
+
+const char* const cForm = R"(object PlateForm: TPlateForm
+  Left = 0
+  Top = 0
+  Width = 640
+  Height = 240
+  Caption = 'Plate'
+  object P: TInstrumentBackgroundPanel
+    Left = 0
+    Top = 0
+    Width = 640
+    Height = 240
+    JtagID = 5
+    PortID = 2
+    object Low: TInstrumentPanel
+      Left = 20
+      Top = 20
+      Width = 100
+      Height = 19
+    end
+    object Read: TInstrumentPanel
+      Left = 240
+      Top = 160
+      Width = 100
+      Height = 30
+      DisplayStyle = dsBlue
+    end
+    object Face: TInstrumentPanel
+      Left = 20
+      Top = 50
+      Width = 200
+      Height = 100
+      object L: TInstrumentLabel
+        Left = 5
+        Top = 5
+        Width = 120
+        Height = 14
+        AutoSize = False
+        Caption = 'Volts'
+        Alignment = taRightJustify
+        Layout = tlCenter
+      end
+      object H: TInstrumentScrollBar
+        Left = 5
+        Top = 30
+        Width = 150
+        Height = 17
+        Max = 50
+        PageSize = 10
+        Position = 20
+      end
+    end
+    object Round: TInstrumentShape
+      Left = 260
+      Top = 50
+      Width = 100
+      Height = 60
+      Shape = stCircle
+      Brush.Color = clYellow
+      Pen.Width = 3
+    end
+    object V: TInstrumentScrollBar
+      Left = 400
+      Top = 40
+      Width = 17
+      Height = 150
+      Kind = sbVertical
+      LargeChange = 10
+    end
+    object E: TInstrumentEdit
+      Left = 440
+      Top = 50
+      Width = 100
+      Height = 21
+      Text = 'edit'
+      MaxLength = 6
+    end
+  end
+end
+)";
+
+const char* const cUnit = R"(procedure Main;
+var R;
+begin
+  try
+  PlateForm.Show;
+  R := 'label ' + PlateForm.L.Caption + ' ' + IntToStr(PlateForm.L.Alignment) + ' ' + IntToStr(PlateForm.L.Layout) +
+       ' ' + BoolToStr(PlateForm.L.AutoSize, True);
+  PlateForm.L.Caption := 'Amps';
+  R := R + ' ' + PlateForm.L.Caption + ' title ' + PlateForm.P.Label_Title.Caption;
+  R := R + #10 + 'plate ' + BoolToStr(GetParentInstrumentBackgroundPanel(PlateForm.L, False) = nil, True) + ' ' +
+       BoolToStr(GetParentInstrumentBackgroundPanel(PlateForm.L, True) = PlateForm.P, True) + ' ' +
+       BoolToStr(GetParentInstrumentPanel(PlateForm.L) = PlateForm.Face, True) + ' ' +
+       IntToHex(GetPanelBackgroundColor(ipsMidGray), 6) + ' ' + IntToHex(GetButtonBaseColor(ipsMidGray), 6) + ' ' +
+       IntToHex(GetLabelOnPanelFontColor(dsRedLed), 6);
+  R := R + ' read ' + IntToStr(PlateForm.Read.DisplayStyle) + ' ' + BoolToStr(PlateForm.Read.ParentDisplayStyle, True);
+  PlateForm.P.Style := ipsLightGray;
+  R := R + ' light ' + IntToStr(PlateForm.Low.DisplayStyle) + ' ' + IntToStr(PlateForm.Face.DisplayStyle) + ' ' +
+       IntToStr(PlateForm.Read.DisplayStyle) + ' ' + IntToHex(PlateForm.P.BackgroundColor, 6);
+  PlateForm.Face.DisplayStyle := dsBlue;
+  R := R + ' own ' + BoolToStr(PlateForm.Face.ParentDisplayStyle, True);
+  R := R + #10 + 'shape ' + IntToStr(PlateForm.Round.Shape) + ' ' + IntToStr(PlateForm.Round.Radius) + ' ' +
+       IntToHex(PlateForm.Round.Brush.Color, 6) + ' ' + IntToStr(PlateForm.Round.Pen.Width) + ' ' +
+       IntToStr(PlateForm.Round.Brush.Style);
+  R := R + #10 + 'bars ' + IntToStr(PlateForm.H.Kind) + ' ' + IntToStr(PlateForm.H.Max) + ' ' +
+       IntToStr(PlateForm.H.Position) + ' ' + IntToStr(PlateForm.V.Kind) + ' ' + IntToStr(PlateForm.V.LargeChange);
+  PlateForm.H.Position := 80;
+  R := R + ' end ' + IntToStr(PlateForm.H.Position);
+  PlateForm.E.Text := '12345678';
+  R := R + #10 + 'edit ' + PlateForm.E.Text;
+  except
+    R := 'error: ' + ExceptionMessage + ' after ' + R;
+  end;
+  ShowInfo(R, 'plate');
+end;
+)";
+
+
+} // namespace
+
+// The label prints the form file's text as aligned there and takes a new one; the panels
+// follow the plate's style unless lower than 20 pixels or set by hand; the shape is the
+// form file's circle (its corners show the plate), the bars and the edit keep their bases'
+// settings and limits.
+TEST(HostScriptInstrumentPlate, AFormFilesPlateLabelShapeBarsAndEditReachTheControls) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    TFormScriptRun run(u"instrument plate"_qs, u"Plate"_qs, QString::fromUtf8(cForm),
+                       QString::fromUtf8(cUnit));
+    const QStringList shown = run.Boxes.Take();
+    ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+    const QStringList lines = shown[0].split(u'\n');
+    ASSERT_EQ(lines.size(), 5) << shown[0].toStdString();
+    EXPECT_EQ(lines[0].toStdString(), "label Volts 1 1 False Amps title Instrument Title");
+    // The plate of script forms starts dark gray, so the low panel kept the gray face it
+    // took when placed; the tall one turns white with the light plate, and the one whose
+    // blue face the form file gave keeps it, as the files the designer wrote rely on.
+    EXPECT_EQ(lines[1].toStdString(), "plate True True True A59B9B 9D9393 0000FF read 6 False light 1 0 6 ADB2AD own False");
+    EXPECT_EQ(lines[2].toStdString(), "shape 5 16 00FFFF 3 0");
+    EXPECT_EQ(lines[3].toStdString(), "bars 0 50 20 1 10 end 41");
+    EXPECT_EQ(lines[4].toStdString(), "edit 123456");
+    QWidget* form = VisibleWindow(u"Plate"_qs);
+    ASSERT_TRUE(form);
+    auto* shape = form->findChild<QWidget*>(u"Round"_qs);
+    ASSERT_TRUE(shape);
+    const QImage picture = SaveScreenshot(*form, u"script-form-instrument-plate"_qs);
+    const QPoint at = shape->mapTo(form, QPoint(0, 0));
+    // A circle of diameter 60 in the middle of 100 x 60: its yellow brush inside (under the
+    // plate's streaks), the plate at the sides.
+    const QColor inside = picture.pixelColor(at + QPoint(50, 30));
+    EXPECT_TRUE(inside.red() > 200 && inside.green() > 200 && inside.blue() < 80) << inside.name().toStdString();
+    for (const QPoint side : {QPoint(5, 30), QPoint(95, 30)}) {
+        const QColor plate = picture.pixelColor(at + side);
+        EXPECT_LT(std::abs(plate.red() - plate.blue()), 40) << plate.name().toStdString();
+    }
+}
+
+namespace {
+
+const char* const cGraphForm = R"(object GraphForm: TGraphForm
+  Left = 0
+  Top = 0
+  Width = 300
+  Height = 200
+  Caption = 'Graph'
+  object G: TInstrumentGraph
+    Left = 8
+    Top = 8
+    Width = 204
+    Height = 120
+    Max = 10
+    Polling.Enabled = False
+    Grid.Visible = False
+    LowThreshold.Enabled = True
+    LowThreshold.Value = 3
+    SignalForm.NormalFill.Style = bsSolid
+    SignalForm.NormalFill.Color = clBlue
+    SignalForm.LowFill.Style = bsSolid
+    SignalForm.LowFill.Color = clRed
+    SignalForm.NormalSignal.Width = 2
+  end
+end
+)";
+
+const char* const cGraphUnit = R"(procedure Main;
+var R, I, Made;
+begin
+  try
+  GraphForm.Show;
+  for I := 1 to 100 do
+    if I mod 20 < 10 then GraphForm.G.Value := 8 else GraphForm.G.Value := 1;
+  R := 'fills ' + IntToHex(GraphForm.G.SignalForm.NormalFill.Color, 6) + ' ' +
+       IntToStr(GraphForm.G.SignalForm.NormalFill.Style) + ' ' + IntToStr(GraphForm.G.SignalForm.HighFill.Style) +
+       ' pens ' + IntToHex(GraphForm.G.SignalForm.NormalSignal.Color, 6) + ' ' +
+       IntToStr(GraphForm.G.SignalForm.NormalSignal.Width) + ' ' + IntToHex(GraphForm.G.Grid.Pen.Color, 6) + ' ' +
+       IntToStr(GraphForm.G.LowThreshold.Pen.Style);
+  GraphForm.G.LowThreshold.Pen.Color := clYellow;
+  R := R + ' line ' + IntToHex(GraphForm.G.LowThreshold.Pen.Color, 6);
+  try
+    GraphForm.G.SignalForm.LowFill.Style := 99;
+  except
+    R := R + ' refused ' + IntToStr(GraphForm.G.SignalForm.LowFill.Style);
+  end;
+  try
+    GraphForm.G.Signals.Add;
+  except
+    R := R + ' one ' + IntToStr(GraphForm.G.Signals.Count);
+  end;
+  Made := TGraphThreshold.Create(GraphForm.G);
+  try
+    R := R + ' ' + IntToStr(Made.Pen.Width);
+  except
+    R := R + ' made: ' + ExceptionMessage;
+  end;
+  except
+    R := 'error: ' + ExceptionMessage + ' after ' + R;
+  end;
+  ShowInfo(R, 'graph');
+end;
+)";
+
+} // namespace
+
+// The form file fills the normal zone blue and the low zone red under a trace that dips
+// below the low threshold; the script reads the pens and fills back, recolours the threshold
+// line, and a style out of range, a second signal of a single graph or the pen of a threshold
+// no graph draws is refused.
+TEST(HostScriptInstrumentPlate, AGraphsPensAndFillsFromTheFormFileColourItsZones) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    TFormScriptRun run(u"instrument graph"_qs, u"Graph"_qs, QString::fromUtf8(cGraphForm),
+                       QString::fromUtf8(cGraphUnit));
+    const QStringList shown = run.Boxes.Take();
+    ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+    EXPECT_EQ(shown[0].toStdString(), "fills FF0000 0 1 pens 00FF00 2 008000 2 line 00FFFF refused 0 one 1 made: "
+                                      "Exception\r\nThe threshold has no pen until its graph draws it");
+    QWidget* form = VisibleWindow(u"Graph"_qs);
+    ASSERT_TRUE(form);
+    auto* graph = form->findChild<QWidget*>(u"G"_qs);
+    ASSERT_TRUE(graph);
+    const QImage picture = SaveScreenshot(*graph, u"script-form-instrument-graph"_qs);
+    int blue = 0, red = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            blue += c.blue() > 200 && c.red() < 60 && c.green() < 60;
+            red += c.red() > 200 && c.blue() < 60 && c.green() < 60;
+        }
+    EXPECT_GE(blue, 500) << "the normal zone is filled";
+    EXPECT_GE(red, 100) << "the low zone is filled";
+}
