@@ -28,6 +28,7 @@
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/controls/containers/XPCollapseSections.h"
 #include "rtl/controls/buttons/XPSplitButton.h"
 #include "rtl/controls/instruments/InstrumentChecks.h"
 #include "rtl/controls/instruments/InstrumentLabels.h"
@@ -191,6 +192,22 @@ TEST(HostHardDeviceViewerChild, DISABLED_ViewerOfTheBoardsFpgaShowsLivePins) {
                                 cStepTimeout));
     QWidget* panel = grid->window();
     ASSERT_TRUE(QTest::qWaitFor([&] { return PinValues(grid).count(u"LED0"_qs) > 0; }, cStepTimeout));
+    // The symbol and footprint sections beside the pins collapse by their own button and
+    // come back by the expand button that then shows for them.
+    auto* section = panel->findChild<TXPCollapseSection*>(u"CollapseSection_SchematicSymbol"_qs);
+    ASSERT_TRUE(section);
+    ASSERT_FALSE(section->Collapsed());
+    QTest::mouseClick(section->CollapseButton(), Qt::LeftButton);
+    TXPExpandButton* expand = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (auto* button : section->parentWidget()->findChildren<TXPExpandButton*>())
+                if (button->isVisible()) expand = button;
+            return section->Collapsed() && expand;
+        },
+        cStepTimeout));
+    QTest::mouseClick(expand, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !section->Collapsed(); }, cStepTimeout));
     for (const char* pin : {"SW0", "RESET_N", "D7", "LED7"})
         EXPECT_TRUE(PinValues(grid).count(QString::fromLatin1(pin))) << pin;
     // The driver's device pins (of the same BSDL file) tell the I/O pins from the TAP's.

@@ -15,6 +15,7 @@
 
 #include "rackmere/tests/HostScriptSupport.h"
 #include "rtl/controls/buttons/XPButton.h"
+#include "rtl/controls/edits/XPExtCombo.h"
 #include "testing/ChildProcess.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
@@ -112,11 +113,17 @@ const char* const cForm = R"(object EditsForm: TEditsForm
     PageSize = 10
     SmallChange = 3
     LargeChange = 20
+    OnScroll = EditsFormSBScroll
   end
 end
 )";
 
-const char* const cUnit = R"(procedure Main;
+const char* const cUnit = R"(procedure EditsFormSBScroll(Sender, ScrollCode, var ScrollPos);
+begin
+  if ScrollCode = scLineDown then ScrollPos := ScrollPos + 1;
+end;
+
+procedure Main;
 var R;
 begin
   try
@@ -171,6 +178,11 @@ begin
   except
     R := R + ' refused';
   end;
+  EditsForm.SB.Position := 40;
+  EditsForm.SB.Scroll(scLineDown);
+  R := R + ' line ' + IntToStr(EditsForm.SB.Position);
+  EditsForm.SB.Scroll(scPageUp);
+  R := R + ' page ' + IntToStr(EditsForm.SB.Position);
   except
     R := 'error: ' + ExceptionMessage + ' after ' + R;
   end;
@@ -183,7 +195,8 @@ end;
 // The form file's settings reach the controls and come back to the script; the number edit
 // shows its value in hexadecimal within its length, a transparent spin edit keeps its
 // buttons hidden until it is made opaque, stepping stops at the limit, and a scroll bar's
-// position stops at its largest one.
+// position stops at its largest one; its OnScroll handler may change where a scroll code
+// takes it.
 TEST(HostScriptThemedEdits, AFormSetsTheEditsAndAScriptEditsStepsAndScrollsThem) {
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
     TFormScriptRun run(u"themed edits"_qs, u"Edits"_qs, QString::fromUtf8(cForm), QString::fromUtf8(cUnit));
@@ -206,7 +219,7 @@ TEST(HostScriptThemedEdits, AFormSetsTheEditsAndAScriptEditsStepsAndScrollsThem)
     EXPECT_EQ(lines[3].toStdString(), "wide 5000000000 -5000000000");
     EXPECT_EQ(lines[4].toStdString(), "button False False True");
     // Max 100 and PageSize 10 end the positions at 91; a step of 0 is refused.
-    EXPECT_EQ(lines[5].toStdString(), "bar 1 10 10 3 20 10 end 91 refused");
+    EXPECT_EQ(lines[5].toStdString(), "bar 1 10 10 3 20 10 end 91 refused line 44 page 24");
     Picture(u"Edits"_qs, u"script-form-themed-edits"_qs);
 }
 
@@ -478,6 +491,8 @@ TEST(HostScriptThemedEdits, AFormHoldsTheImageComboBoxTheIconAndTheSmoothLabel) 
     ImageIndexes.Strings = (
       '2'
       '0')
+    Options = [icbDrawImageInEditor, icbUseDefaultIndexes, icbNoGapForMissingImage]
+    OnGetImageIndex = PiecesCGetImageIndex
   end
   object I: TXPIcon
     Left = 8
@@ -496,11 +511,21 @@ TEST(HostScriptThemedEdits, AFormHoldsTheImageComboBoxTheIconAndTheSmoothLabel) 
   end
 end
 )");
-    const QString unitText = QStringLiteral(R"(procedure Main;
+    const QString unitText = QStringLiteral(R"(procedure PiecesCGetImageIndex(Sender, AnIndex, var ImageIndex);
+begin
+  if AnIndex = 1 then ImageIndex := 7;
+end;
+
+procedure Main;
 var R;
 begin
   R := 'combo ' + IntToStr(PiecesForm.C.GapInside) + ' ' + IntToStr(PiecesForm.C.GapOutside) + ' ' +
-       PiecesForm.C.ImageIndexes.Strings[0];
+       PiecesForm.C.ImageIndexes.Strings[0] + ' ' + IntToStr(PiecesForm.C.Options);
+  try
+    PiecesForm.C.Options := 32;
+  except
+    R := R + ' bad options refused';
+  end;
   R := R + ' icon ' + IntToStr(PiecesForm.I.ImageWidth) + ' ' + IntToStr(PiecesForm.I.Width) + ' ' +
        IntToStr(Length(PiecesForm.I.Data));
   try
@@ -515,7 +540,18 @@ end;
 )");
     TFormScriptRun run(u"form pieces"_qs, u"Pieces"_qs, formText, unitText);
     EXPECT_EQ(run.Boxes.Take().join(u'|').toStdString(),
-              "combo 5 1 2 icon 2 2 86 refused kept 86 label Smooth True");
+              "combo 5 1 2 26 bad options refused icon 2 2 86 refused kept 86 label Smooth True");
+    // The image an item shows: its ImageIndexes line, the item's own index past them, and
+    // what the script's OnGetImageIndex makes of it.
+    QWidget* form = FormOf(u"Pieces"_qs);
+    ASSERT_TRUE(form);
+    auto* combo = form->findChild<TXPCustomImageComboBox*>(u"C"_qs);
+    ASSERT_TRUE(combo);
+    EXPECT_EQ(combo->Options(), (TXPImageComboBoxOptions{icbDrawImageInEditor, icbUseDefaultIndexes,
+                                                          icbNoGapForMissingImage}));
+    EXPECT_EQ(combo->GetImageIndex(0), 2);
+    EXPECT_EQ(combo->GetImageIndex(1), 7) << "the script's handler changes the second item's image";
+    EXPECT_EQ(combo->GetImageIndex(2), 2);
 }
 
 namespace {
@@ -732,7 +768,8 @@ end;
 // reads back as their bits; a script changes both, a margin below 1 is refused and the plain
 // background, which has no content, has no margin. An owner-drawn combo box's rows are
 // painted by the script's OnDrawItem on the combo box's canvas, the selected row (odSelected
-// in its state) in its own colour, a pixel set and read on the row itself.
+// in its state) in its own colour, a pixel set and read on the row itself; an owner-drawn
+// list box's rows are painted by the same handler.
 TEST(HostScriptThemedEdits, AFormFilesInstrumentBackgroundsAndScriptDrawnComboRowsReachTheControls) {
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
     const QString formText = QStringLiteral(R"(object DrawnForm: TDrawnForm
@@ -768,6 +805,19 @@ TEST(HostScriptThemedEdits, AFormFilesInstrumentBackgroundsAndScriptDrawnComboRo
     Width = 150
     Height = 21
     Style = csOwnerDrawFixed
+    ItemHeight = 20
+    OnDrawItem = DrawnFormODDrawItem
+    Items.Strings = (
+      'red'
+      'green'
+      'blue')
+  end
+  object ODL: TXPListBox
+    Left = 180
+    Top = 40
+    Width = 150
+    Height = 70
+    Style = lbOwnerDrawFixed
     ItemHeight = 20
     OnDrawItem = DrawnFormODDrawItem
     Items.Strings = (
@@ -825,6 +875,7 @@ begin
   end;
   R := R + ' kept ' + IntToStr(DrawnForm.P.BackgroundOptions) + ' ' + IntToStr(DrawnForm.P.Margin);
   DrawnForm.OD.ItemIndex := 1;
+  DrawnForm.ODL.ItemIndex := 1;
   except
     R := 'error: ' + ExceptionMessage + ' after ' + R;
   end;
@@ -865,6 +916,18 @@ end;
     SaveScreenshot(*rows, u"script-form-combo-drawn-rows"_qs);
     combo->hidePopup();
     SaveScreenshot(*form, u"script-form-instrument-backgrounds"_qs);
+
+    // The owner-drawn list box's rows come from the same handler.
+    auto* listBox = form->findChild<QAbstractItemView*>(u"ODL"_qs);
+    ASSERT_TRUE(listBox);
+    const QImage listRows = listBox->viewport()->grab().toImage();
+    const auto listAt = [&](int row) {
+        const QRect r = listBox->visualRect(listBox->model()->index(row, 0));
+        return listRows.pixelColor(r.right() - 4, r.top() + 1);
+    };
+    EXPECT_EQ(listAt(0), QColor(Qt::red));
+    EXPECT_EQ(listAt(1), QColor(Qt::yellow)) << "the current row is drawn selected";
+    EXPECT_EQ(listAt(2), QColor(Qt::blue));
 }
 
 // A form file's pop-up menu, with a separator, a checked, a disabled and a nested item, is
@@ -1601,4 +1664,86 @@ TEST(HostScriptThemedEdits, EnterAndEscapeOnAScriptFormClickItsDefaultAndCancelB
     seen +=
         form->windowTitle().toStdString() + " | " + QApplication::focusWidget()->objectName().toStdString();
     EXPECT_EQ(seen, "Default B1 |Default B1 B2 |Default B1 B2 B2 | E");
+}
+
+namespace {
+
+const char* const cInputForm = R"(object InputForm: TInputForm
+  Left = 0
+  Top = 0
+  Width = 300
+  Height = 240
+  Caption = 'Input'
+  object E: TXPEdit
+    Left = 8
+    Top = 8
+    OnEnter = InputFormEnter
+    OnExit = InputFormExit
+    OnKeyDown = InputFormKeyDown
+    OnKeyUp = InputFormKeyUp
+  end
+  object SB: TXPScrollBar
+    Left = 200
+    Top = 8
+    Width = 17
+    Height = 200
+    Kind = sbVertical
+    OnEnter = InputFormEnter
+    OnMouseDown = InputFormMouseDown
+    OnMouseUp = InputFormMouseUp
+  end
+end
+)";
+
+const char* const cInputUnit = R"(
+procedure Note(S); begin InputForm.Caption := InputForm.Caption + ' ' + S; end;
+procedure InputFormEnter(Sender); begin Note('enter ' + Sender.Name); end;
+procedure InputFormExit(Sender); begin Note('exit ' + Sender.Name); end;
+procedure InputFormKeyDown(Sender, var Key, Shift);
+begin
+  Note('down ' + IntToStr(Key) + ' ' + IntToStr(Shift));
+  if Key = 88 then Key := 0;
+end;
+procedure InputFormKeyUp(Sender, var Key, Shift); begin Note('up ' + IntToStr(Key)); end;
+procedure InputFormMouseDown(Sender, Button, Shift, X, Y);
+begin
+  Note('press ' + IntToStr(Button) + ' ' + BoolToStr(InSet(ssShift, Shift), True) + ' ' + IntToStr(X) + ',' +
+       IntToStr(Y));
+end;
+procedure InputFormMouseUp(Sender, Button, Shift, X, Y); begin Note('release ' + Sender.Name); end;
+
+procedure Main;
+begin
+  InputForm.Show;
+end;
+)";
+
+} // namespace
+
+// The focus, key and mouse events of a form file's controls run the script's handlers: the
+// edit tells its entering and leaving, each key down (with its virtual key code and shift
+// state, Shift+A as 65 and 1) and up; a handler that sets Key to 0 keeps the key from the
+// edit. The scroll bar tells a right-button press at its point and its release.
+TEST(HostScriptThemedEdits, AFormsControlsTellTheirFocusKeysAndMouseToTheScript) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    TFormScriptRun run(u"themed input"_qs, u"Input"_qs, QString::fromUtf8(cInputForm), QString::fromUtf8(cInputUnit));
+    QWidget* form = FormOf(u"Input"_qs);
+    ASSERT_TRUE(form);
+    form->activateWindow();
+    QTRY_VERIFY(form->isActiveWindow());
+    auto* e = form->findChild<QLineEdit*>(u"E"_qs);
+    auto* bar = form->findChild<QWidget*>(u"SB"_qs);
+    ASSERT_TRUE(e && bar);
+    e->setFocus();
+    QTRY_VERIFY(e->hasFocus());
+    form->setWindowTitle(u"Input"_qs);
+    QTest::keyClick(e, 'A', Qt::ShiftModifier);
+    QTest::keyClick(e, Qt::Key_X);
+    EXPECT_EQ(e->text().toStdString(), "A") << "the swallowed key types nothing";
+    bar->setFocus();
+    QTRY_VERIFY(bar->hasFocus());
+    QTest::mousePress(bar, Qt::RightButton, Qt::ShiftModifier, QPoint(5, 100));
+    QTest::mouseRelease(bar, Qt::RightButton, Qt::ShiftModifier, QPoint(5, 100));
+    EXPECT_EQ(form->windowTitle().toStdString(),
+              "Input down 65 1 up 65 down 88 0 up 88 exit E enter SB press 1 True 5,100 release SB");
 }

@@ -28,12 +28,47 @@
 
 #include "rackmere/tests/HostReportWindowSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
+#include "rtl/controls/edits/xpdxEdit.h"
+#include "rtl/controls/widgets/XPTreeList.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
 
 namespace host_sheet_component_dialogs_test {
 
 using host_report_window::WaitFor;
+
+namespace {
+
+// The first parameter's "New Value" cell of the variation grid, opened once its check is
+// ticked: the grid's own in-place text editor takes the keys typed, and Escape leaves the
+// cell as it was; a second click takes the check off again.
+QString NewValueCellEdit(QWidget& AForm) {
+    auto* grid = AForm.findChild<TXPTreeList*>(QStringLiteral("Grid_Parameters"));
+    if (!grid || grid->model()->rowCount() == 0) return QStringLiteral("no parameter rows");
+    const QModelIndex check = grid->model()->index(0, 2);
+    const auto clickCheck = [&] {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(check).center());
+    };
+    clickCheck();
+    const QModelIndex cell = grid->model()->index(0, 3);
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    auto* editor = grid->findChild<TXPDXEdit*>();
+    if (!editor) return QStringLiteral("no text editor");
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClicks(editor, QStringLiteral("X9"));
+    QString seen = QStringLiteral("typed [%1]").arg(editor->GetText());
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QApplication::processEvents();
+    seen += QStringLiteral(" cancelled [%1]").arg(cell.data().toString());
+    clickCheck();
+    seen += cell.siblingAtColumn(2).data().toString() == QLatin1String("True") ? QStringLiteral(" checked")
+                                                                                : QStringLiteral(" unchecked");
+    return seen;
+}
+
+} // namespace
 
 QWidget* SheetView() {
     for (QWidget* widget : QApplication::allWidgets())
@@ -161,7 +196,7 @@ TEST(HostSheetComponentDialogsChild, DISABLED_TheComponentsDialogsOpenOnTheKicad
         << annotationCaption.toStdString() << " (the compiled project has the component)";
 
     // "Component Variation...": not fitted in the current variant; shown again afterwards.
-    QString logical, variationCaption, lockedAgain;
+    QString logical, variationCaption, lockedAgain, cellEdit;
     bool fittedBefore = false, fittedAgain = true;
     host_driver::TModalWindowUser variation("ComponentVariationForm", [&](QWidget& Form) {
         auto* group = Form.findChild<QGroupBox*>(QStringLiteral("Group_Variation"));
@@ -174,6 +209,7 @@ TEST(HostSheetComponentDialogsChild, DISABLED_TheComponentsDialogsOpenOnTheKicad
         }
         logical = Text(Form, "Edit_LogicalDesignator");
         variationCaption = group->title();
+        cellEdit = NewValueCellEdit(Form);
         fittedBefore = fitted->isChecked();
         fitted->setChecked(false);
         QApplication::processEvents();
@@ -185,6 +221,7 @@ TEST(HostSheetComponentDialogsChild, DISABLED_TheComponentsDialogsOpenOnTheKicad
     ASSERT_TRUE(WaitFor([&] { return variation.Shown >= 1; }, 20000)) << errors.join(u'|').toStdString();
     EXPECT_EQ(logical.toStdString(), designator.toStdString());
     EXPECT_EQ(variationCaption.toStdString(), "&Variation (will be saved in PicProgrammer.PrjPcb)");
+    EXPECT_EQ(cellEdit.toStdString(), "typed [X9] cancelled [] unchecked");
     EXPECT_TRUE(fittedBefore);
 
     // "Parameter Variation" of the component's first parameter: a varied value.

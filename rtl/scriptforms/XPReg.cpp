@@ -573,9 +573,29 @@ void RegisterRanges() {
     Control(
         &TXPScrollBar_Class, [](QObject* p) { return new TXPScrollBar(qobject_cast<QWidget*>(p)); },
         [](TComponentAdapter& a, QObject* o) {
-            HookNotify<TXPScrollBar>(a, dynamic_cast<TXPScrollBar*>(o), &TXPScrollBar::OnChange,
-                                     u"OnChange"_qs);
+            auto* bar = dynamic_cast<TXPScrollBar*>(o);
+            HookNotify<TXPScrollBar>(a, bar, &TXPScrollBar::OnChange, u"OnChange"_qs);
+            if (!bar) return;
+            // The script's OnScroll sees each scroll code and may change the new position.
+            QPointer<TComponentAdapter> adapter = &a;
+            bar->OnScroll = [adapter](TScrollCode Code, int& Position) {
+                if (!adapter || adapter->Loading) return;
+                std::vector<TScriptValue> args{ObjectToVariant(adapter.data()), TScriptValue(int32_t(Code)),
+                                               TScriptValue(int32_t(Position))};
+                adapter->FireEvent(u"OnScroll"_qs, args);
+                Position = int(args[2].Deref().AsInteger());
+            };
         });
+    RegisterEnumType(u"TScrollCode"_qs, {u"scLineUp"_qs, u"scLineDown"_qs, u"scPageUp"_qs, u"scPageDown"_qs,
+                                         u"scPosition"_qs, u"scTrack"_qs, u"scTop"_qs, u"scBottom"_qs,
+                                         u"scEndScroll"_qs});
+    RegisterEventType(u"TScrollEvent"_qs, TScriptSignature{{TParamDesc{u"TObject"_qs, 4, false, false},
+                                                            TParamDesc{u"TScrollCode"_qs, 1, false, false},
+                                                            TParamDesc{u"Integer"_qs, 4, true, false}},
+                                                           {},
+                                                           mkMethod,
+                                                           {}});
+    PublishEvent(&TCustomXPScrollBar_Class, u"OnScroll"_qs, u"TScrollEvent"_qs);
     PublishProperty<TXPScrollBar, int32_t>(
         &TCustomXPScrollBar_Class, u"Position"_qs, u"Integer"_qs,
         [](TXPScrollBar* b) { return b->Position(); }, [](TXPScrollBar* b, int32_t v) { b->SetPosition(v); });
@@ -839,7 +859,17 @@ void RegisterEditsAndLists() {
         QObject::connect(list, &QListWidget::itemClicked, &a, [ap = &a] { ap->FireNotify(u"OnClick"_qs); });
         HookNotifyAfter(a, list, &TXPListBox::OnClickCheck, u"OnClickCheck"_qs);
         HookNotifyAfter(a, list, &TXPListBox::OnSelectionChanged, u"OnSelectionChanged"_qs);
+        // An owner-drawn list's rows are the script's OnDrawItem to paint; without a handler
+        // only the background shows.
+        QPointer<TComponentAdapter> adapter = &a;
+        list->OnDrawItem = [adapter, list](QPainter& Canvas, int Index, const QRect& Rect, int State) {
+            const TMethodPointer* handler = adapter ? adapter->FindEventSlot(u"OnDrawItem"_qs) : nullptr;
+            if (!handler || !handler->Assigned() || adapter->Loading) return;
+            if (!OwnerDrawRelay()) MakeDeferredScriptRegistrations();
+            if (OwnerDrawRelay()) OwnerDrawRelay()(*adapter, u"OnDrawItem"_qs, list, Canvas, Index, Rect, State);
+        };
     });
+    PublishEvent(&TCustomXPListBox_Class, u"OnDrawItem"_qs, u"TDrawItemEvent"_qs);
     PublishEvent(&TCustomXPListBox_Class, u"OnClickCheck"_qs, u"TNotifyEvent"_qs);
     PublishEvent(&TCustomXPListBox_Class, u"OnSelectionChanged"_qs, u"TNotifyEvent"_qs);
     ItemsProperty<TXPListBox>(
@@ -1316,8 +1346,36 @@ void RegisterPublishedSettings() {
 // the icon with its image data and the smooth label.
 void RegisterFormPieces() {
     Control(&TXPCustomImageComboBox_Class);
-    Control(&TXPImageComboBox_Class, &Make<TXPImageComboBox>);
+    // The script's OnGetImageIndex may change the image an item shows (ImageIndex is a var).
+    const TComponentHookup imageIndex = [](TComponentAdapter& a, QObject* o) {
+        auto* combo = dynamic_cast<TXPCustomImageComboBox*>(o);
+        if (!combo) return;
+        QPointer<TComponentAdapter> adapter = &a;
+        combo->OnGetImageIndex = [adapter](TXPCustomImageComboBox*, int AnIndex, int& ImageIndex) {
+            if (!adapter || adapter->Loading) return;
+            std::vector<TScriptValue> args{ObjectToVariant(adapter.data()), TScriptValue(int32_t(AnIndex)),
+                                           TScriptValue(int32_t(ImageIndex))};
+            adapter->FireEvent(u"OnGetImageIndex"_qs, args);
+            ImageIndex = int(args[2].Deref().AsInteger());
+        };
+    };
+    Control(&TXPImageComboBox_Class, &Make<TXPImageComboBox>, imageIndex);
     const TClass images = &TXPCustomImageComboBox_Class;
+    RegisterEventType(u"TGetImageIndexEvent"_qs, TScriptSignature{{TParamDesc{u"TObject"_qs, 4, false, false},
+                                                                   TParamDesc{u"Integer"_qs, 4, false, false},
+                                                                   TParamDesc{u"Integer"_qs, 4, true, false}},
+                                                                  {},
+                                                                  mkMethod,
+                                                                  {}});
+    PublishEvent(images, u"OnGetImageIndex"_qs, u"TGetImageIndexEvent"_qs);
+    RegisterEnumType(u"TXPImageComboBoxOption"_qs,
+                     {u"icbDrawImageOnly"_qs, u"icbDrawImageInEditor"_qs, u"icbDrawImageFirst"_qs,
+                      u"icbUseDefaultIndexes"_qs, u"icbNoGapForMissingImage"_qs});
+    RegisterSetType(u"TXPImageComboBoxOptions"_qs, u"TXPImageComboBoxOption"_qs);
+    SetProperty<TXPCustomImageComboBox>(
+        images, "Options", "TXPImageComboBoxOptions", "image combo box", icbNoGapForMissingImage,
+        [](TXPCustomImageComboBox* c) { return c->Options().Bits(); },
+        [](TXPCustomImageComboBox* c, uint64_t bits) { c->SetOptions(TXPImageComboBoxOptions::FromBits(bits)); });
     IntProperty<TXPCustomImageComboBox>(images, "GapInside", &TXPCustomImageComboBox::GapInside,
                                         &TXPCustomImageComboBox::SetGapInside);
     IntProperty<TXPCustomImageComboBox>(images, "GapOutside", &TXPCustomImageComboBox::GapOutside,

@@ -1,13 +1,20 @@
 #include "rtl/scriptforms/XPScriptComponents.h"
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 #include <utility>
 
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+
+#include "platform/WinTypes.h"
 #include "rtl/controls/buttons/WinXPButtons.h"
 #include "rtl/controls/buttons/XPButton.h"
 #include "rtl/controls/edits/XPEdits.h"
 #include "rtl/controls/widgets/XPLabels.h"
+#include "rtl/plugin/forms/RT_FormWithHelp.h"
 #include "rtl/script/DCScriptUnitForms.h"
 #include "rtl/script/DCStdComponents.h"
 #include "rtl/script/delphi/DCDelphiRunner.h"
@@ -23,6 +30,118 @@ namespace {
 
 template <class W> QObject* Make(QObject* parent) {
     return new W(qobject_cast<QWidget*>(parent));
+}
+
+// The focus, key and mouse events every control of a form publishes, read off the widget's
+// own events; a control fires only those the script gave a handler.
+class TControlInputEvents final : public QObject {
+public:
+    explicit TControlInputEvents(TComponentAdapter& Adapter)
+        : QObject(&Adapter)
+        , FAdapter(&Adapter) {}
+
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (!FAdapter || FAdapter->Loading) return false;
+        switch (Event->type()) {
+        case QEvent::FocusIn:
+            return Notify(u"OnEnter"_qs);
+        case QEvent::FocusOut:
+            return Notify(u"OnExit"_qs);
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            return Key(*static_cast<QKeyEvent*>(Event));
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove:
+            return Mouse(Watched, *static_cast<QMouseEvent*>(Event));
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool Has(const QString& AEvent) const {
+        const TMethodPointer* slot = FAdapter->FindEventSlot(AEvent);
+        return slot && slot->Assigned();
+    }
+    bool Notify(const QString& AEvent) {
+        if (Has(AEvent)) FAdapter->FireNotify(AEvent);
+        return false;
+    }
+    static int64_t ShiftOf(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Buttons) {
+        TShiftState shift;
+        if (Modifiers & Qt::ShiftModifier) shift.Include(ssShift);
+        if (Modifiers & Qt::AltModifier) shift.Include(ssAlt);
+        if (Modifiers & Qt::ControlModifier) shift.Include(ssCtrl);
+        if (Buttons & Qt::LeftButton) shift.Include(ssLeft);
+        if (Buttons & Qt::RightButton) shift.Include(ssRight);
+        if (Buttons & Qt::MiddleButton) shift.Include(ssMiddle);
+        return int64_t(shift.Bits());
+    }
+    // OnKeyDown / OnKeyUp with the key's virtual key code; a handler that sets Key to 0
+    // swallows it.
+    bool Key(const QKeyEvent& AKey) {
+        const QString name = AKey.type() == QEvent::KeyPress ? u"OnKeyDown"_qs : u"OnKeyUp"_qs;
+        const int32_t code = VirtualKeyOf(AKey.key());
+        if (code == 0 || !Has(name)) return false;
+        std::vector<TScriptValue> args{ObjectToVariant(FAdapter.data()), TScriptValue(code),
+                                       TScriptValue(ShiftOf(AKey.modifiers(), Qt::NoButton))};
+        FAdapter->FireEvent(name, args);
+        return args[1].Deref().AsInteger() == 0;
+    }
+    // Only the control's own events: those a child passes on are the child's.
+    bool Mouse(QObject* Watched, const QMouseEvent& AMouse) {
+        if (Watched != FAdapter->Object()) return false;
+        const QPoint at = AMouse.position().toPoint();
+        if (AMouse.type() == QEvent::MouseMove) {
+            if (Has(u"OnMouseMove"_qs)) {
+                std::vector<TScriptValue> args{ObjectToVariant(FAdapter.data()),
+                                               TScriptValue(ShiftOf(AMouse.modifiers(), AMouse.buttons())),
+                                               TScriptValue(int32_t(at.x())), TScriptValue(int32_t(at.y()))};
+                FAdapter->FireEvent(u"OnMouseMove"_qs, args);
+            }
+            return false;
+        }
+        const QString name = AMouse.type() == QEvent::MouseButtonPress ? u"OnMouseDown"_qs : u"OnMouseUp"_qs;
+        if (!Has(name)) return false;
+        const int32_t button = AMouse.button() == Qt::RightButton ? 1 : AMouse.button() == Qt::MiddleButton ? 2 : 0;
+        std::vector<TScriptValue> args{ObjectToVariant(FAdapter.data()), TScriptValue(button),
+                                       TScriptValue(ShiftOf(AMouse.modifiers(), AMouse.buttons())),
+                                       TScriptValue(int32_t(at.x())), TScriptValue(int32_t(at.y()))};
+        FAdapter->FireEvent(name, args);
+        return false;
+    }
+
+    QPointer<TComponentAdapter> FAdapter;
+};
+
+void RegisterControlInputEvents() {
+    auto param = [](const char* type) { return TParamDesc{QString::fromLatin1(type), 4, false, false}; };
+    RegisterEnumType(u"TMouseButton"_qs, {u"mbLeft"_qs, u"mbRight"_qs, u"mbMiddle"_qs});
+    RegisterEnumType(u"TShiftStateMember"_qs, {u"ssShift"_qs, u"ssAlt"_qs, u"ssCtrl"_qs, u"ssLeft"_qs, u"ssRight"_qs,
+                                               u"ssMiddle"_qs, u"ssDouble"_qs});
+    RegisterSetType(u"TShiftState"_qs, u"TShiftStateMember"_qs);
+    RegisterEventType(u"TMouseEvent"_qs,
+                      TScriptSignature{{param("TObject"), param("TMouseButton"), param("TShiftState"),
+                                        param("Integer"), param("Integer")},
+                                       {},
+                                       mkMethod,
+                                       {}});
+    RegisterEventType(u"TMouseMoveEvent"_qs,
+                      TScriptSignature{{param("TObject"), param("TShiftState"), param("Integer"), param("Integer")},
+                                       {},
+                                       mkMethod,
+                                       {}});
+    RegisterComponentClass(&TControl_Class, {}, [](TComponentAdapter& a, QObject* o) {
+        if (auto* widget = qobject_cast<QWidget*>(o)) widget->installEventFilter(new TControlInputEvents(a));
+    });
+    PublishEvent(&TControl_Class, u"OnEnter"_qs, u"TNotifyEvent"_qs);
+    PublishEvent(&TControl_Class, u"OnExit"_qs, u"TNotifyEvent"_qs);
+    PublishEvent(&TControl_Class, u"OnKeyDown"_qs, u"TKeyEvent"_qs);
+    PublishEvent(&TControl_Class, u"OnKeyUp"_qs, u"TKeyEvent"_qs);
+    PublishEvent(&TControl_Class, u"OnMouseDown"_qs, u"TMouseEvent"_qs);
+    PublishEvent(&TControl_Class, u"OnMouseUp"_qs, u"TMouseEvent"_qs);
+    PublishEvent(&TControl_Class, u"OnMouseMove"_qs, u"TMouseMoveEvent"_qs);
 }
 
 } // namespace
@@ -340,6 +459,7 @@ void RegisterXPScriptComponents() {
     MakeUnlistedScriptRegistrations();
     std::call_once(once, [] {
         RegisterStandardComponents();
+        RegisterControlInputEvents();
         RegisterButton();
         RegisterEdit();
         RegisterLabel();
