@@ -707,7 +707,9 @@ begin
   R := R + ' |' + Listed(OrderForm.CB.Items);
   R := R + #10 + 'link ' + IntToStr(OrderForm.HL.Glyph.Width) + ' ' + IntToStr(OrderForm.HL.GetTextLeftOffset) + ' ' +
        B(OrderForm.HL.SmoothDraw) + B(OrderForm.HL.SunkenDisabled) + B(OrderForm.HD.SmoothDraw) + B(OrderForm.HD.SunkenDisabled) +
-       ' ' + IntToStr(OrderForm.HD.GetTextLeftOffset);
+       ' ' + IntToStr(OrderForm.HD.GetTextLeftOffset) + ' ' + IntToStr(OrderForm.HL.HotFontStyle);
+  OrderForm.HL.HotFontStyle := 3;
+  R := R + ' ' + IntToStr(OrderForm.HL.HotFontStyle);
   R := R + #10 + 'speed ' + IntToStr(OrderForm.SG.Glyph.Width) + 'x' + IntToStr(OrderForm.SG.Glyph.Height) + ' ' +
        IntToStr(OrderForm.SG.NumGlyphs) + ' ' + IntToStr(Length(OrderForm.SG.Glyph.Data));
   G := TBitmap.Create;
@@ -738,7 +740,7 @@ end;
               // The runtime's text order: letters without case, numbers by value, ties as given.
               "history a b x10 X2 TFTT 20\n"
               "combo a10 a9 b B TF | A a10 a9 b B | A a10 a9 b B | A a9 a10 b B | A a9 a10 b B 0\n"
-              "link 8 11 TFFT 0\n"
+              "link 8 11 TFFT 0 0 3\n"
               "speed 16x8 2 442 48 3 12 4 refused kept 48 back 16 2\n"
               "flat 8 0");
 

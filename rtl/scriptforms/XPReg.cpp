@@ -1220,6 +1220,13 @@ void RegisterPublishedSettings() {
     PublishProperty<TXPHotLink, int64_t>(
         link, u"HotFontColor"_qs, u"TColor"_qs, [](TXPHotLink* l) { return int64_t(l->HotFontColor()); },
         [](TXPHotLink* l, int64_t v) { l->SetHotFontColor(static_cast<TColor>(v)); });
+    // Public, not stored: the font style the link takes under the mouse.
+    PublishProperty<TXPHotLink, int64_t>(
+        link, u"HotFontStyle"_qs, u"TFontStyles"_qs, [](TXPHotLink* l) { return int64_t(l->HotTrack.HotFontStyle); },
+        [](TXPHotLink* l, int64_t v) {
+            if (v < 0 || v > 15) throw EScriptError(QStringLiteral("Invalid font styles %1").arg(v));
+            l->HotTrack.HotFontStyle = uint8_t(v);
+        });
     BoolProperty<TXPLabel>(link, "SmoothDraw", &TXPLabel::SmoothDraw, &TXPLabel::SetSmoothDraw);
     BoolProperty<TXPLabel>(link, "SunkenDisabled", &TXPLabel::SunkenDisabled, &TXPLabel::SetSunkenDisabled);
     BoolProperty<TXPLabel>(link, "AutoSize", &TXPLabel::AutoSize, &TXPLabel::SetAutoSize);
