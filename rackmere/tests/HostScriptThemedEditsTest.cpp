@@ -1694,6 +1694,13 @@ const char* const cInputForm = R"(object InputForm: TInputForm
     OnMouseDown = InputFormMouseDown
     OnMouseUp = InputFormMouseUp
   end
+  object HE: TXPHistoryEdit
+    Left = 8
+    Top = 40
+    Width = 150
+    Height = 21
+    OnEnterHit = InputFormEnterHit
+  end
 end
 )";
 
@@ -1713,6 +1720,7 @@ begin
        IntToStr(Y));
 end;
 procedure InputFormMouseUp(Sender, Button, Shift, X, Y); begin Note('release ' + Sender.Name); end;
+procedure InputFormEnterHit(Sender); begin Note('hit ' + Sender.Text); end;
 
 procedure Main;
 begin
@@ -1725,7 +1733,8 @@ end;
 // The focus, key and mouse events of a form file's controls run the script's handlers: the
 // edit tells its entering and leaving, each key down (with its virtual key code and shift
 // state, Shift+A as 65 and 1) and up; a handler that sets Key to 0 keeps the key from the
-// edit. The scroll bar tells a right-button press at its point and its release.
+// edit. The scroll bar tells a right-button press at its point and its release; Enter in a
+// history edit runs its OnEnterHit.
 TEST(HostScriptThemedEdits, AFormsControlsTellTheirFocusKeysAndMouseToTheScript) {
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
     TFormScriptRun run(u"themed input"_qs, u"Input"_qs, QString::fromUtf8(cInputForm), QString::fromUtf8(cInputUnit));
@@ -1746,6 +1755,11 @@ TEST(HostScriptThemedEdits, AFormsControlsTellTheirFocusKeysAndMouseToTheScript)
     QTRY_VERIFY(bar->hasFocus());
     QTest::mousePress(bar, Qt::RightButton, Qt::ShiftModifier, QPoint(5, 100));
     QTest::mouseRelease(bar, Qt::RightButton, Qt::ShiftModifier, QPoint(5, 100));
+    auto* history = form->findChild<QComboBox*>(u"HE"_qs);
+    ASSERT_TRUE(history);
+    history->setEditText(u"net1"_qs);
+    QTest::keyClick(history, Qt::Key_Return);
     EXPECT_EQ(form->windowTitle().toStdString(),
-              "Input down 65 1 up 65 down 88 0 up 88 exit E enter SB press 1 True 5,100 release SB");
+              "Input down 65 1 up 65 down 88 0 up 88 exit E enter SB press 1 True 5,100 release SB hit net1");
+    EXPECT_EQ(history->itemText(0), u"net1"_qs) << "Enter also puts the text at the top of the history";
 }

@@ -849,7 +849,10 @@ void RegisterEditsAndLists() {
     Control(&TXPButtonEdit_Class, &Make<TXPButtonEdit>, buttonClick);
     Control(&TXPDirectoryEdit_Class, &Make<TXPDirectoryEdit>, buttonClick);
     Control(&TXPFileNameEdit_Class, &Make<TXPFileNameEdit>, buttonClick);
-    Control(&TXPHistoryEdit_Class, &Make<TXPHistoryEdit>);
+    Control(&TXPHistoryEdit_Class, &Make<TXPHistoryEdit>, [](TComponentAdapter& a, QObject* o) {
+        HookNotifyAfter(a, dynamic_cast<TXPHistoryEdit*>(o), &TXPHistoryEdit::OnEnterHit, u"OnEnterHit"_qs);
+    });
+    PublishEvent(&TXPHistoryEdit_Class, u"OnEnterHit"_qs, u"TNotifyEvent"_qs);
     PublishProperty<TXPHistoryEdit, QString>(
         &TXPHistoryEdit_Class, u"Text"_qs, u"TCaption"_qs, [](TXPHistoryEdit* e) { return e->currentText(); },
         [](TXPHistoryEdit* e, QString v) { e->setEditText(v); });
