@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
 #include <QProgressDialog>
@@ -202,6 +203,9 @@ private:
             if (window->isVisible()) shown << Named(window);
         for (QLineEdit* edit : modal->findChildren<QLineEdit*>())
             if (edit->isVisible()) typed << edit->objectName() + QStringLiteral("=\"") + edit->text() + u'"';
+        // A box's own text says why it came: an error box's text is most of the diagnosis.
+        if (const auto* box = qobject_cast<QMessageBox*>(modal))
+            typed << QStringLiteral("text=\"") + box->text() + u'"';
         const QString message =
             QStringLiteral("The modal window %1 was not answered: the test waits in it "
                            "(its text fields: %2; windows shown: %3)")

@@ -22,6 +22,9 @@ begin
   Second := TNoteForm.Create(nil);
   Second.Caption := 'second';
   Writeln(F, NoteForm.Caption, '|', Second.Caption, '|', Second.Edit1.Text);
+  // Any number but 0 sets a Boolean property; each form has its own controls.
+  Second.Edit1.Enabled := 5;
+  Writeln(F, Second.Edit1.Enabled, '|', NoteForm.Edit1 = Second.Edit1, '|', Second.Edit1 = Second.Edit1);
   Second.Free;
   Writeln(F, StoreData.Timer1.Interval);
   CloseFile(F);
@@ -72,7 +75,7 @@ TEST(HostScriptUnitFormsChild, DISABLED_AUnitsFormClassMakesInstancesAndADataMod
         host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Notes>Main|Param1=%1").arg(out));
     }
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
-    EXPECT_EQ(testing_support::ReadFile(out).toStdString(), "Notes|second|from the file\n500\n");
+    EXPECT_EQ(testing_support::ReadFile(out).toStdString(), "Notes|second|from the file\nTrue|False|True\n500\n");
 }
 
 TEST(HostScriptUnitFormsRun, AUnitsFormClassMakesInstancesAndADataModuleServesItsUsers) {

@@ -433,6 +433,11 @@ TEST(RunDelphiScript, EachLanguagesEdgeCasesAnswerAsTheyShould) {
          "On Error Resume Next\nSet L = CreateObject(TStringList)\nL.Delete 5\n"
          "Writeln Err.Number & \"|\" & Err.Source & \"|\" & Err.Description\n",
          "9|EStringListError|List index out of bounds (5)\n", ""},
+        // A program name no class answers to is named in the error, not the routine.
+        {"noclass.vbs", "On Error Resume Next\nSet L = CreateObject(\"No.Such\")\n"
+         "Writeln Err.Number & \"|\" & Err.Description\nOn Error GoTo 0\nSet L = CreateObject(\"No.Such\")\n",
+         "429|ActiveX component can't create object\n",
+         "Error at Line: 5  Char: 1\nException\nActiveX component can't create object: 'No.Such'"},
         // A script's catch reads the failing routine's class as the error's name.
         {"catch.js",
          "var L = CreateObject(TStringList);\ntry { L.Delete(5); } catch (e) { Writeln(e.name + \": \" + e.message); }\n",

@@ -1307,7 +1307,11 @@ void RegisterBasics() {
         });
         Variadic("CreateObject", 1, 2, [](TScriptArgs args) {
             TScriptValue object = CreateObject(args);
-            if (object.IsNull()) Raise(429, u"CreateObject"_qs);
+            // The error names what was asked for, as a program name or a class's text.
+            if (object.IsNull()) {
+                const TScriptValue& what = Arg(args, 0);
+                Raise(429, what.Kind() == TScriptValue::vkText ? what.AsText() : u"CreateObject"_qs);
+            }
             return object;
         });
     }
