@@ -5,12 +5,14 @@
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 
 #include "rackmere/tests/HostScriptSupport.h"
 #include "testing/ChildProcess.h"
 #include "testing/Screenshot.h"
+#include "testing/WindowAnswers.h"
 
 using namespace script_host;
 
@@ -364,4 +366,41 @@ TEST(HostRunsScript, ATclFileRunsProcessesAndReportsItsErrorAtItsLine) {
     const QStringList shown = boxes.Take();
     ASSERT_EQ(shown.size(), 1) << shown.join(u'|').toStdString();
     EXPECT_TRUE(shown[0].contains(QStringLiteral("nosuchcommand"))) << shown[0].toStdString();
+}
+
+// A unit whose form is modal: the form shows modally before its procedure runs, which then
+// reads what the user typed.
+TEST(HostRunsScript, AModalStartFormComesBeforeItsProcedure) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    const QString dir = testing_support::MakeTempDir(QStringLiteral("scripts"));
+    const QString out = dir + QStringLiteral("/out.txt");
+    const QString unit = Write(dir + QStringLiteral("/Ask.pas"),
+                               QStringLiteral("procedure Main;\nvar F;\nbegin\n  AssignFile(F, %1);\n"
+                                              "  Rewrite(F);\n  Writeln(F, 'typed ' + AskForm.E.Text);\n"
+                                              "  CloseFile(F);\nend;\n")
+                                   .arg(Quoted(out)));
+    Write(dir + QStringLiteral("/Ask.dfm"),
+          QStringLiteral("object AskForm: TAskForm\n  Width = 240\n  Height = 90\n  Caption = 'Ask'\n"
+                         "  FormKind = fkModal\n  object E: TEdit\n    Left = 8\n    Top = 8\n    Width = 200\n"
+                         "    Height = 21\n  end\nend\n"));
+    TBoxReader boxes;
+    THostWithScripts host;
+    host.Workspace->AddProject(dir + QStringLiteral("/Ask.prjscr"), {unit});
+    bool modal = false;
+    bool ranBefore = true;
+    const testing_support::TWhenWindowShows user(
+        [](QWidget& Window) { return Window.windowTitle() == QStringLiteral("Ask"); },
+        [&](QWidget& Window) {
+            modal = Window.isModal();
+            ranBefore = QFile::exists(out);
+            if (auto* edit = Window.findChild<QLineEdit*>(QStringLiteral("E"))) edit->setText(QStringLiteral("yes"));
+            Window.close();
+        });
+    host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Ask>Main"));
+    EXPECT_EQ(user.Shown, 1);
+    EXPECT_TRUE(modal);
+    EXPECT_FALSE(ranBefore) << "the procedure waits for the modal form";
+    EXPECT_EQ(Read(out), QStringLiteral("typed yes"));
+    EXPECT_EQ(boxes.Take(), QStringList());
+    EXPECT_TRUE(GetQuillrunInterface()->GetRunningProjectFileName().isEmpty());
 }
