@@ -394,6 +394,7 @@ TEST(HostRunsScript, AModalStartFormComesBeforeItsProcedure) {
             modal = Window.isModal();
             ranBefore = QFile::exists(out);
             if (auto* edit = Window.findChild<QLineEdit*>(QStringLiteral("E"))) edit->setText(QStringLiteral("yes"));
+            SaveScreenshot(Window, QStringLiteral("script-modal-start-form"));
             Window.close();
         });
     host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Ask>Main"));
