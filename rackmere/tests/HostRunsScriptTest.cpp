@@ -5,12 +5,14 @@
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 
 #include "rackmere/tests/HostScriptSupport.h"
 #include "testing/ChildProcess.h"
 #include "testing/Screenshot.h"
+#include "testing/WindowAnswers.h"
 
 using namespace script_host;
 
@@ -274,4 +276,132 @@ TEST(HostRunsScript, EndlessBusyLoopsStopWithinASecondWhileTheProgramStaysRespon
         EXPECT_TRUE(quillrun->GetRunningProjectFileName().isEmpty());
         EXPECT_EQ(boxes.Take(), QStringList());
     }
+}
+
+// Requests that name too little or the wrong thing, as a menu entry or a module sends them:
+// a procedure no module holds names what was asked; a unit named by its full path that
+// lacks the procedure says so at once; parameters without a procedure are reported and the
+// run still ends.
+TEST(HostRunsScript, RequestsThatNameTooLittleOrTheWrongThingSayWhy) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    const QString dir = testing_support::MakeTempDir(QStringLiteral("scripts"));
+    const QString out = dir + QStringLiteral("/out.txt");
+    const QString unit = Write(dir + QStringLiteral("/Unit1.pas"),
+                               QStringLiteral("procedure Main;\nvar F;\nbegin\n  AssignFile(F, %1);\n"
+                                              "  Rewrite(F);\n  Writeln(F, 'main');\n  CloseFile(F);\nend;\n")
+                                   .arg(Quoted(out)));
+    TBoxReader boxes;
+    THostWithScripts host;
+    host.Workspace->AddProject(dir + QStringLiteral("/Scripts.prjscr"), {unit});
+    const InterfacePtr<IQuillrun> quillrun = GetQuillrunInterface();
+    ASSERT_TRUE(quillrun) << "the host loaded the plug-in";
+
+    host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Nowhere"));
+    EXPECT_EQ(boxes.Take(),
+              QStringList(QStringLiteral("Program cannot find script with following items :\r\nProject name '',\r\n"
+                                         "Module name '', \r\nProcedure name 'Nowhere'.")));
+    host.Send("Quillrun:RunScript", QStringLiteral("ProcName=%1>Missing").arg(unit));
+    EXPECT_EQ(boxes.Take(),
+              QStringList(QStringLiteral("Module %1 does not contain procedure Missing.").arg(unit)));
+    EXPECT_EQ(Read(out), QStringLiteral("<none>"));
+
+    host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Unit1>|Param1=x"));
+    EXPECT_EQ(boxes.Take(), QStringList(QStringLiteral(
+                                "You have to specify startup procedure or function to pass parameters to it.")));
+    EXPECT_TRUE(quillrun->GetRunningProjectFileName().isEmpty());
+}
+
+// An EnableBasic file on the installed engine: each Print shows its own box, InputTextBox
+// answers 0 without a dialog, and a run-time error is shown with its description at its own
+// line (the file's fifth, 0-based 4); the run ends there.
+TEST(HostRunsScript, AnEnableBasicFilePrintsIntoBoxesAndReportsItsErrorAtItsLine) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    const QString dir = testing_support::MakeTempDir(QStringLiteral("scripts"));
+    const QString bas = Write(dir + QStringLiteral("/Printing.bas"),
+                              QStringLiteral("Print \"one\"\nx = InputTextBox(\"Name?\")\n"
+                                             "Print \"asked\" & Str$(x)\nz = 0\n  y = 1 / z\nPrint \"never\"\n"));
+    TBoxReader boxes;
+    THostWithScripts host;
+    host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=") + bas);
+    const QStringList shown = boxes.Take();
+    EXPECT_EQ(shown.mid(0, 2),
+              QStringList({QStringLiteral("PrintEx \r\none"), QStringLiteral("PrintEx \r\nasked 0")}))
+        << shown.join(u'|').toStdString();
+    ASSERT_EQ(shown.size(), 3) << shown.join(u'|').toStdString();
+    EXPECT_TRUE(shown[2].contains(QStringLiteral("Division by zero"))) << shown[2].toStdString();
+    EXPECT_FALSE(shown[2].contains(QStringLiteral(" on line: "))) << shown[2].toStdString();
+    EXPECT_EQ(host.EditorCalls.filter(QStringLiteral("ShowErrorPosition Printing.bas 4 ")).size(), 1)
+        << host.EditorCalls.join(u'\n').toStdString();
+}
+
+// A Tcl file runs a process of the host with RunProcess; RunProcess alone does nothing and
+// the file goes on; a line the file writes without its line ending still reaches the output
+// panel. An unknown command on the file's third line is shown at the 0-based line 2,
+// column 0, with the engine's message; a second Tcl file runs on the same loaded library.
+TEST(HostRunsScript, ATclFileRunsProcessesAndReportsItsErrorAtItsLine) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    const QString dir = testing_support::MakeTempDir(QStringLiteral("scripts"));
+    const QString out = dir + QStringLiteral("/out.txt");
+    const QString runs = Write(
+        dir + QStringLiteral("/Runs.tcl"),
+        QStringLiteral("puts before\nRunProcess\nRunProcess Quillrun:RunScriptText {Text=procedure P; var F; "
+                       "begin AssignFile(F, %1); Rewrite(F); Writeln(F, 'from tcl'); CloseFile(F); end;"
+                       "|ProcName=P}\nputs -nonewline after\n")
+            .arg(Quoted(out)));
+    const QString failing =
+        Write(dir + QStringLiteral("/Failing.tcl"), QStringLiteral("puts one\nputs two\nnosuchcommand x\nputs never\n"));
+    TBoxReader boxes;
+    THostWithScripts host;
+    host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=") + runs);
+    EXPECT_EQ(Read(out), QStringLiteral("from tcl"));
+    EXPECT_EQ(host.Workspace->OutputLines, QStringList({QStringLiteral("before"), QStringLiteral("after")}));
+    EXPECT_EQ(boxes.Take(), QStringList());
+
+    host.Workspace->OutputLines.clear();
+    host.EditorCalls.clear();
+    host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=") + failing);
+    EXPECT_EQ(host.Workspace->OutputLines, QStringList({QStringLiteral("one"), QStringLiteral("two")}));
+    EXPECT_TRUE(host.EditorCalls.contains(QStringLiteral("ShowErrorPosition Failing.tcl 2 0")))
+        << host.EditorCalls.join(u'\n').toStdString();
+    const QStringList shown = boxes.Take();
+    ASSERT_EQ(shown.size(), 1) << shown.join(u'|').toStdString();
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("nosuchcommand"))) << shown[0].toStdString();
+}
+
+// A unit whose form is modal: the form shows modally before its procedure runs, which then
+// reads what the user typed.
+TEST(HostRunsScript, AModalStartFormComesBeforeItsProcedure) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    const QString dir = testing_support::MakeTempDir(QStringLiteral("scripts"));
+    const QString out = dir + QStringLiteral("/out.txt");
+    const QString unit = Write(dir + QStringLiteral("/Ask.pas"),
+                               QStringLiteral("procedure Main;\nvar F;\nbegin\n  AssignFile(F, %1);\n"
+                                              "  Rewrite(F);\n  Writeln(F, 'typed ' + AskForm.E.Text);\n"
+                                              "  CloseFile(F);\nend;\n")
+                                   .arg(Quoted(out)));
+    Write(dir + QStringLiteral("/Ask.dfm"),
+          QStringLiteral("object AskForm: TAskForm\n  Width = 240\n  Height = 90\n  Caption = 'Ask'\n"
+                         "  FormKind = fkModal\n  object E: TEdit\n    Left = 8\n    Top = 8\n    Width = 200\n"
+                         "    Height = 21\n  end\nend\n"));
+    TBoxReader boxes;
+    THostWithScripts host;
+    host.Workspace->AddProject(dir + QStringLiteral("/Ask.prjscr"), {unit});
+    bool modal = false;
+    bool ranBefore = true;
+    const testing_support::TWhenWindowShows user(
+        [](QWidget& Window) { return Window.windowTitle() == QStringLiteral("Ask"); },
+        [&](QWidget& Window) {
+            modal = Window.isModal();
+            ranBefore = QFile::exists(out);
+            if (auto* edit = Window.findChild<QLineEdit*>(QStringLiteral("E"))) edit->setText(QStringLiteral("yes"));
+            SaveScreenshot(Window, QStringLiteral("script-modal-start-form"));
+            Window.close();
+        });
+    host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Ask>Main"));
+    EXPECT_EQ(user.Shown, 1);
+    EXPECT_TRUE(modal);
+    EXPECT_FALSE(ranBefore) << "the procedure waits for the modal form";
+    EXPECT_EQ(Read(out), QStringLiteral("typed yes"));
+    EXPECT_EQ(boxes.Take(), QStringList());
+    EXPECT_TRUE(GetQuillrunInterface()->GetRunningProjectFileName().isEmpty());
 }

@@ -1763,3 +1763,181 @@ TEST(HostScriptThemedEdits, AFormsControlsTellTheirFocusKeysAndMouseToTheScript)
               "Input down 65 1 up 65 down 88 0 up 88 exit E enter SB press 1 True 5,100 release SB hit net1");
     EXPECT_EQ(history->itemText(0), u"net1"_qs) << "Enter also puts the text at the top of the history";
 }
+
+namespace {
+
+QString ValuesFormOf(const QString& AModule) {
+    return QStringLiteral(R"(object %1Form: T%1Form
+  Left = 0
+  Top = 0
+  Width = 420
+  Height = 220
+  Caption = '%1'
+  object L: TXPListBox
+    Left = 8
+    Top = 8
+    Width = 150
+    Height = 100
+    Items.Strings = (
+      'a'
+      'b'
+      'c')
+  end
+  object C: TXPCheckBoxesControl
+    Left = 170
+    Top = 8
+    Width = 200
+    Height = 80
+  end
+  object RG: TXPRadioGroup
+    Left = 170
+    Top = 100
+    Width = 200
+    Height = 60
+    Items.Strings = (
+      'x'
+      'y')
+  end
+  object HL: TXPHotLink
+    Left = 8
+    Top = 120
+    Width = 150
+    Height = 16
+    Caption = 'link'
+  end
+end
+)")
+        .arg(AModule);
+}
+
+const char* const cValuesPas = R"(function B(X);
+begin
+  if X then Result := 'T' else Result := 'F';
+end;
+
+procedure Main;
+var R, I, A, A2, K;
+begin
+  R := '';
+  try
+    R := IntToStr(DOCHOSTUIFLAG_ACTIVATE_CLIENTHIT_ONLY) + ' ' + IntToStr(DOCHOSTUIDBLCLK_SHOWCODE) + ' ' +
+         IntToStr(CDefOpenOptions) + ' ' + IntToStr(xbsMenuDropped) + ' ' + IntToStr(SBButtonRepeatInterval);
+    I := TDocHostUIInfo;
+    R := R + ' info ' + IntToStr(I.cbSize) + IntToStr(I.dwFlags) + IntToStr(I.dwDoubleClick);
+    A := ValPasForm.L.ItemRect(1);
+    A2 := ValPasForm.L.ItemRect(1);
+    A.Left := A.Left + 50;
+    R := R + ' rect ' + IntToStr(A.Left - A2.Left) + B(A.Top = A2.Top);
+    ValPasForm.L.ItemIndex := 2;
+    R := R + ' at ' + IntToStr(ValPasForm.L.ItemAtPos(nil, True)) + IntToStr(ValPasForm.L.ItemIndex);
+    K := ValPasForm.C;
+    K.Items.Add;
+    K.Items.Add;
+    K.Items.Add;
+    K.Items[1].Caption := 'one';
+    K.Checked[2] := True;
+    R := R + ' checks ' + B(K.Checked[2]) + B(K.Checked[1]) + ' ' + K.Items[1].Caption;
+    ValPasForm.HL.HotFontStyle := 1;
+    R := R + ' hot ' + IntToStr(ValPasForm.HL.HotFontStyle);
+    try
+      ValPasForm.RG.Buttons[0] := ValPasForm.RG.Buttons[1];
+      R := R + ' assigned';
+    except
+      R := R + ' refused';
+    end;
+    R := R + ' ' + ValPasForm.RG.Buttons[0].Caption;
+  except
+    R := 'error: ' + ExceptionMessage + ' after ' + R;
+  end;
+  ShowInfo(R, 'pas');
+end;
+)";
+
+const char* const cValuesVbs =
+    "Function B(x)\r\n  If x Then B = \"T\" Else B = \"F\"\r\nEnd Function\r\n"
+    "Sub Main\r\n"
+    "  r = DOCHOSTUIFLAG_ACTIVATE_CLIENTHIT_ONLY & \" \" & DOCHOSTUIDBLCLK_SHOWCODE & \" \" & "
+    "CDefOpenOptions & \" \" & xbsMenuDropped & \" \" & SBButtonRepeatInterval\r\n"
+    "  Set I = TDocHostUIInfo\r\n"
+    "  r = r & \" info \" & I.cbSize & I.dwFlags & I.dwDoubleClick\r\n"
+    "  Set A = ValVbsForm.L.ItemRect(1)\r\n"
+    "  Set A2 = ValVbsForm.L.ItemRect(1)\r\n"
+    "  A.Left = A.Left + 50\r\n"
+    "  r = r & \" rect \" & (A.Left - A2.Left) & B(A.Top = A2.Top)\r\n"
+    "  ValVbsForm.L.ItemIndex = 2\r\n"
+    "  r = r & \" at \" & ValVbsForm.L.ItemAtPos(Nothing, True) & ValVbsForm.L.ItemIndex\r\n"
+    "  Set K = ValVbsForm.C\r\n"
+    "  K.Items.Add\r\n  K.Items.Add\r\n  K.Items.Add\r\n"
+    "  K.Items(1).Caption = \"one\"\r\n"
+    "  K.Checked(2) = True\r\n"
+    "  r = r & \" checks \" & B(K.Checked(2)) & B(K.Checked(1)) & \" \" & K.Items(1).Caption\r\n"
+    "  ValVbsForm.HL.HotFontStyle = 1\r\n"
+    "  r = r & \" hot \" & ValVbsForm.HL.HotFontStyle\r\n"
+    "  On Error Resume Next\r\n"
+    "  Set ValVbsForm.RG.Buttons(0) = ValVbsForm.RG.Buttons(1)\r\n"
+    "  If Err.Number <> 0 Then r = r & \" refused\" Else r = r & \" assigned\"\r\n"
+    "  On Error GoTo 0\r\n"
+    "  r = r & \" \" & ValVbsForm.RG.Buttons(0).Caption\r\n"
+    "  ShowInfo r, \"vbs\"\r\n"
+    "End Sub\r\n";
+
+const char* const cValuesJs = R"(function B(x) { return x ? 'T' : 'F'; }
+function Main() {
+  var r = '';
+  try {
+    r = DOCHOSTUIFLAG_ACTIVATE_CLIENTHIT_ONLY + ' ' + DOCHOSTUIDBLCLK_SHOWCODE + ' ' + CDefOpenOptions +
+        ' ' + xbsMenuDropped + ' ' + SBButtonRepeatInterval;
+    var I = TDocHostUIInfo();
+    r += ' info ' + I.cbSize + I.dwFlags + I.dwDoubleClick;
+    var A = ValJsForm.L.ItemRect(1);
+    var A2 = ValJsForm.L.ItemRect(1);
+    A.Left = A.Left + 50;
+    r += ' rect ' + (A.Left - A2.Left) + B(A.Top == A2.Top);
+    ValJsForm.L.ItemIndex = 2;
+    r += ' at ' + ValJsForm.L.ItemAtPos(null, true) + ValJsForm.L.ItemIndex;
+    var K = ValJsForm.C;
+    K.Items.Add();
+    K.Items.Add();
+    K.Items.Add();
+    K.Items(1).Caption = 'one';
+    K.Items(2).Checked = true;
+    r += ' checks ' + B(K.Checked(2)) + B(K.Checked(1)) + ' ' + K.Items(1).Caption;
+    ValJsForm.HL.HotFontStyle = 1;
+    r += ' hot ' + ValJsForm.HL.HotFontStyle;
+    try { ValJsForm.RG.Buttons = ValJsForm.RG.Buttons(1); r += ' assigned'; } catch (e) { r += ' refused'; }
+    r += ' ' + ValJsForm.RG.Buttons(0).Caption;
+  } catch (e) {
+    r = 'error: ' + e.message + ' after ' + r;
+  }
+  ShowInfo(r, 'js');
+}
+)";
+
+} // namespace
+
+// The values and objects the themed control units hand a script, read in each language:
+// the browser host and open-option constants, a browser host record made by name (all
+// zero), two rectangles of one list item that are two objects, a nil point that finds no
+// item and leaves the selection, a check box set filled and ticked by index with its
+// collection indexed as its default property, a hot link's font style, and a radio group
+// whose buttons cannot be replaced.
+TEST(HostScriptThemedEdits, EachLanguageReadsTheControlUnitsConstantsRecordsAndIndexedProperties) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    const QString dir = testing_support::MakeTempDir(QStringLiteral("script values"));
+    const QStringList units = {Write(dir + QStringLiteral("/ValPas.pas"), QString::fromUtf8(cValuesPas)),
+                               Write(dir + QStringLiteral("/ValVbs.vbs"), QString::fromUtf8(cValuesVbs)),
+                               Write(dir + QStringLiteral("/ValJs.js"), QString::fromUtf8(cValuesJs))};
+    for (const char* module : {"ValPas", "ValVbs", "ValJs"})
+        Write(dir + u'/' + QLatin1String(module) + QStringLiteral(".dfm"), ValuesFormOf(QLatin1String(module)));
+    TBoxReader boxes;
+    THostWithScripts host;
+    host.Workspace->AddProject(dir + QStringLiteral("/Values.prjscr"), units);
+    for (const char* module : {"ValPas", "ValVbs", "ValJs"}) {
+        SCOPED_TRACE(module);
+        host.Send("Quillrun:RunScript", QStringLiteral("ProcName=%1>Main").arg(QLatin1String(module)));
+        const QStringList shown = boxes.Take();
+        ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+        EXPECT_EQ(shown[0].toStdString(),
+                  "512 2 525060 3 30 info 000 rect 50T at 02 checks TF one hot 1 refused x");
+    }
+}
