@@ -885,6 +885,11 @@ public:
     TV6_Layer GetState_LayerID() override { return FLayer; }
     QString GetState_LayerName() override { return FName; }
     bool GetState_IsDisplayed(const InterfacePtr<IPCB_Board>&) override { return true; }
+    uint32_t V7_LayerID() override { return TV7_Layer::LayerOrdinalToLayerId(FLayer).ID; }
+    bool IsInLayerStack() override {
+        return (FLayer >= eV6_TopLayer && FLayer <= eV6_BottomLayer) ||
+               (FLayer >= eV6_InternalPlane1 && FLayer <= eV6_InternalPlane16);
+    }
 
 private:
     TPcbHandle FBoard;
@@ -913,8 +918,52 @@ public:
                 return InterfacePtr<IPCB_LayerObject>(new TLayerObjectIntf(FBoard, L, layer.UserName));
         return nullptr;
     }
+    InterfacePtr<IPCB_LayerObject> GetState_LayerObject_V7(uint32_t L) override {
+        const TV7_Layer layer(L);
+        return layer.IsV6Representable() ? GetState_LayerObject(layer.ToV6()) : nullptr;
+    }
+    // The stack is the board's copper: its signal layers and planes, top to bottom, in the
+    // order the file declares them (KiCad lists F.Cu, In1.Cu ... B.Cu).
+    InterfacePtr<IPCB_LayerObject> FirstLayer() override { return At(0); }
+    InterfacePtr<IPCB_LayerObject> LastLayer() override { return At(int(Stack().size()) - 1); }
+    InterfacePtr<IPCB_LayerObject> NextLayer(const InterfacePtr<IPCB_LayerObject>& ALayer) override {
+        return ALayer ? At(IndexOf(ALayer->GetState_LayerID()) + 1) : nullptr;
+    }
+    InterfacePtr<IPCB_LayerObject> PreviousLayer(const InterfacePtr<IPCB_LayerObject>& ALayer) override {
+        const int index = ALayer ? IndexOf(ALayer->GetState_LayerID()) : -1;
+        return index > 0 ? At(index - 1) : nullptr;
+    }
+    int32_t LayersInStackCount() override { return int32_t(Stack().size()); }
+    int32_t SignalLayerCount() override {
+        const std::vector<TPcbLayerInfo> stack = Stack();
+        return int32_t(std::count_if(stack.begin(), stack.end(), [](const TPcbLayerInfo& ALayer) {
+            return ALayer.LayerId >= eV6_TopLayer && ALayer.LayerId <= eV6_BottomLayer;
+        }));
+    }
 
 private:
+    std::vector<TPcbLayerInfo> Stack() const {
+        std::vector<TPcbLayerInfo> stack;
+        if (TPcbObject* board = TPcbBoard::Object(FBoard))
+            for (const TPcbLayerInfo& layer : board->Board->LayerInfos)
+                if ((layer.LayerId >= eV6_TopLayer && layer.LayerId <= eV6_BottomLayer) ||
+                    (layer.LayerId >= eV6_InternalPlane1 && layer.LayerId <= eV6_InternalPlane16))
+                    stack.push_back(layer);
+        return stack;
+    }
+    int IndexOf(TV6_Layer ALayer) const {
+        const std::vector<TPcbLayerInfo> stack = Stack();
+        for (size_t i = 0; i < stack.size(); ++i)
+            if (stack[i].LayerId == uint32_t(ALayer)) return int(i);
+        return -2; // neither the layer nor the one after it
+    }
+    InterfacePtr<IPCB_LayerObject> At(int AIndex) const {
+        const std::vector<TPcbLayerInfo> stack = Stack();
+        if (AIndex < 0 || AIndex >= int(stack.size())) return nullptr;
+        const TPcbLayerInfo& layer = stack[size_t(AIndex)];
+        return InterfacePtr<IPCB_LayerObject>(new TLayerObjectIntf(FBoard, TV6_Layer(layer.LayerId), layer.UserName));
+    }
+
     TPcbHandle FBoard;
 };
 
