@@ -349,6 +349,14 @@ public:
     QString GetState_SwapID_Part() override { return QString(); }
     int32_t GetState_XLocation() override { return O().X; }
     int32_t GetState_YLocation() override { return O().Y; }
+    // The pad's narrower side on a copper layer it stands on (KiCad gives a pad one size on
+    // all its layers); 0 on any other layer.
+    int32_t GetState_WidthOnLayer(TV6_Layer L) override {
+        const std::vector<uint32_t>& layers = O().Layers;
+        const bool on = L == eV6_MultiLayer ? !layers.empty()
+                                            : std::find(layers.begin(), layers.end(), uint32_t(L)) != layers.end();
+        return on ? std::min(O().SizeX, O().SizeY) : 0;
+    }
     int32_t GetState_TopXSize() override { return O().SizeX; }
     int32_t GetState_TopYSize() override { return O().SizeY; }
     TShape GetState_TopShape() override { return TShape(O().Shape); }

@@ -446,6 +446,11 @@ TEST(HostBindingEdgesChild, DISABLED_TheDesignUnitsRecordsAndLayerSetsAtTheirEdg
             {"vfs", "VFS_FindClose(nil); VFS_CreateFile('%DIR%/made.txt'); V := BoolToStr(FileExists('%DIR%/made.txt'), True);", "False"},
             {"free3", "V := CreateNewFreeDocumentFromDocumentKind('TEXT', False, 3);", "!Exception CreateNewFreeDocumentFromDocumentKind takes 1 to 2 arguments, 3 given"},
             {"refdes", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); V := M.GetPcbComponentByRefDes('R27').Name.Text;", "R27"},
+            {"vertex", "S := SchServer.GetSchDocumentByPath('%SHEET%'); I := S.SchIterator_Create; I.AddFilter_ObjectSet(MkSet(ePolyline)); O := I.FirstSchObject; S.SchIterator_Destroy(I); L := O.Vertex[1]; F := L.X; L.X := F + 100; V := BoolToStr(O.Vertex[1].X = F, True) + ' ' + BoolToStr(O.Vertex[1] <> O.Vertex[1], True) + ' ' + IntToStr(O.VerticesCount); O.Vertex[1] := nil; V := V + ' ' + BoolToStr(O.Vertex[1].X = F, True);", "True True 2 True"},
+            {"padwidth", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); I := M.BoardIterator_Create; I.AddFilter_ObjectSet(MkSet(ePadObject)); O := I.FirstPCBObject; M.BoardIterator_Destroy(I); V := BoolToStr(O.x = O.GetState_XLocation, True) + ' ' + BoolToStr(O.Width[eTopLayer] = O.WidthOnLayer[eTopLayer], True) + ' ' + BoolToStr(O.WidthOnLayer[eTopLayer] = Min(O.TopXSize, O.TopYSize), True) + ' ' + IntToStr(O.WidthOnLayer[eMechanical1]);", "True True True 0"},
+            {"padwidthset", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); I := M.BoardIterator_Create; I.AddFilter_ObjectSet(MkSet(ePadObject)); O := I.FirstPCBObject; M.BoardIterator_Destroy(I); O.Width[eTopLayer] := 5;", "!Property does not exist or is readonly"},
+            {"padname", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); O := M.GetPcbComponentByRefDes('R27'); O.Name := nil;", "!Property does not exist or is readonly"},
+            {"ruleid", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); O := PCBServer.PCBRuleFactory(eRule_Clearance); V := BoolToStr(O.UniqueId <> '', True); O.UniqueId := 'x';", "!Property does not exist or is readonly"},
         },
         sheet, board, design, kept);
     const std::vector<TEdge> vbs = WithPaths(
