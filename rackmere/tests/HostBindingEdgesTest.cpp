@@ -390,6 +390,8 @@ TEST(HostBindingEdgesChild, DISABLED_TheRuntimeUnitsAtTheirEdgesInEachLanguage) 
         {"thumb", "O := ClientAPI_GetFavoritesThumbnailSize; ClientAPI_SetFavoritesThumbnailSize(nil); V := IntToStr(O.cx) + ' ' + IntToStr(O.cy) + ' ' + BoolToStr(O <> ClientAPI_GetFavoritesThumbnailSize, True) + ' ' + IntToStr(eDDBCanceled) + IntToStr(eDDBLink);", "96 72 True 03"},
         {"memory", "O := AllocateByteArray(4); V := IntToStr(GetByteArrayElement(O, 0) + GetByteArrayElement(O, 3)); FreeByteArray(O); V := V + ' ' + BoolToStr(MemoryInstrumentManager = MemoryInstrumentManager, True) + ' ' + IntToStr(cDefaultPollingInterval) + ' ' + IntToStr(cLengthInfinite);", "0 True 250 0"},
         {"signal", "O := TInputSignalVisualData; O.NumRadix := 3; V := IntToStr(O.LEDStyle) + IntToStr(O.SegStyle) + IntToStr(O.BarStyle) + IntToStr(O.SegRadix); CreateSignalInstrumentManager; O := SignalInstrumentManager; CreateSignalInstrumentManager; V := V + ' ' + BoolToStr(O = SignalInstrumentManager, True);", "3330 True"},
+        {"bytes", "F := 0; SetByteOnElement(0, F, 171); V := IntToStr(GetByteFromElement(0, F)) + ' ' + IntToStr(GetByteFromElement(3, F));", "0 171"},
+        {"padcache", "O := TV6_PadCache; O.Planes := 65535; M := TPadCache; V := IntToStr(O.Planes) + ' ' + IntToStr(O.PlaneConnectionStyleValid) + ' ' + BoolToStr(M.Planes = nil, True); M.Planes := LayerSet.EmptySet; V := V + ' ' + BoolToStr(M.Planes <> nil, True);", "65535 0 True True"},
         {"types", "O := TPointF; O.X := 1.5; V := IntToStr(dsRedLed) + ' ' + IntToStr(ipsGrayBlue) + ' ' + IntToStr(icsWhite) + ' ' + IntToStr(lcsWhite) + ' ' + FloatToStr(O.X) + ' ' + FloatToStr(O.Y);", "10 12 14 8 1.5 0"},
     };
     const std::vector<TEdge> vbs = {
