@@ -880,6 +880,118 @@ public:
     TColor GetState_LayerColors_V7(uint32_t L) override { return QColorToColor(TPcbPainter::LayerColor(L)); }
 };
 
+// A closed outline of points a script builds (PCBServer.PCBContourFactory), on no board.
+class TContourIntf : public TInterfacedObject<IPCB_ContourDefault> {
+public:
+    int32_t GetState_Count() override { return int32_t(FPoints.size()); }
+    // A new count keeps the first points and adds points at the origin.
+    void SetState_Count(int32_t ACount) override {
+        if (ACount < 0) throw Exception(QStringLiteral("A contour cannot have %1 points").arg(ACount));
+        FPoints.resize(size_t(ACount));
+    }
+    // The shoelace area of the outline, whichever way it runs.
+    double GetState_Area() override {
+        double twice = 0;
+        for (size_t i = 0, n = FPoints.size(); i < n; ++i) {
+            const QPointF& a = FPoints[i];
+            const QPointF& b = FPoints[(i + 1) % n];
+            twice += a.x() * b.y() - b.x() * a.y();
+        }
+        return std::abs(twice) / 2;
+    }
+    int32_t GetState_PointX(int32_t I) override { return int32_t(std::lround(Point(I).x())); }
+    int32_t GetState_PointY(int32_t I) override { return int32_t(std::lround(Point(I).y())); }
+    void SetState_PointX(int32_t I, int32_t X) override { Point(I).setX(X); }
+    void SetState_PointY(int32_t I, int32_t Y) override { Point(I).setY(Y); }
+    void Rotate(double AAngle) override { RotateAboutPoint(AAngle, 0, 0); }
+    void Translate(int32_t DX, int32_t DY) override {
+        for (QPointF& p : FPoints)
+            p += QPointF(DX, DY);
+    }
+    void RotateAboutPoint(double AAngle, int32_t X, int32_t Y) override {
+        const double r = AAngle * M_PI / 180, c = std::cos(r), s = std::sin(r);
+        for (QPointF& p : FPoints) {
+            const double dx = p.x() - X, dy = p.y() - Y;
+            p = QPointF(X + dx * c - dy * s, Y + dx * s + dy * c);
+        }
+    }
+    void Clear() override { FPoints.clear(); }
+    void AddPoint(int32_t X, int32_t Y) override { FPoints.emplace_back(X, Y); }
+    void InsertPoint(int32_t I, int32_t X, int32_t Y) override {
+        if (I < 0 || I > GetState_Count()) Point(I);
+        FPoints.insert(FPoints.begin() + I, QPointF(X, Y));
+    }
+    void DeletePoint(int32_t I) override {
+        Point(I);
+        FPoints.erase(FPoints.begin() + I);
+    }
+    // The other contour's points from AStart, ACount of them (all that follow for a count below 0).
+    void AddContour(const InterfacePtr<IPCB_Contour>& AOther, int32_t AStart, int32_t ACount) override {
+        if (!AOther) return;
+        const int32_t n = AOther->GetState_Count();
+        for (int32_t i = std::max(0, AStart); i < n && (ACount < 0 || i < AStart + ACount); ++i)
+            AddPoint(AOther->GetState_PointX(i), AOther->GetState_PointY(i));
+    }
+    InterfacePtr<IPCB_Contour> Replicate() override {
+        auto* copy = new TContourIntf;
+        copy->FPoints = FPoints;
+        return InterfacePtr<IPCB_Contour>(copy);
+    }
+    void* GetState_VertexList() override { return FPoints.data(); }
+
+private:
+    QPointF& Point(int32_t I) {
+        if (I < 0 || I >= GetState_Count())
+            throw EListError(QStringLiteral("Contour point %1 is outside 0 to %2").arg(I).arg(GetState_Count() - 1));
+        return FPoints[size_t(I)];
+    }
+    std::vector<QPointF> FPoints;
+};
+
+// Outlines and holes a script builds (PCBServer.PCBGeometricPolygonFactory).
+class TGeometricPolygonIntf : public TInterfacedObject<IPCB_GeometricPolygonDefault> {
+public:
+    int32_t GetState_Count() override { return int32_t(FContours.size()); }
+    InterfacePtr<IPCB_Contour> GetState_Contour(int32_t I) override { return At(I).Contour; }
+    bool GetState_IsHole(int32_t I) override { return At(I).IsHole; }
+    void SetState_IsHole(int32_t I, bool AValue) override { At(I).IsHole = AValue; }
+    void* GetState_Polygon() override { return this; }
+    InterfacePtr<IPCB_Contour> AddContourIsHole(const InterfacePtr<IPCB_Contour>& AContour, bool AIsHole) override {
+        InterfacePtr<IPCB_Contour> copy = AContour ? AContour->Replicate() : InterfacePtr<IPCB_Contour>(new TContourIntf);
+        FContours.push_back({copy, AIsHole});
+        return copy;
+    }
+    InterfacePtr<IPCB_Contour> AddContour(const InterfacePtr<IPCB_Contour>& AContour) override {
+        return AddContourIsHole(AContour, false);
+    }
+    InterfacePtr<IPCB_Contour> AddEmptyContour() override { return AddContourIsHole(nullptr, false); }
+    InterfacePtr<IPCB_GeometricPolygon> Replicate() override {
+        auto* copy = new TGeometricPolygonIntf;
+        for (const TEntry& e : FContours)
+            copy->AddContourIsHole(e.Contour, e.IsHole);
+        return InterfacePtr<IPCB_GeometricPolygon>(copy);
+    }
+    // The outlines' area less the holes'.
+    double GetState_Area() override {
+        double area = 0;
+        for (const TEntry& e : FContours)
+            area += (e.IsHole ? -1 : 1) * e.Contour->GetState_Area();
+        return area;
+    }
+
+private:
+    struct TEntry {
+        InterfacePtr<IPCB_Contour> Contour;
+        bool IsHole = false;
+    };
+    TEntry& At(int32_t I) {
+        if (I < 0 || I >= GetState_Count())
+            throw EListError(QStringLiteral("Contour %1 is outside 0 to %2").arg(I).arg(GetState_Count() - 1));
+        return FContours[size_t(I)];
+    }
+    std::vector<TEntry> FContours;
+};
+
 // The layers the board's file declares, by their V6 ids, named as the user named them.
 class TLayerStackIntf;
 
@@ -1775,6 +1887,14 @@ InterfacePtr<IPCB_Board> BoardInterface(TPcbBoard* ABoard) {
 
 TPcbServer::TPcbServer() = default;
 TPcbServer::~TPcbServer() = default;
+
+InterfacePtr<IPCB_Contour> TPcbServer::PCBContourFactory() {
+    return InterfacePtr<IPCB_Contour>(new TContourIntf);
+}
+
+InterfacePtr<IPCB_GeometricPolygon> TPcbServer::PCBGeometricPolygonFactory() {
+    return InterfacePtr<IPCB_GeometricPolygon>(new TGeometricPolygonIntf);
+}
 
 InterfacePtr<IPCB_Rule> TPcbServer::PCBRuleFactory(TRuleKind ARuleKind) {
     return NewFreeRule(ARuleKind);
