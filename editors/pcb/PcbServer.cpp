@@ -880,6 +880,40 @@ public:
     TColor GetState_LayerColors_V7(uint32_t L) override { return QColorToColor(TPcbPainter::LayerColor(L)); }
 };
 
+// The board's objects counted by kind, as the board holds them when asked.
+class TPrimitiveCounterIntf : public TInterfacedObject<IPCB_PrimitiveCounterDefault> {
+public:
+    explicit TPrimitiveCounterIntf(TPcbHandle ABoard)
+        : FBoard(ABoard) {}
+    uint32_t GetObjectCount(TObjectId AId) override { return uint32_t(Of(AId).size()); }
+    uint32_t GetCount(TObjectSet ASet) override {
+        uint32_t count = 0;
+        for (int id = 0; id < 64; ++id)
+            if (ASet.Contains(TObjectId(id))) count += GetObjectCount(TObjectId(id));
+        return count;
+    }
+    // The board's reader keeps each drill's size, not its shape: every hole counts as round.
+    uint32_t GetHoleCount(TExtendedHoleType AType) override {
+        if (AType != eRoundHole)
+            throw ENotSupported(QStringLiteral("The KiCad board's drills are counted as round holes: "
+                                               "their shapes are not kept"));
+        uint32_t count = 0;
+        for (const TObjectId id : {ePadObject, eViaObject})
+            for (const TPcbObject* o : Of(id))
+                if (o->Drill > 0) ++count;
+        return count;
+    }
+    uint32_t GetStringCount() override { return GetObjectCount(eTextObject); }
+
+private:
+    const std::vector<TPcbObject*>& Of(TObjectId AId) const {
+        static const std::vector<TPcbObject*> none;
+        const TPcbObject* board = TPcbBoard::Object(FBoard);
+        return board ? board->Board->OfKind(uint8_t(AId)) : none;
+    }
+    TPcbHandle FBoard;
+};
+
 // A closed outline of points a script builds (PCBServer.PCBContourFactory), on no board.
 class TContourIntf : public TInterfacedObject<IPCB_ContourDefault> {
 public:
@@ -1401,6 +1435,9 @@ public:
     }
     InterfacePtr<IPCB_LayerStack> GetState_LayerStack() override {
         return InterfacePtr<IPCB_LayerStack>(new TLayerStackIntf(Handle));
+    }
+    InterfacePtr<IPCB_PrimitiveCounter> GetPrimitiveCounter() override {
+        return InterfacePtr<IPCB_PrimitiveCounter>(new TPrimitiveCounterIntf(Handle));
     }
     // The extent of what the board draws (its outline when it has one).
     TPcbCoordRect BoundingRectangle() override {
