@@ -332,6 +332,18 @@ public:
             }
         return int32_t(std::min(length, double(INT32_MAX)));
     }
+    // A pad of the net by its component's designator and its number, as "R27-1"; nil when
+    // the net has no such pad.
+    InterfacePtr<IPCB_Primitive> Getstate_PadByName(const QString& AName) override {
+        for (TPcbObject* pad : O().Board->OfKind(ePadObject))
+            if (pad->Net == &O() && pad->Owner &&
+                (pad->Owner->Name + u'-' + pad->Name).compare(AName, Qt::CaseInsensitive) == 0)
+                return PrimitiveOf(pad);
+        return nullptr;
+    }
+    InterfacePtr<IPCB_Primitive> Getstate_PadByPinDescription(const QString& ADescription) override {
+        return Getstate_PadByName(ADescription);
+    }
 
 private:
     int32_t OnNet(uint8_t AKind) {
