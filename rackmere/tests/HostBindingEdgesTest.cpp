@@ -460,6 +460,7 @@ TEST(HostBindingEdgesChild, DISABLED_TheDesignUnitsRecordsAndLayerSetsAtTheirEdg
             {"contourout", "O := PCBServer.PCBContourFactory; O.AddPoint(10, 20); V := O.x[3];", "!EScriptStatusError Call failed with status 0x8000FFFF: Contour point 3 is outside 0 to 0"},
             {"boardnames", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); O := M.GetPcbComponentByRefDes('R27'); L := O.Getstate_PadByName('1'); V := IntToStr(M.SelectecObjectCount) + ' ' + L.Name + ' ' + BoolToStr(L.Net.PadByName['R27-1'] <> nil, True) + ' ' + BoolToStr(L.Net.PadByName['r27-1'].x = L.x, True) + ' ' + BoolToStr(L.Net.PadByPinDescription['R27-1'] <> nil, True) + ' ' + BoolToStr(L.Net.PadByName['R27-9'] = nil, True);", "0 1 True True True True"},
             {"padname", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); O := M.GetPcbComponentByRefDes('R27'); O.Name := nil;", "!Property does not exist or is readonly"},
+            {"sliver", "O := PCBServer.PCBRuleFactory(eRule_MinimumSolderMaskSliver); O.MinSolderMaskSliver := 7; F := PCBServer.PCBRuleFactory(eRule_HoleToHoleClearance); F.Gap := 8; V := IntToStr(O.MinSolderMaskSliver) + ' ' + IntToStr(O.GetState_MinSolderMaskSliver) + ' ' + IntToStr(F.Gap) + ' ' + BoolToStr(F.AllowStackedMicroVias, True);", "7 7 8 False"},
             {"ruleid", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); O := PCBServer.PCBRuleFactory(eRule_Clearance); V := BoolToStr(O.UniqueId <> '', True); O.UniqueId := 'x';", "!Property does not exist or is readonly"},
         },
         sheet, board, design, kept);
