@@ -1692,6 +1692,13 @@ public:
                         board.Path, QStringLiteral("PCB Design Rule Check"));
     }
 
+    // The editor draws a board in its flat view alone: there is no camera view to render from.
+    InterfacePtr<IPCB_GraphicalView> GetState_MainGraphicalView() override {
+        throw ENotSupported(QStringLiteral("%1: the PCB editor shows a KiCad board in its 2D view only, which has no "
+                                           "camera or viewport for a script to render from")
+                                .arg(QFileInfo(O().Board->Path).fileName()));
+    }
+
     [[noreturn]] void NoOptions(const char* AKind) {
         throw Exception(QStringLiteral("%1: the PCB editor keeps no %2 options of a KiCad board (its plot, drill and "
                                        "placement settings are KiCad's, which the output jobs hand to KiCad)")
