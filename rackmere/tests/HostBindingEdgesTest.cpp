@@ -440,6 +440,8 @@ TEST(HostBindingEdgesChild, DISABLED_TheDesignUnitsRecordsAndLayerSetsAtTheirEdg
             {"terminal", "V := FindTerminalCorvanePort;", "!Exception FindTerminalCorvanePort takes 1 to 2 arguments, 0 given"},
             {"sizes", "V := IntToStr(StringToSize('zzz')) + ' ' + IntToStr(GetArrowKindFromString('zzz', 3)) + ' ' + IntToStr(GetBusTextStyleFromString('zzz', 1)) + ' ' + IntToStr(StringToLineShape('zzz'));", "1 3 1 0"},
             {"grid", "O := SchServer.Preferences; V := IntToStr(O.GridPresetsCount(eImperial)) + ' ' + IntToStr(O.GridPresetsCount(eMetric)) + ' ' + IntToStr(SchServer.GetSchDocumentByPath('%SHEET%').SnapGridSize);", "0 0 50"},
+            {"violation", "O := SchServer.Preferences; V := IntToStr(O.ViolationColor[3]) + ' ' + BoolToStr(O.ViolationDisplay[0], True) + ' ' + BoolToStr(O.ViolationDisplay[2], True) + ' ' + IntToStr(O.DefaultDisplayUnit) + ' ' + IntToStr(O.DefaultUnitSystem);", "255 False True 0 0"},
+            {"unitsystem", "SchServer.Preferences.DefaultUnitSystem := 1;", "!Property does not exist or is readonly"},
             {"style", "O := SchServer.Preferences; O.SheetStyle_XSize[0] := 5;", "!Property does not exist or is readonly"},
             {"v7copy", FIRST_TRACK "L := O.V7_Layer; F := O.V7_Layer; L.ID := 0; V := BoolToStr(L <> F, True) + ' ' + BoolToStr(F.ID <> 0, True) + ' ' + BoolToStr(O.V7_Layer.ID = F.ID, True);", "True True True"},
             {"layerused", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); V := BoolToStr(M.GetState_LayerIsUsed(nil), True) + '[' + M.GetState_InternalPlaneNetName(nil) + ']';", "False[]"},
