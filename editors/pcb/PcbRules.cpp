@@ -296,6 +296,17 @@ public:
     }
 };
 
+// KiCad's solder mask sliver: its minimum width, kept where the hole-to-hole rule keeps its gap.
+class TSolderMaskSliverRule : public TRuleT<IPCB_MinimumSolderMaskSliverRuleDefault> {
+public:
+    using TRuleT::TRuleT;
+    int32_t GetState_MinSolderMaskSliver() override { return D->Gap; }
+    void SetState_MinSolderMaskSliver(int32_t V) override { D->Gap = V; }
+    QString GetState_DataSummaryString() override {
+        return QStringLiteral("Minimum Solder Mask Sliver = %1mm").arg(D->Gap / cUnitsPerMm, 0, 'g', 6);
+    }
+};
+
 // The kinds no net class gives: they hold their scope, name and checks, no values of their own.
 class TPlainRule : public TRuleT<IPCB_RuleDefault> {
 public:
@@ -319,6 +330,8 @@ InterfacePtr<IPCB_Rule> RuleOf(std::shared_ptr<TRuleData> AData) {
         return InterfacePtr<IPCB_Rule>(new TViaCountRule(std::move(AData)));
     case eRule_HoleToHoleClearance:
         return InterfacePtr<IPCB_Rule>(new THoleToHoleRule(std::move(AData)));
+    case eRule_MinimumSolderMaskSliver:
+        return InterfacePtr<IPCB_Rule>(new TSolderMaskSliverRule(std::move(AData)));
     default:
         return InterfacePtr<IPCB_Rule>(new TPlainRule(std::move(AData)));
     }

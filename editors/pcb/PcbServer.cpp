@@ -332,6 +332,18 @@ public:
             }
         return int32_t(std::min(length, double(INT32_MAX)));
     }
+    // A pad of the net by its component's designator and its number, as "R27-1"; nil when
+    // the net has no such pad.
+    InterfacePtr<IPCB_Primitive> Getstate_PadByName(const QString& AName) override {
+        for (TPcbObject* pad : O().Board->OfKind(ePadObject))
+            if (pad->Net == &O() && pad->Owner &&
+                (pad->Owner->Name + u'-' + pad->Name).compare(AName, Qt::CaseInsensitive) == 0)
+                return PrimitiveOf(pad);
+        return nullptr;
+    }
+    InterfacePtr<IPCB_Primitive> Getstate_PadByPinDescription(const QString& ADescription) override {
+        return Getstate_PadByName(ADescription);
+    }
 
 private:
     int32_t OnNet(uint8_t AKind) {
@@ -349,6 +361,14 @@ public:
     QString GetState_SwapID_Part() override { return QString(); }
     int32_t GetState_XLocation() override { return O().X; }
     int32_t GetState_YLocation() override { return O().Y; }
+    // The pad's narrower side on a copper layer it stands on (KiCad gives a pad one size on
+    // all its layers); 0 on any other layer.
+    int32_t GetState_WidthOnLayer(TV6_Layer L) override {
+        const std::vector<uint32_t>& layers = O().Layers;
+        const bool on = L == eV6_MultiLayer ? !layers.empty()
+                                            : std::find(layers.begin(), layers.end(), uint32_t(L)) != layers.end();
+        return on ? std::min(O().SizeX, O().SizeY) : 0;
+    }
     int32_t GetState_TopXSize() override { return O().SizeX; }
     int32_t GetState_TopYSize() override { return O().SizeY; }
     TShape GetState_TopShape() override { return TShape(O().Shape); }
@@ -872,6 +892,152 @@ public:
     TColor GetState_LayerColors_V7(uint32_t L) override { return QColorToColor(TPcbPainter::LayerColor(L)); }
 };
 
+// The board's objects counted by kind, as the board holds them when asked.
+class TPrimitiveCounterIntf : public TInterfacedObject<IPCB_PrimitiveCounterDefault> {
+public:
+    explicit TPrimitiveCounterIntf(TPcbHandle ABoard)
+        : FBoard(ABoard) {}
+    uint32_t GetObjectCount(TObjectId AId) override { return uint32_t(Of(AId).size()); }
+    uint32_t GetCount(TObjectSet ASet) override {
+        uint32_t count = 0;
+        for (int id = 0; id < 64; ++id)
+            if (ASet.Contains(TObjectId(id))) count += GetObjectCount(TObjectId(id));
+        return count;
+    }
+    // The board's reader keeps each drill's size, not its shape: every hole counts as round.
+    uint32_t GetHoleCount(TExtendedHoleType AType) override {
+        if (AType != eRoundHole)
+            throw ENotSupported(QStringLiteral("The KiCad board's drills are counted as round holes: "
+                                               "their shapes are not kept"));
+        uint32_t count = 0;
+        for (const TObjectId id : {ePadObject, eViaObject})
+            for (const TPcbObject* o : Of(id))
+                if (o->Drill > 0) ++count;
+        return count;
+    }
+    uint32_t GetStringCount() override { return GetObjectCount(eTextObject); }
+
+private:
+    const std::vector<TPcbObject*>& Of(TObjectId AId) const {
+        static const std::vector<TPcbObject*> none;
+        const TPcbObject* board = TPcbBoard::Object(FBoard);
+        return board ? board->Board->OfKind(uint8_t(AId)) : none;
+    }
+    TPcbHandle FBoard;
+};
+
+// A closed outline of points a script builds (PCBServer.PCBContourFactory), on no board.
+class TContourIntf : public TInterfacedObject<IPCB_ContourDefault> {
+public:
+    int32_t GetState_Count() override { return int32_t(FPoints.size()); }
+    // A new count keeps the first points and adds points at the origin.
+    void SetState_Count(int32_t ACount) override {
+        if (ACount < 0) throw Exception(QStringLiteral("A contour cannot have %1 points").arg(ACount));
+        FPoints.resize(size_t(ACount));
+    }
+    // The shoelace area of the outline, whichever way it runs.
+    double GetState_Area() override {
+        double twice = 0;
+        for (size_t i = 0, n = FPoints.size(); i < n; ++i) {
+            const QPointF& a = FPoints[i];
+            const QPointF& b = FPoints[(i + 1) % n];
+            twice += a.x() * b.y() - b.x() * a.y();
+        }
+        return std::abs(twice) / 2;
+    }
+    int32_t GetState_PointX(int32_t I) override { return int32_t(std::lround(Point(I).x())); }
+    int32_t GetState_PointY(int32_t I) override { return int32_t(std::lround(Point(I).y())); }
+    void SetState_PointX(int32_t I, int32_t X) override { Point(I).setX(X); }
+    void SetState_PointY(int32_t I, int32_t Y) override { Point(I).setY(Y); }
+    void Rotate(double AAngle) override { RotateAboutPoint(AAngle, 0, 0); }
+    void Translate(int32_t DX, int32_t DY) override {
+        for (QPointF& p : FPoints)
+            p += QPointF(DX, DY);
+    }
+    void RotateAboutPoint(double AAngle, int32_t X, int32_t Y) override {
+        const double r = AAngle * M_PI / 180, c = std::cos(r), s = std::sin(r);
+        for (QPointF& p : FPoints) {
+            const double dx = p.x() - X, dy = p.y() - Y;
+            p = QPointF(X + dx * c - dy * s, Y + dx * s + dy * c);
+        }
+    }
+    void Clear() override { FPoints.clear(); }
+    void AddPoint(int32_t X, int32_t Y) override { FPoints.emplace_back(X, Y); }
+    void InsertPoint(int32_t I, int32_t X, int32_t Y) override {
+        if (I < 0 || I > GetState_Count()) Point(I);
+        FPoints.insert(FPoints.begin() + I, QPointF(X, Y));
+    }
+    void DeletePoint(int32_t I) override {
+        Point(I);
+        FPoints.erase(FPoints.begin() + I);
+    }
+    // The other contour's points from AStart, ACount of them (all that follow for a count below 0).
+    void AddContour(const InterfacePtr<IPCB_Contour>& AOther, int32_t AStart, int32_t ACount) override {
+        if (!AOther) return;
+        const int32_t n = AOther->GetState_Count();
+        for (int32_t i = std::max(0, AStart); i < n && (ACount < 0 || i < AStart + ACount); ++i)
+            AddPoint(AOther->GetState_PointX(i), AOther->GetState_PointY(i));
+    }
+    InterfacePtr<IPCB_Contour> Replicate() override {
+        auto* copy = new TContourIntf;
+        copy->FPoints = FPoints;
+        return InterfacePtr<IPCB_Contour>(copy);
+    }
+    void* GetState_VertexList() override { return FPoints.data(); }
+
+private:
+    QPointF& Point(int32_t I) {
+        if (I < 0 || I >= GetState_Count())
+            throw EListError(QStringLiteral("Contour point %1 is outside 0 to %2").arg(I).arg(GetState_Count() - 1));
+        return FPoints[size_t(I)];
+    }
+    std::vector<QPointF> FPoints;
+};
+
+// Outlines and holes a script builds (PCBServer.PCBGeometricPolygonFactory).
+class TGeometricPolygonIntf : public TInterfacedObject<IPCB_GeometricPolygonDefault> {
+public:
+    int32_t GetState_Count() override { return int32_t(FContours.size()); }
+    InterfacePtr<IPCB_Contour> GetState_Contour(int32_t I) override { return At(I).Contour; }
+    bool GetState_IsHole(int32_t I) override { return At(I).IsHole; }
+    void SetState_IsHole(int32_t I, bool AValue) override { At(I).IsHole = AValue; }
+    void* GetState_Polygon() override { return this; }
+    InterfacePtr<IPCB_Contour> AddContourIsHole(const InterfacePtr<IPCB_Contour>& AContour, bool AIsHole) override {
+        InterfacePtr<IPCB_Contour> copy = AContour ? AContour->Replicate() : InterfacePtr<IPCB_Contour>(new TContourIntf);
+        FContours.push_back({copy, AIsHole});
+        return copy;
+    }
+    InterfacePtr<IPCB_Contour> AddContour(const InterfacePtr<IPCB_Contour>& AContour) override {
+        return AddContourIsHole(AContour, false);
+    }
+    InterfacePtr<IPCB_Contour> AddEmptyContour() override { return AddContourIsHole(nullptr, false); }
+    InterfacePtr<IPCB_GeometricPolygon> Replicate() override {
+        auto* copy = new TGeometricPolygonIntf;
+        for (const TEntry& e : FContours)
+            copy->AddContourIsHole(e.Contour, e.IsHole);
+        return InterfacePtr<IPCB_GeometricPolygon>(copy);
+    }
+    // The outlines' area less the holes'.
+    double GetState_Area() override {
+        double area = 0;
+        for (const TEntry& e : FContours)
+            area += (e.IsHole ? -1 : 1) * e.Contour->GetState_Area();
+        return area;
+    }
+
+private:
+    struct TEntry {
+        InterfacePtr<IPCB_Contour> Contour;
+        bool IsHole = false;
+    };
+    TEntry& At(int32_t I) {
+        if (I < 0 || I >= GetState_Count())
+            throw EListError(QStringLiteral("Contour %1 is outside 0 to %2").arg(I).arg(GetState_Count() - 1));
+        return FContours[size_t(I)];
+    }
+    std::vector<TEntry> FContours;
+};
+
 // The layers the board's file declares, by their V6 ids, named as the user named them.
 class TLayerStackIntf;
 
@@ -885,6 +1051,11 @@ public:
     TV6_Layer GetState_LayerID() override { return FLayer; }
     QString GetState_LayerName() override { return FName; }
     bool GetState_IsDisplayed(const InterfacePtr<IPCB_Board>&) override { return true; }
+    uint32_t V7_LayerID() override { return TV7_Layer::LayerOrdinalToLayerId(FLayer).ID; }
+    bool IsInLayerStack() override {
+        return (FLayer >= eV6_TopLayer && FLayer <= eV6_BottomLayer) ||
+               (FLayer >= eV6_InternalPlane1 && FLayer <= eV6_InternalPlane16);
+    }
 
 private:
     TPcbHandle FBoard;
@@ -913,8 +1084,52 @@ public:
                 return InterfacePtr<IPCB_LayerObject>(new TLayerObjectIntf(FBoard, L, layer.UserName));
         return nullptr;
     }
+    InterfacePtr<IPCB_LayerObject> GetState_LayerObject_V7(uint32_t L) override {
+        const TV7_Layer layer(L);
+        return layer.IsV6Representable() ? GetState_LayerObject(layer.ToV6()) : nullptr;
+    }
+    // The stack is the board's copper: its signal layers and planes, top to bottom, in the
+    // order the file declares them (KiCad lists F.Cu, In1.Cu ... B.Cu).
+    InterfacePtr<IPCB_LayerObject> FirstLayer() override { return At(0); }
+    InterfacePtr<IPCB_LayerObject> LastLayer() override { return At(int(Stack().size()) - 1); }
+    InterfacePtr<IPCB_LayerObject> NextLayer(const InterfacePtr<IPCB_LayerObject>& ALayer) override {
+        return ALayer ? At(IndexOf(ALayer->GetState_LayerID()) + 1) : nullptr;
+    }
+    InterfacePtr<IPCB_LayerObject> PreviousLayer(const InterfacePtr<IPCB_LayerObject>& ALayer) override {
+        const int index = ALayer ? IndexOf(ALayer->GetState_LayerID()) : -1;
+        return index > 0 ? At(index - 1) : nullptr;
+    }
+    int32_t LayersInStackCount() override { return int32_t(Stack().size()); }
+    int32_t SignalLayerCount() override {
+        const std::vector<TPcbLayerInfo> stack = Stack();
+        return int32_t(std::count_if(stack.begin(), stack.end(), [](const TPcbLayerInfo& ALayer) {
+            return ALayer.LayerId >= eV6_TopLayer && ALayer.LayerId <= eV6_BottomLayer;
+        }));
+    }
 
 private:
+    std::vector<TPcbLayerInfo> Stack() const {
+        std::vector<TPcbLayerInfo> stack;
+        if (TPcbObject* board = TPcbBoard::Object(FBoard))
+            for (const TPcbLayerInfo& layer : board->Board->LayerInfos)
+                if ((layer.LayerId >= eV6_TopLayer && layer.LayerId <= eV6_BottomLayer) ||
+                    (layer.LayerId >= eV6_InternalPlane1 && layer.LayerId <= eV6_InternalPlane16))
+                    stack.push_back(layer);
+        return stack;
+    }
+    int IndexOf(TV6_Layer ALayer) const {
+        const std::vector<TPcbLayerInfo> stack = Stack();
+        for (size_t i = 0; i < stack.size(); ++i)
+            if (stack[i].LayerId == uint32_t(ALayer)) return int(i);
+        return -2; // neither the layer nor the one after it
+    }
+    InterfacePtr<IPCB_LayerObject> At(int AIndex) const {
+        const std::vector<TPcbLayerInfo> stack = Stack();
+        if (AIndex < 0 || AIndex >= int(stack.size())) return nullptr;
+        const TPcbLayerInfo& layer = stack[size_t(AIndex)];
+        return InterfacePtr<IPCB_LayerObject>(new TLayerObjectIntf(FBoard, TV6_Layer(layer.LayerId), layer.UserName));
+    }
+
     TPcbHandle FBoard;
 };
 
@@ -1233,6 +1448,9 @@ public:
     InterfacePtr<IPCB_LayerStack> GetState_LayerStack() override {
         return InterfacePtr<IPCB_LayerStack>(new TLayerStackIntf(Handle));
     }
+    InterfacePtr<IPCB_PrimitiveCounter> GetPrimitiveCounter() override {
+        return InterfacePtr<IPCB_PrimitiveCounter>(new TPrimitiveCounterIntf(Handle));
+    }
     // The extent of what the board draws (its outline when it has one).
     TPcbCoordRect BoundingRectangle() override {
         int32_t l = 0, b = 0, r = 0, t = 0;
@@ -1472,6 +1690,13 @@ public:
                         QStringLiteral("KiCad's report %1 cannot be shown here: open it in a text editor")
                             .arg(QDir::toNativeSeparators(report)),
                         board.Path, QStringLiteral("PCB Design Rule Check"));
+    }
+
+    // The editor draws a board in its flat view alone: there is no camera view to render from.
+    InterfacePtr<IPCB_GraphicalView> GetState_MainGraphicalView() override {
+        throw ENotSupported(QStringLiteral("%1: the PCB editor shows a KiCad board in its 2D view only, which has no "
+                                           "camera or viewport for a script to render from")
+                                .arg(QFileInfo(O().Board->Path).fileName()));
     }
 
     [[noreturn]] void NoOptions(const char* AKind) {
@@ -1718,6 +1943,14 @@ InterfacePtr<IPCB_Board> BoardInterface(TPcbBoard* ABoard) {
 
 TPcbServer::TPcbServer() = default;
 TPcbServer::~TPcbServer() = default;
+
+InterfacePtr<IPCB_Contour> TPcbServer::PCBContourFactory() {
+    return InterfacePtr<IPCB_Contour>(new TContourIntf);
+}
+
+InterfacePtr<IPCB_GeometricPolygon> TPcbServer::PCBGeometricPolygonFactory() {
+    return InterfacePtr<IPCB_GeometricPolygon>(new TGeometricPolygonIntf);
+}
 
 InterfacePtr<IPCB_Rule> TPcbServer::PCBRuleFactory(TRuleKind ARuleKind) {
     return NewFreeRule(ARuleKind);

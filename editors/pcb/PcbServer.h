@@ -36,6 +36,9 @@ public:
     void RefreshDocumentView(const QString&) override {}
     // Components built on no board from tracks and pads, and the window that draws one
     // alone, for other modules' dialogs (PcbComponentPainter.h).
+    // Outlines a script builds and measures, on no board.
+    InterfacePtr<IPCB_Contour> PCBContourFactory() override;
+    InterfacePtr<IPCB_GeometricPolygon> PCBGeometricPolygonFactory() override;
     InterfacePtr<IPCB_Primitive> PCBObjectFactory(TObjectId AObjectId, TDimensionKind ADimensionKind,
                                                   TObjectCreationMode ACreationMode) override;
     void DestroyPCBObject(InterfacePtr<IPCB_Primitive>& APCBObject) override { APCBObject = nullptr; }

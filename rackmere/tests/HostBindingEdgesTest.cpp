@@ -367,3 +367,125 @@ TEST(HostBindingEdgesRun, AScriptAsksForAPlaceOnTheShownSheet) {
     host_driver::RunChildScenario(
         QStringLiteral("HostBindingEdgesChild.DISABLED_AScriptAsksForAPlaceOnTheShownSheet"), QString());
 }
+
+// The runtime's binding units at their edges in the running program: the board and
+// devices-view units, configurators, synthesis lists, the debugger's factories, the
+// workspace's violation records and string adapters, the JTAG library's constants, the
+// utility unit's defaults, the memory and signal instruments and the instrument types.
+TEST(HostBindingEdgesChild, DISABLED_TheRuntimeUnitsAtTheirEdgesInEachLanguage) {
+    const std::vector<TEdge> pas = {
+        {"chains", "O := TKorvoPortChainsData.Create(nil, MkSet(eChannel_Hard, eChannel_Soft)); M := TKorvoPortChainsData.Create(nil, MkSet()); V := IntToStr(O.Channels) + ' ' + IntToStr(M.Channels) + ' ' + BoolToStr(O.KorvoPort = nil, True);", "6 0 True"},
+        {"kinds", "V := IntToStr(cKorvoInstruments) + ' ' + IntToStr(cKorvoProcessors) + ' ' + IntToStr(cKorvoProcessorsAndHardProcessor) + ' ' + IntToStr(cTessaplex2And3000Kinds) + ' ' + IntToStr(cTessaplexCustomKinds) + ' ' + IntToStr(eManufactureMode) + ' ' + IntToStr(cKorvoHardDeviceUserChange) + ' ' + IntToStr(GetKorvoCoreKindFromString('Processor_Standard')) + ' ' + IntToStr(GetKorvoCoreKindFromString('zzz')) + ' ' + cConfigurableComponentInstancePrefix;", "66 6 14 4092 4096 2 12 2 0 Configurable_"},
+        {"config", "V := IntToStr(eLibDesignItems) + ' ' + IntToStr(eModelEditContext_VarnoxLibrary) + ' ' + cModelCaption_PCB3D + ' ' + cConfiguratorName_SineWaveTable + ' ' + BoolToStr(IsControlledInstrumentConfigurator(LowerCase(cConfiguratorName_DigitalIO)), True) + ' ' + BoolToStr(IsControlledInstrumentConfigurator(cConfiguratorName_MemoryInstrument), True) + ' ' + BoolToStr(IsControlledInstrumentConfigurator('zzz'), True);", "7 2 3D PCB Model SINE000W_000H True True False"},
+        {"cores", "L := ProcessorCores_Wishbone32; F := VarToStr(ProcessorCores_All) = ''; ProcessorCores_All := L; V := BoolToStr(F, True) + ' ' + BoolToStr(L = ProcessorCores_Wishbone32, True) + ' ' + BoolToStr(ProcessorCores_All = L, True); ProcessorCores_All := 5; UnLoadVHDLSynthesis; V := V + ' ' + IntToStr(L.Count) + ' ' + BoolToStr(VarToStr(ProcessorCores_All) = '', True);", "True True True 34 True"},
+        {"watch", "O := TDebugger.Create; M := O.CreateWatch('A + 1'); V := M.Expression; M.Valid := True;", "!Property does not exist or is readonly"},
+        {"client", "V := cContextHelpDelimiter + '|' + cWebUpdate_DefaultNetworkPath + '|' + BoolToStr(Client.GUIManager.ProcessMessage(nil), True);", ".||False"},
+        {"violation", "O := GetViolationTypeInformation(eError_UnconnectedWire); M := GetViolationTypeInformation(eError_UnconnectedWire); O.Description := 'changed'; V := BoolToStr(M.Description = GetViolationTypeDescription(eError_UnconnectedWire), True) + ' ' + BoolToStr(M.DefaultLevel = GetViolationTypeDefaultLevel(eError_UnconnectedWire), True) + ' ' + BoolToStr(M.Group = GetViolationTypeGroup(eError_UnconnectedWire), True) + ' ' + BoolToStr(O <> M, True) + ' ' + O.Description;", "True True True True changed"},
+        {"viorec", "O := TViolationTypeDescription; V := IntToStr(O.DefaultLevel) + IntToStr(O.Group) + '[' + O.Description + '] ' + IntToStr(Length(cAnyErrorKind)) + ' ' + cDocKind_C;", "00[] 13 C"},
+        {"adapter", "L := TStringList.Create; L.Add('a'); L.Add('b'); O := TStringsAdapter.Create(L); L.Free; V := IntToStr(O.Count) + O.Items(1) + IntToStr(O.IndexOf('b'));", "2b1"},
+        {"adapternil", "O := TStringsAdapter.Create(nil);", "!"},
+        {"jtag", "BeginDebugTrace; AddDebugTraceMessage('x'); EndDebugTrace; V := IntToStr(Bit31) + ' ' + IntToStr(cUnknownInstruction) + ' ' + IntToStr(Length(cDifferentialIOStandardTypes)) + ' ' + IntToStr(Korvo_Control_ExternalAccess) + ' ' + IntToStr(Korvo_Control_PeripheralClockEnable) + ' ' + IntToStr(GetJTagPortIndex(nil));", "2147483648 4294967295 13 64 64 -1"},
+        {"dates", "O := TDate; M := TDate; GetCurrentDate(O); GetCurrentDate(nil); V := IntToStr(M.Year + M.Month + M.Day) + ' ' + BoolToStr(O.Year > 2000, True) + ' [' + TimeString(nil) + '] ' + AddSlash('a');", "0 True [] a\\"},
+        {"line", "CurrentLineNumber := 42; V := IntToStr(CurrentLineNumber);", "42"},
+        {"thumb", "O := ClientAPI_GetFavoritesThumbnailSize; ClientAPI_SetFavoritesThumbnailSize(nil); V := IntToStr(O.cx) + ' ' + IntToStr(O.cy) + ' ' + BoolToStr(O <> ClientAPI_GetFavoritesThumbnailSize, True) + ' ' + IntToStr(eDDBCanceled) + IntToStr(eDDBLink);", "96 72 True 03"},
+        {"memory", "O := AllocateByteArray(4); V := IntToStr(GetByteArrayElement(O, 0) + GetByteArrayElement(O, 3)); FreeByteArray(O); V := V + ' ' + BoolToStr(MemoryInstrumentManager = MemoryInstrumentManager, True) + ' ' + IntToStr(cDefaultPollingInterval) + ' ' + IntToStr(cLengthInfinite);", "0 True 250 0"},
+        {"signal", "O := TInputSignalVisualData; O.NumRadix := 3; V := IntToStr(O.LEDStyle) + IntToStr(O.SegStyle) + IntToStr(O.BarStyle) + IntToStr(O.SegRadix); CreateSignalInstrumentManager; O := SignalInstrumentManager; CreateSignalInstrumentManager; V := V + ' ' + BoolToStr(O = SignalInstrumentManager, True);", "3330 True"},
+        {"bytes", "F := 0; SetByteOnElement(0, F, 171); V := IntToStr(GetByteFromElement(0, F)) + ' ' + IntToStr(GetByteFromElement(3, F));", "0 171"},
+        {"padcache", "O := TV6_PadCache; O.Planes := 65535; M := TPadCache; V := IntToStr(O.Planes) + ' ' + IntToStr(O.PlaneConnectionStyleValid) + ' ' + BoolToStr(M.Planes = nil, True); M.Planes := LayerSet.EmptySet; V := V + ' ' + BoolToStr(M.Planes <> nil, True);", "65535 0 True True"},
+        {"types", "O := TPointF; O.X := 1.5; V := IntToStr(dsRedLed) + ' ' + IntToStr(ipsGrayBlue) + ' ' + IntToStr(icsWhite) + ' ' + IntToStr(lcsWhite) + ' ' + FloatToStr(O.X) + ' ' + FloatToStr(O.Y);", "10 12 14 8 1.5 0"},
+    };
+    const std::vector<TEdge> vbs = {
+        {"chains", "Set O = TKorvoPortChainsData.Create(Nothing, MkSet(eChannel_Hard, eChannel_Soft))\nV = O.Channels & \" \" & cKorvoInstruments & \" \" & cTessaplex2And3000Kinds", "6 66 4092"},
+        {"violation", "Set O = GetViolationTypeInformation(eError_UnconnectedWire)\nV = (O.Description = GetViolationTypeDescription(eError_UnconnectedWire)) & \" \" & Len(cAnyErrorKind)", "True 13"},
+        {"adapter", "Set L = TStringList.Create\nL.Add \"a\"\nL.Add \"b\"\nSet O = TStringsAdapter.Create(L)\nV = O.Count & O.Items(0)", "2a"},
+        {"jtag", "V = Bit31 & \" \" & cUnknownInstruction & \" \" & GetJTagPortIndex(Nothing)", "2147483648 4294967295 -1"},
+        {"types", "Set O = TPointF\nO.X = 1.5\nV = dsRedLed & \" \" & lcsWhite & \" \" & O.X & \" \" & cDefaultPollingInterval", "10 8 1.5 250"},
+    };
+    const std::vector<TEdge> js = {
+        {"chains", "O = TKorvoPortChainsData.Create(null, MkSet(eChannel_Hard, eChannel_Soft)); V = O.Channels + ' ' + cKorvoProcessors + ' ' + cTessaplexCustomKinds;", "6 6 4096"},
+        {"violation", "O = GetViolationTypeInformation(eError_UnconnectedWire); V = (O.DefaultLevel == GetViolationTypeDefaultLevel(eError_UnconnectedWire)) + ' ' + cDocKind_C;", "true C"},
+        {"adapter", "L = TStringList.Create(); L.Add('a'); L.Add('b'); O = TStringsAdapter.Create(L); V = O.Count + O.Items(1);", "2b"},
+        {"jtag", "V = Bit31 + ' ' + Korvo_Control_ExternalAccess + ' ' + cDifferentialIOStandardTypes.length;", "2147483648 64 13"},
+        {"types", "O = TPointF(); O.X = 1.5; V = ipsGrayBlue + ' ' + icsWhite + ' ' + O.X + ' ' + cLengthInfinite;", "12 14 1.5 0"},
+    };
+    ExpectEdges({}, pas, vbs, js);
+}
+
+TEST(HostBindingEdgesRun, TheRuntimeUnitsAtTheirEdgesInEachLanguage) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostBindingEdgesChild.DISABLED_TheRuntimeUnitsAtTheirEdgesInEachLanguage"), QString());
+}
+
+// The schematic and PCB units' records, layer sets, preferences and interrupt builder at
+// their edges over a KiCad design open in the program.
+TEST(HostBindingEdgesChild, DISABLED_TheDesignUnitsRecordsAndLayerSetsAtTheirEdges) {
+    const QString design = CopyOfCorpusDesign(QStringLiteral("bms-c1"));
+    if (design.isEmpty()) GTEST_SKIP() << "the KiCad design corpus is not beside the source tree";
+    const QString sheet = design + QStringLiteral("/bms-c1.kicad_sch");
+    const QString board = design + QStringLiteral("/bms-c1.kicad_pcb");
+    // The first track of the board in O, the board in M.
+#define FIRST_TRACK "M := PCBServer.GetPCBBoardByPath('%BOARD%'); I := M.BoardIterator_Create; " \
+                    "I.AddFilter_ObjectSet(MkSet(eTrackObject)); O := I.FirstPCBObject; M.BoardIterator_Destroy(I); "
+    std::vector<QByteArray> kept;
+    kept.reserve(64);
+    const std::vector<TEdge> pas = WithPaths(
+        {
+            {"builder", "O := TCorvaneExportedInterruptsBuilder.Create(''); V := O.GetEncodedString; O.InterruptExportType[5] := 2; V := V + ' ' + IntToStr(O.GetMask_Control); O.InterruptExportType[5] := 0; V := V + ' ' + IntToStr(O.GetMask_Control);", "0000000000000000,00000000,00000000 32 0"},
+            {"segment", "O := TPolySegment; V := IntToStr(O.Kind) + ' ' + IntToStr(O.vx + O.vy + O.cx + O.cy + O.Radius) + ' ' + FloatToStr(O.Angle1 + O.Angle2);", "0 0 0"},
+            {"genus", "O := TV7_Layer; O.Species := 3; O.Genus := 5; V := IntToStr((O.ID shr 16) and 255) + ' ' + IntToStr(O.Species) + ' ' + IntToStr(O.Family);", "5 3 0"},
+            {"serial", "O := TSerialParameters; O.HandShaking := 2; O.Baud := 7; V := IntToStr(O.Baud) + ' ' + IntToStr(O.HandShaking) + ' ' + IntToStr(O.StopBits);", "7 2 0"},
+            {"firstlayer", "L := LayerSet.EmptySet; O := L.GetFirstLayer; F := L.GetFirstLayer; V := BoolToStr(O <> F, True) + ' ' + BoolToStr(L.Contains(nil), True) + ' ' + BoolToStr(L.Include(nil) = nil, True) + ' ' + BoolToStr(LayerSet = LayerSetUtils, True) + ' ' + BoolToStr(ILayer = LayerUtils, True);", "True False True True True"},
+            {"sqr", "V := SqrCoordToUnitString(100000000000, eMetric);", "0.6 sq. mm"},
+            {"auto", "V := CoordUnitToString(1000000000, eAutoImperial) + ' ' + CoordUnitToString(393700787, eAutoMetric) + ' ' + CoordUnitToString(3937, eAutoMetric);", "100in 1m 0.01mm"},
+            {"terminal", "V := FindTerminalCorvanePort;", "!Exception FindTerminalCorvanePort takes 1 to 2 arguments, 0 given"},
+            {"sizes", "V := IntToStr(StringToSize('zzz')) + ' ' + IntToStr(GetArrowKindFromString('zzz', 3)) + ' ' + IntToStr(GetBusTextStyleFromString('zzz', 1)) + ' ' + IntToStr(StringToLineShape('zzz'));", "1 3 1 0"},
+            {"grid", "O := SchServer.Preferences; V := IntToStr(O.GridPresetsCount(eImperial)) + ' ' + IntToStr(O.GridPresetsCount(eMetric)) + ' ' + IntToStr(SchServer.GetSchDocumentByPath('%SHEET%').SnapGridSize);", "0 0 50"},
+            {"violation", "O := SchServer.Preferences; V := IntToStr(O.ViolationColor[3]) + ' ' + BoolToStr(O.ViolationDisplay[0], True) + ' ' + BoolToStr(O.ViolationDisplay[2], True) + ' ' + IntToStr(O.DefaultDisplayUnit) + ' ' + IntToStr(O.DefaultUnitSystem);", "255 False True 0 0"},
+            {"unitsystem", "SchServer.Preferences.DefaultUnitSystem := 1;", "!Property does not exist or is readonly"},
+            {"style", "O := SchServer.Preferences; O.SheetStyle_XSize[0] := 5;", "!Property does not exist or is readonly"},
+            {"v7copy", FIRST_TRACK "L := O.V7_Layer; F := O.V7_Layer; L.ID := 0; V := BoolToStr(L <> F, True) + ' ' + BoolToStr(F.ID <> 0, True) + ' ' + BoolToStr(O.V7_Layer.ID = F.ID, True);", "True True True"},
+            {"layerused", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); V := BoolToStr(M.GetState_LayerIsUsed(nil), True) + '[' + M.GetState_InternalPlaneNetName(nil) + ']';", "False[]"},
+            {"stack", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); S := M.LayerStack; V := BoolToStr(S.LayerObject_V7(nil) = nil, True) + ' ' + IntToStr(S.LayersInStackCount) + ' ' + IntToStr(S.SignalLayerCount) + ' '; L := S.FirstLayer; while L <> nil do begin V := V + L.Name + ';'; L := S.NextLayer(L); end; V := V + ' ' + S.PreviousLayer(S.LastLayer).Name + ' ' + BoolToStr(S.PreviousLayer(S.FirstLayer) = nil, True) + ' ' + S.LayerObject_V7(S.LastLayer.V7_LayerID).Name;", "True 4 4 F.Cu;In1.Cu;In2.Cu;B.Cu; In2.Cu True B.Cu"},
+            {"notrecord", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); V := M.GetState_LayerIsUsed(M);", "!Exception Interface not supported"},
+            {"vfs", "VFS_FindClose(nil); VFS_CreateFile('%DIR%/made.txt'); V := BoolToStr(FileExists('%DIR%/made.txt'), True);", "False"},
+            {"free3", "V := CreateNewFreeDocumentFromDocumentKind('TEXT', False, 3);", "!Exception CreateNewFreeDocumentFromDocumentKind takes 1 to 2 arguments, 3 given"},
+            {"refdes", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); V := M.GetPcbComponentByRefDes('R27').Name.Text;", "R27"},
+            {"vertex", "S := SchServer.GetSchDocumentByPath('%SHEET%'); I := S.SchIterator_Create; I.AddFilter_ObjectSet(MkSet(ePolyline)); O := I.FirstSchObject; S.SchIterator_Destroy(I); L := O.Vertex[1]; F := L.X; L.X := F + 100; V := BoolToStr(O.Vertex[1].X = F, True) + ' ' + BoolToStr(O.Vertex[1] <> O.Vertex[1], True) + ' ' + IntToStr(O.VerticesCount); O.Vertex[1] := nil; V := V + ' ' + BoolToStr(O.Vertex[1].X = F, True);", "True True 2 True"},
+            {"padwidth", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); I := M.BoardIterator_Create; I.AddFilter_ObjectSet(MkSet(ePadObject)); O := I.FirstPCBObject; M.BoardIterator_Destroy(I); V := BoolToStr(O.x = O.GetState_XLocation, True) + ' ' + BoolToStr(O.Width[eTopLayer] = O.WidthOnLayer[eTopLayer], True) + ' ' + BoolToStr(O.WidthOnLayer[eTopLayer] = Min(O.TopXSize, O.TopYSize), True) + ' ' + IntToStr(O.WidthOnLayer[eMechanical1]);", "True True True 0"},
+            {"padwidthset", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); I := M.BoardIterator_Create; I.AddFilter_ObjectSet(MkSet(ePadObject)); O := I.FirstPCBObject; M.BoardIterator_Destroy(I); O.Width[eTopLayer] := 5;", "!Property does not exist or is readonly"},
+            {"counter", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); O := M.PrimitiveCounter; I := M.BoardIterator_Create; I.AddFilter_ObjectSet(MkSet(eViaObject)); F := 0; L := I.FirstPCBObject; while L <> nil do begin F := F + 1; L := I.NextPCBObject; end; M.BoardIterator_Destroy(I); V := BoolToStr(O.GetObjectCount(eViaObject) = F, True) + ' ' + BoolToStr(O.GetCount(MkSet(eViaObject, ePadObject)) = F + O.GetObjectCount(ePadObject), True) + ' ' + BoolToStr(O.HoleCount[eRoundHole] >= F, True) + ' ' + BoolToStr(F > 0, True);", "True True True True"},
+            {"slots", "V := PCBServer.GetPCBBoardByPath('%BOARD%').PrimitiveCounter.HoleCount[eSlotHole];", "!EScriptStatusError Call failed with status 0x8000FFFF: The KiCad board's drills are counted as round holes"},
+            {"geompoly", "O := PCBServer.PCBGeometricPolygonFactory; L := PCBServer.PCBContourFactory; L.AddPoint(0, 0); L.AddPoint(100, 0); L.AddPoint(100, 100); L.AddPoint(0, 100); O.AddContour(L); L.Count := 0; L.AddPoint(10, 10); L.AddPoint(20, 10); L.AddPoint(20, 20); L.AddPoint(10, 20); O.AddContourIsHole(L, True); V := IntToStr(O.Count) + ' ' + FloatToStr(O.Area) + ' ' + BoolToStr(O.IsHole[1], True) + ' ' + IntToStr(O.Contour[0].Count);", "2 9900 True 4"},
+            {"geomcount", "O := PCBServer.PCBGeometricPolygonFactory; O.Count := 3;", "!Property does not exist or is readonly"},
+            {"geomarea", "O := PCBServer.PCBGeometricPolygonFactory; L := O.AddEmptyContour; L.AddPoint(0, 0); L.AddPoint(100, 0); L.AddPoint(0, 100); V := FloatToStr(O.Area) + ' ' + IntToStr(O.Replicate.Contour[0].Count);", "5000 3"},
+            {"contour", "O := PCBServer.PCBContourFactory; O.AddPoint(10, 20); O.AddPoint(30, 40); O.Translate(1, 2); O.x[1] := 5; V := IntToStr(O.Count) + ' ' + IntToStr(O.x[0]) + ' ' + IntToStr(O.y[0]) + ' ' + IntToStr(O.x[1]); O.Count := 1; V := V + ' ' + IntToStr(O.Count) + ' ' + IntToStr(O.Replicate.y[0]);", "2 11 22 5 1 22"},
+            {"contourout", "O := PCBServer.PCBContourFactory; O.AddPoint(10, 20); V := O.x[3];", "!EScriptStatusError Call failed with status 0x8000FFFF: Contour point 3 is outside 0 to 0"},
+            {"boardnames", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); O := M.GetPcbComponentByRefDes('R27'); L := O.Getstate_PadByName('1'); V := IntToStr(M.SelectecObjectCount) + ' ' + L.Name + ' ' + BoolToStr(L.Net.PadByName['R27-1'] <> nil, True) + ' ' + BoolToStr(L.Net.PadByName['r27-1'].x = L.x, True) + ' ' + BoolToStr(L.Net.PadByPinDescription['R27-1'] <> nil, True) + ' ' + BoolToStr(L.Net.PadByName['R27-9'] = nil, True);", "0 1 True True True True"},
+            {"render", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); O := M.GetState_MainGraphicalView; V := 'view';", "!EScriptStatusError Call failed with status 0x8000FFFF: bms-c1.kicad_pcb: the PCB editor shows a KiCad board in its 2D view only"},
+            {"padname", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); O := M.GetPcbComponentByRefDes('R27'); O.Name := nil;", "!Property does not exist or is readonly"},
+            {"sliver", "O := PCBServer.PCBRuleFactory(eRule_MinimumSolderMaskSliver); O.MinSolderMaskSliver := 7; F := PCBServer.PCBRuleFactory(eRule_HoleToHoleClearance); F.Gap := 8; V := IntToStr(O.MinSolderMaskSliver) + ' ' + IntToStr(O.GetState_MinSolderMaskSliver) + ' ' + IntToStr(F.Gap) + ' ' + BoolToStr(F.AllowStackedMicroVias, True);", "7 7 8 False"},
+            {"ruleid", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); O := PCBServer.PCBRuleFactory(eRule_Clearance); V := BoolToStr(O.UniqueId <> '', True); O.UniqueId := 'x';", "!Property does not exist or is readonly"},
+        },
+        sheet, board, design, kept);
+    const std::vector<TEdge> vbs = WithPaths(
+        {
+            {"builder", "Set O = TCorvaneExportedInterruptsBuilder.Create(\"\")\nO.InterruptExportType(5) = 2\nV = O.GetMask_Control", "32"},
+            {"firstlayer", "Set L = LayerSet.EmptySet\nV = L.Contains(Nothing) & \" \" & (L.GetFirstLayer Is L.GetFirstLayer)", "False False"},
+        },
+        sheet, board, design, kept);
+    const std::vector<TEdge> js = WithPaths(
+        {
+            {"genus", "O = TV7_Layer(); O.Genus = 5; V = (O.ID >> 16) & 255;", "5"},
+            {"stack", "M = PCBServer().GetPCBBoardByPath('%BOARD%'); V = M.LayerStack.FirstLayer().Name + ' ' + M.LayerStack.NextLayer(M.LayerStack.FirstLayer()).Name;", "F.Cu In1.Cu"},
+        },
+        sheet, board, design, kept);
+#undef FIRST_TRACK
+    ExpectEdges({sheet, board}, pas, vbs, js);
+}
+
+TEST(HostBindingEdgesRun, TheDesignUnitsRecordsAndLayerSetsAtTheirEdges) {
+    if (host_driver::KicadCorpusFolder().isEmpty())
+        GTEST_SKIP() << "the KiCad design corpus is not beside the source tree";
+    host_driver::RunChildScenario(
+        QStringLiteral("HostBindingEdgesChild.DISABLED_TheDesignUnitsRecordsAndLayerSetsAtTheirEdges"), QString());
+}

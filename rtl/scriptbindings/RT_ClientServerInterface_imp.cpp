@@ -234,7 +234,8 @@ void BindRecordMethods() {
     BindRecordMethod(IGUIManager::IID, "ProcessMessage", 6, {Param("IDispatch")}, "Boolean",
                      [](IInterface*, TScriptArgs a) {
                          const TScriptValue& v = Arg(a, 0).Deref();
-                         if (v.IsEmpty() || v.IsNull()) return TScriptValue(false);
+                         if (v.IsEmpty() || v.IsNull() || (v.Kind() == TScriptValue::vkInteger && v.AsInteger() == 0))
+                             return TScriptValue(false);
                          throw EScriptError(
                              QStringLiteral("ProcessMessage needs a window message of the program, "
                                             "which scripts cannot make"));

@@ -1,6 +1,7 @@
 // RT_Workspace_imp: the workspace runtime unit for scripts: the workspace model's
 // interfaces and types (with the local history's), the violation-type record and the unit's
 // routines.
+#include "rtl/script/DCComponents.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 
 #include <utility>
@@ -16,11 +17,38 @@ namespace script_bindings {
 namespace {
 
 const TMetaClass TViolationTypeDescription_Class("__TViolationTypeDescription__Wrapper", nullptr);
+const TMetaClass TStringsAdapter_Class("TStringsAdapter", nullptr);
+
+// A script's list goes when the script frees it, so the adapter it makes keeps its own copy
+// of the strings, taken when it is made.
+struct TStringsCopy {
+    TStringList Copy;
+};
+class TScriptStringsAdapter : private TStringsCopy, public TStringsAdapter {
+public:
+    explicit TScriptStringsAdapter(const QStringList& AStrings)
+        : TStringsCopy{TStringList(AStrings)}
+        , TStringsAdapter(Copy) {}
+};
+
+TScriptValue CreateStringsAdapter(TScriptStrings* AStrings) {
+    if (!AStrings) throw EScriptError(QStringLiteral("TStringsAdapter.Create needs a string list"));
+    const InterfacePtr<IStrings> adapter(new TScriptStringsAdapter(AStrings->Get()));
+    return InterfaceToVariant(platform_detail::AsIInterface(adapter.Get()));
+}
 
 // The kind's description into the script's record object (nil: nothing is asked).
-void GetViolationTypeInformation_W(TErrorKind kind, const TScriptValue& info) {
+// With the kind alone, a new record object holding a copy of the kind's description; a
+// record object given after the kind is filled in place instead (nil leaves it).
+TScriptValue GetViolationTypeInformation_W(TErrorKind kind, const TScriptValue& info) {
+    if (info.IsEmpty()) {
+        TViolationTypeDescription record;
+        ::GetViolationTypeInformation(kind, record);
+        return RecordToVariant(&TViolationTypeDescription_Class, record);
+    }
     if (TViolationTypeDescription* record = VariantToRecord<TViolationTypeDescription>(info))
         ::GetViolationTypeInformation(kind, *record);
+    return {};
 }
 
 } // namespace
@@ -41,7 +69,8 @@ void Register_RT_Workspace_imp() {
     BindRecordField(&TViolationTypeDescription_Class, "Group", &TViolationTypeDescription::Group);
     BindRecordField(&TViolationTypeDescription_Class, "Description", &TViolationTypeDescription::Description);
 
-    BindRoutine("GetViolationTypeInformation", ScriptRoutine(&GetViolationTypeInformation_W));
+    BindDefaultRoutine("GetViolationTypeInformation", ScriptRoutine(&GetViolationTypeInformation_W),
+                       {TScriptValue()});
     BindRoutine("GetViolationTypeDescription", ScriptRoutine(&::GetViolationTypeDescription));
     BindRoutine("GetViolationTypeDefaultLevel", ScriptRoutine(&::GetViolationTypeDefaultLevel));
     BindRoutine("GetViolationTypeGroup", ScriptRoutine(&::GetViolationTypeGroup));
@@ -63,6 +92,9 @@ void Register_RT_Workspace_imp() {
     ScriptMethods_WorkspaceTypes();
     ScriptMethods_WorkspaceInterfaces();
     ScriptMethods_LocalHistoryInterfaces();
+    RegisterMethodEx(&TStringsAdapter_Class, QStringLiteral("Create"), mkConstructor,
+                     AsConstructor(ScriptRoutine(&CreateStringsAdapter)));
+    RegisterScriptClasses({&TStringsAdapter_Class});
 
     ScriptConstants_WorkspaceTypes(lists.Add(QStringLiteral("RT_Workspace_imp.Constants1")));
     TBindingList& constants = lists.Add(QStringLiteral("RT_Workspace_imp.Constants2"));
