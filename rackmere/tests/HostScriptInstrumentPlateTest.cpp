@@ -405,3 +405,81 @@ TEST(HostScriptInstrumentPlate, AClickOnAPanelsDigitRunsTheFormFilesHandler) {
     QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(8, 10));
     EXPECT_EQ(form->windowTitle().toStdString(), "Digits check 10");
 }
+
+namespace {
+
+const char* const cButtonsForm = R"(object ButtonsForm: TButtonsForm
+  Left = 0
+  Top = 0
+  Width = 320
+  Height = 120
+  Caption = 'Buttons'
+  object B: TInstrumentButton
+    Left = 10
+    Top = 10
+    Width = 80
+    Height = 30
+    Caption = 'Run'
+    AllowAllUp = True
+    Backlight = True
+    GroupIndex = 3
+    Down = True
+  end
+  object GB: TInstrumentGlyphButton
+    Left = 110
+    Top = 10
+    Width = 80
+    Height = 30
+    Caption = 'Lamp'
+    CaptionLEDStyle = ilsCustom
+    BacklightColor = clLime
+    CaptionGlowIntensity = 7
+    IsLED = True
+  end
+  object CB: TInstrumentCheckBox
+    Left = 10
+    Top = 60
+    Width = 100
+    Height = 20
+    Caption = 'Check'
+    Checked = True
+  end
+  object RB: TInstrumentRadioButton
+    Left = 130
+    Top = 60
+    Width = 100
+    Height = 20
+    Caption = 'Radio'
+  end
+end
+)";
+
+const char* const cButtonsUnit = R"(
+procedure Main;
+var R;
+begin
+  ButtonsForm.Show;
+  R := 'button ' + BoolToStr(ButtonsForm.B.AllowAllUp, True) + ' ' + BoolToStr(ButtonsForm.B.Backlight, True) + ' ' +
+       IntToStr(ButtonsForm.B.GroupIndex) + ' ' + BoolToStr(ButtonsForm.B.Down, True);
+  R := R + ' glyph ' + IntToStr(ButtonsForm.GB.CaptionLEDStyle) + ' ' + IntToHex(ButtonsForm.GB.BacklightColor, 6) + ' ' +
+       IntToStr(ButtonsForm.GB.CaptionGlowIntensity) + ' ' + BoolToStr(ButtonsForm.GB.IsLED, True) + ' ' +
+       IntToStr(ButtonsForm.GB.NumGlyphs);
+  R := R + ' checks ' + BoolToStr(ButtonsForm.CB.Checked, True) + ' ' + BoolToStr(ButtonsForm.RB.Checked, True);
+  ShowInfo(R, 'buttons');
+end;
+)";
+
+} // namespace
+
+// The instrument buttons and checks take the form file's settings and give them to the unit.
+TEST(HostScriptInstrumentPlate, AFormFilesInstrumentButtonsAndChecksReadBack) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    TFormScriptRun run(u"instrument buttons"_qs, u"Buttons"_qs, QString::fromUtf8(cButtonsForm),
+                       QString::fromUtf8(cButtonsUnit));
+    const QStringList shown = run.Boxes.Take();
+    ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+    EXPECT_EQ(shown[0].toStdString(), "button True True 3 True glyph 0 00FF00 7 True 1 checks True False");
+    QWidget* form = VisibleWindow(u"Buttons"_qs);
+    ASSERT_TRUE(form);
+    SaveScreenshot(*form, u"script-form-instrument-buttons"_qs);
+}

@@ -27,6 +27,7 @@
 #include "rtl/controls/edits/XPExtCombo.h"
 #include "rtl/controls/edits/XPPopupListBox.h"
 #include "rtl/controls/instruments/InstrumentBaseControls.h"
+#include "rtl/controls/instruments/InstrumentButtons.h"
 #include "rtl/controls/instruments/InstrumentDigitPanels.h"
 #include "rtl/controls/instruments/InstrumentGauges.h"
 #include "rtl/controls/instruments/InstrumentSliders.h"
@@ -1598,6 +1599,43 @@ void RegisterInstrumentLabelProperties() {
         [](TLabel* l, int v) { l->SetEllipsisPosition(TEllipsisPosition(v)); });
 }
 
+// The instrument button's group and latch, and the glyph button's LED caption and glyphs,
+// as a form file gives them.
+void RegisterInstrumentButtonSettings() {
+    using TButton = TCustomInstrumentButton;
+    const TClass button = &TCustomInstrumentButton_Class;
+    BoolProperty<TButton>(button, "AllowAllUp", &TButton::AllowAllUp, &TButton::SetAllowAllUp);
+    IntProperty<TButton>(button, "GroupIndex", &TButton::GroupIndex, &TButton::SetGroupIndex);
+    // The button's own latched state, drawn down whatever its group says.
+    BoolProperty<TButton>(button, "Down", &TButton::LatchedDown, &TButton::SetLatchedDown);
+
+    using TGlyph = TCustomInstrumentGlyphButton;
+    const TClass glyph = &TCustomInstrumentGlyphButton_Class;
+    PublishProperty<TGlyph, int64_t>(
+        glyph, u"BacklightColor"_qs, u"TColor"_qs, [](TGlyph* b) { return int64_t(b->BacklightColor()); },
+        [](TGlyph* b, int64_t v) { b->SetBacklightColor(static_cast<TColor>(v)); });
+    PublishProperty<TGlyph, int32_t>(
+        glyph, u"CaptionGlowIntensity"_qs, u"TGlowIntensity"_qs,
+        [](TGlyph* b) { return int32_t(b->CaptionGlowIntensity()); },
+        [](TGlyph* b, int32_t v) {
+            if (v < 0 || v > 255) throw EScriptError(QStringLiteral("Invalid glow intensity %1").arg(v));
+            b->SetCaptionGlowIntensity(TGlowIntensity(v));
+        });
+    EnumProperty<TGlyph>(
+        glyph, "CaptionLEDStyle", "TInstrumentLEDStyle",
+        {u"ilsCustom"_qs, u"ilsWhite"_qs, u"ilsRed"_qs, u"ilsGreen"_qs, u"ilsBlue"_qs, u"ilsYellow"_qs, u"ilsAmber"_qs,
+         u"ilsPurple"_qs},
+        [](TGlyph* b) { return int(b->CaptionLEDStyle()); },
+        [](TGlyph* b, int v) { b->SetCaptionLEDStyle(TInstrumentLEDStyle(v)); });
+    BoolProperty<TGlyph>(glyph, "IsLED", &TGlyph::IsLED, &TGlyph::SetIsLED);
+    PublishProperty<TGlyph, int32_t>(
+        glyph, u"NumGlyphs"_qs, u"TNumGlyphs"_qs, [](TGlyph* b) { return int32_t(b->NumGlyphs()); },
+        [](TGlyph* b, int32_t v) {
+            if (v < 1 || v > 4) throw EScriptError(QStringLiteral("Invalid glyph count %1").arg(v));
+            b->SetNumGlyphs(v);
+        });
+}
+
 void RegisterInstruments() {
     Control(&TCustomInstrumentSlider_Class);
     Control(&TCustomInstrumentTrackBar_Class);
@@ -1615,6 +1653,7 @@ void RegisterInstruments() {
           &TCustomInstrumentLEDDigits_Class, &TCustomInstrumentGauge_Class, &TCustomInstrumentGraph_Class,
           &TCustomInstrumentSingleGraph_Class, &TCustomInstrumentMultiGraph_Class})
         Control(base);
+    RegisterInstrumentButtonSettings();
     PublishEvent(&TCustomInstrumentDigitsPanel_Class, u"OnDigitClick"_qs, u"TDigitMouseClickEvent"_qs);
     for (const TMetaClass* slider : {&TCustomInstrumentTrackBar_Class, &TCustomInstrumentKnob_Class}) {
         PublishEvent(slider, u"OnGetHintText"_qs, u"TGetTextFloatEvent"_qs);
