@@ -1006,6 +1006,16 @@ void PushButtonColor(const char* Name, TColor TWinXPCustomButton::*Member) {
         });
 }
 
+// How many cells a button's glyph strip holds, 1 to 4.
+template <class W> void NumGlyphsProperty(TClass Class) {
+    PublishProperty<W, int32_t>(
+        Class, u"NumGlyphs"_qs, u"TNumGlyphs"_qs, [](W* b) { return int32_t(b->NumGlyphs()); },
+        [](W* b, int32_t v) {
+            if (v < 1 || v > 4) throw EScriptError(QStringLiteral("Invalid glyph count %1").arg(v));
+            b->SetNumGlyphs(v);
+        });
+}
+
 // Where a check box or radio button puts its box, and whether it draws its focus rectangle.
 template <class W> void CheckControlLooks(TClass Class) {
     EnumProperty<W>(
@@ -1056,12 +1066,7 @@ void RegisterButtonSettings() {
         [](TXPBitBtn* b, int v) { b->SetLayout(static_cast<TButtonLayout>(v)); });
     IntProperty<TXPBitBtn>(bit, "Margin", &TXPBitBtn::Margin, &TXPBitBtn::SetMargin);
     IntProperty<TXPBitBtn>(bit, "Spacing", &TXPBitBtn::Spacing, &TXPBitBtn::SetSpacing);
-    PublishProperty<TXPBitBtn, int32_t>(
-        bit, u"NumGlyphs"_qs, u"TNumGlyphs"_qs, [](TXPBitBtn* b) { return int32_t(b->NumGlyphs()); },
-        [](TXPBitBtn* b, int32_t v) {
-            if (v < 1 || v > 4) throw EScriptError(QStringLiteral("Invalid glyph count %1").arg(v));
-            b->SetNumGlyphs(v);
-        });
+    NumGlyphsProperty<TXPBitBtn>(bit);
 
     CheckControlLooks<TXPCheckBox>(&TXPCheckBox_Class);
     CheckControlLooks<TXPRadioButton>(&TXPRadioButton_Class);
@@ -1208,12 +1213,7 @@ void RegisterPublishedSettings() {
     IntProperty<TXPSpeedButton>(speed, "GroupIndex", &TXPSpeedButton::GroupIndex, &TXPSpeedButton::SetGroupIndex);
     IntProperty<TXPSpeedButton>(speed, "Margin", &TXPSpeedButton::Margin, &TXPSpeedButton::SetMargin);
     IntProperty<TXPSpeedButton>(speed, "Spacing", &TXPSpeedButton::Spacing, &TXPSpeedButton::SetSpacing);
-    PublishProperty<TXPSpeedButton, int32_t>(
-        speed, u"NumGlyphs"_qs, u"TNumGlyphs"_qs, [](TXPSpeedButton* b) { return int32_t(b->NumGlyphs()); },
-        [](TXPSpeedButton* b, int32_t v) {
-            if (v < 1 || v > 4) throw EScriptError(QStringLiteral("Invalid glyph count %1").arg(v));
-            b->SetNumGlyphs(v);
-        });
+    NumGlyphsProperty<TXPSpeedButton>(speed);
     PublishProperty<TXPSpeedButton, int32_t>(
         speed, u"FadeStrength"_qs, u"TXPFadeStrength"_qs, [](TXPSpeedButton* b) { return int32_t(b->FadeStrength()); },
         [](TXPSpeedButton* b, int32_t v) {
@@ -1628,12 +1628,7 @@ void RegisterInstrumentButtonSettings() {
         [](TGlyph* b) { return int(b->CaptionLEDStyle()); },
         [](TGlyph* b, int v) { b->SetCaptionLEDStyle(TInstrumentLEDStyle(v)); });
     BoolProperty<TGlyph>(glyph, "IsLED", &TGlyph::IsLED, &TGlyph::SetIsLED);
-    PublishProperty<TGlyph, int32_t>(
-        glyph, u"NumGlyphs"_qs, u"TNumGlyphs"_qs, [](TGlyph* b) { return int32_t(b->NumGlyphs()); },
-        [](TGlyph* b, int32_t v) {
-            if (v < 1 || v > 4) throw EScriptError(QStringLiteral("Invalid glyph count %1").arg(v));
-            b->SetNumGlyphs(v);
-        });
+    NumGlyphsProperty<TGlyph>(glyph);
 }
 
 void RegisterInstruments() {
