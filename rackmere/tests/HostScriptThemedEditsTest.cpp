@@ -1675,6 +1675,16 @@ const char* const cGlyphButtonsForm = R"(object KindsForm: TKindsForm
     Smooth = True
     Position = 30
   end
+  object Shade: TXPExtPanel
+    Left = 8
+    Top = 80
+    Width = 200
+    Height = 30
+    Kind = epkGradient
+    GradientStyle = gsLeftToRight
+    BeginColor = clRed
+    EndColor = clBlue
+  end
 end
 )";
 
@@ -1700,6 +1710,7 @@ begin
   R := R + ' ' + BoolToStr(KindsForm.R1.Checked, True);
   R := R + ' bar ' + IntToStr(KindsForm.Bar.Orientation) + ' ' + BoolToStr(KindsForm.Bar.Smooth, True) + ' ' +
        IntToStr(KindsForm.Bar.Width) + 'x' + IntToStr(KindsForm.Bar.Height);
+  R := R + ' shade ' + IntToStr(KindsForm.Shade.GradientStyle) + ' ' + IntToHex(KindsForm.Shade.BeginColor, 6);
   KindsForm.Office.Margin := -5;
   R := R + ' margin ' + IntToStr(KindsForm.Office.Margin);
   KindsForm.Ok.ModalResult := 0;
@@ -1719,7 +1730,7 @@ end;
 // keeps the caption the file gave, the office face paints the file's colours, a changed modal
 // result makes the kind custom, and the Close button shuts the form when the user clicks it;
 // a radio button of another group leaves the checked one of group 0 alone; a vertical bar
-// keeps the file's size.
+// keeps the file's size; a gradient panel paints the file's colours.
 TEST(HostScriptThemedEdits, AFormFilesGlyphButtonKindsAndLooksReachTheScriptAndTheUser) {
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
     TFormScriptRun run(u"glyph buttons"_qs, u"Kinds"_qs, QString::fromUtf8(cGlyphButtonsForm),
@@ -1727,7 +1738,7 @@ TEST(HostScriptThemedEdits, AFormFilesGlyphButtonKindsAndLooksReachTheScriptAndT
     const QStringList shown = run.Boxes.Take();
     ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
     EXPECT_EQ(shown[0].toStdString(), "ok Apply 1 True 1 2 office 0 00FFFF 0000FF D2BDB6 True 6 0 2 2 7 "
-                                      "shut &Close 6 checks 0 False 2 True False bar 1 True 20x60 margin 2 custom 0 refused");
+                                      "shut &Close 6 checks 0 False 2 True False bar 1 True 20x60 shade 0 0000FF margin 2 custom 0 refused");
     QWidget* form = FormOf(u"Kinds"_qs);
     ASSERT_TRUE(form);
     auto* office = form->findChild<QWidget*>(u"Office"_qs);
@@ -1740,6 +1751,13 @@ TEST(HostScriptThemedEdits, AFormFilesGlyphButtonKindsAndLooksReachTheScriptAndT
     const QColor fill = picture.pixelColor(at + QPoint(4, 4));
     EXPECT_TRUE(frame.red() > 200 && frame.green() < 60 && frame.blue() < 60) << frame.name().toStdString();
     EXPECT_TRUE(fill.red() > 200 && fill.green() > 200 && fill.blue() < 60) << fill.name().toStdString();
+    // The gradient panel runs from the file's red at the left to its blue at the right.
+    auto* shade = form->findChild<QWidget*>(u"Shade"_qs);
+    ASSERT_TRUE(shade);
+    const QPoint from = shade->mapTo(form, QPoint(0, 0));
+    const QColor left = picture.pixelColor(from + QPoint(3, 15)), right = picture.pixelColor(from + QPoint(196, 15));
+    EXPECT_TRUE(left.red() > 200 && left.blue() < 60) << left.name().toStdString();
+    EXPECT_TRUE(right.blue() > 200 && right.red() < 60) << right.name().toStdString();
     QTest::mouseClick(shut, Qt::LeftButton);
     QTRY_VERIFY(!form->isVisible());
 }

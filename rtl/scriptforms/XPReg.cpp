@@ -494,6 +494,8 @@ void RegisterButtons() {
     PublishEvent(&TXPUpDown_Class, u"OnDownClick"_qs, u"TNotifyEvent"_qs);
 }
 
+void RegisterExtPanelLooks();
+
 void RegisterGroupsAndPanels() {
     Control(&TXPCheckBoxesControl_Class, &Make<TXPCheckBoxesControl>);
     BoolProperty<TXPCheckBoxesControl>(&TXPCheckBoxesControl_Class, "AutoSize",
@@ -551,6 +553,7 @@ void RegisterGroupsAndPanels() {
         });
     IntProperty<TXPExtPanel>(&TXPExtPanel_Class, "BorderWidth", &TXPExtPanel::BorderWidth,
                              &TXPExtPanel::SetBorderWidth);
+    RegisterExtPanelLooks();
     Control(&TXStatusBar_Class, &Make<TXStatusBar>);
     ItemsProperty<TXStatusBar>(
         &TXStatusBar_Class, "PanelTexts",
@@ -1074,6 +1077,54 @@ void RegisterButtonSettings() {
     LoadingAwareProperty<TXPRadioButton>(
         &TXPRadioButton_Class, u"GroupIndex"_qs, u"Integer"_qs, [](TXPRadioButton* b) { return b->GroupIndex(); },
         [](TXPRadioButton* b, int32_t v) { b->SetGroupIndex(v); });
+}
+
+// The panel's colours, gradient, borders and bitmap placing, as a form file gives them.
+void RegisterExtPanelLooks() {
+    using TPanel = TXPExtPanel;
+    const TClass panel = &TXPExtPanel_Class;
+    struct TFlag {
+        const char* Name;
+        bool TPanel::*Field;
+        void (TPanel::*Set)(bool);
+    };
+    for (const TFlag& flag : {TFlag{"Transparent", &TPanel::Transparent, &TPanel::SetTransparent},
+                              TFlag{"ShowBorder", &TPanel::ShowBorder, &TPanel::SetShowBorder},
+                              TFlag{"ShowTop", &TPanel::ShowTop, &TPanel::SetShowTop},
+                              TFlag{"ShowBottom", &TPanel::ShowBottom, &TPanel::SetShowBottom},
+                              TFlag{"ShowLeft", &TPanel::ShowLeft, &TPanel::SetShowLeft},
+                              TFlag{"ShowRight", &TPanel::ShowRight, &TPanel::SetShowRight},
+                              TFlag{"BitmapTransparent", &TPanel::BitmapTransparent, &TPanel::SetBitmapTransparent},
+                              TFlag{"Stretch", &TPanel::Stretch, &TPanel::SetStretch}})
+        PublishProperty<TPanel, bool>(
+            panel, QString::fromLatin1(flag.Name), u"Boolean"_qs, [field = flag.Field](TPanel* p) { return p->*field; },
+            [set = flag.Set](TPanel* p, bool v) { (p->*set)(v); });
+    struct TShade {
+        const char* Name;
+        TColor TPanel::*Field;
+        void (TPanel::*Set)(TColor);
+    };
+    for (const TShade& shade : {TShade{"BeginColor", &TPanel::BeginColor, &TPanel::SetBeginColor},
+                                TShade{"EndColor", &TPanel::EndColor, &TPanel::SetEndColor},
+                                TShade{"BorderColor", &TPanel::BorderColor, &TPanel::SetBorderColor}})
+        PublishProperty<TPanel, int64_t>(
+            panel, QString::fromLatin1(shade.Name), u"TColor"_qs,
+            [field = shade.Field](TPanel* p) { return int64_t(p->*field); },
+            [set = shade.Set](TPanel* p, int64_t v) { (p->*set)(static_cast<TColor>(v)); });
+    PublishProperty<TPanel, int64_t>(
+        panel, u"Color"_qs, u"TColor"_qs, [](TPanel* p) { return int64_t(p->Color()); },
+        [](TPanel* p, int64_t v) { p->SetColor(static_cast<TColor>(v)); });
+    BoolProperty<TPanel>(panel, "UseDefaultColor", &TPanel::UseDefaultColor, &TPanel::SetUseDefaultColor);
+    EnumProperty<TPanel>(
+        panel, "GradientStyle", "TGradientPanelStyle", {u"gsLeftToRight"_qs, u"gsTopToBottom"_qs, u"gsTopShadow"_qs},
+        [](TPanel* p) { return int(p->GradientStyle); },
+        [](TPanel* p, int v) { p->SetGradientStyle(TGradientPanelStyle(v)); });
+    EnumProperty<TPanel>(
+        panel, "Alignment", "TAlignment", {u"taLeftJustify"_qs, u"taRightJustify"_qs, u"taCenter"_qs},
+        [](TPanel* p) { return int(p->Alignment); }, [](TPanel* p, int v) { p->SetAlignment(TAlignment(v)); });
+    EnumProperty<TPanel>(
+        panel, "Layout", "TTextLayout", {u"tlTop"_qs, u"tlCenter"_qs, u"tlBottom"_qs},
+        [](TPanel* p) { return p->Layout; }, [](TPanel* p, int v) { p->SetLayout(v); });
 }
 
 // A set property: a script gives it as a bit mask or as a set literal of its members
