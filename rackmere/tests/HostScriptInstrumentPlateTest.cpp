@@ -431,6 +431,14 @@ const char* const cButtonsForm = R"(object ButtonsForm: TButtonsForm
     Width = 80
     Height = 30
     Caption = 'Lamp'
+    Glyph.Data = {
+      F6000000424DF600000000000000360000002800000008000000080000000100180000000000C000
+      0000130B0000130B00000000000000000000FF00FF0000FF0000FF0000FF0000FF0000FF0000FF00
+      00FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000
+      FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF
+      0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF00
+      00FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000
+      FF0000FF0000FF0000FF}
     CaptionLEDStyle = ilsCustom
     BacklightColor = clLime
     CaptionGlowIntensity = 7
@@ -463,7 +471,7 @@ begin
        IntToStr(ButtonsForm.B.GroupIndex) + ' ' + BoolToStr(ButtonsForm.B.Down, True);
   R := R + ' glyph ' + IntToStr(ButtonsForm.GB.CaptionLEDStyle) + ' ' + IntToHex(ButtonsForm.GB.BacklightColor, 6) + ' ' +
        IntToStr(ButtonsForm.GB.CaptionGlowIntensity) + ' ' + BoolToStr(ButtonsForm.GB.IsLED, True) + ' ' +
-       IntToStr(ButtonsForm.GB.NumGlyphs);
+       IntToStr(ButtonsForm.GB.NumGlyphs) + ' ' + IntToStr(ButtonsForm.GB.Glyph.Width);
   R := R + ' checks ' + BoolToStr(ButtonsForm.CB.Checked, True) + ' ' + BoolToStr(ButtonsForm.RB.Checked, True);
   ShowInfo(R, 'buttons');
 end;
@@ -478,7 +486,7 @@ TEST(HostScriptInstrumentPlate, AFormFilesInstrumentButtonsAndChecksReadBack) {
                        QString::fromUtf8(cButtonsUnit));
     const QStringList shown = run.Boxes.Take();
     ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
-    EXPECT_EQ(shown[0].toStdString(), "button True True 3 True glyph 0 00FF00 7 True 1 checks True False");
+    EXPECT_EQ(shown[0].toStdString(), "button True True 3 True glyph 0 00FF00 7 True 1 8 checks True False");
     QWidget* form = VisibleWindow(u"Buttons"_qs);
     ASSERT_TRUE(form);
     SaveScreenshot(*form, u"script-form-instrument-buttons"_qs);

@@ -1625,6 +1625,14 @@ const char* const cGlyphButtonsForm = R"(object KindsForm: TKindsForm
     Width = 90
     Height = 28
     Caption = 'Office'
+    Glyph.Data = {
+      F6000000424DF600000000000000360000002800000008000000080000000100180000000000C000
+      0000130B0000130B00000000000000000000FF00FF0000FF0000FF0000FF0000FF0000FF0000FF00
+      00FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000
+      FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF
+      0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF00
+      00FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000
+      FF0000FF0000FF0000FF}
     Style = xpbsOffice
     Color = clYellow
     FrameColor = clRed
@@ -1695,7 +1703,7 @@ begin
   KindsForm.Show;
   R := 'ok ' + KindsForm.Ok.Caption + ' ' + IntToStr(KindsForm.Ok.Kind) + ' ' + BoolToStr(KindsForm.Ok.Default, True) +
        ' ' + IntToStr(KindsForm.Ok.ModalResult) + ' ' + IntToStr(KindsForm.Ok.NumGlyphs);
-  R := R + ' office ' + IntToStr(KindsForm.Office.Style) + ' ' + IntToHex(KindsForm.Office.Color, 6) + ' ' +
+  R := R + ' office ' + IntToStr(KindsForm.Office.Glyph.Width) + ' ' + IntToStr(KindsForm.Office.Style) + ' ' + IntToHex(KindsForm.Office.Color, 6) + ' ' +
        IntToHex(KindsForm.Office.FrameColor, 6) + ' ' + IntToHex(KindsForm.Office.HotColor, 6) + ' ' +
        BoolToStr(KindsForm.Office.Cancel, True) + ' ' + IntToStr(KindsForm.Office.ModalResult) + ' ' +
        IntToStr(KindsForm.Office.Kind) + ' ' + IntToStr(KindsForm.Office.Layout) + ' ' +
@@ -1737,7 +1745,7 @@ TEST(HostScriptThemedEdits, AFormFilesGlyphButtonKindsAndLooksReachTheScriptAndT
                        QString::fromUtf8(cGlyphButtonsUnit));
     const QStringList shown = run.Boxes.Take();
     ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
-    EXPECT_EQ(shown[0].toStdString(), "ok Apply 1 True 1 2 office 0 00FFFF 0000FF D2BDB6 True 6 0 2 2 7 "
+    EXPECT_EQ(shown[0].toStdString(), "ok Apply 1 True 1 2 office 8 0 00FFFF 0000FF D2BDB6 True 6 0 2 2 7 "
                                       "shut &Close 6 checks 0 False 2 True False bar 1 True 20x60 shade 0 0000FF margin 2 custom 0 refused");
     QWidget* form = FormOf(u"Kinds"_qs);
     ASSERT_TRUE(form);
