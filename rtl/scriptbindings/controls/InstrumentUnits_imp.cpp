@@ -452,15 +452,7 @@ void BindButtonMethods() {
     using TButton = TCustomInstrumentButton;
     const TClass button = &TCustomInstrumentButton_Class;
     // The glyph button's picture, as a form file stores it in Glyph.Data.
-    PublishControlBitmap(
-        &TCustomInstrumentGlyphButton_Class, "Glyph",
-        [](QObject* o) {
-            auto* b = dynamic_cast<TCustomInstrumentGlyphButton*>(o);
-            return b ? b->Glyph() : QImage();
-        },
-        [](QObject* o, const QImage& image) {
-            if (auto* b = dynamic_cast<TCustomInstrumentGlyphButton*>(o)) b->SetGlyph(image);
-        });
+    PublishControlGlyph<TCustomInstrumentGlyphButton>(&TCustomInstrumentGlyphButton_Class);
     BindControlMethod<TButton>(
         button, "GetCaptionFontColor",
         +[](TButton* b, bool down, bool on) { return int64_t(b->CallGetCaptionFontColor(down, on)); });

@@ -163,15 +163,7 @@ void Register_WinXPButtons_imp() {
         &TXPCheckControl_Class, "Toggle", +[](QAbstractButton* b) { b->toggle(); });
     BindPaintingAndStates();
     // The glyph a form file stores as Glyph.Data; a new one makes the kind custom.
-    PublishControlBitmap(
-        &TXPCustomBitBtn_Class, "Glyph",
-        [](QObject* o) {
-            auto* b = dynamic_cast<TXPBitBtn*>(o);
-            return b ? b->Glyph() : QImage();
-        },
-        [](QObject* o, const QImage& image) {
-            if (auto* b = dynamic_cast<TXPBitBtn*>(o)) b->SetGlyph(image);
-        });
+    PublishControlGlyph<TXPBitBtn>(&TXPCustomBitBtn_Class);
 
     RegisterScriptClasses({&TWinXPButton_Class, &TWinXPCustomButton_Class, &TWinXPCustomButtonControl_Class,
                            &TXPBitBtn_Class, &TXPCheckBox_Class, &TXPCheckControl_Class,
