@@ -451,6 +451,9 @@ const char* const cButtonsForm = R"(object ButtonsForm: TButtonsForm
     Height = 20
     Caption = 'Check'
     Checked = True
+    Alignment = taLeftJustify
+    GlyphStyle = icsGreen
+    ReadOnly = True
   end
   object RB: TInstrumentRadioButton
     Left = 130
@@ -458,6 +461,7 @@ const char* const cButtonsForm = R"(object ButtonsForm: TButtonsForm
     Width = 100
     Height = 20
     Caption = 'Radio'
+    GroupIndex = 4
   end
 end
 )";
@@ -472,7 +476,9 @@ begin
   R := R + ' glyph ' + IntToStr(ButtonsForm.GB.CaptionLEDStyle) + ' ' + IntToHex(ButtonsForm.GB.BacklightColor, 6) + ' ' +
        IntToStr(ButtonsForm.GB.CaptionGlowIntensity) + ' ' + BoolToStr(ButtonsForm.GB.IsLED, True) + ' ' +
        IntToStr(ButtonsForm.GB.NumGlyphs) + ' ' + IntToStr(ButtonsForm.GB.Glyph.Width);
-  R := R + ' checks ' + BoolToStr(ButtonsForm.CB.Checked, True) + ' ' + BoolToStr(ButtonsForm.RB.Checked, True);
+  R := R + ' checks ' + BoolToStr(ButtonsForm.CB.Checked, True) + ' ' + BoolToStr(ButtonsForm.RB.Checked, True) + ' ' +
+       IntToStr(ButtonsForm.CB.Alignment) + ' ' + IntToStr(ButtonsForm.CB.GlyphStyle) + ' ' +
+       BoolToStr(ButtonsForm.CB.ReadOnly, True) + ' ' + IntToStr(ButtonsForm.RB.GroupIndex);
   ShowInfo(R, 'buttons');
 end;
 )";
@@ -486,7 +492,7 @@ TEST(HostScriptInstrumentPlate, AFormFilesInstrumentButtonsAndChecksReadBack) {
                        QString::fromUtf8(cButtonsUnit));
     const QStringList shown = run.Boxes.Take();
     ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
-    EXPECT_EQ(shown[0].toStdString(), "button True True 3 True glyph 0 00FF00 7 True 1 8 checks True False");
+    EXPECT_EQ(shown[0].toStdString(), "button True True 3 True glyph 0 00FF00 7 True 1 8 checks True False 0 2 True 4");
     QWidget* form = VisibleWindow(u"Buttons"_qs);
     ASSERT_TRUE(form);
     SaveScreenshot(*form, u"script-form-instrument-buttons"_qs);

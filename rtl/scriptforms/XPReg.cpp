@@ -28,6 +28,7 @@
 #include "rtl/controls/edits/XPPopupListBox.h"
 #include "rtl/controls/instruments/InstrumentBaseControls.h"
 #include "rtl/controls/instruments/InstrumentButtons.h"
+#include "rtl/controls/instruments/InstrumentChecks.h"
 #include "rtl/controls/instruments/InstrumentDigitPanels.h"
 #include "rtl/controls/instruments/InstrumentGauges.h"
 #include "rtl/controls/instruments/InstrumentSliders.h"
@@ -1700,6 +1701,18 @@ void RegisterInstruments() {
           &TCustomInstrumentSingleGraph_Class, &TCustomInstrumentMultiGraph_Class})
         Control(base);
     RegisterInstrumentButtonSettings();
+    // The LED check's side and glyph colours (the radio button's too).
+    using TCheck = TCustomInstrumentCheckBox;
+    EnumProperty<TCheck>(
+        &TCustomInstrumentCheckBox_Class, "Alignment", "TLeftRight", {u"taLeftJustify"_qs, u"taRightJustify"_qs},
+        [](TCheck* c) { return int(c->Alignment()); }, [](TCheck* c, int v) { c->SetAlignment(TAlignment(v)); });
+    PublishProperty<TCheck, int32_t>(
+        &TCustomInstrumentCheckBox_Class, u"GlyphStyle"_qs, u"TInstrumentCheckStyle"_qs,
+        [](TCheck* c) { return int32_t(c->GlyphStyle()); },
+        [](TCheck* c, int32_t v) {
+            if (v < icsMixed || v > icsWhite) throw EScriptError(QStringLiteral("Invalid check style %1").arg(v));
+            c->SetGlyphStyle(TInstrumentCheckStyle(v));
+        });
     PublishEvent(&TCustomInstrumentDigitsPanel_Class, u"OnDigitClick"_qs, u"TDigitMouseClickEvent"_qs);
     for (const TMetaClass* slider : {&TCustomInstrumentTrackBar_Class, &TCustomInstrumentKnob_Class}) {
         PublishEvent(slider, u"OnGetHintText"_qs, u"TGetTextFloatEvent"_qs);
