@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include <QTest>
+
 #include "rackmere/tests/HostScriptSupport.h"
 #include "testing/ChildProcess.h"
 #include "testing/Screenshot.h"
@@ -261,4 +263,237 @@ TEST(HostScriptInstrumentPlate, AGraphsPensAndFillsFromTheFormFileColourItsZones
         }
     EXPECT_GE(blue, 500) << "the normal zone is filled";
     EXPECT_GE(red, 100) << "the low zone is filled";
+}
+
+namespace {
+
+const char* const cDigitsForm = R"(object DigitsForm: TDigitsForm
+  Left = 0
+  Top = 0
+  Width = 340
+  Height = 320
+  Caption = 'Digits'
+  object Leds: TInstrumentLEDsPanel
+    Left = 10
+    Top = 10
+    Width = 280
+    Height = 40
+    OnDigitClick = DigitsFormDigitClick
+  end
+  object T: TInstrumentTrackBar
+    Left = 10
+    Top = 60
+    Width = 200
+    OnGetHintText = DigitsFormHint
+    OnGetScaleLabel = DigitsFormSideLabel
+  end
+  object K: TInstrumentKnob
+    Left = 220
+    Top = 60
+    OnGetScaleLabel = DigitsFormSideLabel
+  end
+  object G: TInstrumentGauge
+    Left = 10
+    Top = 150
+    Width = 150
+    Height = 150
+    OnGetScaleLabel = DigitsFormLabel
+  end
+  object List: TInstrumentListBox
+    Left = 180
+    Top = 150
+    Width = 120
+    Height = 60
+    ItemHeight = 20
+    UseCheckBoxes = True
+    Items.Strings = (
+      'one'
+      'two')
+    OnClickCheck = DigitsFormCheck
+  end
+end
+)";
+
+const char* const cDigitsUnit = R"(
+procedure DigitsFormDigitClick(Sender, ADigitIndex, AButton);
+begin
+  DigitsForm.Caption := DigitsForm.Caption + ' ' + Sender.Name + IntToStr(ADigitIndex) + ':' + IntToStr(AButton);
+end;
+
+procedure DigitsFormHint(Sender; var AText; AValue);
+begin
+  AText := Sender.Name + ' hint ' + AText + ' of ' + FloatToStr(AValue);
+end;
+
+procedure DigitsFormSideLabel(Sender; var AText; AValue; ASide);
+begin
+  AText := Sender.Name + IntToStr(ASide) + '=' + FloatToStr(AValue);
+end;
+
+procedure DigitsFormCheck(Sender);
+begin
+  DigitsForm.Caption := DigitsForm.Caption + ' check ' + IntToStr(Sender.State[0]) + IntToStr(Sender.State[1]);
+end;
+
+procedure DigitsFormLabel(Sender; var AText; AValue);
+begin
+  AText := '<' + AText + '>';
+end;
+
+procedure Main;
+var H, L, N, G;
+begin
+  DigitsForm.Show;
+  H := '1.5';
+  DigitsForm.T.DoGetHintText(1.5, H);
+  L := '';
+  DigitsForm.T.DoGetScaleLabel(2, isdRightOrBottom, L);
+  N := '';
+  DigitsForm.K.DoGetScaleLabel(3, isdLeftOrTop, N);
+  G := '40';
+  DigitsForm.G.DoGetScaleLabel(G, 40);
+  ShowInfo(H + ' | ' + L + ' | ' + N + ' | ' + G, 'labels');
+end;
+)";
+
+} // namespace
+
+// The text events of the form file let the unit's handlers rewrite the track bar's hint and
+// scale labels, the knob's and the gauge's labels.
+TEST(HostScriptInstrumentPlate, TheFormFilesTextEventsRewriteHintsAndScaleLabels) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    TFormScriptRun run(u"instrument labels"_qs, u"Digits"_qs, QString::fromUtf8(cDigitsForm),
+                       QString::fromUtf8(cDigitsUnit));
+    const QStringList shown = run.Boxes.Take();
+    ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+    EXPECT_EQ(shown[0].toStdString(), "T hint 1.5 of 1.5 | T1=2 | K0=3 | <40>");
+    QWidget* form = VisibleWindow(u"Digits"_qs);
+    ASSERT_TRUE(form);
+    SaveScreenshot(*form, u"script-form-instrument-scale-labels"_qs);
+}
+
+// The form file's OnDigitClick runs the unit's handler with the clicked digit, the rightmost
+// 0, and the mouse button (mbLeft 0, mbRight 1); a list box's check box runs OnClickCheck.
+TEST(HostScriptInstrumentPlate, AClickOnAPanelsDigitRunsTheFormFilesHandler) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    TFormScriptRun run(u"instrument digits"_qs, u"Digits"_qs, QString::fromUtf8(cDigitsForm),
+                       QString::fromUtf8(cDigitsUnit));
+    QWidget* form = VisibleWindow(u"Digits"_qs);
+    ASSERT_TRUE(form);
+    auto* leds = form->findChild<QWidget*>(u"Leds"_qs);
+    ASSERT_TRUE(leds);
+    // Left to right across the panel: each click that lands on a digit adds it once to the
+    // caption; the same digit again is dropped here to keep one entry per digit.
+    QStringList digits;
+    int rightmost = -1;
+    for (int x = 0; x < leds->width(); x += 2) {
+        QTest::mouseClick(leds, Qt::LeftButton, {}, QPoint(x, leds->height() / 2));
+        const QString added = form->windowTitle().mid(6).trimmed();
+        if (!added.isEmpty() && (digits.isEmpty() || digits.last() != added)) digits << added;
+        if (added == u"Leds0:0"_qs && rightmost < 0) rightmost = x;
+        form->setWindowTitle(u"Digits"_qs);
+    }
+    EXPECT_EQ(digits.join(u' ').toStdString(), "Leds7:0 Leds6:0 Leds5:0 Leds4:0 Leds3:0 Leds2:0 Leds1:0 Leds0:0");
+    ASSERT_GE(rightmost, 0);
+    QTest::mouseClick(leds, Qt::RightButton, {}, QPoint(rightmost, leds->height() / 2));
+    EXPECT_EQ(form->windowTitle().toStdString(), "Digits Leds0:1");
+
+    // A click on the first row's check box runs OnClickCheck with that row checked.
+    auto* list = form->findChild<QWidget*>(u"List"_qs);
+    ASSERT_TRUE(list);
+    form->setWindowTitle(u"Digits"_qs);
+    QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(8, 10));
+    EXPECT_EQ(form->windowTitle().toStdString(), "Digits check 10");
+}
+
+namespace {
+
+const char* const cButtonsForm = R"(object ButtonsForm: TButtonsForm
+  Left = 0
+  Top = 0
+  Width = 320
+  Height = 120
+  Caption = 'Buttons'
+  object B: TInstrumentButton
+    Left = 10
+    Top = 10
+    Width = 80
+    Height = 30
+    Caption = 'Run'
+    AllowAllUp = True
+    Backlight = True
+    GroupIndex = 3
+    Down = True
+  end
+  object GB: TInstrumentGlyphButton
+    Left = 110
+    Top = 10
+    Width = 80
+    Height = 30
+    Caption = 'Lamp'
+    Glyph.Data = {
+      F6000000424DF600000000000000360000002800000008000000080000000100180000000000C000
+      0000130B0000130B00000000000000000000FF00FF0000FF0000FF0000FF0000FF0000FF0000FF00
+      00FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000
+      FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF
+      0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF00
+      00FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000
+      FF0000FF0000FF0000FF}
+    CaptionLEDStyle = ilsCustom
+    BacklightColor = clLime
+    CaptionGlowIntensity = 7
+    IsLED = True
+  end
+  object CB: TInstrumentCheckBox
+    Left = 10
+    Top = 60
+    Width = 100
+    Height = 20
+    Caption = 'Check'
+    Checked = True
+    Alignment = taLeftJustify
+    GlyphStyle = icsGreen
+    ReadOnly = True
+  end
+  object RB: TInstrumentRadioButton
+    Left = 130
+    Top = 60
+    Width = 100
+    Height = 20
+    Caption = 'Radio'
+    GroupIndex = 4
+  end
+end
+)";
+
+const char* const cButtonsUnit = R"(
+procedure Main;
+var R;
+begin
+  ButtonsForm.Show;
+  R := 'button ' + BoolToStr(ButtonsForm.B.AllowAllUp, True) + ' ' + BoolToStr(ButtonsForm.B.Backlight, True) + ' ' +
+       IntToStr(ButtonsForm.B.GroupIndex) + ' ' + BoolToStr(ButtonsForm.B.Down, True);
+  R := R + ' glyph ' + IntToStr(ButtonsForm.GB.CaptionLEDStyle) + ' ' + IntToHex(ButtonsForm.GB.BacklightColor, 6) + ' ' +
+       IntToStr(ButtonsForm.GB.CaptionGlowIntensity) + ' ' + BoolToStr(ButtonsForm.GB.IsLED, True) + ' ' +
+       IntToStr(ButtonsForm.GB.NumGlyphs) + ' ' + IntToStr(ButtonsForm.GB.Glyph.Width);
+  R := R + ' checks ' + BoolToStr(ButtonsForm.CB.Checked, True) + ' ' + BoolToStr(ButtonsForm.RB.Checked, True) + ' ' +
+       IntToStr(ButtonsForm.CB.Alignment) + ' ' + IntToStr(ButtonsForm.CB.GlyphStyle) + ' ' +
+       BoolToStr(ButtonsForm.CB.ReadOnly, True) + ' ' + IntToStr(ButtonsForm.RB.GroupIndex);
+  ShowInfo(R, 'buttons');
+end;
+)";
+
+} // namespace
+
+// The instrument buttons and checks take the form file's settings and give them to the unit.
+TEST(HostScriptInstrumentPlate, AFormFilesInstrumentButtonsAndChecksReadBack) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    TFormScriptRun run(u"instrument buttons"_qs, u"Buttons"_qs, QString::fromUtf8(cButtonsForm),
+                       QString::fromUtf8(cButtonsUnit));
+    const QStringList shown = run.Boxes.Take();
+    ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+    EXPECT_EQ(shown[0].toStdString(), "button True True 3 True glyph 0 00FF00 7 True 1 8 checks True False 0 2 True 4");
+    QWidget* form = VisibleWindow(u"Buttons"_qs);
+    ASSERT_TRUE(form);
+    SaveScreenshot(*form, u"script-form-instrument-buttons"_qs);
 }

@@ -1941,3 +1941,170 @@ TEST(HostScriptThemedEdits, EachLanguageReadsTheControlUnitsConstantsRecordsAndI
                   "512 2 525060 3 30 info 000 rect 50T at 02 checks TF one hot 1 refused x");
     }
 }
+
+namespace {
+
+const char* const cGlyphButtonsForm = R"(object KindsForm: TKindsForm
+  Left = 0
+  Top = 0
+  Width = 340
+  Height = 120
+  Caption = 'Kinds'
+  object Ok: TXPBitBtn
+    Left = 8
+    Top = 8
+    Width = 90
+    Height = 28
+    Caption = 'Apply'
+    Kind = bkOK
+  end
+  object Office: TXPBitBtn
+    Left = 110
+    Top = 8
+    Width = 90
+    Height = 28
+    Caption = 'Office'
+    Glyph.Data = {
+      F6000000424DF600000000000000360000002800000008000000080000000100180000000000C000
+      0000130B0000130B00000000000000000000FF00FF0000FF0000FF0000FF0000FF0000FF0000FF00
+      00FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000
+      FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF
+      0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF00
+      00FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000
+      FF0000FF0000FF0000FF}
+    Style = xpbsOffice
+    Color = clYellow
+    FrameColor = clRed
+    Cancel = True
+    ModalResult = 6
+    Layout = blGlyphTop
+    Margin = 2
+    Spacing = 7
+  end
+  object Shut: TXPBitBtn
+    Left = 212
+    Top = 8
+    Width = 90
+    Height = 28
+    Kind = bkClose
+  end
+  object Box: TXPCheckBox
+    Left = 8
+    Top = 50
+    Width = 90
+    Height = 17
+    Caption = 'Box'
+    Alignment = taLeftJustify
+    DrawFocusRect = False
+  end
+  object R1: TXPRadioButton
+    Left = 110
+    Top = 50
+    Width = 60
+    Height = 17
+    Caption = 'One'
+    Checked = True
+  end
+  object R2: TXPRadioButton
+    Left = 180
+    Top = 50
+    Width = 60
+    Height = 17
+    Caption = 'Two'
+    GroupIndex = 2
+  end
+  object Bar: TXPProgressBar
+    Left = 300
+    Top = 40
+    Width = 20
+    Height = 60
+    Orientation = pbVertical
+    Smooth = True
+    Position = 30
+  end
+  object Shade: TXPExtPanel
+    Left = 8
+    Top = 80
+    Width = 200
+    Height = 30
+    Kind = epkGradient
+    GradientStyle = gsLeftToRight
+    BeginColor = clRed
+    EndColor = clBlue
+  end
+end
+)";
+
+const char* const cGlyphButtonsUnit = R"(
+procedure Main;
+var R;
+begin
+  KindsForm.Show;
+  R := 'ok ' + KindsForm.Ok.Caption + ' ' + IntToStr(KindsForm.Ok.Kind) + ' ' + BoolToStr(KindsForm.Ok.Default, True) +
+       ' ' + IntToStr(KindsForm.Ok.ModalResult) + ' ' + IntToStr(KindsForm.Ok.NumGlyphs);
+  R := R + ' office ' + IntToStr(KindsForm.Office.Glyph.Width) + ' ' + IntToStr(KindsForm.Office.Style) + ' ' + IntToHex(KindsForm.Office.Color, 6) + ' ' +
+       IntToHex(KindsForm.Office.FrameColor, 6) + ' ' + IntToHex(KindsForm.Office.HotColor, 6) + ' ' +
+       BoolToStr(KindsForm.Office.Cancel, True) + ' ' + IntToStr(KindsForm.Office.ModalResult) + ' ' +
+       IntToStr(KindsForm.Office.Kind) + ' ' + IntToStr(KindsForm.Office.Layout) + ' ' +
+       IntToStr(KindsForm.Office.Margin) + ' ' + IntToStr(KindsForm.Office.Spacing);
+  R := R + ' shut ' + KindsForm.Shut.Caption + ' ' + IntToStr(KindsForm.Shut.Kind);
+  KindsForm.R2.Checked := True;
+  R := R + ' checks ' + IntToStr(KindsForm.Box.Alignment) + ' ' + BoolToStr(KindsForm.Box.DrawFocusRect, True) + ' ' +
+       IntToStr(KindsForm.R2.GroupIndex) + ' ' + BoolToStr(KindsForm.R1.Checked, True);
+  KindsForm.R2.GroupIndex := 0;
+  KindsForm.R2.Checked := False;
+  KindsForm.R2.Checked := True;
+  R := R + ' ' + BoolToStr(KindsForm.R1.Checked, True);
+  R := R + ' bar ' + IntToStr(KindsForm.Bar.Orientation) + ' ' + BoolToStr(KindsForm.Bar.Smooth, True) + ' ' +
+       IntToStr(KindsForm.Bar.Width) + 'x' + IntToStr(KindsForm.Bar.Height);
+  R := R + ' shade ' + IntToStr(KindsForm.Shade.GradientStyle) + ' ' + IntToHex(KindsForm.Shade.BeginColor, 6);
+  KindsForm.Office.Margin := -5;
+  R := R + ' margin ' + IntToStr(KindsForm.Office.Margin);
+  KindsForm.Ok.ModalResult := 0;
+  R := R + ' custom ' + IntToStr(KindsForm.Ok.Kind);
+  try
+    KindsForm.Ok.Kind := 12;
+  except
+    R := R + ' refused';
+  end;
+  ShowInfo(R, 'kinds');
+end;
+)";
+
+} // namespace
+
+// A form file's glyph buttons keep its kinds, styles and colours: a kind read from the file
+// keeps the caption the file gave, the office face paints the file's colours, a changed modal
+// result makes the kind custom, and the Close button shuts the form when the user clicks it;
+// a radio button of another group leaves the checked one of group 0 alone; a vertical bar
+// keeps the file's size; a gradient panel paints the file's colours.
+TEST(HostScriptThemedEdits, AFormFilesGlyphButtonKindsAndLooksReachTheScriptAndTheUser) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    TFormScriptRun run(u"glyph buttons"_qs, u"Kinds"_qs, QString::fromUtf8(cGlyphButtonsForm),
+                       QString::fromUtf8(cGlyphButtonsUnit));
+    const QStringList shown = run.Boxes.Take();
+    ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+    EXPECT_EQ(shown[0].toStdString(), "ok Apply 1 True 1 2 office 8 0 00FFFF 0000FF D2BDB6 True 6 0 2 2 7 "
+                                      "shut &Close 6 checks 0 False 2 True False bar 1 True 20x60 shade 0 0000FF margin 2 custom 0 refused");
+    QWidget* form = FormOf(u"Kinds"_qs);
+    ASSERT_TRUE(form);
+    auto* office = form->findChild<QWidget*>(u"Office"_qs);
+    auto* shut = form->findChild<QWidget*>(u"Shut"_qs);
+    ASSERT_TRUE(office && shut);
+    const QImage picture = SaveScreenshot(*form, u"script-form-glyph-buttons"_qs);
+    const QPoint at = office->mapTo(form, QPoint(0, 0));
+    // The office face: the file's red frame, its yellow fill inside.
+    const QColor frame = picture.pixelColor(at + QPoint(0, 14));
+    const QColor fill = picture.pixelColor(at + QPoint(4, 4));
+    EXPECT_TRUE(frame.red() > 200 && frame.green() < 60 && frame.blue() < 60) << frame.name().toStdString();
+    EXPECT_TRUE(fill.red() > 200 && fill.green() > 200 && fill.blue() < 60) << fill.name().toStdString();
+    // The gradient panel runs from the file's red at the left to its blue at the right.
+    auto* shade = form->findChild<QWidget*>(u"Shade"_qs);
+    ASSERT_TRUE(shade);
+    const QPoint from = shade->mapTo(form, QPoint(0, 0));
+    const QColor left = picture.pixelColor(from + QPoint(3, 15)), right = picture.pixelColor(from + QPoint(196, 15));
+    EXPECT_TRUE(left.red() > 200 && left.blue() < 60) << left.name().toStdString();
+    EXPECT_TRUE(right.blue() > 200 && right.red() < 60) << right.name().toStdString();
+    QTest::mouseClick(shut, Qt::LeftButton);
+    QTRY_VERIFY(!form->isVisible());
+}

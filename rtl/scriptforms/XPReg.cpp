@@ -1,6 +1,7 @@
 #include "rtl/scriptforms/XPReg.h"
 
 #include <mutex>
+#include <type_traits>
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -26,6 +27,11 @@
 #include "rtl/controls/edits/XPExtCombo.h"
 #include "rtl/controls/edits/XPPopupListBox.h"
 #include "rtl/controls/instruments/InstrumentBaseControls.h"
+#include "rtl/controls/instruments/InstrumentButtons.h"
+#include "rtl/controls/instruments/InstrumentChecks.h"
+#include "rtl/controls/instruments/InstrumentDigitPanels.h"
+#include "rtl/controls/instruments/InstrumentGauges.h"
+#include "rtl/controls/instruments/InstrumentSliders.h"
 #include "rtl/controls/instruments/InstrumentLists.h"
 #include "rtl/controls/widgets/XPExtCtrls.h"
 #include "rtl/controls/widgets/XPIcon.h"
@@ -282,25 +288,26 @@ void BoolProperty(TClass Class, const char* Name, bool (W::*Get)() const, void (
         [Set](W* w, bool v) { (w->*Set)(v); });
 }
 
-// An integer setting whose setter acts differently while the control is read from its form
+// A setting whose setter acts differently while the control is read from its form
 // file (the control's own Loading flag): the flag follows the form reader for the call.
-template <class W>
-void LoadingAwareProperty(TClass Class, const QString& Name, const QString& Type, std::function<int32_t(W*)> Get,
-                          std::function<void(W*, int32_t)> Set) {
+template <class W, class T = int32_t>
+void LoadingAwareProperty(TClass Class, const QString& Name, const QString& Type,
+                          std::function<std::type_identity_t<T>(W*)> Get,
+                          std::function<void(W*, std::type_identity_t<T>)> Set) {
     RegisterPropertyEx(
         Class, Name, 0, false,
         [Get](TScriptable* self, TClass, TScriptArgs args) {
             ScriptMarshalDetail::CheckCount(args, 0);
             W* w = AdapterOf(self).template ObjectAs<W>();
             if (!w) throw EScriptError(QStringLiteral("The component has no live object"));
-            return TScriptType<int32_t>::ToValue(Get(w));
+            return TScriptType<T>::ToValue(Get(w));
         },
         [Set](TScriptable* self, TClass, TScriptArgs args) {
             ScriptMarshalDetail::CheckCount(args, 1);
             TComponentAdapter& adapter = AdapterOf(self);
             W* w = adapter.template ObjectAs<W>();
             if (!w) throw EScriptError(QStringLiteral("The component has no live object"));
-            const int32_t v = TScriptType<int32_t>::FromValue(args[0]);
+            const T v = TScriptType<T>::FromValue(args[0]);
             const bool was = w->Loading;
             w->Loading = adapter.Loading;
             try {
@@ -347,6 +354,8 @@ void ItemsProperty(TClass Class, const char* Name, QStringList (*Get)(W*),
     });
 }
 
+void RegisterButtonSettings();
+
 void RegisterButtons() {
     Control(&TWinXPCustomButtonControl_Class);
     Control(&TWinXPCustomButton_Class);
@@ -357,6 +366,7 @@ void RegisterButtons() {
         [](QAbstractButton* b) { return b->text(); }, [](QAbstractButton* b, QString v) { b->setText(v); });
     Control(&TWinXPButton_Class, &Make<TWinXPCustomButton>, &HookClicked);
     Control(&TXPBitBtn_Class, &Make<TXPBitBtn>, &HookClicked);
+    RegisterButtonSettings();
     Control(&TXPSplitButton_Class, &Make<TXPSplitButton>, [](TComponentAdapter& a, QObject* o) {
         HookClicked(a, o);
         auto* button = dynamic_cast<TXPSplitButton*>(o);
@@ -367,9 +377,11 @@ void RegisterButtons() {
     PublishEvent(&TXPSplitButton_Class, u"OnAfterHidePopup"_qs, u"TNotifyEvent"_qs);
     Control(&_TWinControl_Class);
     Control(&TXPRadioButton_Class, &Make<TXPRadioButton>, &HookClicked);
-    PublishProperty<TXPRadioButton, bool>(
+    // Checked by a script, a radio button unchecks the others of its group and fires OnClick;
+    // read from the form file it only takes the value.
+    LoadingAwareProperty<TXPRadioButton, bool>(
         &TXPRadioButton_Class, u"Checked"_qs, u"Boolean"_qs, [](TXPRadioButton* b) { return b->isChecked(); },
-        [](TXPRadioButton* b, bool v) { b->setChecked(v); });
+        [](TXPRadioButton* b, bool v) { b->SetChecked(v); });
 
     Control(&TXPCustomButton_Class);
     Control(&TXPButtonEx_Class, &Make<TXPButtonEx>, [](TComponentAdapter& a, QObject* o) {
@@ -483,6 +495,8 @@ void RegisterButtons() {
     PublishEvent(&TXPUpDown_Class, u"OnDownClick"_qs, u"TNotifyEvent"_qs);
 }
 
+void RegisterExtPanelLooks();
+
 void RegisterGroupsAndPanels() {
     Control(&TXPCheckBoxesControl_Class, &Make<TXPCheckBoxesControl>);
     BoolProperty<TXPCheckBoxesControl>(&TXPCheckBoxesControl_Class, "AutoSize",
@@ -540,6 +554,7 @@ void RegisterGroupsAndPanels() {
         });
     IntProperty<TXPExtPanel>(&TXPExtPanel_Class, "BorderWidth", &TXPExtPanel::BorderWidth,
                              &TXPExtPanel::SetBorderWidth);
+    RegisterExtPanelLooks();
     Control(&TXStatusBar_Class, &Make<TXStatusBar>);
     ItemsProperty<TXStatusBar>(
         &TXStatusBar_Class, "PanelTexts",
@@ -560,6 +575,19 @@ void RegisterGroupsAndPanels() {
     RegisterComponentClass(&TXStatusPanels_Class);
 }
 
+// A progress bar's orientation: a form file's size is already the turned one, so only a
+// script's change swaps the sides.
+template <class W> void ProgressOrientation(TClass Class) {
+    RegisterEnumType(u"TProgressBarOrientation"_qs, {u"pbHorizontal"_qs, u"pbVertical"_qs});
+    LoadingAwareProperty<W>(
+        Class, u"Orientation"_qs, u"TProgressBarOrientation"_qs, [](W* b) { return int32_t(b->Orientation()); },
+        [](W* b, int32_t v) {
+            if (v != pbHorizontal && v != pbVertical)
+                throw EScriptError(QStringLiteral("Invalid progress bar orientation %1").arg(v));
+            b->SetOrientation(TProgressBarOrientation(v));
+        });
+}
+
 void RegisterRanges() {
     Control(&TXPProgressBar_Class, &Make<TXPProgressBar>);
     IntProperty<TXPProgressBar>(&TXPProgressBar_Class, "Min", &TXPProgressBar::Min, &TXPProgressBar::SetMin);
@@ -569,6 +597,8 @@ void RegisterRanges() {
     PublishProperty<TXPProgressBar, int32_t>(
         &TXPProgressBar_Class, u"Step"_qs, u"Integer"_qs, [](TXPProgressBar* b) { return b->Step(); },
         [](TXPProgressBar* b, int32_t v) { b->SetStep(v); });
+    BoolProperty<TXPProgressBar>(&TXPProgressBar_Class, "Smooth", &TXPProgressBar::Smooth, &TXPProgressBar::SetSmooth);
+    ProgressOrientation<TXPProgressBar>(&TXPProgressBar_Class);
     Control(&TCustomXPScrollBar_Class);
     Control(
         &TXPScrollBar_Class, [](QObject* p) { return new TXPScrollBar(qobject_cast<QWidget*>(p)); },
@@ -1002,6 +1032,135 @@ void EnumProperty(TClass Class, const char* Name, const char* Type, const QStrin
         });
 }
 
+// A colour field of the push button, repainted when set.
+void PushButtonColor(const char* Name, TColor TWinXPCustomButton::*Member) {
+    PublishProperty<TWinXPCustomButton, int64_t>(
+        &TWinXPCustomButton_Class, QString::fromLatin1(Name), u"TColor"_qs,
+        [Member](TWinXPCustomButton* b) { return int64_t(b->*Member); },
+        [Member](TWinXPCustomButton* b, int64_t v) {
+            b->*Member = static_cast<TColor>(v);
+            b->update();
+        });
+}
+
+// How many cells a button's glyph strip holds, 1 to 4.
+template <class W> void NumGlyphsProperty(TClass Class) {
+    PublishProperty<W, int32_t>(
+        Class, u"NumGlyphs"_qs, u"TNumGlyphs"_qs, [](W* b) { return int32_t(b->NumGlyphs()); },
+        [](W* b, int32_t v) {
+            if (v < 1 || v > 4) throw EScriptError(QStringLiteral("Invalid glyph count %1").arg(v));
+            b->SetNumGlyphs(v);
+        });
+}
+
+// Where a check box or radio button puts its box, and whether it draws its focus rectangle.
+template <class W> void CheckControlLooks(TClass Class) {
+    EnumProperty<W>(
+        Class, "Alignment", "TLeftRight", {u"taLeftJustify"_qs, u"taRightJustify"_qs},
+        [](W* c) { return int(c->Alignment()); }, [](W* c, int v) { c->SetAlignment(static_cast<TAlignment>(v)); });
+    BoolProperty<W>(Class, "DrawFocusRect", &W::DrawFocusRect, &W::SetDrawFocusRect);
+}
+
+// The push button's dialog settings and looks, the glyph button's kind and glyph cells, and
+// the check controls' box side and radio groups, as a form file gives them and a script reads
+// and changes them.
+void RegisterButtonSettings() {
+    const TClass push = &TWinXPCustomButton_Class;
+    BoolProperty<TWinXPCustomButton>(push, "Cancel", &TWinXPCustomButton::Cancel, &TWinXPCustomButton::SetCancel);
+    BoolProperty<TWinXPCustomButton>(push, "Default", &TWinXPCustomButton::Default, &TWinXPCustomButton::SetDefault);
+    BoolProperty<TWinXPCustomButton>(push, "WordWrap", &TWinXPCustomButton::WordWrap,
+                                     &TWinXPCustomButton::SetWordWrap);
+    BoolProperty<TWinXPCustomButton>(push, "MultilineCaption", &TWinXPCustomButton::WordWrap,
+                                     &TWinXPCustomButton::SetWordWrap);
+    PublishProperty<TWinXPCustomButton, int32_t>(
+        push, u"ModalResult"_qs, u"TModalResult"_qs, [](TWinXPCustomButton* b) { return int32_t(b->ModalResult()); },
+        [](TWinXPCustomButton* b, int32_t v) { b->SetModalResult(v); });
+    EnumProperty<TWinXPCustomButton>(
+        push, "Style", "TXPButtonStyle", {u"xpbsOffice"_qs, u"xpbsWindows"_qs},
+        [](TWinXPCustomButton* b) { return int(b->Style()); },
+        [](TWinXPCustomButton* b, int v) { b->SetStyle(static_cast<TXPButtonStyle>(v)); });
+    PushButtonColor("Color", &TWinXPCustomButton::Color);
+    PushButtonColor("FrameColor", &TWinXPCustomButton::FrameColor);
+    PushButtonColor("HotColor", &TWinXPCustomButton::HotColor);
+    PushButtonColor("HotFrameColor", &TWinXPCustomButton::HotFrameColor);
+    PushButtonColor("PressedColor", &TWinXPCustomButton::PressedColor);
+
+    const TClass bit = &TXPCustomBitBtn_Class;
+    // The form reader sets the kind before the caption it stored: a kind read from a file
+    // keeps that caption, as the button's Loading flag says.
+    LoadingAwareProperty<TXPBitBtn>(
+        bit, u"Kind"_qs, u"TBitBtnKind"_qs, [](TXPBitBtn* b) { return int32_t(b->Kind()); },
+        [](TXPBitBtn* b, int32_t v) {
+            if (v < bkCustom || v > bkAll) throw EScriptError(QStringLiteral("Invalid button kind %1").arg(v));
+            b->SetKind(static_cast<TBitBtnKind>(v));
+        });
+    RegisterEnumType(u"TBitBtnKind"_qs, {u"bkCustom"_qs, u"bkOK"_qs, u"bkCancel"_qs, u"bkHelp"_qs, u"bkYes"_qs,
+                                          u"bkNo"_qs, u"bkClose"_qs, u"bkAbort"_qs, u"bkRetry"_qs, u"bkIgnore"_qs,
+                                          u"bkAll"_qs});
+    EnumProperty<TXPBitBtn>(
+        bit, "Layout", "TButtonLayout", {u"blGlyphLeft"_qs, u"blGlyphRight"_qs, u"blGlyphTop"_qs, u"blGlyphBottom"_qs},
+        [](TXPBitBtn* b) { return int(b->Layout()); },
+        [](TXPBitBtn* b, int v) { b->SetLayout(static_cast<TButtonLayout>(v)); });
+    IntProperty<TXPBitBtn>(bit, "Margin", &TXPBitBtn::Margin, &TXPBitBtn::SetMargin);
+    IntProperty<TXPBitBtn>(bit, "Spacing", &TXPBitBtn::Spacing, &TXPBitBtn::SetSpacing);
+    NumGlyphsProperty<TXPBitBtn>(bit);
+
+    CheckControlLooks<TXPCheckBox>(&TXPCheckBox_Class);
+    CheckControlLooks<TXPRadioButton>(&TXPRadioButton_Class);
+    // A script's new group unchecks the button; the form file's keeps its Checked.
+    LoadingAwareProperty<TXPRadioButton>(
+        &TXPRadioButton_Class, u"GroupIndex"_qs, u"Integer"_qs, [](TXPRadioButton* b) { return b->GroupIndex(); },
+        [](TXPRadioButton* b, int32_t v) { b->SetGroupIndex(v); });
+}
+
+// The panel's colours, gradient, borders and bitmap placing, as a form file gives them.
+void RegisterExtPanelLooks() {
+    using TPanel = TXPExtPanel;
+    const TClass panel = &TXPExtPanel_Class;
+    struct TFlag {
+        const char* Name;
+        bool TPanel::*Field;
+        void (TPanel::*Set)(bool);
+    };
+    for (const TFlag& flag : {TFlag{"Transparent", &TPanel::Transparent, &TPanel::SetTransparent},
+                              TFlag{"ShowBorder", &TPanel::ShowBorder, &TPanel::SetShowBorder},
+                              TFlag{"ShowTop", &TPanel::ShowTop, &TPanel::SetShowTop},
+                              TFlag{"ShowBottom", &TPanel::ShowBottom, &TPanel::SetShowBottom},
+                              TFlag{"ShowLeft", &TPanel::ShowLeft, &TPanel::SetShowLeft},
+                              TFlag{"ShowRight", &TPanel::ShowRight, &TPanel::SetShowRight},
+                              TFlag{"BitmapTransparent", &TPanel::BitmapTransparent, &TPanel::SetBitmapTransparent},
+                              TFlag{"Stretch", &TPanel::Stretch, &TPanel::SetStretch}})
+        PublishProperty<TPanel, bool>(
+            panel, QString::fromLatin1(flag.Name), u"Boolean"_qs, [field = flag.Field](TPanel* p) { return p->*field; },
+            [set = flag.Set](TPanel* p, bool v) { (p->*set)(v); });
+    struct TShade {
+        const char* Name;
+        TColor TPanel::*Field;
+        void (TPanel::*Set)(TColor);
+    };
+    for (const TShade& shade : {TShade{"BeginColor", &TPanel::BeginColor, &TPanel::SetBeginColor},
+                                TShade{"EndColor", &TPanel::EndColor, &TPanel::SetEndColor},
+                                TShade{"BorderColor", &TPanel::BorderColor, &TPanel::SetBorderColor}})
+        PublishProperty<TPanel, int64_t>(
+            panel, QString::fromLatin1(shade.Name), u"TColor"_qs,
+            [field = shade.Field](TPanel* p) { return int64_t(p->*field); },
+            [set = shade.Set](TPanel* p, int64_t v) { (p->*set)(static_cast<TColor>(v)); });
+    PublishProperty<TPanel, int64_t>(
+        panel, u"Color"_qs, u"TColor"_qs, [](TPanel* p) { return int64_t(p->Color()); },
+        [](TPanel* p, int64_t v) { p->SetColor(static_cast<TColor>(v)); });
+    BoolProperty<TPanel>(panel, "UseDefaultColor", &TPanel::UseDefaultColor, &TPanel::SetUseDefaultColor);
+    EnumProperty<TPanel>(
+        panel, "GradientStyle", "TGradientPanelStyle", {u"gsLeftToRight"_qs, u"gsTopToBottom"_qs, u"gsTopShadow"_qs},
+        [](TPanel* p) { return int(p->GradientStyle); },
+        [](TPanel* p, int v) { p->SetGradientStyle(TGradientPanelStyle(v)); });
+    EnumProperty<TPanel>(
+        panel, "Alignment", "TAlignment", {u"taLeftJustify"_qs, u"taRightJustify"_qs, u"taCenter"_qs},
+        [](TPanel* p) { return int(p->Alignment); }, [](TPanel* p, int v) { p->SetAlignment(TAlignment(v)); });
+    EnumProperty<TPanel>(
+        panel, "Layout", "TTextLayout", {u"tlTop"_qs, u"tlCenter"_qs, u"tlBottom"_qs},
+        [](TPanel* p) { return p->Layout; }, [](TPanel* p, int v) { p->SetLayout(v); });
+}
+
 // A set property: a script gives it as a bit mask or as a set literal of its members
 // (ordinals 0 .. Highest); anything outside them is refused, naming What the options are of.
 template <class W>
@@ -1139,12 +1298,7 @@ void RegisterPublishedSettings() {
     IntProperty<TXPSpeedButton>(speed, "GroupIndex", &TXPSpeedButton::GroupIndex, &TXPSpeedButton::SetGroupIndex);
     IntProperty<TXPSpeedButton>(speed, "Margin", &TXPSpeedButton::Margin, &TXPSpeedButton::SetMargin);
     IntProperty<TXPSpeedButton>(speed, "Spacing", &TXPSpeedButton::Spacing, &TXPSpeedButton::SetSpacing);
-    PublishProperty<TXPSpeedButton, int32_t>(
-        speed, u"NumGlyphs"_qs, u"TNumGlyphs"_qs, [](TXPSpeedButton* b) { return int32_t(b->NumGlyphs()); },
-        [](TXPSpeedButton* b, int32_t v) {
-            if (v < 1 || v > 4) throw EScriptError(QStringLiteral("Invalid glyph count %1").arg(v));
-            b->SetNumGlyphs(v);
-        });
+    NumGlyphsProperty<TXPSpeedButton>(speed);
     PublishProperty<TXPSpeedButton, int32_t>(
         speed, u"FadeStrength"_qs, u"TXPFadeStrength"_qs, [](TXPSpeedButton* b) { return int32_t(b->FadeStrength()); },
         [](TXPSpeedButton* b, int32_t v) {
@@ -1469,6 +1623,38 @@ void HookInstrument(TComponentAdapter& Adapter, QObject* Object) {
             adapter->FireEvent(u"OnTransmitChar"_qs, args);
         };
     }
+    if (auto* digits = dynamic_cast<TCustomInstrumentDigitsPanel*>(Object)) {
+        QPointer<TComponentAdapter> adapter = &Adapter;
+        digits->OnDigitClick = [adapter](int AIndex, Qt::MouseButton AButton) {
+            if (!adapter || adapter->Loading) return;
+            // TMouseButton: mbLeft, mbRight, mbMiddle.
+            const int32_t button = AButton == Qt::RightButton ? 1 : AButton == Qt::MiddleButton ? 2 : 0;
+            std::vector<TScriptValue> args{ObjectToVariant(adapter.data()), TScriptValue(int32_t(AIndex)),
+                                           TScriptValue(button)};
+            adapter->FireEvent(u"OnDigitClick"_qs, args);
+        };
+    }
+    // The script's handler may change the text of a hint or of a scale label.
+    auto textEvent = [adapter = QPointer<TComponentAdapter>(&Adapter)](const QString& AName, QString& AText,
+                                                                        std::vector<TScriptValue> AValues) {
+        if (!adapter || adapter->Loading) return;
+        std::vector<TScriptValue> args{ObjectToVariant(adapter.data()), TScriptValue(AText)};
+        args.insert(args.end(), AValues.begin(), AValues.end());
+        adapter->FireEvent(AName, args);
+        AText = args[1].Deref().AsText();
+    };
+    if (auto* slider = dynamic_cast<TCustomInstrumentSlider*>(Object)) {
+        slider->OnGetHintText = [textEvent](QString& AText, double AValue) {
+            textEvent(u"OnGetHintText"_qs, AText, {TScriptValue(AValue)});
+        };
+        slider->OnGetScaleLabel = [textEvent](QString& AText, double AValue, TInstrumentSide ASide) {
+            textEvent(u"OnGetScaleLabel"_qs, AText, {TScriptValue(AValue), TScriptValue(int32_t(ASide))});
+        };
+    }
+    if (auto* gauge = dynamic_cast<TCustomInstrumentGauge*>(Object))
+        gauge->OnGetScaleLabel = [textEvent](QString& AText, double AValue) {
+            textEvent(u"OnGetScaleLabel"_qs, AText, {TScriptValue(AValue)});
+        };
     const QMetaObject* meta = Object->metaObject();
     const int signal = meta->indexOfSignal("OnUserChange()");
     if (signal < 0) return;
@@ -1483,9 +1669,16 @@ void RegisterInstrumentListBox() {
     using TBox = TCustomInstrumentListBox;
     const TClass box = &TInstrumentListBox_Class;
     Control(box, &Make<TInstrumentListBox>, [](TComponentAdapter& a, QObject* o) {
-        if (auto* list = dynamic_cast<TBox*>(o)) HookNotify(a, list, &TBox::OnClick, u"OnClick"_qs);
+        auto* list = dynamic_cast<TBox*>(o);
+        if (!list) return;
+        HookNotify(a, list, &TBox::OnClick, u"OnClick"_qs);
+        // A row's check box changed by the user: the script reads which from Checked and State.
+        list->OnClickCheck = [adapter = QPointer<TComponentAdapter>(&a)](int) {
+            if (adapter && !adapter->Loading) adapter->FireNotify(u"OnClickCheck"_qs);
+        };
     });
     PublishEvent(box, u"OnClick"_qs, u"TNotifyEvent"_qs);
+    PublishEvent(box, u"OnClickCheck"_qs, u"TNotifyEvent"_qs);
     ItemsProperty<TBox>(
         box, "Items", [](TBox* l) { return l ? l->Items() : QStringList(); },
         [](TBox* l, const QStringList& lines) {
@@ -1526,6 +1719,38 @@ void RegisterInstrumentLabelProperties() {
         [](TLabel* l, int v) { l->SetEllipsisPosition(TEllipsisPosition(v)); });
 }
 
+// The instrument button's group and latch, and the glyph button's LED caption and glyphs,
+// as a form file gives them.
+void RegisterInstrumentButtonSettings() {
+    using TButton = TCustomInstrumentButton;
+    const TClass button = &TCustomInstrumentButton_Class;
+    BoolProperty<TButton>(button, "AllowAllUp", &TButton::AllowAllUp, &TButton::SetAllowAllUp);
+    IntProperty<TButton>(button, "GroupIndex", &TButton::GroupIndex, &TButton::SetGroupIndex);
+    // The button's own latched state, drawn down whatever its group says.
+    BoolProperty<TButton>(button, "Down", &TButton::LatchedDown, &TButton::SetLatchedDown);
+
+    using TGlyph = TCustomInstrumentGlyphButton;
+    const TClass glyph = &TCustomInstrumentGlyphButton_Class;
+    PublishProperty<TGlyph, int64_t>(
+        glyph, u"BacklightColor"_qs, u"TColor"_qs, [](TGlyph* b) { return int64_t(b->BacklightColor()); },
+        [](TGlyph* b, int64_t v) { b->SetBacklightColor(static_cast<TColor>(v)); });
+    PublishProperty<TGlyph, int32_t>(
+        glyph, u"CaptionGlowIntensity"_qs, u"TGlowIntensity"_qs,
+        [](TGlyph* b) { return int32_t(b->CaptionGlowIntensity()); },
+        [](TGlyph* b, int32_t v) {
+            if (v < 0 || v > 255) throw EScriptError(QStringLiteral("Invalid glow intensity %1").arg(v));
+            b->SetCaptionGlowIntensity(TGlowIntensity(v));
+        });
+    EnumProperty<TGlyph>(
+        glyph, "CaptionLEDStyle", "TInstrumentLEDStyle",
+        {u"ilsCustom"_qs, u"ilsWhite"_qs, u"ilsRed"_qs, u"ilsGreen"_qs, u"ilsBlue"_qs, u"ilsYellow"_qs, u"ilsAmber"_qs,
+         u"ilsPurple"_qs},
+        [](TGlyph* b) { return int(b->CaptionLEDStyle()); },
+        [](TGlyph* b, int v) { b->SetCaptionLEDStyle(TInstrumentLEDStyle(v)); });
+    BoolProperty<TGlyph>(glyph, "IsLED", &TGlyph::IsLED, &TGlyph::SetIsLED);
+    NumGlyphsProperty<TGlyph>(glyph);
+}
+
 void RegisterInstruments() {
     Control(&TCustomInstrumentSlider_Class);
     Control(&TCustomInstrumentTrackBar_Class);
@@ -1543,6 +1768,25 @@ void RegisterInstruments() {
           &TCustomInstrumentLEDDigits_Class, &TCustomInstrumentGauge_Class, &TCustomInstrumentGraph_Class,
           &TCustomInstrumentSingleGraph_Class, &TCustomInstrumentMultiGraph_Class})
         Control(base);
+    RegisterInstrumentButtonSettings();
+    // The LED check's side and glyph colours (the radio button's too).
+    using TCheck = TCustomInstrumentCheckBox;
+    EnumProperty<TCheck>(
+        &TCustomInstrumentCheckBox_Class, "Alignment", "TLeftRight", {u"taLeftJustify"_qs, u"taRightJustify"_qs},
+        [](TCheck* c) { return int(c->Alignment()); }, [](TCheck* c, int v) { c->SetAlignment(TAlignment(v)); });
+    PublishProperty<TCheck, int32_t>(
+        &TCustomInstrumentCheckBox_Class, u"GlyphStyle"_qs, u"TInstrumentCheckStyle"_qs,
+        [](TCheck* c) { return int32_t(c->GlyphStyle()); },
+        [](TCheck* c, int32_t v) {
+            if (v < icsMixed || v > icsWhite) throw EScriptError(QStringLiteral("Invalid check style %1").arg(v));
+            c->SetGlyphStyle(TInstrumentCheckStyle(v));
+        });
+    PublishEvent(&TCustomInstrumentDigitsPanel_Class, u"OnDigitClick"_qs, u"TDigitMouseClickEvent"_qs);
+    for (const TMetaClass* slider : {&TCustomInstrumentTrackBar_Class, &TCustomInstrumentKnob_Class}) {
+        PublishEvent(slider, u"OnGetHintText"_qs, u"TGetTextFloatEvent"_qs);
+        PublishEvent(slider, u"OnGetScaleLabel"_qs, u"TGetTextFloatExEvent"_qs);
+    }
+    PublishEvent(&TCustomInstrumentGauge_Class, u"OnGetScaleLabel"_qs, u"TGetTextFloatEvent"_qs);
     for (const TInstrumentEntry& entry : InstrumentEntries()) {
         TComponentClassInfo& info = Control(entry.Class, entry.Factory, &HookInstrument, entry.QtClass);
         PublishQtProperties(entry.Class, entry.QtClass);
@@ -1599,15 +1843,7 @@ void RegisterInstruments() {
     SetProperty<TBar>(&TInstrumentProgressBar_Class, "Options", "TProgressBarOptions", "progress bar", pboBlur,
                       [](TBar* b) { return b->Options().Bits(); },
                       [](TBar* b, uint64_t bits) { b->SetOptions(TProgressBarOptions::FromBits(bits)); });
-    RegisterEnumType(u"TProgressBarOrientation"_qs, {u"pbHorizontal"_qs, u"pbVertical"_qs});
-    LoadingAwareProperty<TBar>(
-        &TInstrumentProgressBar_Class, u"Orientation"_qs, u"TProgressBarOrientation"_qs,
-        [](TBar* b) { return int32_t(b->Orientation()); },
-        [](TBar* b, int32_t v) {
-            if (v != pbHorizontal && v != pbVertical)
-                throw EScriptError(QStringLiteral("Invalid progress bar orientation %1").arg(v));
-            b->SetOrientation(TProgressBarOrientation(v));
-        });
+    ProgressOrientation<TBar>(&TInstrumentProgressBar_Class);
     // The bar's colours: the first, middle and last active stop and the first inactive one,
     // and a scheme that sets both gradients and the background (read back as lcsCustom).
     struct TBarColor {

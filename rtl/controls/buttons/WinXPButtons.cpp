@@ -274,6 +274,14 @@ TBitBtnKind TXPBitBtn::Kind() const {
     return matches ? FKind : bkCustom;
 }
 
+void TXPBitBtn::Click() {
+    if (Kind() == bkClose && isEnabled() && window() != this) {
+        window()->close();
+        return;
+    }
+    TWinXPCustomButton::Click();
+}
+
 void TXPBitBtn::SetKind(TBitBtnKind Value) {
     if (Value == FKind) return;
     if (Value != bkCustom) {

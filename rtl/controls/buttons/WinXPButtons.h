@@ -118,6 +118,8 @@ public:
 
 protected:
     void ReDrawInside(class QPainter& Canvas, const QRect& Rect, TColor TextColor) override;
+    // A Close button closes its window; every other kind clicks as a push button.
+    void Click() override;
 
 private:
     QImage FGlyph;

@@ -451,6 +451,8 @@ void BindGaugeMethods() {
 void BindButtonMethods() {
     using TButton = TCustomInstrumentButton;
     const TClass button = &TCustomInstrumentButton_Class;
+    // The glyph button's picture, as a form file stores it in Glyph.Data.
+    PublishControlGlyph<TCustomInstrumentGlyphButton>(&TCustomInstrumentGlyphButton_Class);
     BindControlMethod<TButton>(
         button, "GetCaptionFontColor",
         +[](TButton* b, bool down, bool on) { return int64_t(b->CallGetCaptionFontColor(down, on)); });

@@ -76,6 +76,19 @@ QImage BitmapFromData(const QString& data);
 void PublishControlBitmap(TClass cls, const char* name, std::function<QImage(QObject*)> get,
                           std::function<void(QObject*, const QImage&)> set);
 
+// The same for a button's Glyph, read and set through W's Glyph and SetGlyph.
+template <class W> void PublishControlGlyph(TClass cls) {
+    PublishControlBitmap(
+        cls, "Glyph",
+        [](QObject* o) {
+            auto* b = dynamic_cast<W*>(o);
+            return b ? b->Glyph() : QImage();
+        },
+        [](QObject* o, const QImage& image) {
+            if (auto* b = dynamic_cast<W*>(o)) b->SetGlyph(image);
+        });
+}
+
 // The classes TGraphic, TBitmap and TAlphaImage with their members; once per module.
 void RegisterScriptBitmap();
 

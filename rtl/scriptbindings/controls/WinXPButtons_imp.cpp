@@ -162,6 +162,8 @@ void Register_WinXPButtons_imp() {
     BindControlMethod<QAbstractButton>(
         &TXPCheckControl_Class, "Toggle", +[](QAbstractButton* b) { b->toggle(); });
     BindPaintingAndStates();
+    // The glyph a form file stores as Glyph.Data; a new one makes the kind custom.
+    PublishControlGlyph<TXPBitBtn>(&TXPCustomBitBtn_Class);
 
     RegisterScriptClasses({&TWinXPButton_Class, &TWinXPCustomButton_Class, &TWinXPCustomButtonControl_Class,
                            &TXPBitBtn_Class, &TXPCheckBox_Class, &TXPCheckControl_Class,

@@ -101,15 +101,7 @@ void Register_XPButton_imp() {
             });
     }
     // The window-less button shows its glyph when it has no caption.
-    PublishControlBitmap(
-        &TXPGraphicButton_Class, "Glyph",
-        [](QObject* o) {
-            auto* b = dynamic_cast<TXPGraphicButton*>(o);
-            return b ? b->Glyph() : QImage();
-        },
-        [](QObject* o, const QImage& image) {
-            if (auto* b = dynamic_cast<TXPGraphicButton*>(o)) b->SetGlyph(image);
-        });
+    PublishControlGlyph<TXPGraphicButton>(&TXPGraphicButton_Class);
     BindControlProperty<TXPGraphicButton, bool>(
         &TXPGraphicButton_Class, "ShiftOnPress", "Boolean", +[](TXPGraphicButton* b) { return b->ShiftOnPress(); },
         +[](TXPGraphicButton* b, bool v) { b->SetShiftOnPress(v); });

@@ -88,6 +88,26 @@ TEST(XPButtons, ModalResultClosesTheDialog) {
     EXPECT_FALSE(form.isVisible());
 }
 
+// A Close button closes the window it is on without a modal result or its OnClick; a
+// Close button turned custom is a plain push button again.
+TEST(XPButtons, CloseKindClosesItsWindow) {
+    QWidget form;
+    auto* close = new TXPBitBtn(&form);
+    close->SetKind(bkClose);
+    int clicks = 0;
+    close->OnClick = [&] { ++clicks; };
+    form.show();
+    close->click();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(clicks, 0);
+
+    close->SetKind(bkCustom);
+    form.show();
+    close->click();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST(XPButtons, KindsAndGlyphCells) {
     TXPBitBtn button;
     button.setText("Keep");
