@@ -49,6 +49,8 @@ QString FormOf(const QString& AModule) {
     Height = 45
     Max = 10
     Position = 8
+    SelStart = 2
+    SelEnd = 6
     TickStyle = tsManual
     OnChange = TrackChange
   end
@@ -150,7 +152,8 @@ begin
     T.SetTick(4);
     T.SetTick(1);
     T.DoChange;
-    R := R + ' changes ' + IntToStr(Changes);
+    T.SelEnd := 4;
+    R := R + ' changes ' + IntToStr(Changes) + ' sel ' + IntToStr(T.SelStart) + '-' + IntToStr(T.SelEnd);
     S := SlidePasForm.Strip;
     R := R + ' tab ' + B(S.IsPointOnCaptionText(20, 10)) + B(S.IsPointOnCaptionText(4, 3)) +
          B(S.IsPointOnCaptionText(150, 10));
@@ -219,7 +222,8 @@ const char* const cVbs = "Dim Changes\r\n"
                          "  T.SetTick 4\r\n"
                          "  T.SetTick 1\r\n"
                          "  T.DoChange\r\n"
-                         "  r = r & \" changes \" & Changes\r\n"
+                         "  T.SelEnd = 4\r\n"
+                         "  r = r & \" changes \" & Changes & \" sel \" & T.SelStart & \"-\" & T.SelEnd\r\n"
                          "  Set S = SlideVbsForm.Strip\r\n"
                          "  r = r & \" tab \" & B(S.IsPointOnCaptionText(20, 10)) & B(S.IsPointOnCaptionText(4, 3)) & "
                          "B(S.IsPointOnCaptionText(150, 10))\r\n"
@@ -289,7 +293,8 @@ function Main() {
     T.SetTick(4);
     T.SetTick(1);
     T.DoChange();
-    r += ' changes ' + Changes;
+    T.SelEnd = 4;
+    r += ' changes ' + Changes + ' sel ' + T.SelStart + '-' + T.SelEnd;
     var S = SlideJsForm.Strip;
     r += ' tab ' + B(S.IsPointOnCaptionText(20, 10)) + B(S.IsPointOnCaptionText(4, 3)) +
          B(S.IsPointOnCaptionText(150, 10));
@@ -354,7 +359,7 @@ TEST(HostScriptSliderPanel, AScriptOfEachLanguageDrivesTheTrackBarPanelAndComboO
     TBoxReader boxes;
     THostWithScripts host;
     host.Workspace->AddProject(dir + QStringLiteral("/Slides.prjscr"), {pas, vbs, js});
-    const std::string expected = "max 5 1 over 5 1 turned 45x150 changes 2 tab TFF plain TTF made TF0 combo 1 1 -1 [] "
+    const std::string expected = "max 5 1 over 5 1 turned 45x150 changes 2 sel 2-4 tab TFF plain TTF made TF0 combo 1 1 -1 [] "
                                "boxes 2FTF inside Counter T images T";
     for (const char* module : {"SlidePas", "SlideVbs", "SlideJs"}) {
         SCOPED_TRACE(module);

@@ -614,7 +614,8 @@ void RegisterRanges() {
     PublishEvent(&TXPTrackBar_Class, u"OnChange"_qs, u"TNotifyEvent"_qs);
     for (auto [name, field] :
          {std::pair{"Frequency", &TXPTrackBar::Frequency}, std::pair{"LineSize", &TXPTrackBar::LineSize},
-          std::pair{"PageSize", &TXPTrackBar::PageSize}})
+          std::pair{"PageSize", &TXPTrackBar::PageSize}, std::pair{"SelStart", &TXPTrackBar::SelStart},
+          std::pair{"SelEnd", &TXPTrackBar::SelEnd}})
         FieldProperty<TXPTrackBar, int>(&TXPTrackBar_Class, name, "Integer", field);
     FieldProperty<TXPTrackBar, bool>(&TXPTrackBar_Class, "SliderVisible", "Boolean",
                                      &TXPTrackBar::SliderVisible);
