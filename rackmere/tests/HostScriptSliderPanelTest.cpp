@@ -98,6 +98,13 @@ QString FormOf(const QString& AModule) {
     Height = 21
     Text = '7'
   end
+  object Roll: TXPScrollBox
+    Left = 270
+    Top = 130
+    Width = 60
+    Height = 30
+    BorderStyle = bsNone
+  end
   object Status: TXStatusBar
     Left = 0
     Top = 170
@@ -191,7 +198,9 @@ begin
     R := R + ' ' + B(X[1].InsideControl = nil);
     X[0].Text := '';
     SlidePasForm.Images1.Free;
-    R := R + ' images ' + B(SlidePasForm.Pic.Images = nil);
+    R := R + ' images ' + B(SlidePasForm.Pic.Images = nil) + ' border ' + IntToStr(SlidePasForm.Roll.BorderStyle);
+    SlidePasForm.Roll.BorderStyle := bsSingle;
+    R := R + IntToStr(SlidePasForm.Roll.BorderStyle);
   except
     R := 'error: ' + ExceptionMessage + ' after ' + R;
   end;
@@ -261,7 +270,9 @@ const char* const cVbs = "Dim Changes\r\n"
                          "  r = r & \" \" & B(X.Items(1).InsideControl Is Nothing)\r\n"
                          "  X.Items(0).Text = \"\"\r\n"
                          "  SlideVbsForm.Images1.Free\r\n"
-                         "  r = r & \" images \" & B(SlideVbsForm.Pic.Images Is Nothing)\r\n"
+                         "  r = r & \" images \" & B(SlideVbsForm.Pic.Images Is Nothing) & \" border \" & SlideVbsForm.Roll.BorderStyle\r\n"
+                         "  SlideVbsForm.Roll.BorderStyle = bsSingle\r\n"
+                         "  r = r & SlideVbsForm.Roll.BorderStyle\r\n"
                          "  ShowInfo r, \"vbs\"\r\n"
                          "End Sub\r\n";
 
@@ -332,7 +343,9 @@ function Main() {
     r += ' ' + B(X.Items(1).InsideControl == null);
     X.Items(0).Text = '';
     SlideJsForm.Images1.Free();
-    r += ' images ' + B(SlideJsForm.Pic.Images == null);
+    r += ' images ' + B(SlideJsForm.Pic.Images == null) + ' border ' + SlideJsForm.Roll.BorderStyle;
+    SlideJsForm.Roll.BorderStyle = bsSingle;
+    r += SlideJsForm.Roll.BorderStyle;
   } catch (e) {
     r = 'error: ' + e.message + ' after ' + r;
   }
@@ -360,7 +373,7 @@ TEST(HostScriptSliderPanel, AScriptOfEachLanguageDrivesTheTrackBarPanelAndComboO
     THostWithScripts host;
     host.Workspace->AddProject(dir + QStringLiteral("/Slides.prjscr"), {pas, vbs, js});
     const std::string expected = "max 5 1 over 5 1 turned 45x150 changes 2 sel 2-4 tab TFF plain TTF made TF0 combo 1 1 -1 [] "
-                               "boxes 2FTF inside Counter T images T";
+                               "boxes 2FTF inside Counter T images T border 01";
     for (const char* module : {"SlidePas", "SlideVbs", "SlideJs"}) {
         SCOPED_TRACE(module);
         host.Send("Quillrun:RunScript", QStringLiteral("ProcName=%1>Main").arg(QLatin1String(module)));

@@ -435,6 +435,15 @@ void RegisterButtons() {
         [](TXPScrollBox* b, uint32_t v) { b->SetScrollDelay(v); });
     FieldProperty<TXPScrollBox, bool>(&TXPScrollBox_Class, "Transparent", "Boolean",
                                       &TXPScrollBox::Transparent);
+    RegisterEnumType(u"TBorderStyle"_qs, {u"bsNone"_qs, u"bsSingle"_qs});
+    PublishProperty<TXPScrollBox, int32_t>(
+        &TXPScrollBox_Class, u"BorderStyle"_qs, u"TBorderStyle"_qs,
+        [](TXPScrollBox* b) { return int32_t(b->BorderSingle); },
+        [](TXPScrollBox* b, int32_t v) {
+            if (v < 0 || v > 1) throw EScriptError(QStringLiteral("Invalid border style %1").arg(v));
+            b->BorderSingle = v == 1;
+            b->update();
+        });
     Control(&TXPScrollUpButton_Class);
     Control(&TXPScrollDownButton_Class);
     Control(&TXPMultiButton_Class, &Make<TXPMultiButton>, [](TComponentAdapter& a, QObject* o) {
