@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "rackmere/tests/HostScriptSupport.h"
+#include "rtl/controls/base/XPImages.h"
 #include "rtl/controls/buttons/XPButton.h"
 #include "rtl/controls/buttons/XPButtonSet.h"
 #include "rtl/controls/containers/XPStatus.h"
@@ -200,6 +201,7 @@ begin
     SlidePasForm.Images1.Free;
     R := R + ' images ' + B(SlidePasForm.Pic.Images = nil) + ' border ' + IntToStr(SlidePasForm.Roll.BorderStyle);
     SlidePasForm.Roll.BorderStyle := bsSingle;
+    SetFrameButtonColors(SlidePasForm.Pic);
     R := R + IntToStr(SlidePasForm.Roll.BorderStyle);
   except
     R := 'error: ' + ExceptionMessage + ' after ' + R;
@@ -272,6 +274,7 @@ const char* const cVbs = "Dim Changes\r\n"
                          "  SlideVbsForm.Images1.Free\r\n"
                          "  r = r & \" images \" & B(SlideVbsForm.Pic.Images Is Nothing) & \" border \" & SlideVbsForm.Roll.BorderStyle\r\n"
                          "  SlideVbsForm.Roll.BorderStyle = bsSingle\r\n"
+                         "  SetFrameButtonColors SlideVbsForm.Pic\r\n"
                          "  r = r & SlideVbsForm.Roll.BorderStyle\r\n"
                          "  ShowInfo r, \"vbs\"\r\n"
                          "End Sub\r\n";
@@ -345,6 +348,7 @@ function Main() {
     SlideJsForm.Images1.Free();
     r += ' images ' + B(SlideJsForm.Pic.Images == null) + ' border ' + SlideJsForm.Roll.BorderStyle;
     SlideJsForm.Roll.BorderStyle = bsSingle;
+    SetFrameButtonColors(SlideJsForm.Pic);
     r += SlideJsForm.Roll.BorderStyle;
   } catch (e) {
     r = 'error: ' + e.message + ' after ' + r;
@@ -415,6 +419,11 @@ TEST(HostScriptSliderPanel, AScriptOfEachLanguageDrivesTheTrackBarPanelAndComboO
         QTest::mouseDClick(choices, Qt::LeftButton, {}, QPoint(50, 10));
         QTest::mouseRelease(choices, Qt::LeftButton, {}, QPoint(50, 10));
         EXPECT_EQ(status->Panels(0)->Text().toStdString(), "211") << boxes.Take().join(u'\n').toStdString();
+        // The flat frame scheme the script gave the image button.
+        auto* pic = form->findChild<TXPButtonEx*>(u"Pic"_qs);
+        ASSERT_TRUE(pic);
+        EXPECT_EQ(pic->FrameColor, DarkenColor(clBtnFace, 30));
+        EXPECT_EQ(pic->HotColor, LightenColor(LightenColor(clBtnFace, 10), 10));
         // The panel the script emptied left its control's host in place, empty.
         ASSERT_TRUE(status->Panels(1)->Host());
         EXPECT_EQ(status->Panels(1)->InsideControl(), nullptr);
