@@ -106,6 +106,18 @@ QString FormOf(const QString& AModule) {
     Height = 30
     BorderStyle = bsNone
   end
+  object Simple: TXStatusBar
+    Left = 60
+    Top = 150
+    Width = 160
+    Height = 18
+    SimplePanel = True
+    SimpleText = 'One text'
+    Panels = <
+      item
+        Text = 'Hidden'
+      end>
+  end
   object Status: TXStatusBar
     Left = 0
     Top = 170
@@ -119,6 +131,10 @@ QString FormOf(const QString& AModule) {
       item
         Text = 'Count'
         Width = 80
+      end
+      item
+        Text = 'Right'
+        Alignment = taRightJustify
       end>
   end
 end
@@ -173,7 +189,7 @@ begin
     P.Name := 'Made';
     P.Caption := 'Made';
     P.Left := 60;
-    P.Top := 140;
+    P.Top := 128;
     R := R + ' made ' + B(P.ShowTab) + B(P.DrawLines) + IntToStr(P.CaptionPos);
     P.CaptionPos := cpLeft;
     C := SlidePasForm.Combo;
@@ -202,7 +218,10 @@ begin
     R := R + ' images ' + B(SlidePasForm.Pic.Images = nil) + ' border ' + IntToStr(SlidePasForm.Roll.BorderStyle);
     SlidePasForm.Roll.BorderStyle := bsSingle;
     SetFrameButtonColors(SlidePasForm.Pic);
-    R := R + IntToStr(SlidePasForm.Roll.BorderStyle);
+    R := R + IntToStr(SlidePasForm.Roll.BorderStyle) + ' align ' + IntToStr(X[2].Alignment);
+    X[2].Alignment := taCenter;
+    SlidePasForm.Simple.SimpleText := SlidePasForm.Simple.SimpleText + ' only';
+    R := R + ' simple ' + B(SlidePasForm.Simple.SimplePanel) + ' ' + SlidePasForm.Simple.SimpleText;
   except
     R := 'error: ' + ExceptionMessage + ' after ' + R;
   end;
@@ -246,7 +265,7 @@ const char* const cVbs = "Dim Changes\r\n"
                          "  P.Name = \"Made\"\r\n"
                          "  P.Caption = \"Made\"\r\n"
                          "  P.Left = 60\r\n"
-                         "  P.Top = 140\r\n"
+                         "  P.Top = 128\r\n"
                          "  r = r & \" made \" & B(P.ShowTab) & B(P.DrawLines) & P.CaptionPos\r\n"
                          "  P.CaptionPos = cpLeft\r\n"
                          "  Set C = SlideVbsForm.Combo\r\n"
@@ -275,7 +294,10 @@ const char* const cVbs = "Dim Changes\r\n"
                          "  r = r & \" images \" & B(SlideVbsForm.Pic.Images Is Nothing) & \" border \" & SlideVbsForm.Roll.BorderStyle\r\n"
                          "  SlideVbsForm.Roll.BorderStyle = bsSingle\r\n"
                          "  SetFrameButtonColors SlideVbsForm.Pic\r\n"
-                         "  r = r & SlideVbsForm.Roll.BorderStyle\r\n"
+                         "  r = r & SlideVbsForm.Roll.BorderStyle & \" align \" & X.Items(2).Alignment\r\n"
+                         "  X.Items(2).Alignment = taCenter\r\n"
+                         "  SlideVbsForm.Simple.SimpleText = SlideVbsForm.Simple.SimpleText & \" only\"\r\n"
+                         "  r = r & \" simple \" & B(SlideVbsForm.Simple.SimplePanel) & \" \" & SlideVbsForm.Simple.SimpleText\r\n"
                          "  ShowInfo r, \"vbs\"\r\n"
                          "End Sub\r\n";
 
@@ -320,7 +342,7 @@ function Main() {
     P.Name = 'Made';
     P.Caption = 'Made';
     P.Left = 60;
-    P.Top = 140;
+    P.Top = 128;
     r += ' made ' + B(P.ShowTab) + B(P.DrawLines) + P.CaptionPos;
     P.CaptionPos = cpLeft;
     var C = SlideJsForm.Combo;
@@ -349,7 +371,10 @@ function Main() {
     r += ' images ' + B(SlideJsForm.Pic.Images == null) + ' border ' + SlideJsForm.Roll.BorderStyle;
     SlideJsForm.Roll.BorderStyle = bsSingle;
     SetFrameButtonColors(SlideJsForm.Pic);
-    r += SlideJsForm.Roll.BorderStyle;
+    r += SlideJsForm.Roll.BorderStyle + ' align ' + X.Items(2).Alignment;
+    X.Items(2).Alignment = taCenter;
+    SlideJsForm.Simple.SimpleText = SlideJsForm.Simple.SimpleText + ' only';
+    r += ' simple ' + B(SlideJsForm.Simple.SimplePanel) + ' ' + SlideJsForm.Simple.SimpleText;
   } catch (e) {
     r = 'error: ' + e.message + ' after ' + r;
   }
@@ -377,7 +402,7 @@ TEST(HostScriptSliderPanel, AScriptOfEachLanguageDrivesTheTrackBarPanelAndComboO
     THostWithScripts host;
     host.Workspace->AddProject(dir + QStringLiteral("/Slides.prjscr"), {pas, vbs, js});
     const std::string expected = "max 5 1 over 5 1 turned 45x150 changes 2 sel 2-4 tab TFF plain TTF made TF0 combo 1 1 -1 [] "
-                               "boxes 2FTF inside Counter T images T border 01";
+                               "boxes 2FTF inside Counter T images T border 01 align 1 simple T One text only";
     for (const char* module : {"SlidePas", "SlideVbs", "SlideJs"}) {
         SCOPED_TRACE(module);
         host.Send("Quillrun:RunScript", QStringLiteral("ProcName=%1>Main").arg(QLatin1String(module)));
@@ -427,6 +452,7 @@ TEST(HostScriptSliderPanel, AScriptOfEachLanguageDrivesTheTrackBarPanelAndComboO
         // The panel the script emptied left its control's host in place, empty.
         ASSERT_TRUE(status->Panels(1)->Host());
         EXPECT_EQ(status->Panels(1)->InsideControl(), nullptr);
+        EXPECT_EQ(status->Panels(2)->Alignment(), taCenter);
         SaveScreenshot(*form, u"script-form-slider-panel-"_qs + QString::fromLatin1(module).mid(5).toLower());
     }
 }

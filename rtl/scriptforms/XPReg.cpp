@@ -550,6 +550,11 @@ void RegisterGroupsAndPanels() {
     IntProperty<TXPExtPanel>(&TXPExtPanel_Class, "BorderWidth", &TXPExtPanel::BorderWidth,
                              &TXPExtPanel::SetBorderWidth);
     Control(&TXStatusBar_Class, &Make<TXStatusBar>);
+    BoolProperty<TXStatusBar>(&TXStatusBar_Class, "SimplePanel", &TXStatusBar::SimplePanel,
+                              &TXStatusBar::SetSimplePanel);
+    PublishProperty<TXStatusBar, QString>(
+        &TXStatusBar_Class, u"SimpleText"_qs, u"string"_qs, [](TXStatusBar* b) { return b->SimpleText(); },
+        [](TXStatusBar* b, QString v) { b->SetSimpleText(v); });
     ItemsProperty<TXStatusBar>(
         &TXStatusBar_Class, "PanelTexts",
         [](TXStatusBar* b) {

@@ -22,6 +22,12 @@ void TXStatusPanel::SetWidth(int Value) {
     FBar->update();
 }
 
+void TXStatusPanel::SetAlignment(TAlignment Value) {
+    FAlignment = Value;
+    FBar->UpdatePanels(this);
+    FBar->update();
+}
+
 void TXStatusPanel::SetInsideControl(QWidget* Value) {
     FInsideControl = Value;
     if (!Value || FBar->Designing) return;
@@ -44,6 +50,19 @@ TXStatusBar::TXStatusBar(QWidget* Parent)
 }
 
 TXStatusBar::~TXStatusBar() = default;
+
+void TXStatusBar::SetSimplePanel(bool Value) {
+    FSimplePanel = Value;
+    // The hosts belong to the panels, which the simple bar does not show.
+    for (const auto& panel : FPanels)
+        if (panel->FHost) panel->FHost->setVisible(!Value);
+    update();
+}
+
+void TXStatusBar::SetSimpleText(const QString& Value) {
+    FSimpleText = Value;
+    update();
+}
 
 TXStatusPanel* TXStatusBar::AddPanel(int Width, const QString& Text) {
     FPanels.push_back(std::unique_ptr<TXStatusPanel>(new TXStatusPanel(this)));
@@ -95,6 +114,11 @@ void TXStatusBar::paintEvent(QPaintEvent*) {
     QPainter canvas(this);
     const TXPVisualStyle look = GetCurrentVisualStyle();
     canvas.fillRect(rect(), XPQColor(XPColors.BtnFaceColor));
+    if (FSimplePanel) {
+        DrawSmoothText(canvas, {3, 2, width(), height()}, FSimpleText, font(), clBtnText, taLeftJustify, tlCenter,
+                       SmoothDraw() ? stSmooth : 0, epEndEllipsis);
+        return;
+    }
     for (int i = 0; i < PanelCount(); ++i) {
         const QRect r = PanelRect(i).adjusted(0, 0, -2, 0);
         if (look == vsClassic) {
@@ -105,7 +129,7 @@ void TXStatusBar::paintEvent(QPaintEvent*) {
         }
         if (FPanels[size_t(i)]->FHost) continue;
         DrawSmoothText(canvas, {r.left() + 3, r.top(), r.right(), r.bottom() + 1}, FPanels[size_t(i)]->FText,
-                       font(), clBtnText, taLeftJustify, tlCenter, SmoothDraw() ? stSmooth : 0,
+                       font(), clBtnText, FPanels[size_t(i)]->FAlignment, tlCenter, SmoothDraw() ? stSmooth : 0,
                        epEndEllipsis);
     }
 }

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include "rtl/controls/base/XPControls.h"
+#include "rtl/util/RT_Colors.h"
 
 class QLabel;
 
@@ -19,6 +20,8 @@ public:
     void SetText(const QString& Value);
     int Width() const { return FWidth; }
     void SetWidth(int Value);
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment Value);
     QWidget* InsideControl() const { return FInsideControl; }
     // The control moves into the panel's host and fills it; a destroyed control is
     // forgotten, the empty host stays.
@@ -33,6 +36,7 @@ private:
     TXStatusBar* FBar;
     QString FText;
     int FWidth = 50;
+    TAlignment FAlignment = taLeftJustify;
     QPointer<QWidget> FInsideControl;
     QLabel* FHost = nullptr; // a child of the bar
 };
@@ -49,6 +53,11 @@ public:
     // Panels stand left to right at their widths; the last one takes what is left.
     QRect PanelRect(int Index) const;
     bool Designing = false;
+    // With SimplePanel the bar shows SimpleText across its width instead of its panels.
+    bool SimplePanel() const { return FSimplePanel; }
+    void SetSimplePanel(bool Value);
+    QString SimpleText() const { return FSimpleText; }
+    void SetSimpleText(const QString& Value);
     // Places the host of one panel, or of every panel with nullptr.
     void UpdatePanels(TXStatusPanel* Item = nullptr);
 
@@ -58,4 +67,6 @@ protected:
 
 private:
     std::vector<std::unique_ptr<TXStatusPanel>> FPanels;
+    bool FSimplePanel = false;
+    QString FSimpleText;
 };

@@ -110,6 +110,18 @@ void BindPanels() {
             return TScriptValue();
         },
         QStringLiteral("Integer"));
+    RegisterEnumType(QStringLiteral("TAlignment"),
+                     {QStringLiteral("taLeftJustify"), QStringLiteral("taRightJustify"), QStringLiteral("taCenter")});
+    RegisterProperty(
+        &TXStatusPanel_Class, QStringLiteral("Alignment"),
+        [](TScriptable* self, TClass, TScriptArgs) { return TScriptValue(int64_t{PanelOf(self).Alignment()}); },
+        [](TScriptable* self, TClass, TScriptArgs args) {
+            const int32_t v = TScriptType<int32_t>::FromValue(args[0]);
+            if (v < taLeftJustify || v > taCenter) throw EScriptError(QStringLiteral("Invalid alignment %1").arg(v));
+            PanelOf(self).SetAlignment(static_cast<TAlignment>(v));
+            return TScriptValue();
+        },
+        QStringLiteral("TAlignment"));
     // The control the panel holds: any control of the form; nil only forgets it.
     RegisterProperty(
         &TXStatusPanel_Class, QStringLiteral("InsideControl"),
