@@ -42,6 +42,7 @@ QString FormOf(const QString& AModule) {
     Caption = 'Tools'
     CaptionPos = cpTop
     DrawLines = True
+    Color = clYellow
   end
   object Track: TXPTrackBar
     Left = 8
@@ -424,7 +425,7 @@ TEST(HostScriptSliderPanel, AScriptOfEachLanguageDrivesTheTrackBarPanelAndComboO
         const QImage face = strip->grab().toImage();
         for (int y : {5, 7, 9, 11})
             EXPECT_EQ(face.pixelColor(strip->width() - 4, y), QColor(0xA0, 0xA0, 0xA0)) << y;
-        EXPECT_NE(face.pixelColor(strip->width() - 4, 6), QColor(0xA0, 0xA0, 0xA0));
+        EXPECT_EQ(face.pixelColor(strip->width() - 4, 6), QColor(Qt::yellow)) << "the form file's face colour";
         // Three buttons over 100 pixels: 34, 33 and 33 wide. A press on the first released
         // on the third reports the third; a release beside every button reports nothing; a
         // double click on the second reports it twice.

@@ -415,6 +415,8 @@ void RegisterButtons() {
         });
     BoolProperty<TXPPanel>(&TXPPanel_Class, "DrawLines", &TXPPanel::DrawLines, &TXPPanel::SetDrawLines);
     BoolProperty<TXPPanel>(&TXPPanel_Class, "ShowTab", &TXPPanel::ShowTab, &TXPPanel::SetShowTab);
+    // The panel paints its own face colour, not the palette's.
+    FieldProperty<TXPPanel, TColor>(&TXPPanel_Class, "Color", "TColor", &TXPPanel::Color);
     TComponentClassInfo& scrollBox = Control(
         &TXPScrollBox_Class, [](QObject* p) { return new TXPScrollBox(qobject_cast<QWidget*>(p)); },
         [](TComponentAdapter& a, QObject* o) {
