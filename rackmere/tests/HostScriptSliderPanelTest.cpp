@@ -106,6 +106,7 @@ QString FormOf(const QString& AModule) {
     Width = 60
     Height = 30
     BorderStyle = bsNone
+    Color = clAqua
   end
   object Simple: TXStatusBar
     Left = 60
@@ -454,6 +455,9 @@ TEST(HostScriptSliderPanel, AScriptOfEachLanguageDrivesTheTrackBarPanelAndComboO
         ASSERT_TRUE(status->Panels(1)->Host());
         EXPECT_EQ(status->Panels(1)->InsideControl(), nullptr);
         EXPECT_EQ(status->Panels(2)->Alignment(), taCenter);
+        auto* roll = form->findChild<TXPScrollBox*>(u"Roll"_qs);
+        ASSERT_TRUE(roll);
+        EXPECT_EQ(roll->grab().toImage().pixelColor(roll->width() / 2, roll->height() / 2), QColor(Qt::cyan));
         SaveScreenshot(*form, u"script-form-slider-panel-"_qs + QString::fromLatin1(module).mid(5).toLower());
     }
 }

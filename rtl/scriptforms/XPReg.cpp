@@ -437,6 +437,7 @@ void RegisterButtons() {
         [](TXPScrollBox* b, uint32_t v) { b->SetScrollDelay(v); });
     FieldProperty<TXPScrollBox, bool>(&TXPScrollBox_Class, "Transparent", "Boolean",
                                       &TXPScrollBox::Transparent);
+    FieldProperty<TXPScrollBox, TColor>(&TXPScrollBox_Class, "Color", "TColor", &TXPScrollBox::Color);
     RegisterEnumType(u"TBorderStyle"_qs, {u"bsNone"_qs, u"bsSingle"_qs});
     PublishProperty<TXPScrollBox, int32_t>(
         &TXPScrollBox_Class, u"BorderStyle"_qs, u"TBorderStyle"_qs,
