@@ -115,6 +115,7 @@ QString FormOf(const QString& AModule) {
     Height = 18
     SimplePanel = True
     SimpleText = 'One text'
+    SizeGrip = False
     Panels = <
       item
         Text = 'Hidden'
@@ -137,6 +138,7 @@ QString FormOf(const QString& AModule) {
       item
         Text = 'Right'
         Alignment = taRightJustify
+        Bevel = pbRaised
       end>
   end
 end
@@ -455,6 +457,11 @@ TEST(HostScriptSliderPanel, AScriptOfEachLanguageDrivesTheTrackBarPanelAndComboO
         ASSERT_TRUE(status->Panels(1)->Host());
         EXPECT_EQ(status->Panels(1)->InsideControl(), nullptr);
         EXPECT_EQ(status->Panels(2)->Alignment(), taCenter);
+        EXPECT_EQ(status->Panels(2)->Bevel(), pbRaised);
+        auto* simple = form->findChild<TXStatusBar*>(u"Simple"_qs);
+        ASSERT_TRUE(simple);
+        EXPECT_FALSE(simple->SizeGrip());
+        EXPECT_TRUE(status->SizeGrip());
         auto* roll = form->findChild<TXPScrollBox*>(u"Roll"_qs);
         ASSERT_TRUE(roll);
         EXPECT_EQ(roll->grab().toImage().pixelColor(roll->width() / 2, roll->height() / 2), QColor(Qt::cyan));

@@ -555,6 +555,7 @@ void RegisterGroupsAndPanels() {
     Control(&TXStatusBar_Class, &Make<TXStatusBar>);
     BoolProperty<TXStatusBar>(&TXStatusBar_Class, "SimplePanel", &TXStatusBar::SimplePanel,
                               &TXStatusBar::SetSimplePanel);
+    BoolProperty<TXStatusBar>(&TXStatusBar_Class, "SizeGrip", &TXStatusBar::SizeGrip, &TXStatusBar::SetSizeGrip);
     PublishProperty<TXStatusBar, QString>(
         &TXStatusBar_Class, u"SimpleText"_qs, u"string"_qs, [](TXStatusBar* b) { return b->SimpleText(); },
         [](TXStatusBar* b, QString v) { b->SetSimpleText(v); });

@@ -28,6 +28,11 @@ void TXStatusPanel::SetAlignment(TAlignment Value) {
     FBar->update();
 }
 
+void TXStatusPanel::SetBevel(TStatusPanelBevel Value) {
+    FBevel = Value;
+    FBar->update();
+}
+
 void TXStatusPanel::SetInsideControl(QWidget* Value) {
     FInsideControl = Value;
     if (!Value || FBar->Designing) return;
@@ -56,6 +61,11 @@ void TXStatusBar::SetSimplePanel(bool Value) {
     // The hosts belong to the panels, which the simple bar does not show.
     for (const auto& panel : FPanels)
         if (panel->FHost) panel->FHost->setVisible(!Value);
+    update();
+}
+
+void TXStatusBar::SetSizeGrip(bool Value) {
+    FSizeGrip = Value;
     update();
 }
 
@@ -121,8 +131,10 @@ void TXStatusBar::paintEvent(QPaintEvent*) {
     }
     for (int i = 0; i < PanelCount(); ++i) {
         const QRect r = PanelRect(i).adjusted(0, 0, -2, 0);
-        if (look == vsClassic) {
-            qDrawShadePanel(&canvas, r, ClassicLookStyle()->standardPalette(), true, 1);
+        const TStatusPanelBevel bevel = FPanels[size_t(i)]->FBevel;
+        if (bevel == pbNone) {
+        } else if (look == vsClassic) {
+            qDrawShadePanel(&canvas, r, ClassicLookStyle()->standardPalette(), bevel == pbLowered, 1);
         } else {
             canvas.setPen(XPQColor(XPColors.BtnShadowColor));
             canvas.drawLine(r.topRight(), r.bottomRight());
@@ -131,5 +143,16 @@ void TXStatusBar::paintEvent(QPaintEvent*) {
         DrawSmoothText(canvas, {r.left() + 3, r.top(), r.right(), r.bottom() + 1}, FPanels[size_t(i)]->FText,
                        font(), clBtnText, FPanels[size_t(i)]->FAlignment, tlCenter, SmoothDraw() ? stSmooth : 0,
                        epEndEllipsis);
+    }
+    if (FSizeGrip) {
+        // Three diagonal pairs of lines in the bottom-right corner.
+        const int w = width(), h = height();
+        for (int k = 0; k < 3; ++k) {
+            const int d = 4 + 4 * k;
+            canvas.setPen(XPQColor(XPColors.BtnShadowColor));
+            canvas.drawLine(w - d, h - 2, w - 2, h - d);
+            canvas.setPen(Qt::white);
+            canvas.drawLine(w - d + 1, h - 2, w - 2, h - d + 1);
+        }
     }
 }

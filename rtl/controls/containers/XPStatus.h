@@ -14,6 +14,8 @@ class QLabel;
 
 class TXStatusBar;
 
+enum TStatusPanelBevel : int { pbNone, pbLowered, pbRaised };
+
 class TXStatusPanel {
 public:
     QString Text() const { return FText; }
@@ -22,6 +24,8 @@ public:
     void SetWidth(int Value);
     TAlignment Alignment() const { return FAlignment; }
     void SetAlignment(TAlignment Value);
+    TStatusPanelBevel Bevel() const { return FBevel; }
+    void SetBevel(TStatusPanelBevel Value);
     QWidget* InsideControl() const { return FInsideControl; }
     // The control moves into the panel's host and fills it; a destroyed control is
     // forgotten, the empty host stays.
@@ -37,6 +41,7 @@ private:
     QString FText;
     int FWidth = 50;
     TAlignment FAlignment = taLeftJustify;
+    TStatusPanelBevel FBevel = pbLowered;
     QPointer<QWidget> FInsideControl;
     QLabel* FHost = nullptr; // a child of the bar
 };
@@ -58,6 +63,9 @@ public:
     void SetSimplePanel(bool Value);
     QString SimpleText() const { return FSimpleText; }
     void SetSimpleText(const QString& Value);
+    // The grip drawn in the bottom-right corner.
+    bool SizeGrip() const { return FSizeGrip; }
+    void SetSizeGrip(bool Value);
     // Places the host of one panel, or of every panel with nullptr.
     void UpdatePanels(TXStatusPanel* Item = nullptr);
 
@@ -69,4 +77,5 @@ private:
     std::vector<std::unique_ptr<TXStatusPanel>> FPanels;
     bool FSimplePanel = false;
     QString FSimpleText;
+    bool FSizeGrip = true;
 };

@@ -122,6 +122,18 @@ void BindPanels() {
             return TScriptValue();
         },
         QStringLiteral("TAlignment"));
+    RegisterEnumType(QStringLiteral("TStatusPanelBevel"),
+                     {QStringLiteral("pbNone"), QStringLiteral("pbLowered"), QStringLiteral("pbRaised")});
+    RegisterProperty(
+        &TXStatusPanel_Class, QStringLiteral("Bevel"),
+        [](TScriptable* self, TClass, TScriptArgs) { return TScriptValue(int64_t{PanelOf(self).Bevel()}); },
+        [](TScriptable* self, TClass, TScriptArgs args) {
+            const int32_t v = TScriptType<int32_t>::FromValue(args[0]);
+            if (v < pbNone || v > pbRaised) throw EScriptError(QStringLiteral("Invalid bevel %1").arg(v));
+            PanelOf(self).SetBevel(static_cast<TStatusPanelBevel>(v));
+            return TScriptValue();
+        },
+        QStringLiteral("TStatusPanelBevel"));
     // The control the panel holds: any control of the form; nil only forgets it.
     RegisterProperty(
         &TXStatusPanel_Class, QStringLiteral("InsideControl"),
