@@ -129,12 +129,6 @@ const char* const cJs = R"(function Main() {
 }
 )";
 
-QWidget* FormCaptioned(const QString& ACaption) {
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->windowTitle() == ACaption) return window;
-    return nullptr;
-}
-
 } // namespace
 
 // Each language reads the stops the form file gave (clLime first), inserts a red stop between
@@ -162,7 +156,7 @@ TEST(HostScriptGradients, AScriptOfEachLanguageChangesAProgressBarsOwnGradient) 
         const QStringList shown = boxes.Take();
         ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
         EXPECT_EQ(shown[0].toStdString(), expected);
-        QWidget* form = FormCaptioned(QLatin1String(module));
+        QWidget* form = WindowTitled(QLatin1String(module));
         ASSERT_TRUE(form);
         auto* bar = form->findChild<QWidget*>(u"Bar"_qs);
         ASSERT_TRUE(bar);

@@ -209,6 +209,13 @@ inline QString Read(const QString& APath) {
     return QString::fromUtf8(file.readAll()).trimmed();
 }
 
+// The top-level window of that title, shown or not.
+inline QWidget* WindowTitled(const QString& ATitle) {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->windowTitle() == ATitle) return window;
+    return nullptr;
+}
+
 inline QWidget* VisibleWindow(const QString& ATitle) {
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->isVisible() && window->windowTitle() == ATitle) return window;

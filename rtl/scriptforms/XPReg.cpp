@@ -427,6 +427,8 @@ void RegisterButtons() {
         });
     BoolProperty<TXPPanel>(&TXPPanel_Class, "DrawLines", &TXPPanel::DrawLines, &TXPPanel::SetDrawLines);
     BoolProperty<TXPPanel>(&TXPPanel_Class, "ShowTab", &TXPPanel::ShowTab, &TXPPanel::SetShowTab);
+    // The panel paints its own face colour, not the palette's.
+    FieldProperty<TXPPanel, TColor>(&TXPPanel_Class, "Color", "TColor", &TXPPanel::Color);
     TComponentClassInfo& scrollBox = Control(
         &TXPScrollBox_Class, [](QObject* p) { return new TXPScrollBox(qobject_cast<QWidget*>(p)); },
         [](TComponentAdapter& a, QObject* o) {
@@ -447,6 +449,16 @@ void RegisterButtons() {
         [](TXPScrollBox* b, uint32_t v) { b->SetScrollDelay(v); });
     FieldProperty<TXPScrollBox, bool>(&TXPScrollBox_Class, "Transparent", "Boolean",
                                       &TXPScrollBox::Transparent);
+    FieldProperty<TXPScrollBox, TColor>(&TXPScrollBox_Class, "Color", "TColor", &TXPScrollBox::Color);
+    RegisterEnumType(u"TBorderStyle"_qs, {u"bsNone"_qs, u"bsSingle"_qs});
+    PublishProperty<TXPScrollBox, int32_t>(
+        &TXPScrollBox_Class, u"BorderStyle"_qs, u"TBorderStyle"_qs,
+        [](TXPScrollBox* b) { return int32_t(b->BorderSingle); },
+        [](TXPScrollBox* b, int32_t v) {
+            if (v < 0 || v > 1) throw EScriptError(QStringLiteral("Invalid border style %1").arg(v));
+            b->BorderSingle = v == 1;
+            b->update();
+        });
     Control(&TXPScrollUpButton_Class);
     Control(&TXPScrollDownButton_Class);
     Control(&TXPMultiButton_Class, &Make<TXPMultiButton>, [](TComponentAdapter& a, QObject* o) {
@@ -556,6 +568,12 @@ void RegisterGroupsAndPanels() {
                              &TXPExtPanel::SetBorderWidth);
     RegisterExtPanelLooks();
     Control(&TXStatusBar_Class, &Make<TXStatusBar>);
+    BoolProperty<TXStatusBar>(&TXStatusBar_Class, "SimplePanel", &TXStatusBar::SimplePanel,
+                              &TXStatusBar::SetSimplePanel);
+    BoolProperty<TXStatusBar>(&TXStatusBar_Class, "SizeGrip", &TXStatusBar::SizeGrip, &TXStatusBar::SetSizeGrip);
+    PublishProperty<TXStatusBar, QString>(
+        &TXStatusBar_Class, u"SimpleText"_qs, u"string"_qs, [](TXStatusBar* b) { return b->SimpleText(); },
+        [](TXStatusBar* b, QString v) { b->SetSimpleText(v); });
     ItemsProperty<TXStatusBar>(
         &TXStatusBar_Class, "PanelTexts",
         [](TXStatusBar* b) {
@@ -664,7 +682,8 @@ void RegisterRanges() {
     PublishEvent(&TXPTrackBar_Class, u"OnChange"_qs, u"TNotifyEvent"_qs);
     for (auto [name, field] :
          {std::pair{"Frequency", &TXPTrackBar::Frequency}, std::pair{"LineSize", &TXPTrackBar::LineSize},
-          std::pair{"PageSize", &TXPTrackBar::PageSize}})
+          std::pair{"PageSize", &TXPTrackBar::PageSize}, std::pair{"SelStart", &TXPTrackBar::SelStart},
+          std::pair{"SelEnd", &TXPTrackBar::SelEnd}})
         FieldProperty<TXPTrackBar, int>(&TXPTrackBar_Class, name, "Integer", field);
     FieldProperty<TXPTrackBar, bool>(&TXPTrackBar_Class, "SliderVisible", "Boolean",
                                      &TXPTrackBar::SliderVisible);

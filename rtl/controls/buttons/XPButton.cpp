@@ -247,7 +247,7 @@ void TXPScrollBox::resizeEvent(QResizeEvent* Event) {
 
 void TXPScrollBox::paintEvent(QPaintEvent*) {
     QPainter canvas(this);
-    if (!Transparent) canvas.fillRect(rect(), Qt::white);
+    if (!Transparent) canvas.fillRect(rect(), XPQColor(Color));
     if (BorderSingle) qDrawShadePanel(&canvas, rect(), palette(), true, 1);
 }
 

@@ -92,6 +92,7 @@ public:
     // A sunken single border, and a white face unless Transparent.
     bool BorderSingle = true;
     bool Transparent = false;
+    TColor Color = clWhite;
     TXPScrollArrowButton* UpButton() const { return FUpButton; }
     TXPScrollArrowButton* DownButton() const { return FDownButton; }
 

@@ -22,6 +22,17 @@ void TXStatusPanel::SetWidth(int Value) {
     FBar->update();
 }
 
+void TXStatusPanel::SetAlignment(TAlignment Value) {
+    FAlignment = Value;
+    FBar->UpdatePanels(this);
+    FBar->update();
+}
+
+void TXStatusPanel::SetBevel(TStatusPanelBevel Value) {
+    FBevel = Value;
+    FBar->update();
+}
+
 void TXStatusPanel::SetInsideControl(QWidget* Value) {
     FInsideControl = Value;
     if (!Value || FBar->Designing) return;
@@ -44,6 +55,24 @@ TXStatusBar::TXStatusBar(QWidget* Parent)
 }
 
 TXStatusBar::~TXStatusBar() = default;
+
+void TXStatusBar::SetSimplePanel(bool Value) {
+    FSimplePanel = Value;
+    // The hosts belong to the panels, which the simple bar does not show.
+    for (const auto& panel : FPanels)
+        if (panel->FHost) panel->FHost->setVisible(!Value);
+    update();
+}
+
+void TXStatusBar::SetSizeGrip(bool Value) {
+    FSizeGrip = Value;
+    update();
+}
+
+void TXStatusBar::SetSimpleText(const QString& Value) {
+    FSimpleText = Value;
+    update();
+}
 
 TXStatusPanel* TXStatusBar::AddPanel(int Width, const QString& Text) {
     FPanels.push_back(std::unique_ptr<TXStatusPanel>(new TXStatusPanel(this)));
@@ -95,17 +124,35 @@ void TXStatusBar::paintEvent(QPaintEvent*) {
     QPainter canvas(this);
     const TXPVisualStyle look = GetCurrentVisualStyle();
     canvas.fillRect(rect(), XPQColor(XPColors.BtnFaceColor));
+    if (FSimplePanel) {
+        DrawSmoothText(canvas, {3, 2, width(), height()}, FSimpleText, font(), clBtnText, taLeftJustify, tlCenter,
+                       SmoothDraw() ? stSmooth : 0, epEndEllipsis);
+        return;
+    }
     for (int i = 0; i < PanelCount(); ++i) {
         const QRect r = PanelRect(i).adjusted(0, 0, -2, 0);
-        if (look == vsClassic) {
-            qDrawShadePanel(&canvas, r, ClassicLookStyle()->standardPalette(), true, 1);
+        const TStatusPanelBevel bevel = FPanels[size_t(i)]->FBevel;
+        if (bevel == pbNone) {
+        } else if (look == vsClassic) {
+            qDrawShadePanel(&canvas, r, ClassicLookStyle()->standardPalette(), bevel == pbLowered, 1);
         } else {
             canvas.setPen(XPQColor(XPColors.BtnShadowColor));
             canvas.drawLine(r.topRight(), r.bottomRight());
         }
         if (FPanels[size_t(i)]->FHost) continue;
         DrawSmoothText(canvas, {r.left() + 3, r.top(), r.right(), r.bottom() + 1}, FPanels[size_t(i)]->FText,
-                       font(), clBtnText, taLeftJustify, tlCenter, SmoothDraw() ? stSmooth : 0,
+                       font(), clBtnText, FPanels[size_t(i)]->FAlignment, tlCenter, SmoothDraw() ? stSmooth : 0,
                        epEndEllipsis);
+    }
+    if (FSizeGrip) {
+        // Three diagonal pairs of lines in the bottom-right corner.
+        const int w = width(), h = height();
+        for (int k = 0; k < 3; ++k) {
+            const int d = 4 + 4 * k;
+            canvas.setPen(XPQColor(XPColors.BtnShadowColor));
+            canvas.drawLine(w - d, h - 2, w - 2, h - d);
+            canvas.setPen(Qt::white);
+            canvas.drawLine(w - d + 1, h - 2, w - 2, h - d + 1);
+        }
     }
 }

@@ -8,10 +8,13 @@
 #include <QPointer>
 
 #include "rtl/controls/base/XPControls.h"
+#include "rtl/util/RT_Colors.h"
 
 class QLabel;
 
 class TXStatusBar;
+
+enum TStatusPanelBevel : int { pbNone, pbLowered, pbRaised };
 
 class TXStatusPanel {
 public:
@@ -19,6 +22,10 @@ public:
     void SetText(const QString& Value);
     int Width() const { return FWidth; }
     void SetWidth(int Value);
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment Value);
+    TStatusPanelBevel Bevel() const { return FBevel; }
+    void SetBevel(TStatusPanelBevel Value);
     QWidget* InsideControl() const { return FInsideControl; }
     // The control moves into the panel's host and fills it; a destroyed control is
     // forgotten, the empty host stays.
@@ -33,6 +40,8 @@ private:
     TXStatusBar* FBar;
     QString FText;
     int FWidth = 50;
+    TAlignment FAlignment = taLeftJustify;
+    TStatusPanelBevel FBevel = pbLowered;
     QPointer<QWidget> FInsideControl;
     QLabel* FHost = nullptr; // a child of the bar
 };
@@ -49,6 +58,14 @@ public:
     // Panels stand left to right at their widths; the last one takes what is left.
     QRect PanelRect(int Index) const;
     bool Designing = false;
+    // With SimplePanel the bar shows SimpleText across its width instead of its panels.
+    bool SimplePanel() const { return FSimplePanel; }
+    void SetSimplePanel(bool Value);
+    QString SimpleText() const { return FSimpleText; }
+    void SetSimpleText(const QString& Value);
+    // The grip drawn in the bottom-right corner.
+    bool SizeGrip() const { return FSizeGrip; }
+    void SetSizeGrip(bool Value);
     // Places the host of one panel, or of every panel with nullptr.
     void UpdatePanels(TXStatusPanel* Item = nullptr);
 
@@ -58,4 +75,7 @@ protected:
 
 private:
     std::vector<std::unique_ptr<TXStatusPanel>> FPanels;
+    bool FSimplePanel = false;
+    QString FSimpleText;
+    bool FSizeGrip = true;
 };

@@ -36,6 +36,9 @@ public:
     TTickMark TickMarks = tmBottomRight;
     TTickStyle TickStyle = tsAuto;
     bool SliderVisible = true;
+    // Kept for form files and scripts; the selection range is not drawn.
+    int SelStart = 0;
+    int SelEnd = 0;
     TPositionToolTip PositionToolTip = ptNone;
     TTrackBarOrientation Orientation() const { return FOrientation; }
     // A change swaps width and height.

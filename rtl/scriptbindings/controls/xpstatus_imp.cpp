@@ -61,6 +61,25 @@ TScriptValue PanelAt(TXStatusBar& Bar, int32_t Index) {
     return OwnedObjectToVariant(std::move(panel));
 }
 
+// An enumeration property of a status panel; an ordinal outside Members is refused.
+template <class E>
+void PanelEnumProperty(const char* Name, const char* Type, const QStringList& Members,
+                       E (TXStatusPanel::*Get)() const, void (TXStatusPanel::*Set)(E)) {
+    RegisterEnumType(QString::fromLatin1(Type), Members);
+    const int32_t count = int32_t(Members.size());
+    RegisterProperty(
+        &TXStatusPanel_Class, QString::fromLatin1(Name),
+        [Get](TScriptable* self, TClass, TScriptArgs) { return TScriptValue(int64_t{(PanelOf(self).*Get)()}); },
+        [Set, count, Name](TScriptable* self, TClass, TScriptArgs args) {
+            const int32_t v = TScriptType<int32_t>::FromValue(args[0]);
+            if (v < 0 || v >= count)
+                throw EScriptError(QStringLiteral("Invalid %1 %2").arg(QLatin1String(Name)).arg(v));
+            (PanelOf(self).*Set)(static_cast<E>(v));
+            return TScriptValue();
+        },
+        QString::fromLatin1(Type));
+}
+
 void BindPanels() {
     PublishObjectProperty(&TXStatusBar_Class, QStringLiteral("Panels"), QStringLiteral("TXStatusPanels"),
                           [](TComponentAdapter& a) {
@@ -110,6 +129,13 @@ void BindPanels() {
             return TScriptValue();
         },
         QStringLiteral("Integer"));
+    PanelEnumProperty<TAlignment>(
+        "Alignment", "TAlignment", {QStringLiteral("taLeftJustify"), QStringLiteral("taRightJustify"),
+                                    QStringLiteral("taCenter")},
+        &TXStatusPanel::Alignment, &TXStatusPanel::SetAlignment);
+    PanelEnumProperty<TStatusPanelBevel>(
+        "Bevel", "TStatusPanelBevel", {QStringLiteral("pbNone"), QStringLiteral("pbLowered"), QStringLiteral("pbRaised")},
+        &TXStatusPanel::Bevel, &TXStatusPanel::SetBevel);
     // The control the panel holds: any control of the form; nil only forgets it.
     RegisterProperty(
         &TXStatusPanel_Class, QStringLiteral("InsideControl"),

@@ -1,0 +1,551 @@
+// The themed controls of a script form, driven by a script of each language in the host's
+// client: the track bar clamps its position to a lowered Max (telling OnChange), keeps Max
+// when Min passes it, turns to vertical by exchanging its width and height and keeps manual
+// ticks in order; the caption-tab panel answers its hit test with and without its tab and is
+// made by the script at run time; the list-style combo box refuses a text that is not an
+// item; the check-box set batches nested updates; a status panel forgets the control freed
+// inside it; a button forgets its freed image list; the button set reports the user's clicks.
+// The host's options are read and written from a VBScript and a JScript.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+
+#include "rackmere/tests/HostScriptSupport.h"
+#include "rtl/controls/base/XPImages.h"
+#include "rtl/controls/buttons/XPButton.h"
+#include "rtl/controls/buttons/XPButtonSet.h"
+#include "rtl/controls/containers/XPStatus.h"
+#include "rtl/controls/edits/XPCombo.h"
+#include "rtl/controls/widgets/XPTrack.h"
+#include "testing/ChildProcess.h"
+#include "testing/Screenshot.h"
+#include "testing/TestSupport.h"
+
+using namespace script_host;
+
+namespace {
+
+QString FormOf(const QString& AModule) {
+    return QStringLiteral(R"(object %1Form: T%1Form
+  Left = 0
+  Top = 0
+  Width = 360
+  Height = 220
+  Caption = '%1'
+  object Strip: TXPPanel
+    Left = 8
+    Top = 8
+    Width = 200
+    Height = 20
+    Caption = 'Tools'
+    CaptionPos = cpTop
+    DrawLines = True
+    Color = clYellow
+  end
+  object Track: TXPTrackBar
+    Left = 8
+    Top = 40
+    Width = 150
+    Height = 45
+    Max = 10
+    Position = 8
+    SelStart = 2
+    SelEnd = 6
+    TickStyle = tsManual
+    OnChange = TrackChange
+  end
+  object Combo: TXPComboBox
+    Left = 200
+    Top = 40
+    Width = 100
+    Height = 21
+    Items.Strings = (
+      'alpha'
+      'beta')
+    Style = csDropDownList
+  end
+  object Boxes: TXPCheckBoxesControl
+    Left = 60
+    Top = 90
+    Width = 180
+    Height = 40
+  end
+  object Images1: TXPImageList
+  end
+  object Pic: TXPButtonEx
+    Left = 200
+    Top = 70
+    Width = 100
+    Height = 24
+    Caption = 'Pic'
+    Images = Images1
+  end
+  object Choices: TXPMultiButton
+    Left = 200
+    Top = 100
+    Width = 100
+    Height = 25
+    Captions.Strings = (
+      'One'
+      'Two'
+      'Three')
+    OnButtonClick = ChoicesClick
+  end
+  object Counter: TXPEdit
+    Left = 200
+    Top = 130
+    Width = 60
+    Height = 21
+    Text = '7'
+  end
+  object Roll: TXPScrollBox
+    Left = 270
+    Top = 130
+    Width = 60
+    Height = 30
+    BorderStyle = bsNone
+    Color = clAqua
+  end
+  object Simple: TXStatusBar
+    Left = 60
+    Top = 150
+    Width = 160
+    Height = 18
+    SimplePanel = True
+    SimpleText = 'One text'
+    SizeGrip = False
+    Panels = <
+      item
+        Text = 'Hidden'
+      end>
+  end
+  object Status: TXStatusBar
+    Left = 0
+    Top = 170
+    Width = 352
+    Height = 22
+    Panels = <
+      item
+        Text = 'Ready'
+        Width = 120
+      end
+      item
+        Text = 'Count'
+        Width = 80
+      end
+      item
+        Text = 'Right'
+        Alignment = taRightJustify
+        Bevel = pbRaised
+      end>
+  end
+end
+)")
+        .arg(AModule);
+}
+
+const char* const cPas = R"(var Changes;
+
+procedure TrackChange(Sender);
+begin
+  Changes := Changes + 1;
+end;
+
+procedure ChoicesClick(Sender, Index);
+begin
+  SlidePasForm.Status.Panels[0].Text := SlidePasForm.Status.Panels[0].Text + IntToStr(Index);
+end;
+
+function B(X);
+begin
+  if X then Result := 'T' else Result := 'F';
+end;
+
+procedure Main;
+var R, T, P, S, C, X;
+begin
+  Changes := 0;
+  R := '';
+  try
+    T := SlidePasForm.Track;
+    T.Max := 5;
+    R := 'max ' + IntToStr(T.Position) + ' ' + IntToStr(Changes);
+    T.Min := 7;
+    R := R + ' over ' + IntToStr(T.Position) + ' ' + IntToStr(Changes);
+    T.Min := 0;
+    T.Orientation := trVertical;
+    R := R + ' turned ' + IntToStr(T.Width) + 'x' + IntToStr(T.Height);
+    T.SetTick(4);
+    T.SetTick(1);
+    T.DoChange;
+    T.SelEnd := 4;
+    R := R + ' changes ' + IntToStr(Changes) + ' sel ' + IntToStr(T.SelStart) + '-' + IntToStr(T.SelEnd);
+    S := SlidePasForm.Strip;
+    R := R + ' tab ' + B(S.IsPointOnCaptionText(20, 10)) + B(S.IsPointOnCaptionText(4, 3)) +
+         B(S.IsPointOnCaptionText(150, 10));
+    S.ShowTab := False;
+    R := R + ' plain ' + B(S.IsPointOnCaptionText(20, 10)) + B(S.IsPointOnCaptionText(4, 3)) +
+         B(S.IsPointOnCaptionText(150, 10));
+    S.ShowTab := True;
+    P := TXPPanel.Create(SlidePasForm);
+    P.Name := 'Made';
+    P.Caption := 'Made';
+    P.Left := 60;
+    P.Top := 128;
+    R := R + ' made ' + B(P.ShowTab) + B(P.DrawLines) + IntToStr(P.CaptionPos);
+    P.CaptionPos := cpLeft;
+    C := SlidePasForm.Combo;
+    C.DropDownCount := 0;
+    C.Text := 'beta';
+    R := R + ' combo ' + IntToStr(C.DropDownCount) + ' ' + IntToStr(C.ItemIndex);
+    C.Text := 'nope';
+    R := R + ' ' + IntToStr(C.ItemIndex) + ' [' + C.Text + ']';
+    X := SlidePasForm.Boxes;
+    X.BeginUpdate;
+    X.BeginUpdate;
+    X.Items.Add.Caption := 'One';
+    X.Items.Add.Caption := 'Two';
+    X.EndUpdate;
+    X.CBEnabled[-1] := True;
+    X.CBEnabled[1] := False;
+    R := R + ' boxes ' + IntToStr(X.Items.Count) + B(X.CBEnabled[-1]) + B(X.CBEnabled[0]) + B(X.CBEnabled[1]);
+    X.EndUpdate;
+    X := SlidePasForm.Status.Panels;
+    X[1].InsideControl := SlidePasForm.Counter;
+    R := R + ' inside ' + X[1].InsideControl.Name;
+    SlidePasForm.Counter.Free;
+    R := R + ' ' + B(X[1].InsideControl = nil);
+    X[0].Text := '';
+    SlidePasForm.Images1.Free;
+    R := R + ' images ' + B(SlidePasForm.Pic.Images = nil) + ' border ' + IntToStr(SlidePasForm.Roll.BorderStyle);
+    SlidePasForm.Roll.BorderStyle := bsSingle;
+    SetFrameButtonColors(SlidePasForm.Pic);
+    R := R + IntToStr(SlidePasForm.Roll.BorderStyle) + ' align ' + IntToStr(X[2].Alignment);
+    X[2].Alignment := taCenter;
+    SlidePasForm.Simple.SimpleText := SlidePasForm.Simple.SimpleText + ' only';
+    R := R + ' simple ' + B(SlidePasForm.Simple.SimplePanel) + ' ' + SlidePasForm.Simple.SimpleText;
+  except
+    R := 'error: ' + ExceptionMessage + ' after ' + R;
+  end;
+  ShowInfo(R, 'pas');
+end;
+)";
+
+const char* const cVbs = "Dim Changes\r\n"
+                         "Sub TrackChange(Sender)\r\n"
+                         "  Changes = Changes + 1\r\n"
+                         "End Sub\r\n"
+                         "Sub ChoicesClick(Sender, Index)\r\n"
+                         "  SlideVbsForm.Status.Panels.Items(0).Text = SlideVbsForm.Status.Panels.Items(0).Text & Index\r\n"
+                         "End Sub\r\n"
+                         "Function B(X)\r\n"
+                         "  If X Then B = \"T\" Else B = \"F\"\r\n"
+                         "End Function\r\n"
+                         "Sub Main\r\n"
+                         "  Changes = 0\r\n"
+                         "  Set T = SlideVbsForm.Track\r\n"
+                         "  T.Max = 5\r\n"
+                         "  r = \"max \" & T.Position & \" \" & Changes\r\n"
+                         "  T.Min = 7\r\n"
+                         "  r = r & \" over \" & T.Position & \" \" & Changes\r\n"
+                         "  T.Min = 0\r\n"
+                         "  T.Orientation = trVertical\r\n"
+                         "  r = r & \" turned \" & T.Width & \"x\" & T.Height\r\n"
+                         "  T.SetTick 4\r\n"
+                         "  T.SetTick 1\r\n"
+                         "  T.DoChange\r\n"
+                         "  T.SelEnd = 4\r\n"
+                         "  r = r & \" changes \" & Changes & \" sel \" & T.SelStart & \"-\" & T.SelEnd\r\n"
+                         "  Set S = SlideVbsForm.Strip\r\n"
+                         "  r = r & \" tab \" & B(S.IsPointOnCaptionText(20, 10)) & B(S.IsPointOnCaptionText(4, 3)) & "
+                         "B(S.IsPointOnCaptionText(150, 10))\r\n"
+                         "  S.ShowTab = False\r\n"
+                         "  r = r & \" plain \" & B(S.IsPointOnCaptionText(20, 10)) & B(S.IsPointOnCaptionText(4, 3)) & "
+                         "B(S.IsPointOnCaptionText(150, 10))\r\n"
+                         "  S.ShowTab = True\r\n"
+                         "  Set P = TXPPanel.Create(SlideVbsForm)\r\n"
+                         "  P.Name = \"Made\"\r\n"
+                         "  P.Caption = \"Made\"\r\n"
+                         "  P.Left = 60\r\n"
+                         "  P.Top = 128\r\n"
+                         "  r = r & \" made \" & B(P.ShowTab) & B(P.DrawLines) & P.CaptionPos\r\n"
+                         "  P.CaptionPos = cpLeft\r\n"
+                         "  Set C = SlideVbsForm.Combo\r\n"
+                         "  C.DropDownCount = 0\r\n"
+                         "  C.Text = \"beta\"\r\n"
+                         "  r = r & \" combo \" & C.DropDownCount & \" \" & C.ItemIndex\r\n"
+                         "  C.Text = \"nope\"\r\n"
+                         "  r = r & \" \" & C.ItemIndex & \" [\" & C.Text & \"]\"\r\n"
+                         "  Set X = SlideVbsForm.Boxes\r\n"
+                         "  X.BeginUpdate\r\n"
+                         "  X.BeginUpdate\r\n"
+                         "  X.Items.Add.Caption = \"One\"\r\n"
+                         "  X.Items.Add.Caption = \"Two\"\r\n"
+                         "  X.EndUpdate\r\n"
+                         "  X.CBEnabled(-1) = True\r\n"
+                         "  X.CBEnabled(1) = False\r\n"
+                         "  r = r & \" boxes \" & X.Items.Count & B(X.CBEnabled(-1)) & B(X.CBEnabled(0)) & B(X.CBEnabled(1))\r\n"
+                         "  X.EndUpdate\r\n"
+                         "  Set X = SlideVbsForm.Status.Panels\r\n"
+                         "  Set X.Items(1).InsideControl = SlideVbsForm.Counter\r\n"
+                         "  r = r & \" inside \" & X.Items(1).InsideControl.Name\r\n"
+                         "  SlideVbsForm.Counter.Free\r\n"
+                         "  r = r & \" \" & B(X.Items(1).InsideControl Is Nothing)\r\n"
+                         "  X.Items(0).Text = \"\"\r\n"
+                         "  SlideVbsForm.Images1.Free\r\n"
+                         "  r = r & \" images \" & B(SlideVbsForm.Pic.Images Is Nothing) & \" border \" & SlideVbsForm.Roll.BorderStyle\r\n"
+                         "  SlideVbsForm.Roll.BorderStyle = bsSingle\r\n"
+                         "  SetFrameButtonColors SlideVbsForm.Pic\r\n"
+                         "  r = r & SlideVbsForm.Roll.BorderStyle & \" align \" & X.Items(2).Alignment\r\n"
+                         "  X.Items(2).Alignment = taCenter\r\n"
+                         "  SlideVbsForm.Simple.SimpleText = SlideVbsForm.Simple.SimpleText & \" only\"\r\n"
+                         "  r = r & \" simple \" & B(SlideVbsForm.Simple.SimplePanel) & \" \" & SlideVbsForm.Simple.SimpleText\r\n"
+                         "  ShowInfo r, \"vbs\"\r\n"
+                         "End Sub\r\n";
+
+const char* const cJs = R"(var Changes = 0;
+
+function TrackChange(Sender) {
+  Changes++;
+}
+
+function ChoicesClick(Sender, Index) {
+  SlideJsForm.Status.Panels.Items(0).Text = SlideJsForm.Status.Panels.Items(0).Text + Index;
+}
+
+function B(X) {
+  return X ? 'T' : 'F';
+}
+
+function Main() {
+  var r = '';
+  try {
+    var T = SlideJsForm.Track;
+    T.Max = 5;
+    r = 'max ' + T.Position + ' ' + Changes;
+    T.Min = 7;
+    r += ' over ' + T.Position + ' ' + Changes;
+    T.Min = 0;
+    T.Orientation = trVertical;
+    r += ' turned ' + T.Width + 'x' + T.Height;
+    T.SetTick(4);
+    T.SetTick(1);
+    T.DoChange();
+    T.SelEnd = 4;
+    r += ' changes ' + Changes + ' sel ' + T.SelStart + '-' + T.SelEnd;
+    var S = SlideJsForm.Strip;
+    r += ' tab ' + B(S.IsPointOnCaptionText(20, 10)) + B(S.IsPointOnCaptionText(4, 3)) +
+         B(S.IsPointOnCaptionText(150, 10));
+    S.ShowTab = false;
+    r += ' plain ' + B(S.IsPointOnCaptionText(20, 10)) + B(S.IsPointOnCaptionText(4, 3)) +
+         B(S.IsPointOnCaptionText(150, 10));
+    S.ShowTab = true;
+    var P = TXPPanel.Create(SlideJsForm);
+    P.Name = 'Made';
+    P.Caption = 'Made';
+    P.Left = 60;
+    P.Top = 128;
+    r += ' made ' + B(P.ShowTab) + B(P.DrawLines) + P.CaptionPos;
+    P.CaptionPos = cpLeft;
+    var C = SlideJsForm.Combo;
+    C.DropDownCount = 0;
+    C.Text = 'beta';
+    r += ' combo ' + C.DropDownCount + ' ' + C.ItemIndex;
+    C.Text = 'nope';
+    r += ' ' + C.ItemIndex + ' [' + C.Text + ']';
+    var X = SlideJsForm.Boxes;
+    X.BeginUpdate();
+    X.BeginUpdate();
+    X.Items.Add().Caption = 'One';
+    X.Items.Add().Caption = 'Two';
+    X.EndUpdate();
+    // Script indexes are read calls here: the item's own Enabled writes.
+    X.Items(1).Enabled = false;
+    r += ' boxes ' + X.Items.Count + B(X.CBEnabled(-1)) + B(X.CBEnabled(0)) + B(X.CBEnabled(1));
+    X.EndUpdate();
+    X = SlideJsForm.Status.Panels;
+    X.Items(1).InsideControl = SlideJsForm.Counter;
+    r += ' inside ' + X.Items(1).InsideControl.Name;
+    SlideJsForm.Counter.Free();
+    r += ' ' + B(X.Items(1).InsideControl == null);
+    X.Items(0).Text = '';
+    SlideJsForm.Images1.Free();
+    r += ' images ' + B(SlideJsForm.Pic.Images == null) + ' border ' + SlideJsForm.Roll.BorderStyle;
+    SlideJsForm.Roll.BorderStyle = bsSingle;
+    SetFrameButtonColors(SlideJsForm.Pic);
+    r += SlideJsForm.Roll.BorderStyle + ' align ' + X.Items(2).Alignment;
+    X.Items(2).Alignment = taCenter;
+    SlideJsForm.Simple.SimpleText = SlideJsForm.Simple.SimpleText + ' only';
+    r += ' simple ' + B(SlideJsForm.Simple.SimplePanel) + ' ' + SlideJsForm.Simple.SimpleText;
+  } catch (e) {
+    r = 'error: ' + e.message + ' after ' + r;
+  }
+  ShowInfo(r, 'js');
+}
+)";
+
+} // namespace
+
+// Position 8 falls to the lowered Max 5 with one OnChange; Min 7 above Max leaves it at 5
+// without another; the 150 x 45 bar turns into 45 x 150; DoChange tells OnChange once more.
+// The tab's hit polygon holds (20, 10) but not the corner (4, 3) outside its slanted side;
+// without the tab the plain caption rectangle holds both; (150, 10) lies beside the caption
+// either way. A panel the script makes has its tab, no lines and its caption on top. The
+// list-style combo box takes "beta" as item 1 and refuses "nope" with an empty text.
+TEST(HostScriptSliderPanel, AScriptOfEachLanguageDrivesTheTrackBarPanelAndComboOfItsForm) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    const QString dir = testing_support::MakeTempDir(QStringLiteral("script slider panel"));
+    const QString pas = Write(dir + QStringLiteral("/SlidePas.pas"), QString::fromUtf8(cPas));
+    const QString vbs = Write(dir + QStringLiteral("/SlideVbs.vbs"), QString::fromUtf8(cVbs));
+    const QString js = Write(dir + QStringLiteral("/SlideJs.js"), QString::fromUtf8(cJs));
+    for (const char* module : {"SlidePas", "SlideVbs", "SlideJs"})
+        Write(dir + u'/' + QLatin1String(module) + QStringLiteral(".dfm"), FormOf(QLatin1String(module)));
+    TBoxReader boxes;
+    THostWithScripts host;
+    host.Workspace->AddProject(dir + QStringLiteral("/Slides.prjscr"), {pas, vbs, js});
+    const std::string expected = "max 5 1 over 5 1 turned 45x150 changes 2 sel 2-4 tab TFF plain TTF made TF0 combo 1 1 -1 [] "
+                               "boxes 2FTF inside Counter T images T border 01 align 1 simple T One text only";
+    for (const char* module : {"SlidePas", "SlideVbs", "SlideJs"}) {
+        SCOPED_TRACE(module);
+        host.Send("Quillrun:RunScript", QStringLiteral("ProcName=%1>Main").arg(QLatin1String(module)));
+        const QStringList shown = boxes.Take();
+        ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+        EXPECT_EQ(shown[0].toStdString(), expected);
+        QWidget* form = WindowTitled(QLatin1String(module));
+        ASSERT_TRUE(form);
+        form->show();
+        auto* track = form->findChild<TXPTrackBar*>(u"Track"_qs);
+        auto* strip = form->findChild<TXPPanel*>(u"Strip"_qs);
+        auto* made = form->findChild<TXPPanel*>(u"Made"_qs);
+        ASSERT_TRUE(track && strip && made);
+        EXPECT_EQ(track->Ticks(), (std::vector<int>{1, 4}));
+        EXPECT_EQ(track->size(), QSize(45, 150));
+        EXPECT_EQ(made->parentWidget(), form);
+        EXPECT_EQ(made->CaptionPos(), cpLeft);
+        // The four grey lines run beside the tab to three pixels before the right edge.
+        const QImage face = strip->grab().toImage();
+        for (int y : {5, 7, 9, 11})
+            EXPECT_EQ(face.pixelColor(strip->width() - 4, y), QColor(0xA0, 0xA0, 0xA0)) << y;
+        EXPECT_EQ(face.pixelColor(strip->width() - 4, 6), QColor(Qt::yellow)) << "the form file's face colour";
+        // Three buttons over 100 pixels: 34, 33 and 33 wide. A press on the first released
+        // on the third reports the third; a release beside every button reports nothing; a
+        // double click on the second reports it twice.
+        auto* choices = form->findChild<TXPMultiButton*>(u"Choices"_qs);
+        auto* status = form->findChild<TXStatusBar*>(u"Status"_qs);
+        ASSERT_TRUE(choices && status);
+        EXPECT_EQ(choices->GetButtonRect(0), QRect(0, 0, 34, 25));
+        EXPECT_EQ(choices->GetButtonRect(1), QRect(34, 0, 33, 25));
+        EXPECT_EQ(choices->GetButtonRect(2), QRect(67, 0, 33, 25));
+        QTest::mousePress(choices, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseRelease(choices, Qt::LeftButton, {}, QPoint(90, 10));
+        QTest::mousePress(choices, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseRelease(choices, Qt::LeftButton, {}, QPoint(140, 10));
+        // As the window system hands a widget a double click: press, release, double
+        // click (in place of the second press), release.
+        QTest::mouseClick(choices, Qt::LeftButton, {}, QPoint(50, 10));
+        QTest::mouseDClick(choices, Qt::LeftButton, {}, QPoint(50, 10));
+        QTest::mouseRelease(choices, Qt::LeftButton, {}, QPoint(50, 10));
+        EXPECT_EQ(status->Panels(0)->Text().toStdString(), "211") << boxes.Take().join(u'\n').toStdString();
+        // The flat frame scheme the script gave the image button.
+        auto* pic = form->findChild<TXPButtonEx*>(u"Pic"_qs);
+        ASSERT_TRUE(pic);
+        EXPECT_EQ(pic->FrameColor, DarkenColor(clBtnFace, 30));
+        EXPECT_EQ(pic->HotColor, LightenColor(LightenColor(clBtnFace, 10), 10));
+        // The panel the script emptied left its control's host in place, empty.
+        ASSERT_TRUE(status->Panels(1)->Host());
+        EXPECT_EQ(status->Panels(1)->InsideControl(), nullptr);
+        EXPECT_EQ(status->Panels(2)->Alignment(), taCenter);
+        EXPECT_EQ(status->Panels(2)->Bevel(), pbRaised);
+        auto* simple = form->findChild<TXStatusBar*>(u"Simple"_qs);
+        ASSERT_TRUE(simple);
+        EXPECT_FALSE(simple->SizeGrip());
+        EXPECT_TRUE(status->SizeGrip());
+        auto* roll = form->findChild<TXPScrollBox*>(u"Roll"_qs);
+        ASSERT_TRUE(roll);
+        EXPECT_EQ(roll->grab().toImage().pixelColor(roll->width() / 2, roll->height() / 2), QColor(Qt::cyan));
+        SaveScreenshot(*form, u"script-form-slider-panel-"_qs + QString::fromLatin1(module).mid(5).toLower());
+    }
+}
+
+namespace {
+
+const char* const cOptionsVbs =
+    "Function B(X)\r\n"
+    "  If X Then B = \"T\" Else B = \"F\"\r\n"
+    "End Function\r\n"
+    "Sub Main\r\n"
+    "  Set M = Client.GetOptionsManager\r\n"
+    "  Set W = M.GetOptionsWriter(\"SampledOptionsVbs\")\r\n"
+    "  W.WriteBoolean \"S\", \"On\", True\r\n"
+    "  W.WriteDouble \"S\", \"Ratio\", 2.5\r\n"
+    "  W.WriteInteger \"S\", \"Count\", 7\r\n"
+    "  W.WriteString \"S\", \"Word\", \"yes\"\r\n"
+    "  W.WriteString \"S\", \"Caps\", \"TRUE\"\r\n"
+    "  Set Rd = M.GetOptionsReader(\"SampledOptionsVbs\", \"\")\r\n"
+    "  r = B(Rd.ReadBoolean(\"S\", \"On\", False)) & B(Rd.ReadBoolean(\"S\", \"Word\", True)) & "
+    "B(Rd.ReadBoolean(\"S\", \"Caps\", False)) & \" \" & Rd.ReadDouble(\"S\", \"Ratio\", 0) & \" \" & "
+    "Rd.ReadInteger(\"S\", \"Count\", 0) & \" \" & B(Rd.ValueExists(\"S\", \"Word\")) & B(Rd.ValueExists(\"S\", \"None\")) & "
+    "B(Rd.SectionExists(\"S\")) & B(M.OptionsExist(\"SampledOptionsVbs\", \"\")) & "
+    "B(M.OptionsExist(\"SampledNoneVbs\", \"#Software\\Sampled\"))\r\n"
+    "  r = r & \" [\" & Replace(Rd.ReadSection(\"S\"), vbCrLf, \",\") & \"]\"\r\n"
+    "  W.EraseSection \"S\"\r\n"
+    "  Set Rd = M.GetOptionsReader(\"SampledOptionsVbs\", \"\")\r\n"
+    "  r = r & \" \" & B(Rd.SectionExists(\"S\"))\r\n"
+    "  ShowInfo r, \"vbs\"\r\n"
+    "End Sub\r\n";
+
+const char* const cOptionsJs = R"(function B(X) {
+  return X ? 'T' : 'F';
+}
+
+function Main() {
+  var r = '';
+  try {
+    var M = Client().GetOptionsManager();
+    var W = M.GetOptionsWriter('SampledOptionsJs');
+    W.WriteBoolean('S', 'On', true);
+    W.WriteDouble('S', 'Ratio', 2.5);
+    W.WriteInteger('S', 'Count', 7);
+    W.WriteString('S', 'Word', 'yes');
+    W.WriteString('S', 'Caps', 'TRUE');
+    var R = M.GetOptionsReader('SampledOptionsJs', '');
+    r = B(R.ReadBoolean('S', 'On', false)) + B(R.ReadBoolean('S', 'Word', true)) +
+        B(R.ReadBoolean('S', 'Caps', false)) + ' ' + R.ReadDouble('S', 'Ratio', 0) + ' ' +
+        R.ReadInteger('S', 'Count', 0) + ' ' + B(R.ValueExists('S', 'Word')) + B(R.ValueExists('S', 'None')) +
+        B(R.SectionExists('S')) + B(M.OptionsExist('SampledOptionsJs', '')) +
+        B(M.OptionsExist('SampledNoneJs', '#Software\\Sampled'));
+    r += ' [' + R.ReadSection('S').split('\r\n').join(',') + ']';
+    W.EraseSection('S');
+    R = M.GetOptionsReader('SampledOptionsJs', '');
+    r += ' ' + B(R.SectionExists('S'));
+  } catch (e) {
+    r = 'error: ' + e.message + ' after ' + r;
+  }
+  ShowInfo(r, 'js');
+}
+)";
+
+} // namespace
+
+// A VBScript and a JScript of a script project reach the host's options through Client:
+// a Boolean written reads back; "yes" gives the default and "TRUE" reads as true; the
+// double, the integer and the section's key names come back; a group with a "#" location
+// and no settings has no options (no file of that name); an erased section is gone.
+TEST(HostScriptSliderPanel, AVBScriptAndAJScriptReadAndWriteTheHostsOptions) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    const QString dir = testing_support::MakeTempDir(QStringLiteral("script options"));
+    const QString vbs = Write(dir + QStringLiteral("/OptVbs.vbs"), QString::fromUtf8(cOptionsVbs));
+    const QString js = Write(dir + QStringLiteral("/OptJs.js"), QString::fromUtf8(cOptionsJs));
+    TBoxReader boxes;
+    THostWithScripts host;
+    host.Workspace->AddProject(dir + QStringLiteral("/Options.prjscr"), {vbs, js});
+    for (const char* module : {"OptVbs", "OptJs"}) {
+        SCOPED_TRACE(module);
+        host.Send("Quillrun:RunScript", QStringLiteral("ProcName=%1>Main").arg(QLatin1String(module)));
+        const QStringList shown = boxes.Take();
+        ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+        EXPECT_EQ(shown[0].toStdString(), "TTT 2.5 7 TFTTF [On,Ratio,Count,Word,Caps,] F");
+    }
+}
