@@ -138,25 +138,16 @@ const char* const cJs = R"(function Main() {
 // position past 100 is refused. The bar repaints with the new stops: red halfway along it.
 TEST(HostScriptGradients, AScriptOfEachLanguageChangesAProgressBarsOwnGradient) {
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
-    const QString dir = testing_support::MakeTempDir(QStringLiteral("script gradients"));
-    const QString pas = Write(dir + QStringLiteral("/GradPas.pas"), QString::fromUtf8(cPas));
-    const QString vbs = Write(dir + QStringLiteral("/GradVbs.vbs"), QString::fromUtf8(cVbs));
-    const QString js = Write(dir + QStringLiteral("/GradJs.js"), QString::fromUtf8(cJs));
-    for (const char* module : {"GradPas", "GradVbs", "GradJs"})
-        Write(dir + u'/' + QLatin1String(module) + QStringLiteral(".dfm"), FormOf(QLatin1String(module)));
-    TBoxReader boxes;
-    THostWithScripts host;
-    host.Workspace->AddProject(dir + QStringLiteral("/Gradients.prjscr"), {pas, vbs, js});
+    TThreeLanguageRun run(u"script gradients"_qs, u"Grad"_qs, cPas, cVbs, cJs, FormOf);
     // clLime, clBlue, clRed, clYellow and clWhite as TColor values ($00BBGGRR).
     const std::string expected =
         "read 2 65280 0=16711680 50=255 100=65535 at 2 kept 3 inactive 2 16777215 refused";
-    for (const char* module : {"GradPas", "GradVbs", "GradJs"}) {
-        SCOPED_TRACE(module);
-        host.Send("Quillrun:RunScript", QStringLiteral("ProcName=%1>Main").arg(QLatin1String(module)));
-        const QStringList shown = boxes.Take();
+    for (const QString& module : run.Modules) {
+        SCOPED_TRACE(module.toStdString());
+        const QStringList shown = run.RunMain(module);
         ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
         EXPECT_EQ(shown[0].toStdString(), expected);
-        QWidget* form = WindowTitled(QLatin1String(module));
+        QWidget* form = WindowTitled(module);
         ASSERT_TRUE(form);
         auto* bar = form->findChild<QWidget*>(u"Bar"_qs);
         ASSERT_TRUE(bar);
@@ -165,6 +156,6 @@ TEST(HostScriptGradients, AScriptOfEachLanguageChangesAProgressBarsOwnGradient) 
         EXPECT_GT(middle.red(), 180) << middle.name().toStdString();
         EXPECT_LT(middle.green(), 90) << middle.name().toStdString();
         EXPECT_LT(middle.blue(), 90) << middle.name().toStdString();
-        SaveScreenshot(*form, u"script-form-progress-gradient-"_qs + QString::fromLatin1(module).mid(4).toLower());
+        SaveScreenshot(*form, u"script-form-progress-gradient-"_qs + module.mid(4).toLower());
     }
 }

@@ -396,24 +396,15 @@ function Main() {
 // list-style combo box takes "beta" as item 1 and refuses "nope" with an empty text.
 TEST(HostScriptSliderPanel, AScriptOfEachLanguageDrivesTheTrackBarPanelAndComboOfItsForm) {
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
-    const QString dir = testing_support::MakeTempDir(QStringLiteral("script slider panel"));
-    const QString pas = Write(dir + QStringLiteral("/SlidePas.pas"), QString::fromUtf8(cPas));
-    const QString vbs = Write(dir + QStringLiteral("/SlideVbs.vbs"), QString::fromUtf8(cVbs));
-    const QString js = Write(dir + QStringLiteral("/SlideJs.js"), QString::fromUtf8(cJs));
-    for (const char* module : {"SlidePas", "SlideVbs", "SlideJs"})
-        Write(dir + u'/' + QLatin1String(module) + QStringLiteral(".dfm"), FormOf(QLatin1String(module)));
-    TBoxReader boxes;
-    THostWithScripts host;
-    host.Workspace->AddProject(dir + QStringLiteral("/Slides.prjscr"), {pas, vbs, js});
+    TThreeLanguageRun run(u"script slider panel"_qs, u"Slide"_qs, cPas, cVbs, cJs, FormOf);
     const std::string expected = "max 5 1 over 5 1 turned 45x150 changes 2 sel 2-4 tab TFF plain TTF made TF0 combo 1 1 -1 [] "
                                "boxes 2FTF inside Counter T images T border 01 align 1 simple T One text only";
-    for (const char* module : {"SlidePas", "SlideVbs", "SlideJs"}) {
-        SCOPED_TRACE(module);
-        host.Send("Quillrun:RunScript", QStringLiteral("ProcName=%1>Main").arg(QLatin1String(module)));
-        const QStringList shown = boxes.Take();
+    for (const QString& module : run.Modules) {
+        SCOPED_TRACE(module.toStdString());
+        const QStringList shown = run.RunMain(module);
         ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
         EXPECT_EQ(shown[0].toStdString(), expected);
-        QWidget* form = WindowTitled(QLatin1String(module));
+        QWidget* form = WindowTitled(module);
         ASSERT_TRUE(form);
         form->show();
         auto* track = form->findChild<TXPTrackBar*>(u"Track"_qs);
@@ -447,7 +438,7 @@ TEST(HostScriptSliderPanel, AScriptOfEachLanguageDrivesTheTrackBarPanelAndComboO
         QTest::mouseClick(choices, Qt::LeftButton, {}, QPoint(50, 10));
         QTest::mouseDClick(choices, Qt::LeftButton, {}, QPoint(50, 10));
         QTest::mouseRelease(choices, Qt::LeftButton, {}, QPoint(50, 10));
-        EXPECT_EQ(status->Panels(0)->Text().toStdString(), "211") << boxes.Take().join(u'\n').toStdString();
+        EXPECT_EQ(status->Panels(0)->Text().toStdString(), "211") << run.Boxes.Take().join(u'\n').toStdString();
         // The flat frame scheme the script gave the image button.
         auto* pic = form->findChild<TXPButtonEx*>(u"Pic"_qs);
         ASSERT_TRUE(pic);
@@ -465,7 +456,7 @@ TEST(HostScriptSliderPanel, AScriptOfEachLanguageDrivesTheTrackBarPanelAndComboO
         auto* roll = form->findChild<TXPScrollBox*>(u"Roll"_qs);
         ASSERT_TRUE(roll);
         EXPECT_EQ(roll->grab().toImage().pixelColor(roll->width() / 2, roll->height() / 2), QColor(Qt::cyan));
-        SaveScreenshot(*form, u"script-form-slider-panel-"_qs + QString::fromLatin1(module).mid(5).toLower());
+        SaveScreenshot(*form, u"script-form-slider-panel-"_qs + module.mid(5).toLower());
     }
 }
 

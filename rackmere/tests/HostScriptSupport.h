@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 #include <QApplication>
 #include <QFile>
@@ -233,6 +234,33 @@ struct TFormScriptRun {
                                    {Write(dir + QStringLiteral(".pas"), AUnit)});
         Host.Send("Quillrun:RunScript", QStringLiteral("ProcName=%1>Main").arg(AName));
     }
+    TBoxReader Boxes;
+    THostWithScripts Host;
+};
+
+// One form in each of DelphiScript, VBScript and JScript: the units <Name>Pas.pas,
+// <Name>Vbs.vbs and <Name>Js.js, each beside its form file (AForm of the unit's name), in a
+// folder of their own and added to a host with the script engine as one project.
+struct TThreeLanguageRun {
+    TThreeLanguageRun(const QString& AFolder, const QString& AName, const char* APas, const char* AVbs,
+                      const char* AJs, const std::function<QString(const QString&)>& AForm) {
+        const QString dir = testing_support::MakeTempDir(AFolder) + u'/';
+        QStringList units;
+        for (const auto& [language, extension, text] : {std::tuple{"Pas", ".pas", APas}, std::tuple{"Vbs", ".vbs", AVbs},
+                                                         std::tuple{"Js", ".js", AJs}}) {
+            const QString module = AName + QLatin1String(language);
+            Write(dir + module + QStringLiteral(".dfm"), AForm(module));
+            units << Write(dir + module + QLatin1String(extension), QString::fromUtf8(text));
+            Modules << module;
+        }
+        Host.Workspace->AddProject(dir + AName + QStringLiteral(".prjscr"), units);
+    }
+    // Runs the unit's Main and takes the boxes it showed.
+    QStringList RunMain(const QString& AModule) {
+        Host.Send("Quillrun:RunScript", QStringLiteral("ProcName=%1>Main").arg(AModule));
+        return Boxes.Take();
+    }
+    QStringList Modules;
     TBoxReader Boxes;
     THostWithScripts Host;
 };

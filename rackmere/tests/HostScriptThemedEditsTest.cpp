@@ -1923,19 +1923,10 @@ function Main() {
 // whose buttons cannot be replaced.
 TEST(HostScriptThemedEdits, EachLanguageReadsTheControlUnitsConstantsRecordsAndIndexedProperties) {
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
-    const QString dir = testing_support::MakeTempDir(QStringLiteral("script values"));
-    const QStringList units = {Write(dir + QStringLiteral("/ValPas.pas"), QString::fromUtf8(cValuesPas)),
-                               Write(dir + QStringLiteral("/ValVbs.vbs"), QString::fromUtf8(cValuesVbs)),
-                               Write(dir + QStringLiteral("/ValJs.js"), QString::fromUtf8(cValuesJs))};
-    for (const char* module : {"ValPas", "ValVbs", "ValJs"})
-        Write(dir + u'/' + QLatin1String(module) + QStringLiteral(".dfm"), ValuesFormOf(QLatin1String(module)));
-    TBoxReader boxes;
-    THostWithScripts host;
-    host.Workspace->AddProject(dir + QStringLiteral("/Values.prjscr"), units);
-    for (const char* module : {"ValPas", "ValVbs", "ValJs"}) {
-        SCOPED_TRACE(module);
-        host.Send("Quillrun:RunScript", QStringLiteral("ProcName=%1>Main").arg(QLatin1String(module)));
-        const QStringList shown = boxes.Take();
+    TThreeLanguageRun run(u"script values"_qs, u"Val"_qs, cValuesPas, cValuesVbs, cValuesJs, ValuesFormOf);
+    for (const QString& module : run.Modules) {
+        SCOPED_TRACE(module.toStdString());
+        const QStringList shown = run.RunMain(module);
         ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
         EXPECT_EQ(shown[0].toStdString(),
                   "512 2 525060 3 30 info 000 rect 50T at 02 checks TF one hot 1 refused x");
