@@ -40,6 +40,7 @@ QString FormOf(const QString& AModule) {
     Width = 200
     Height = 20
     Caption = 'Tools'
+    Hint = 'Tools|The tool strip'
     CaptionPos = cpTop
     DrawLines = True
     Color = clYellow
@@ -141,6 +142,35 @@ QString FormOf(const QString& AModule) {
         Bevel = pbRaised
       end>
   end
+  object Painted: TXStatusBar
+    Left = 230
+    Top = 150
+    Width = 120
+    Height = 18
+    SizeGrip = False
+    OnDrawPanel = PaintedDraw
+    Panels = <
+      item
+        Text = 'paint'
+        Style = psOwnerDraw
+        Width = 60
+      end
+      item
+        Text = 'plain'
+      end>
+    AutoHint = True
+    OnHint = PaintedHint
+  end
+  object Hinted: TXStatusBar
+    Left = 230
+    Top = 194
+    Width = 120
+    Height = 18
+    SimplePanel = True
+    AutoHint = True
+    BorderWidth = 2
+    OnResize = HintedResize
+  end
 end
 )")
         .arg(AModule);
@@ -161,6 +191,28 @@ end;
 function B(X);
 begin
   if X then Result := 'T' else Result := 'F';
+end;
+
+procedure PaintedHint(Sender);
+begin
+  Sender.Hint := 'hinted';
+end;
+
+procedure HintedResize(Sender);
+begin
+  Sender.Hint := 'resized ' + IntToStr(Sender.Width);
+end;
+
+procedure PaintedDraw(StatusBar, Panel, Rect);
+begin
+  if Panel.Text = 'paint' then
+    StatusBar.Canvas.Brush.Color := clRed
+  else
+  begin
+    StatusBar.Canvas.Brush.Color := clLime;
+    SlidePasForm.Caption := 'drawn ' + IntToStr(Rect.Right - Rect.Left) + 'x' + IntToStr(Rect.Bottom - Rect.Top);
+  end;
+  StatusBar.Canvas.FillRect(Rect);
 end;
 
 procedure Main;
@@ -226,6 +278,13 @@ begin
     X[2].Alignment := taCenter;
     SlidePasForm.Simple.SimpleText := SlidePasForm.Simple.SimpleText + ' only';
     R := R + ' simple ' + B(SlidePasForm.Simple.SimplePanel) + ' ' + SlidePasForm.Simple.SimpleText;
+    X := SlidePasForm.Painted.Panels;
+    R := R + ' style ' + IntToStr(X[0].Style) + IntToStr(X[1].Style);
+    X[1].Style := psOwnerDraw;
+    X := SlidePasForm.Hinted;
+    R := R + ' hint ' + B(X.AutoHint) + B(X.UseSystemFont);
+    X.Font.Size := 10;
+    R := R + B(X.UseSystemFont) + IntToStr(X.BorderWidth);
   except
     R := 'error: ' + ExceptionMessage + ' after ' + R;
   end;
@@ -243,6 +302,21 @@ const char* const cVbs = "Dim Changes\r\n"
                          "Function B(X)\r\n"
                          "  If X Then B = \"T\" Else B = \"F\"\r\n"
                          "End Function\r\n"
+                         "Sub PaintedHint(Sender)\r\n"
+                         "  Sender.Hint = \"hinted\"\r\n"
+                         "End Sub\r\n"
+                         "Sub HintedResize(Sender)\r\n"
+                         "  Sender.Hint = \"resized \" & Sender.Width\r\n"
+                         "End Sub\r\n"
+                         "Sub PaintedDraw(StatusBar, Panel, Rect)\r\n"
+                         "  If Panel.Text = \"paint\" Then\r\n"
+                         "    StatusBar.Canvas.Brush.Color = clRed\r\n"
+                         "  Else\r\n"
+                         "    StatusBar.Canvas.Brush.Color = clLime\r\n"
+                         "    SlideVbsForm.Caption = \"drawn \" & (Rect.Right - Rect.Left) & \"x\" & (Rect.Bottom - Rect.Top)\r\n"
+                         "  End If\r\n"
+                         "  StatusBar.Canvas.FillRect Rect\r\n"
+                         "End Sub\r\n"
                          "Sub Main\r\n"
                          "  Changes = 0\r\n"
                          "  Set T = SlideVbsForm.Track\r\n"
@@ -302,6 +376,13 @@ const char* const cVbs = "Dim Changes\r\n"
                          "  X.Items(2).Alignment = taCenter\r\n"
                          "  SlideVbsForm.Simple.SimpleText = SlideVbsForm.Simple.SimpleText & \" only\"\r\n"
                          "  r = r & \" simple \" & B(SlideVbsForm.Simple.SimplePanel) & \" \" & SlideVbsForm.Simple.SimpleText\r\n"
+                         "  Set X = SlideVbsForm.Painted.Panels\r\n"
+                         "  r = r & \" style \" & X.Items(0).Style & X.Items(1).Style\r\n"
+                         "  X.Items(1).Style = psOwnerDraw\r\n"
+                         "  Set X = SlideVbsForm.Hinted\r\n"
+                         "  r = r & \" hint \" & B(X.AutoHint) & B(X.UseSystemFont)\r\n"
+                         "  X.Font.Size = 10\r\n"
+                         "  r = r & B(X.UseSystemFont) & X.BorderWidth\r\n"
                          "  ShowInfo r, \"vbs\"\r\n"
                          "End Sub\r\n";
 
@@ -317,6 +398,24 @@ function ChoicesClick(Sender, Index) {
 
 function B(X) {
   return X ? 'T' : 'F';
+}
+
+function PaintedHint(Sender) {
+  Sender.Hint = 'hinted';
+}
+
+function HintedResize(Sender) {
+  Sender.Hint = 'resized ' + Sender.Width;
+}
+
+function PaintedDraw(StatusBar, Panel, Rect) {
+  if (Panel.Text == 'paint')
+    StatusBar.Canvas.Brush.Color = clRed;
+  else {
+    StatusBar.Canvas.Brush.Color = clLime;
+    SlideJsForm.Caption = 'drawn ' + (Rect.Right - Rect.Left) + 'x' + (Rect.Bottom - Rect.Top);
+  }
+  StatusBar.Canvas.FillRect(Rect);
 }
 
 function Main() {
@@ -379,6 +478,13 @@ function Main() {
     X.Items(2).Alignment = taCenter;
     SlideJsForm.Simple.SimpleText = SlideJsForm.Simple.SimpleText + ' only';
     r += ' simple ' + B(SlideJsForm.Simple.SimplePanel) + ' ' + SlideJsForm.Simple.SimpleText;
+    X = SlideJsForm.Painted.Panels;
+    r += ' style ' + X.Items(0).Style + X.Items(1).Style;
+    X.Items(1).Style = psOwnerDraw;
+    X = SlideJsForm.Hinted;
+    r += ' hint ' + B(X.AutoHint) + B(X.UseSystemFont);
+    X.Font.Size = 10;
+    r += B(X.UseSystemFont) + X.BorderWidth;
   } catch (e) {
     r = 'error: ' + e.message + ' after ' + r;
   }
@@ -393,12 +499,14 @@ function Main() {
 // The tab's hit polygon holds (20, 10) but not the corner (4, 3) outside its slanted side;
 // without the tab the plain caption rectangle holds both; (150, 10) lies beside the caption
 // either way. A panel the script makes has its tab, no lines and its caption on top. The
-// list-style combo box takes "beta" as item 1 and refuses "nope" with an empty text.
+// list-style combo box takes "beta" as item 1 and refuses "nope" with an empty text. The
+// status bars' owner-drawn panels are painted by the script's OnDrawPanel; a font set on a
+// bar turns its UseSystemFont off.
 TEST(HostScriptSliderPanel, AScriptOfEachLanguageDrivesTheTrackBarPanelAndComboOfItsForm) {
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
     TThreeLanguageRun run(u"script slider panel"_qs, u"Slide"_qs, cPas, cVbs, cJs, FormOf);
     const std::string expected = "max 5 1 over 5 1 turned 45x150 changes 2 sel 2-4 tab TFF plain TTF made TF0 combo 1 1 -1 [] "
-                               "boxes 2FTF inside Counter T images T border 01 align 1 simple T One text only";
+                               "boxes 2FTF inside Counter T images T border 01 align 1 simple T One text only style 10 hint TTF2";
     for (const QString& module : run.Modules) {
         SCOPED_TRACE(module.toStdString());
         const QStringList shown = run.RunMain(module);
@@ -456,6 +564,32 @@ TEST(HostScriptSliderPanel, AScriptOfEachLanguageDrivesTheTrackBarPanelAndComboO
         auto* roll = form->findChild<TXPScrollBox*>(u"Roll"_qs);
         ASSERT_TRUE(roll);
         EXPECT_EQ(roll->grab().toImage().pixelColor(roll->width() / 2, roll->height() / 2), QColor(Qt::cyan));
+        // Both panels of the painted bar are the script's: the form file's owner-drawn one red,
+        // the one the script turned owner-drawn green, each filled inside its bevel only.
+        auto* painted = form->findChild<TXStatusBar*>(u"Painted"_qs);
+        ASSERT_TRUE(painted);
+        const QImage bar = painted->grab().toImage();
+        for (int i : {0, 1}) {
+            const QRect r = painted->PanelDrawRect(i);
+            const QColor fill = i == 0 ? QColor(Qt::red) : QColor(Qt::green);
+            EXPECT_EQ(bar.pixelColor(r.topLeft()), fill) << i;
+            EXPECT_EQ(bar.pixelColor(r.bottomRight()), fill) << i;
+            EXPECT_NE(bar.pixelColor(r.topLeft() - QPoint(1, 1)), fill) << i;
+            EXPECT_NE(bar.pixelColor(r.bottomRight() + QPoint(1, 1)), fill) << i;
+        }
+        // Entering the strip shows its hint's long part on the hint bar; the painted bar's
+        // OnHint runs instead of showing it. A resize of the hint bar runs its OnResize.
+        auto* hinted = form->findChild<TXStatusBar*>(u"Hinted"_qs);
+        ASSERT_TRUE(hinted);
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), strip->mapToGlobal(QPointF(5, 5)));
+        QApplication::sendEvent(strip, &enter);
+        EXPECT_EQ(hinted->SimpleText().toStdString(), "The tool strip");
+        EXPECT_EQ(painted->toolTip().toStdString(), "hinted");
+        EXPECT_EQ(painted->Panels(0)->Text().toStdString(), "paint");
+        hinted->resize(110, 18);
+        EXPECT_EQ(hinted->toolTip().toStdString(), "resized 110");
+        const QRect last = painted->PanelDrawRect(1);
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("drawn %1x%2").arg(last.width()).arg(last.height()));
         SaveScreenshot(*form, u"script-form-slider-panel-"_qs + module.mid(5).toLower());
     }
 }

@@ -1,5 +1,6 @@
 #include "rtl/scriptforms/XPReg.h"
 
+#include <map>
 #include <mutex>
 #include <type_traits>
 
@@ -235,9 +236,10 @@ void HookNotifyAfter(TComponentAdapter& Adapter, W* Control, std::function<void(
     };
 }
 
-TOwnerDrawRelay& OwnerDrawRelay() {
-    static TOwnerDrawRelay relay;
-    return relay;
+// The relays of the owner-drawn pieces, by the event that paints them.
+TOwnerDrawRelay& OwnerDrawRelay(const QString& Event = u"OnDrawItem"_qs) {
+    static std::map<QString, TOwnerDrawRelay> relays;
+    return relays[Event];
 }
 
 // The rows of an owner-drawn combo box's list are the script's to paint once it has an
@@ -567,7 +569,37 @@ void RegisterGroupsAndPanels() {
     IntProperty<TXPExtPanel>(&TXPExtPanel_Class, "BorderWidth", &TXPExtPanel::BorderWidth,
                              &TXPExtPanel::SetBorderWidth);
     RegisterExtPanelLooks();
-    Control(&TXStatusBar_Class, &Make<TXStatusBar>);
+    // A psOwnerDraw panel is the script's OnDrawPanel to paint.
+    Control(&TXStatusBar_Class, &Make<TXStatusBar>, [](TComponentAdapter& Adapter, QObject* Object) {
+        auto* bar = dynamic_cast<TXStatusBar*>(Object);
+        if (!bar) return;
+        HookNotify(Adapter, bar, &TXStatusBar::OnResize, u"OnResize"_qs);
+        // The bar shows a hint itself unless the script handles OnHint.
+        QPointer<TComponentAdapter> hinted = &Adapter;
+        bar->OnHint = [hinted, bar] {
+            const TMethodPointer* handler = hinted ? hinted->FindEventSlot(u"OnHint"_qs) : nullptr;
+            if (handler && handler->Assigned() && !hinted->Loading)
+                hinted->FireNotify(u"OnHint"_qs);
+            else
+                bar->DisplayHint();
+        };
+        QPointer<TComponentAdapter> adapter = &Adapter;
+        bar->OnDrawPanel = [adapter, bar](QPainter& Canvas, int Index, const QRect& Rect) {
+            const TMethodPointer* handler = adapter ? adapter->FindEventSlot(u"OnDrawPanel"_qs) : nullptr;
+            if (!handler || !handler->Assigned() || adapter->Loading) return;
+            if (!OwnerDrawRelay(u"OnDrawPanel"_qs)) MakeDeferredScriptRegistrations();
+            if (OwnerDrawRelay(u"OnDrawPanel"_qs))
+                OwnerDrawRelay(u"OnDrawPanel"_qs)(*adapter, u"OnDrawPanel"_qs, bar, Canvas, Index, Rect, 0);
+        };
+    });
+    PublishEvent(&TXStatusBar_Class, u"OnDrawPanel"_qs, u"TDrawPanelEvent"_qs);
+    PublishEvent(&TXStatusBar_Class, u"OnHint"_qs, u"TNotifyEvent"_qs);
+    PublishEvent(&TXStatusBar_Class, u"OnResize"_qs, u"TNotifyEvent"_qs);
+    BoolProperty<TXStatusBar>(&TXStatusBar_Class, "AutoHint", &TXStatusBar::AutoHint, &TXStatusBar::SetAutoHint);
+    BoolProperty<TXStatusBar>(&TXStatusBar_Class, "UseSystemFont", &TXStatusBar::UseSystemFont,
+                              &TXStatusBar::SetUseSystemFont);
+    IntProperty<TXStatusBar>(&TXStatusBar_Class, "BorderWidth", &TXStatusBar::BorderWidth,
+                             &TXStatusBar::SetBorderWidth);
     BoolProperty<TXStatusBar>(&TXStatusBar_Class, "SimplePanel", &TXStatusBar::SimplePanel,
                               &TXStatusBar::SetSimplePanel);
     BoolProperty<TXStatusBar>(&TXStatusBar_Class, "SizeGrip", &TXStatusBar::SizeGrip, &TXStatusBar::SetSizeGrip);
@@ -1924,8 +1956,8 @@ void RegisterControlMethods() {
 
 } // namespace
 
-void SetOwnerDrawRelay(TOwnerDrawRelay Relay) {
-    OwnerDrawRelay() = std::move(Relay);
+void SetOwnerDrawRelay(TOwnerDrawRelay Relay, const QString& Event) {
+    OwnerDrawRelay(Event) = std::move(Relay);
 }
 
 TScriptEventRelay::TScriptEventRelay(TComponentAdapter* Adapter, QString Event)

@@ -153,12 +153,12 @@ void RegisterXPControlComponents();
 // output links), for streaming; once per process, and part of the above.
 void RegisterSignalLinkComponents();
 
-// Paints a piece of a control drawn by its owner (a row of an owner-drawn combo box's list)
-// through the script's handler of Event: the binding units install it, as the canvas the
-// handler draws on and the rectangle record it is given are theirs.
+// Paints a piece of a control drawn by its owner (a row of an owner-drawn combo box's list,
+// a status panel) through the script's handler of Event: the binding units install one for
+// each event, as the canvas the handler draws on and the records it is given are theirs.
 using TOwnerDrawRelay = std::function<void(TComponentAdapter& Adapter, const QString& Event, QWidget* Control,
                                            QPainter& Canvas, int Index, const QRect& Rect, int State)>;
-void SetOwnerDrawRelay(TOwnerDrawRelay Relay);
+void SetOwnerDrawRelay(TOwnerDrawRelay Relay, const QString& Event = QStringLiteral("OnDrawItem"));
 
 // Fires a notify event of the adapter when its slot is called: for controls whose change
 // signal is declared by each class on its own rather than by a shared base. Owned by the

@@ -1,6 +1,8 @@
 #include "rtl/controls/containers/XPStatus.h"
 
 #include <qdrawutil.h>
+#include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QStyle>
@@ -33,6 +35,11 @@ void TXStatusPanel::SetBevel(TStatusPanelBevel Value) {
     FBar->update();
 }
 
+void TXStatusPanel::SetStyle(TStatusPanelStyle Value) {
+    FStyle = Value;
+    FBar->update();
+}
+
 void TXStatusPanel::SetInsideControl(QWidget* Value) {
     FInsideControl = Value;
     if (!Value || FBar->Designing) return;
@@ -52,9 +59,69 @@ void TXStatusPanel::SetInsideControl(QWidget* Value) {
 TXStatusBar::TXStatusBar(QWidget* Parent)
     : TXPCustomControl(Parent) {
     resize(200, 19);
+    SetUseSystemFont(true);
 }
 
 TXStatusBar::~TXStatusBar() = default;
+
+void TXStatusBar::SetAutoHint(bool Value) {
+    if (Value == FAutoHint) return;
+    FAutoHint = Value;
+    if (Value)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
+void TXStatusBar::ShowHint(const QString& Hint) {
+    if (Hint == FHint) return;
+    FHint = Hint;
+    if (OnHint)
+        OnHint();
+    else
+        DisplayHint();
+}
+
+void TXStatusBar::DisplayHint() {
+    if (FSimplePanel || FPanels.empty())
+        SetSimpleText(FHint);
+    else
+        FPanels.front()->SetText(FHint);
+}
+
+bool TXStatusBar::eventFilter(QObject* Watched, QEvent* Event) {
+    if (FAutoHint && Event->type() == QEvent::Enter && Watched->isWidgetType()) {
+        auto* under = static_cast<QWidget*>(Watched);
+        if (under->window() == window()) {
+            // The control's own hint, else the nearest hint of a control holding it.
+            QString hint;
+            for (QWidget* w = under; w && hint.isEmpty(); w = w == window() ? nullptr : w->parentWidget())
+                hint = w->toolTip();
+            const qsizetype bar = hint.indexOf(u'|');
+            ShowHint(bar < 0 ? hint : hint.mid(bar + 1));
+        }
+    }
+    return TXPCustomControl::eventFilter(Watched, Event);
+}
+
+void TXStatusBar::SetUseSystemFont(bool Value) {
+    FUseSystemFont = Value;
+    if (!Value) return;
+    FSettingSystemFont = true;
+    setFont(QApplication::font());
+    FSettingSystemFont = false;
+}
+
+void TXStatusBar::changeEvent(QEvent* Event) {
+    if (Event->type() == QEvent::FontChange && !FSettingSystemFont) FUseSystemFont = false;
+    TXPCustomControl::changeEvent(Event);
+}
+
+void TXStatusBar::SetBorderWidth(int Value) {
+    FBorderWidth = qMax(0, Value);
+    UpdatePanels();
+    update();
+}
 
 void TXStatusBar::SetSimplePanel(bool Value) {
     FSimplePanel = Value;
@@ -97,12 +164,16 @@ void TXStatusBar::DeletePanel(int Index) {
 }
 
 QRect TXStatusBar::PanelRect(int Index) const {
-    int left = 0;
+    int left = FBorderWidth;
     for (int i = 0; i < Index; ++i)
         left += FPanels[size_t(i)]->FWidth;
-    const int right =
-        Index == PanelCount() - 1 ? width() : qMin(width(), left + FPanels[size_t(Index)]->FWidth);
-    return QRect(QPoint(left, 2), QPoint(right - 1, height() - 1));
+    const int end = width() - FBorderWidth;
+    const int right = Index == PanelCount() - 1 ? end : qMin(end, left + FPanels[size_t(Index)]->FWidth);
+    return QRect(QPoint(left, 2 + FBorderWidth), QPoint(right - 1, height() - 1 - FBorderWidth));
+}
+
+QRect TXStatusBar::PanelDrawRect(int Index) const {
+    return PanelRect(Index).adjusted(1, 1, -3, -1);
 }
 
 void TXStatusBar::UpdatePanels(TXStatusPanel* Item) {
@@ -118,6 +189,7 @@ void TXStatusBar::UpdatePanels(TXStatusPanel* Item) {
 void TXStatusBar::resizeEvent(QResizeEvent* Event) {
     TXPCustomControl::resizeEvent(Event);
     UpdatePanels();
+    if (OnResize) OnResize();
 }
 
 void TXStatusBar::paintEvent(QPaintEvent*) {
@@ -140,6 +212,15 @@ void TXStatusBar::paintEvent(QPaintEvent*) {
             canvas.drawLine(r.topRight(), r.bottomRight());
         }
         if (FPanels[size_t(i)]->FHost) continue;
+        if (FPanels[size_t(i)]->FStyle == psOwnerDraw) {
+            if (OnDrawPanel) {
+                canvas.save();
+                canvas.setClipRect(PanelDrawRect(i));
+                OnDrawPanel(canvas, i, PanelDrawRect(i));
+                canvas.restore();
+            }
+            continue;
+        }
         DrawSmoothText(canvas, {r.left() + 3, r.top(), r.right(), r.bottom() + 1}, FPanels[size_t(i)]->FText,
                        font(), clBtnText, FPanels[size_t(i)]->FAlignment, tlCenter, SmoothDraw() ? stSmooth : 0,
                        epEndEllipsis);

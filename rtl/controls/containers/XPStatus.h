@@ -2,6 +2,7 @@
 // follows its status panel when the bar is resized or a panel's width or text changes.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,8 @@ class QLabel;
 class TXStatusBar;
 
 enum TStatusPanelBevel : int { pbNone, pbLowered, pbRaised };
+// psOwnerDraw: the bar's OnDrawPanel paints the panel instead of its text.
+enum TStatusPanelStyle : int { psText, psOwnerDraw };
 
 class TXStatusPanel {
 public:
@@ -26,6 +29,8 @@ public:
     void SetAlignment(TAlignment Value);
     TStatusPanelBevel Bevel() const { return FBevel; }
     void SetBevel(TStatusPanelBevel Value);
+    TStatusPanelStyle Style() const { return FStyle; }
+    void SetStyle(TStatusPanelStyle Value);
     QWidget* InsideControl() const { return FInsideControl; }
     // The control moves into the panel's host and fills it; a destroyed control is
     // forgotten, the empty host stays.
@@ -42,6 +47,7 @@ private:
     int FWidth = 50;
     TAlignment FAlignment = taLeftJustify;
     TStatusPanelBevel FBevel = pbLowered;
+    TStatusPanelStyle FStyle = psText;
     QPointer<QWidget> FInsideControl;
     QLabel* FHost = nullptr; // a child of the bar
 };
@@ -66,16 +72,45 @@ public:
     // The grip drawn in the bottom-right corner.
     bool SizeGrip() const { return FSizeGrip; }
     void SetSizeGrip(bool Value);
+    // With AutoHint the bar shows the long part (after "|") of the hint of the control under
+    // the mouse in its window: as its simple text, else as its first panel's text. With an
+    // OnHint handler the handler runs instead.
+    bool AutoHint() const { return FAutoHint; }
+    void SetAutoHint(bool Value);
+    QString ShownHint() const { return FHint; }
+    // Shows ShownHint as AutoHint does without an OnHint handler.
+    void DisplayHint();
+    std::function<void()> OnHint;
+    // With UseSystemFont the bar takes the desktop's font; a font set on the bar turns it off.
+    bool UseSystemFont() const { return FUseSystemFont; }
+    void SetUseSystemFont(bool Value);
+    // The panels stand this far in from the bar's edges.
+    int BorderWidth() const { return FBorderWidth; }
+    void SetBorderWidth(int Value);
+    std::function<void()> OnResize;
     // Places the host of one panel, or of every panel with nullptr.
     void UpdatePanels(TXStatusPanel* Item = nullptr);
+    // The area an owner-drawn panel gets to paint: its panel inside the bevel.
+    QRect PanelDrawRect(int Index) const;
+    // Paints each psOwnerDraw panel (by its index) while the bar paints; without a handler
+    // such a panel stays empty.
+    std::function<void(QPainter& Canvas, int Index, const QRect& Rect)> OnDrawPanel;
 
 protected:
     void resizeEvent(QResizeEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    void ShowHint(const QString& Hint);
     std::vector<std::unique_ptr<TXStatusPanel>> FPanels;
     bool FSimplePanel = false;
     QString FSimpleText;
     bool FSizeGrip = true;
+    bool FAutoHint = false;
+    QString FHint;
+    bool FUseSystemFont = true;
+    bool FSettingSystemFont = false;
+    int FBorderWidth = 0;
 };

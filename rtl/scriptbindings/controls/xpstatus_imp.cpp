@@ -2,14 +2,20 @@
 // Items is the default property, each with its text, width and the control it holds.
 #include <memory>
 #include <utility>
+#include <vector>
+
+#include <QPainter>
 
 #include "rtl/controls/containers/XPStatus.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
+#include "rtl/scriptbindings/controls/ScriptCanvas.h"
 #include "rtl/scriptforms/XPReg.h"
 
 namespace script_bindings {
 
 namespace {
+
+const TMetaClass TRect_Wrapper_Class("__TRect__Wrapper", nullptr);
 
 QPointer<TXStatusBar> CheckedBar(const QPointer<TXStatusBar>& Bar) {
     if (!Bar) throw EScriptError(QStringLiteral("The status bar no longer exists"));
@@ -136,6 +142,9 @@ void BindPanels() {
     PanelEnumProperty<TStatusPanelBevel>(
         "Bevel", "TStatusPanelBevel", {QStringLiteral("pbNone"), QStringLiteral("pbLowered"), QStringLiteral("pbRaised")},
         &TXStatusPanel::Bevel, &TXStatusPanel::SetBevel);
+    PanelEnumProperty<TStatusPanelStyle>("Style", "TStatusPanelStyle",
+                                         {QStringLiteral("psText"), QStringLiteral("psOwnerDraw")},
+                                         &TXStatusPanel::Style, &TXStatusPanel::SetStyle);
     // The control the panel holds: any control of the form; nil only forgets it.
     RegisterProperty(
         &TXStatusPanel_Class, QStringLiteral("InsideControl"),
@@ -163,6 +172,24 @@ void BindPanels() {
         QStringLiteral("TControl"));
 }
 
+// A script's OnDrawPanel paints an owner-drawn panel: while it runs, the bar's Canvas draws
+// on the bar's painter, clipped to the panel, in the bar's coordinates that Rect gives.
+void DrawOwnerDrawnPanel(TComponentAdapter& Adapter, const QString& Event, QWidget* Control, QPainter& Canvas,
+                         int Index, const QRect& Rect, int) {
+    auto* bar = dynamic_cast<TXStatusBar*>(Control);
+    if (!bar) return;
+    std::vector<TScriptValue> args{ObjectToVariant(&Adapter), PanelAt(*bar, Index),
+                                   RectToVariant(&TRect_Wrapper_Class, Rect)};
+    const TCanvasRedirect redirect(Control, Canvas);
+    // A failing handler must not unwind through the bar's painting: the panel keeps what was
+    // drawn and the fault is logged.
+    try {
+        Adapter.FireEvent(Event, args);
+    } catch (const std::exception& e) {
+        qWarning("%s of %s failed: %s", qPrintable(Event), qPrintable(Adapter.ScriptName()), e.what());
+    }
+}
+
 } // namespace
 
 void Register_xpstatus_imp() {
@@ -173,6 +200,16 @@ void Register_xpstatus_imp() {
         &TXStatusBar_Class, "UpdatePanel", +[](TXStatusBar* b) { b->UpdatePanels(); });
     RegisterScriptClasses({&TXStatusBar_Class, &TXStatusPanel_Class, &TXStatusPanels_Class});
     BindPanels();
+    BindCanvasProperty(&TXStatusBar_Class);
+    BindRectFields(&TRect_Wrapper_Class);
+    RegisterEventType(QStringLiteral("TDrawPanelEvent"),
+                      TScriptSignature{{TParamDesc{QStringLiteral("TXStatusBar"), 4, false, false},
+                                        TParamDesc{QStringLiteral("TXStatusPanel"), 4, false, false},
+                                        TParamDesc{QStringLiteral("TRect"), 4, false, false}},
+                                       {},
+                                       mkMethod,
+                                       {}});
+    SetOwnerDrawRelay(&DrawOwnerDrawnPanel, QStringLiteral("OnDrawPanel"));
 }
 
 } // namespace script_bindings
