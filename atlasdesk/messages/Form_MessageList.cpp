@@ -127,6 +127,9 @@ TMessageListForm::TMessageListForm(const InterfacePtr<IMessagesManager>& Manager
         if (cColumns[i].Visible && i != eMsgColumn_Message && i != eMsgColumn_Document)
             FMainTree->header()->setSectionResizeMode(i, QHeaderView::ResizeToContents);
     FMainTree->header()->setSectionResizeMode(eMsgColumn_Message, QHeaderView::Stretch);
+    // Measured over the rows in view only: each message added would otherwise lay out the
+    // texts of up to a thousand rows again, and a check of a board adds thousands.
+    FMainTree->header()->setResizeContentsPrecision(0);
     // Selected rows keep the highlight colours when the grid has no focus.
     QPalette palette = FMainTree->palette();
     for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
