@@ -164,15 +164,30 @@ void SetReloadPreference(TConfirmationOption Option) {
     set(Option);
 }
 
-// The documents the editors and the workspace hold open.
-int32_t OpenDocumentCount() {
+// The documents the editors and the workspace hold open, by server and file.
+QStringList OpenDocuments() {
     const InterfacePtr<IClient> client = Client();
-    int32_t count = 0;
+    QStringList documents;
     for (const char* server : {"SCH", "PCB", "TEXTEDIT", "Atlasdesk"})
         if (const InterfacePtr<IServerModule> module =
                 client ? client->GetServerModuleByName(QLatin1String(server)) : nullptr)
-            count += module->GetDocumentCount();
-    return count;
+            for (int32_t i = 0; i < module->GetDocumentCount(); ++i) {
+                const InterfacePtr<IServerDocument> document = module->GetDocuments(i);
+                documents << QLatin1String(server) + u' ' + (document ? document->GetFileName() : QString());
+            }
+    return documents;
+}
+
+int32_t OpenDocumentCount() {
+    return int32_t(OpenDocuments().size());
+}
+
+// What opened since the list Before was taken.
+std::string OpenedSince(const QStringList& Before) {
+    QStringList opened = OpenDocuments();
+    for (const QString& document : Before)
+        opened.removeOne(document);
+    return opened.join(u'\n').toStdString();
 }
 
 } // namespace host_new_and_open
@@ -306,16 +321,19 @@ TEST(HostNewAndOpenDocumentsChild, DISABLED_TheFilesPanelMakesEveryKindOrSaysWhy
         SCOPED_TRACE(kind.Entry);
         auto* action = menu->findChild<QAction*>(QLatin1String(kind.Entry));
         ASSERT_TRUE(action);
-        const int32_t before = OpenDocumentCount();
+        const QStringList open = OpenDocuments();
+        const int32_t before = int32_t(open.size());
         const qsizetype said = answers.Shown.size();
         action->trigger();
         if (kind.Refusal) {
             EXPECT_TRUE(ShownSince(answers, said).contains(QLatin1String(kind.Refusal)))
                 << ShownSince(answers, said).toStdString();
-            EXPECT_EQ(OpenDocumentCount(), before);
+            EXPECT_EQ(OpenDocumentCount(), before) << OpenedSince(open);
         } else {
             EXPECT_TRUE(QTest::qWaitFor([&] { return OpenDocumentCount() > before; }, 20000))
                 << action->text().toStdString() << ": " << ShownSince(answers, said).toStdString();
+            // One document a kind: a second one would be counted for a later entry.
+            EXPECT_EQ(OpenDocumentCount(), before + 1) << OpenedSince(open);
             EXPECT_EQ(ShownSince(answers, said), QString()) << action->text().toStdString();
         }
     }
@@ -348,7 +366,8 @@ TEST(HostNewAndOpenDocumentsChild, DISABLED_TheFilesPanelMakesEveryKindOrSaysWhy
     board->DM_SetDefaultPcbType(QStringLiteral("ULKOPCB"));
     for (const char* entry : {"PCB File", "MIDefaultPcbLib"}) {
         SCOPED_TRACE(entry);
-        const int32_t before = OpenDocumentCount();
+        const QStringList open = OpenDocuments();
+        const int32_t before = int32_t(open.size());
         const qsizetype asked = answers.Shown.size();
         if (auto* action = menu->findChild<QAction*>(QLatin1String(entry)))
             action->trigger();
@@ -358,7 +377,7 @@ TEST(HostNewAndOpenDocumentsChild, DISABLED_TheFilesPanelMakesEveryKindOrSaysWhy
         EXPECT_TRUE(
             shown.contains(QLatin1String("need the module ULKOPCB, which is not part of this installation")))
             << shown.toStdString();
-        EXPECT_EQ(OpenDocumentCount(), before);
+        EXPECT_EQ(OpenDocumentCount(), before) << OpenedSince(open);
     }
     board->DM_SetDefaultPcbType(QStringLiteral("PCB"));
 }
