@@ -16,6 +16,15 @@
 
 namespace testing_support {
 
+// The top-level widgets, each guarded: a loop that works one window (clicks a button, answers
+// a box) may turn a nested event loop in which others of the list are deleted.
+inline QList<QPointer<QWidget>> GuardedTopLevelWidgets() {
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        windows << window;
+    return windows;
+}
+
 // Runs Act on each top-level window that Match takes, once for each window, as soon as it is
 // shown and enabled (a window held disabled under a progress dialog waits, as a user does).
 // The windows are looked at from the event loop that a modal window's own loop turns.

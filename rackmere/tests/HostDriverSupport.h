@@ -37,6 +37,7 @@
 #include "sim/TessaplexSimExports.h"
 #include "testing/TestSupport.h"
 #include "testing/VirtualDisplay.h"
+#include "testing/WindowAnswers.h"
 
 namespace host_driver {
 
@@ -54,8 +55,8 @@ public:
             return int32_t(mrOk);
         })) {
         QObject::connect(&FWatch, &QTimer::timeout, [this] {
-            for (QWidget* window : QApplication::topLevelWidgets())
-                if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+            for (const QPointer<QWidget>& window : testing_support::GuardedTopLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(window.data()); box && box->isVisible()) {
                     Shown << box->windowTitle() + QStringLiteral(": ") + box->text();
                     box->done(QMessageBox::Ok);
                 }
@@ -192,15 +193,15 @@ public:
             return int32_t(mrOk);
         })) {
         QObject::connect(&FWatch, &QTimer::timeout, [this] {
-            for (QWidget* window : QApplication::topLevelWidgets()) {
-                if (!window->isVisible()) continue;
-                if (auto* dialog = qobject_cast<QFileDialog*>(window)) {
+            for (const QPointer<QWidget>& window : testing_support::GuardedTopLevelWidgets()) {
+                if (!window || !window->isVisible()) continue;
+                if (auto* dialog = qobject_cast<QFileDialog*>(window.data())) {
                     // The file's name typed in, then the dialog's own accept, as Open does.
                     Asked << dialog->windowTitle();
                     Filters << dialog->nameFilters();
                     if (auto* name = dialog->findChild<QLineEdit*>(u"fileNameEdit"_qs)) name->setText(FImage);
                     static_cast<QDialog*>(dialog)->accept();
-                } else if (auto* box = qobject_cast<QMessageBox*>(window)) {
+                } else if (auto* box = qobject_cast<QMessageBox*>(window.data())) {
                     Shown << box->windowTitle() + u": "_qs + box->text();
                     box->done(QMessageBox::Ok);
                 }
@@ -351,8 +352,8 @@ public:
     explicit TSummaryReader(QString AShot)
         : FShot(std::move(AShot)) {
         QObject::connect(&FWatch, &QTimer::timeout, [this] {
-            for (QWidget* window : QApplication::topLevelWidgets()) {
-                if (!window->isVisible() || window->objectName() != u"FlowSummaryForm"_qs) continue;
+            for (const QPointer<QWidget>& window : testing_support::GuardedTopLevelWidgets()) {
+                if (!window || !window->isVisible() || window->objectName() != u"FlowSummaryForm"_qs) continue;
                 ++Shown;
                 if (auto* grid = window->findChild<QTreeView*>(u"Grid_Summary"_qs); grid && grid->model())
                     ReadRows(*grid->model(), QModelIndex());
@@ -415,8 +416,8 @@ private:
 struct TCancelledDialogs {
     TCancelledDialogs() {
         QObject::connect(&Watch, &QTimer::timeout, [this] {
-            for (QWidget* window : QApplication::topLevelWidgets())
-                if (auto* dialog = qobject_cast<QDialog*>(window);
+            for (const QPointer<QWidget>& window : testing_support::GuardedTopLevelWidgets())
+                if (auto* dialog = qobject_cast<QDialog*>(window.data());
                     dialog && dialog->isVisible() && !qobject_cast<QMessageBox*>(dialog)) {
                     Opened << dialog->windowTitle();
                     if (Accept)

@@ -24,6 +24,7 @@
 #include "testing/FakeAtlasdeskModule.h"
 #include "testing/FakeWorkspace.h"
 #include "testing/TestSupport.h"
+#include "testing/WindowAnswers.h"
 
 namespace script_host {
 
@@ -120,8 +121,8 @@ public:
     TBoxReader() {
         FTimer.setInterval(10);
         FTimer.callOnTimeout([this] {
-            for (QWidget* window : QApplication::topLevelWidgets())
-                if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+            for (const QPointer<QWidget>& window : testing_support::GuardedTopLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(window.data()); box && box->isVisible()) {
                     Texts << box->text();
                     if (OnBox) OnBox(*box);
                     if (QAbstractButton* button =

@@ -28,6 +28,7 @@
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/HostTestSupport.h"
 #include "testing/TestSupport.h"
+#include "testing/WindowAnswers.h"
 
 namespace host_driver {
 
@@ -175,8 +176,8 @@ public:
 
 private:
     void Step() {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (window->objectName() != FName || !window->isVisible() || !window->isEnabled() ||
+        for (const QPointer<QWidget>& window : testing_support::GuardedTopLevelWidgets()) {
+            if (!window || window->objectName() != FName || !window->isVisible() || !window->isEnabled() ||
                 window->property("userServed").toBool())
                 continue;
             window->setProperty("userServed", true);
