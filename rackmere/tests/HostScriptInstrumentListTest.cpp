@@ -48,8 +48,10 @@ QString FormOf(const QString& AModule) {
         'Item21'
         'Item1'
         'Alpha'
+        'Xray'
         'Item3')
       OnClick = ListClick
+      OnDblClick = ListDblClick%2
     end
     object Plain: TInstrumentListBox
       Left = 220
@@ -89,7 +91,10 @@ QString FormOf(const QString& AModule) {
   end
 end
 )")
-        .arg(AModule);
+        .arg(AModule)
+        // A key handler takes its key as a var parameter, which the script languages but
+        // JScript write back.
+        .arg(AModule.endsWith(u"Js"_qs) ? QString() : u"\n      OnKeyPress = ListKeyPress"_qs);
 }
 
 const char* const cPas = R"(function B(X);
@@ -125,6 +130,16 @@ end;
 procedure ListClick(Sender);
 begin
   ListPasForm.Caption := 'ListPas ' + Sender.Name + ' ' + Picked(Sender);
+end;
+
+procedure ListDblClick(Sender);
+begin
+  ListPasForm.Caption := ListPasForm.Caption + ' dbl';
+end;
+
+procedure ListKeyPress(Sender; var Key);
+begin
+  if Key = 'x' then Key := #0;
 end;
 
 procedure Main;
@@ -168,6 +183,12 @@ const char* const cVbs =
     "Sub ListClick(Sender)\r\n"
     "  ListVbsForm.Caption = \"ListVbs \" & Sender.Name & \" \" & Picked(Sender)\r\n"
     "End Sub\r\n"
+    "Sub ListDblClick(Sender)\r\n"
+    "  ListVbsForm.Caption = ListVbsForm.Caption & \" dbl\"\r\n"
+    "End Sub\r\n"
+    "Sub ListKeyPress(Sender, Key)\r\n"
+    "  If Key = \"x\" Then Key = Chr(0)\r\n"
+    "End Sub\r\n"
     "Sub Main\r\n"
     "  r = \"names\" & Texts(ListVbsForm.Names) & \" plain\" & Texts(ListVbsForm.Plain) & \" set\" & "
     "Settings(ListVbsForm.Names) & Settings(ListVbsForm.Plain) & Settings(ListVbsForm.Tall)\r\n"
@@ -203,6 +224,10 @@ function ListClick(Sender) {
   ListJsForm.Caption = 'ListJs ' + Sender.Name + ' ' + Picked(Sender);
 }
 
+function ListDblClick(Sender) {
+  ListJsForm.Caption = ListJsForm.Caption + ' dbl';
+}
+
 function Main() {
   var r = '';
   try {
@@ -236,7 +261,7 @@ TEST(HostScriptInstrumentList, TheFormFilesOrderSearchColumnsAndSelectionReachTh
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
     uint32_t now = 50000;
     TThreeLanguageRun run(u"script instrument list"_qs, u"List"_qs, cPas, cVbs, cJs, FormOf);
-    const std::string expected = "names Alpha Beta Item1 Item2 Item3 Item10 Item21"
+    const std::string expected = "names Alpha Beta Item1 Item2 Item3 Item10 Item21 Xray"
                                  " plain Beta Item1 Item10 Item2 Item21 Item3"
                                  " set TTT 500 2 T 4 TFT 0 0 F 0 FTT 500 0 T 4"
                                  " tall Beta Item1 Item2 Item3 Item10 Item21";
@@ -284,6 +309,11 @@ TEST(HostScriptInstrumentList, TheFormFilesOrderSearchColumnsAndSelectionReachTh
         now += 500;
         QTest::keyClick(names, 'a');
         EXPECT_EQ(form->windowTitle().toStdString(), title("Names 0@0")) << "Alpha: \"a\" afresh";
+        now += 600;
+        QTest::keyClick(names, 'x');
+        EXPECT_EQ(form->windowTitle().toStdString(),
+                  title(module.endsWith(u"Js"_qs) ? "Names 7@7" : "Names 0@0"))
+            << "the unit's OnKeyPress swallows \"x\" ahead of the search for Xray";
         // Each key afresh: "i" twice moves on from Item21 to Item3, where "ii" would stay.
         QTest::keyClick(plain, 'i');
         EXPECT_EQ(form->windowTitle().toStdString(), title("Plain 4@4"));
@@ -295,6 +325,12 @@ TEST(HostScriptInstrumentList, TheFormFilesOrderSearchColumnsAndSelectionReachTh
         EXPECT_TRUE(tall->ScrollBar()->isVisible()) << "pssAuto, the default";
         EXPECT_FALSE(names->HorzScrollBar()->isVisible()) << "two columns of four hold the seven items";
 
+        // A double click: the press picks the row, then the unit hears of the double click.
+        QTest::mouseClick(names, Qt::LeftButton, {}, RowPoint(*names, 6));
+        QTest::mouseDClick(names, Qt::LeftButton, {}, RowPoint(*names, 6));
+        QTest::mouseRelease(names, Qt::LeftButton, {}, RowPoint(*names, 6));
+        EXPECT_EQ(form->windowTitle().toStdString(), title("Names 6@6 dbl"));
+
         // The check boxes sit in each item's own column.
         for (int item : {0, 2, 5}) {
             const QRect r = names->ItemRect(item);
@@ -302,7 +338,8 @@ TEST(HostScriptInstrumentList, TheFormFilesOrderSearchColumnsAndSelectionReachTh
                               QPoint(r.left() - names->CheckAreaWidth() + 3, r.center().y()));
             EXPECT_TRUE(names->Checked(item)) << item;
         }
-        EXPECT_EQ(form->windowTitle().toStdString(), title("Plain 5@5")) << "a check box click picks no row";
+        EXPECT_EQ(form->windowTitle().toStdString(), title("Names 6@6 dbl"))
+            << "a check box click picks no row";
         names->setFocus();
         SaveScreenshot(*form, u"script-form-instrument-list-"_qs + module.mid(4).toLower());
     }

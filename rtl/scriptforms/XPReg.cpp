@@ -1696,6 +1696,11 @@ void RegisterInstrumentListBox() {
         auto* list = dynamic_cast<TBox*>(o);
         if (!list) return;
         HookNotify(a, list, &TBox::OnClick, u"OnClick"_qs);
+        HookNotify(a, list, &TBox::OnDblClick, u"OnDblClick"_qs);
+        HookNotify(a, list, &TBox::OnMouseEnter, u"OnMouseEnter"_qs);
+        HookNotify(a, list, &TBox::OnMouseLeave, u"OnMouseLeave"_qs);
+        // Ahead of the list's own handling: a key the script swallows searches nothing.
+        HookKeyPress(a, list);
         // A row's check box changed by the user: the script reads which from Checked and State.
         list->OnClickCheck = [adapter = QPointer<TComponentAdapter>(&a)](int) {
             if (adapter && !adapter->Loading) adapter->FireNotify(u"OnClickCheck"_qs);
@@ -1703,6 +1708,9 @@ void RegisterInstrumentListBox() {
     });
     PublishEvent(box, u"OnClick"_qs, u"TNotifyEvent"_qs);
     PublishEvent(box, u"OnClickCheck"_qs, u"TNotifyEvent"_qs);
+    for (const QString& notify : {u"OnDblClick"_qs, u"OnMouseEnter"_qs, u"OnMouseLeave"_qs})
+        PublishEvent(box, notify, u"TNotifyEvent"_qs);
+    PublishEvent(box, u"OnKeyPress"_qs, u"TKeyPressEvent"_qs);
     ItemsProperty<TBox>(
         box, "Items", [](TBox* l) { return l ? l->Items() : QStringList(); },
         [](TBox* l, const QStringList& lines) {

@@ -495,6 +495,22 @@ void TCustomInstrumentListBox::mousePressEvent(QMouseEvent* Event) {
     Click();
 }
 
+void TCustomInstrumentListBox::mouseDoubleClickEvent(QMouseEvent* Event) {
+    // The second press acts as a press (a check box steps again), then the double click.
+    QWidget::mouseDoubleClickEvent(Event);
+    if (Event->button() == Qt::LeftButton && OnDblClick) OnDblClick();
+}
+
+void TCustomInstrumentListBox::enterEvent(QEnterEvent* Event) {
+    QWidget::enterEvent(Event);
+    if (OnMouseEnter) OnMouseEnter();
+}
+
+void TCustomInstrumentListBox::leaveEvent(QEvent* Event) {
+    QWidget::leaveEvent(Event);
+    if (OnMouseLeave) OnMouseLeave();
+}
+
 void TCustomInstrumentListBox::IncrementalSearch(QChar Character) {
     const int found = FSearch.Find(Character, Items(), FItemIndex);
     if (found < 0) return;

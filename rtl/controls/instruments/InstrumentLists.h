@@ -96,6 +96,9 @@ public:
 
     std::function<void()> OnClick;
     std::function<void(int Index)> OnClickCheck;
+    std::function<void()> OnDblClick;
+    std::function<void()> OnMouseEnter;
+    std::function<void()> OnMouseLeave;
 
     void UpdateFromPanelStyle(TInstrumentPanelStyle AStyle) override;
 
@@ -103,6 +106,9 @@ protected:
     void paintEvent(QPaintEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
+    void mouseDoubleClickEvent(QMouseEvent* Event) override;
+    void enterEvent(QEnterEvent* Event) override;
+    void leaveEvent(QEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
     void wheelEvent(QWheelEvent* Event) override;
     bool event(QEvent* Event) override;
