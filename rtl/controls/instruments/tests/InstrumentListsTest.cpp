@@ -257,6 +257,22 @@ TEST(InstrumentListBoxLook, DisabledRowsUseTheDisabledColoursAndNoFocusRectangle
     };
     EXPECT_GE(dotsOnTop(enabled, ColorToQColor(GetButtonBaseColor(list.PanelStyle()))), row.width() / 3);
     EXPECT_EQ(dotsOnTop(disabled, ColorToQColor(XPColors.BtnShadowColor)), 0);
+
+    // Rows as wide as the widest text, wider than the list: the focus rectangle of the short
+    // one ends at the items area, where its right side shows.
+    list.setEnabled(true);
+    list.SetItems({QStringLiteral("a row much wider than the list box can show"), QStringLiteral("b")});
+    list.SetItemIndex(1);
+    list.setFocus();
+    ASSERT_TRUE(list.hasFocus());
+    const QRect wide = list.ItemRect(1);
+    const int edge = list.ItemsClientRect().right();
+    ASSERT_GT(wide.right(), edge);
+    const QImage focused = list.grab().toImage();
+    int dots = 0;
+    for (int y = wide.top() + 1; y < wide.bottom(); ++y)
+        dots += focused.pixelColor(edge, y) != ColorToQColor(GetButtonBaseColor(list.PanelStyle()));
+    EXPECT_GE(dots, wide.height() / 4) << "one dot in three";
 }
 
 } // namespace
