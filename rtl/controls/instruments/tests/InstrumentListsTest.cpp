@@ -145,6 +145,24 @@ TEST(InstrumentListBoxColumns, ItemsRunTopToBottomAndScrollByColumns) {
     EXPECT_FALSE(list.HorzScrollBarShown());
     EXPECT_TRUE(list.ScrollBarShown());
     EXPECT_EQ(list.ItemRect(4).left(), items.left());
+
+    // A text longer than its column stops short of the column's right side, which keeps the
+    // row's fill.
+    list.SetColumns(2);
+    list.SetItems({QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWW"), QStringLiteral("b")});
+    list.SetItemIndex(0);
+    const QRect cell = list.ItemRect(0);
+    const QImage picture = list.grab().toImage();
+    const QColor fill = ColorToQColor(GetButtonBaseColor(list.PanelStyle()));
+    const auto inked = [&](int Left, int Right) {
+        int count = 0;
+        for (int x = Left; x <= Right; ++x)
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                count += picture.pixelColor(x, y) != fill;
+        return count;
+    };
+    EXPECT_EQ(inked(cell.right(), cell.right()), 0);
+    EXPECT_GT(inked(cell.right() - 5, cell.right() - 2), 0) << "the text runs on to there";
 }
 
 // With MultiSelect and ExtendedSelect a click selects its row alone, Shift-click the range
