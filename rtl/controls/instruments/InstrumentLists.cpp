@@ -487,11 +487,38 @@ void TCustomInstrumentListBox::mousePressEvent(QMouseEvent* Event) {
     if (!FMultiSelect || !shift) FAnchorIndex = FItemIndex;
     FCaretIndex = FItemIndex;
     if ((control && !shift) || (FMultiSelect && !FExtendedSelect)) {
-        if (FMultiSelect) SetSelected(index, !Selected(index));
+        FSelectState = !FMultiSelect || !Selected(index);
+        if (FMultiSelect) SetSelected(index, FSelectState);
     } else {
         ResetSelection();
+        FSelectState = true;
         if (shift) SelectRange(FAnchorIndex, FItemIndex, true);
     }
+    FDragSelecting = true;
+    Click();
+}
+
+void TCustomInstrumentListBox::mouseMoveEvent(QMouseEvent* Event) {
+    QWidget::mouseMoveEvent(Event);
+    if (FDragSelecting) ExtendSelectionTo(ItemAt(Event->position().toPoint()));
+}
+
+void TCustomInstrumentListBox::mouseReleaseEvent(QMouseEvent* Event) {
+    QWidget::mouseReleaseEvent(Event);
+    if (Event->button() == Qt::LeftButton) FDragSelecting = false;
+}
+
+void TCustomInstrumentListBox::ExtendSelectionTo(int Index) {
+    if (Index < 0 || Index == FCaretIndex) return;
+    // The rows the drag passes back over lose what it gave them; the range from the anchor
+    // takes the pressed row's new state.
+    if (FMultiSelect && FExtendedSelect) {
+        for (int i = std::min(FCaretIndex, Index); i <= std::max(FCaretIndex, Index); ++i)
+            if (i >= 0 && i < Count()) FItems[size_t(i)].Selected = !FItems[size_t(i)].Selected;
+        SelectRange(FAnchorIndex, Index, FSelectState);
+    }
+    FCaretIndex = Index;
+    SetItemIndex(Index);
     Click();
 }
 

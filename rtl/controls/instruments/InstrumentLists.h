@@ -106,6 +106,8 @@ protected:
     void paintEvent(QPaintEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
+    void mouseMoveEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
     void enterEvent(QEnterEvent* Event) override;
     void leaveEvent(QEvent* Event) override;
@@ -137,6 +139,8 @@ private:
     // Only the current item selected, with MultiSelect.
     void ResetSelection();
     void SelectRange(int From, int To, bool Value);
+    // A drag with the button held on a row reaching another.
+    void ExtendSelectionTo(int Index);
     void IncrementalSearch(QChar Character);
     void Click();
 
@@ -148,6 +152,9 @@ private:
     // Fixed and moving end of a range selection.
     int FAnchorIndex = -1;
     int FCaretIndex = -1;
+    // What a drag gives the rows it passes, and whether one runs.
+    bool FSelectState = true;
+    bool FDragSelecting = false;
     bool FUseCheckBoxes = false;
     bool FAllowGrayed = false;
     bool FMultiSelect = false;

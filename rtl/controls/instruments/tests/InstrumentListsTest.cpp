@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 
 #include "rtl/controls/base/XPControlUtils.h"
@@ -167,7 +169,8 @@ TEST(InstrumentListBoxColumns, ItemsRunTopToBottomAndScrollByColumns) {
 
 // With MultiSelect and ExtendedSelect a click selects its row alone, Shift-click the range
 // from the anchor and Ctrl-click toggles one row; without ExtendedSelect a click, with
-// Shift or not, toggles its row. Shift+Down extends the range.
+// Shift or not, toggles its row. A drag selects the rows it passes with ExtendSelect and
+// leaves the marks alone without it. Shift+Down extends the range.
 TEST(InstrumentListBoxSelection, ShiftClickSelectsARangeOnlyWithExtendedSelect) {
     struct TClick {
         int Row;
@@ -200,6 +203,27 @@ TEST(InstrumentListBoxSelection, ShiftClickSelectsARangeOnlyWithExtendedSelect) 
             EXPECT_EQ(SelectedRows(list), click.Selected) << c.Extended << " row " << click.Row;
             EXPECT_EQ(list.ItemIndex(), click.Row);
         }
+        // A drag from row 1 down to 3 and back to 2, the button held.
+        const auto drag = [&](std::initializer_list<int> Rows) {
+            QTest::mousePress(&list, Qt::LeftButton, {}, on.RowPoint(*Rows.begin()));
+            for (int row : Rows) {
+                QMouseEvent move(QEvent::MouseMove, QPointF(on.RowPoint(row)),
+                                 QPointF(list.mapToGlobal(on.RowPoint(row))), Qt::NoButton, Qt::LeftButton,
+                                 {});
+                QApplication::sendEvent(&list, &move);
+            }
+            QTest::mouseRelease(&list, Qt::LeftButton, {}, on.RowPoint(*(Rows.end() - 1)));
+        };
+        const std::set<int> before = SelectedRows(list);
+        drag({1, 3});
+        std::set<int> toggled = before;
+        if (!toggled.erase(1)) toggled.insert(1);
+        EXPECT_EQ(SelectedRows(list), (c.Extended ? std::set<int>{1, 2, 3} : toggled));
+        drag({1, 3, 2});
+        EXPECT_EQ(SelectedRows(list), (c.Extended ? std::set<int>{1, 2} : before)) << "back over row 3";
+        EXPECT_EQ(list.ItemIndex(), 2);
+        // A row clicked last, as the keys below start from it.
+        QTest::mouseClick(&list, Qt::LeftButton, {}, on.RowPoint(4));
         if (c.Extended) {
             QTest::keyClick(&list, Qt::Key_Down, Qt::ShiftModifier);
             EXPECT_EQ(SelectedRows(list), (std::set<int>{4})) << "the anchor is the last plain click";
