@@ -446,7 +446,8 @@ void TCustomInstrumentListBox::paintEvent(QPaintEvent*) {
             p.setOpacity(1.0);
         }
         const QRect row = ItemRect(i);
-        TColor textColor = enabled ? FontColor : XPColors.BtnShadowColor;
+        // Only a selected row takes the disabled colours: the others stay legible.
+        TColor textColor = FontColor;
         if (Selected(i)) {
             p.fillRect(row,
                        ColorToQColor(enabled ? GetButtonBaseColor(FPanelStyle) : XPColors.BtnShadowColor));
