@@ -45,6 +45,7 @@ TCustomInstrumentListBox::TCustomInstrumentListBox(QWidget* Parent)
         else
             SetHorzOffset(FHorzScrollBar->Position());
     };
+    FDragScrollTimer.callOnTimeout([this] { DragScrollTick(); });
     if (auto* plate = GetParentInstrumentBackgroundPanel(this, true)) UpdateFromPanelStyle(plate->Style());
     resize(120, 97);
 }
@@ -501,12 +502,42 @@ void TCustomInstrumentListBox::mousePressEvent(QMouseEvent* Event) {
 
 void TCustomInstrumentListBox::mouseMoveEvent(QMouseEvent* Event) {
     QWidget::mouseMoveEvent(Event);
-    if (FDragSelecting) ExtendSelectionTo(ItemAt(Event->position().toPoint()));
+    if (!FDragSelecting) return;
+    FDragPos = Event->position().toPoint();
+    // Above or below the rows the list keeps scrolling, the faster the farther off.
+    const QRect items = ItemsClientRect();
+    const int distance = FColumns                        ? 0
+                         : FDragPos.y() < items.top()    ? items.top() - FDragPos.y()
+                         : FDragPos.y() > items.bottom() ? FDragPos.y() - items.bottom()
+                                                         : 0;
+    if (distance > 0) {
+        FDragScrollTimer.setInterval(TXPListBox::DragScrollInterval(distance));
+        if (!FDragScrollTimer.isActive()) FDragScrollTimer.start();
+    } else {
+        FDragScrollTimer.stop();
+    }
+    ExtendSelectionTo(ItemAt(FDragPos));
+}
+
+void TCustomInstrumentListBox::DragScrollTick() {
+    if (!FDragSelecting || Count() == 0) {
+        FDragScrollTimer.stop();
+        return;
+    }
+    // The row the pointer would be on, one row past the view at most.
+    const QRect items = ItemsClientRect();
+    const int dy = FDragPos.y() - items.top();
+    const int row = dy < 0 ? -1 : std::min(dy / RowHeight(), VisibleCount());
+    const int target = std::clamp(FTopIndex + row, 0, Count() - 1);
+    ExtendSelectionTo(target);
+    MakeVisible(target);
 }
 
 void TCustomInstrumentListBox::mouseReleaseEvent(QMouseEvent* Event) {
     QWidget::mouseReleaseEvent(Event);
-    if (Event->button() == Qt::LeftButton) FDragSelecting = false;
+    if (Event->button() != Qt::LeftButton) return;
+    FDragSelecting = false;
+    FDragScrollTimer.stop();
 }
 
 void TCustomInstrumentListBox::ExtendSelectionTo(int Index) {

@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 #include "rtl/controls/buttons/WinXPButtons.h"
@@ -141,6 +142,7 @@ private:
     void SelectRange(int From, int To, bool Value);
     // A drag with the button held on a row reaching another.
     void ExtendSelectionTo(int Index);
+    void DragScrollTick();
     void IncrementalSearch(QChar Character);
     void Click();
 
@@ -155,6 +157,8 @@ private:
     // What a drag gives the rows it passes, and whether one runs.
     bool FSelectState = true;
     bool FDragSelecting = false;
+    QPoint FDragPos;
+    QTimer FDragScrollTimer;
     bool FUseCheckBoxes = false;
     bool FAllowGrayed = false;
     bool FMultiSelect = false;

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 
 #include "rtl/controls/base/XPControlUtils.h"
 #include "rtl/controls/instruments/InstrumentLists.h"
@@ -232,6 +234,33 @@ TEST(InstrumentListBoxSelection, ShiftClickSelectsARangeOnlyWithExtendedSelect) 
             EXPECT_EQ(SelectedRows(list), (std::set<int>{2, 3}));
         }
     }
+}
+
+// A drag held below the rows keeps scrolling and extending the selection down to the last
+// row; the release ends it.
+TEST(InstrumentListBoxSelection, ADragBelowTheRowsScrollsToTheLastRow) {
+    TListOnPlate on;
+    TInstrumentListBox& list = *on.List;
+    QStringList items;
+    for (int i = 0; i < 20; ++i)
+        items << QStringLiteral("row %1").arg(i);
+    list.SetItems(items);
+    list.SetMultiSelect(true);
+    QEventLoop loop;
+    list.OnClick = [&] {
+        if (list.ItemIndex() == list.Count() - 1) loop.quit();
+    };
+    QTest::mousePress(&list, Qt::LeftButton, {}, on.RowPoint(0));
+    const QPoint below(20, list.height() + 120);
+    QMouseEvent move(QEvent::MouseMove, QPointF(below), QPointF(list.mapToGlobal(below)), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QApplication::sendEvent(&list, &move);
+    // Each repeat is a click on the next row; the guard only ends a list that never gets there.
+    QTimer::singleShot(20000, &loop, [&loop] { loop.exit(1); });
+    ASSERT_EQ(loop.exec(), 0) << "the drag stopped at " << list.ItemIndex();
+    QTest::mouseRelease(&list, Qt::LeftButton, {}, below);
+    EXPECT_EQ(list.TopIndex(), list.Count() - list.VisibleCount());
+    EXPECT_EQ(list.SelCount(), list.Count());
 }
 
 // The vertical bar as ScrollBars says: never with pssNone, always with pssVertical, when
