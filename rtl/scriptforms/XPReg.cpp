@@ -1286,6 +1286,38 @@ void ReferenceProperty(TClass Class, const char* Name, const char* Type, std::fu
         QString::fromLatin1(Type));
 }
 
+// The typing delay of a list's or combo box's incremental search, in milliseconds.
+template <class W> void AutoCompleteDelayProperty(TClass Class) {
+    PublishProperty<W, int64_t>(
+        Class, u"AutoCompleteDelay"_qs, u"Cardinal"_qs, [](W* w) { return int64_t(w->AutoCompleteDelay()); },
+        [](W* w, int64_t v) {
+            if (v < 0 || v > 0xFFFFFFFFll) throw EScriptError(QStringLiteral("Invalid delay %1").arg(v));
+            w->SetAutoCompleteDelay(uint32_t(v));
+        });
+}
+
+// What the themed list box and the instrument list box share: their sort order, the
+// incremental search, the column layout, the range selection and the scroll-bar style.
+template <class W> void ListOrderSearchAndLayout(TClass Class) {
+    BoolProperty<W>(Class, "Sorted", &W::Sorted, &W::SetSorted);
+    BoolProperty<W>(Class, "AlphaNumericSorting", &W::AlphaNumericSorting, &W::SetAlphaNumericSorting);
+    PlainBool<W>(Class, "AutoComplete", &W::AutoComplete);
+    AutoCompleteDelayProperty<W>(Class);
+    PublishProperty<W, int64_t>(
+        Class, u"Columns"_qs, u"Cardinal"_qs, [](W* l) { return int64_t(l->Columns()); },
+        [](W* l, int64_t v) {
+            if (v < 0 || v > 0xFFFF) throw EScriptError(QStringLiteral("Invalid column count %1").arg(v));
+            l->SetColumns(unsigned(v));
+        });
+    BoolProperty<W>(Class, "ExtendedSelect", &W::ExtendedSelect, &W::SetExtendedSelect);
+    EnumProperty<W>(
+        Class, "ScrollBars", "TXPScrollStyle",
+        {u"pssNone"_qs, u"pssHorizontal"_qs, u"pssVertical"_qs, u"pssBoth"_qs, u"pssAuto"_qs,
+         u"pssAutoHorizontal"_qs, u"pssAutoVertical"_qs},
+        [](W* l) { return int(l->ScrollBars()); },
+        [](W* l, int v) { l->SetScrollBars(static_cast<TXPScrollStyle>(v)); });
+}
+
 // The settings of the themed controls that their form files store and scripts read: the list
 // box, the speed button, the tab and page controls, the check-box set, the splitter, the
 // labels and the extended edits.
@@ -1306,26 +1338,10 @@ void RegisterPublishedSettings() {
 
     const TClass list = &TCustomXPListBox_Class;
     PlainBool<TXPListBox>(list, "AllowGrayed", &TXPListBox::AllowGrayed);
-    PlainBool<TXPListBox>(list, "AutoComplete", &TXPListBox::AutoComplete);
-    BoolProperty<TXPListBox>(list, "AlphaNumericSorting", &TXPListBox::AlphaNumericSorting,
-                             &TXPListBox::SetAlphaNumericSorting);
-    BoolProperty<TXPListBox>(list, "ExtendedSelect", &TXPListBox::ExtendedSelect, &TXPListBox::SetExtendedSelect);
+    ListOrderSearchAndLayout<TXPListBox>(list);
     BoolProperty<TXPListBox>(list, "MultiSelect", &TXPListBox::MultiSelect, &TXPListBox::SetMultiSelect);
-    BoolProperty<TXPListBox>(list, "Sorted", &TXPListBox::Sorted, &TXPListBox::SetSorted);
     BoolProperty<TXPListBox>(list, "UseCheckBoxes", &TXPListBox::UseCheckBoxes, &TXPListBox::SetUseCheckBoxes);
     IntProperty<TXPListBox>(list, "ItemHeight", &TXPListBox::ItemHeight, &TXPListBox::SetItemHeight);
-    PublishProperty<TXPListBox, int64_t>(
-        list, u"AutoCompleteDelay"_qs, u"Cardinal"_qs, [](TXPListBox* l) { return int64_t(l->AutoCompleteDelay()); },
-        [](TXPListBox* l, int64_t v) {
-            if (v < 0 || v > 0xFFFFFFFFll) throw EScriptError(QStringLiteral("Invalid delay %1").arg(v));
-            l->SetAutoCompleteDelay(uint32_t(v));
-        });
-    PublishProperty<TXPListBox, int64_t>(
-        list, u"Columns"_qs, u"Cardinal"_qs, [](TXPListBox* l) { return int64_t(l->Columns()); },
-        [](TXPListBox* l, int64_t v) {
-            if (v < 0 || v > 0xFFFF) throw EScriptError(QStringLiteral("Invalid column count %1").arg(v));
-            l->SetColumns(unsigned(v));
-        });
     EnumProperty<TXPListBox>(
         list, "BorderStyle", "TBorderStyle", {u"bsNone"_qs, u"bsSingle"_qs},
         [](TXPListBox* l) { return int(l->BorderSingle()); }, [](TXPListBox* l, int v) { l->SetBorderSingle(v == 1); });
@@ -1333,12 +1349,6 @@ void RegisterPublishedSettings() {
         list, "Style", "TXPListBoxStyle", {u"lbStandard"_qs, u"lbOwnerDrawFixed"_qs},
         [](TXPListBox* l) { return int(l->Style()); },
         [](TXPListBox* l, int v) { l->SetStyle(static_cast<TXPListBoxStyle>(v)); });
-    EnumProperty<TXPListBox>(
-        list, "ScrollBars", "TXPScrollStyle",
-        {u"pssNone"_qs, u"pssHorizontal"_qs, u"pssVertical"_qs, u"pssBoth"_qs, u"pssAuto"_qs,
-         u"pssAutoHorizontal"_qs, u"pssAutoVertical"_qs},
-        [](TXPListBox* l) { return int(l->ScrollBars()); },
-        [](TXPListBox* l, int v) { l->SetScrollBars(static_cast<TXPScrollStyle>(v)); });
 
     const TClass speed = &TXPSpeedButton_Class;
     BoolProperty<TXPSpeedButton>(speed, "AllowAllUp", &TXPSpeedButton::AllowAllUp, &TXPSpeedButton::SetAllowAllUp);
@@ -1538,12 +1548,7 @@ void RegisterPublishedSettings() {
     IntProperty<TXPComboBox>(combo, "DropDownCount", &TXPComboBox::DropDownCount, &TXPComboBox::SetDropDownCount);
     BoolProperty<TXPComboBox>(combo, "Transparent", &TXPComboBox::Transparent, &TXPComboBox::SetTransparent);
     IntProperty<TXPComboBox>(combo, "ItemHeight", &TXPComboBox::ItemHeight, &TXPComboBox::SetItemHeight);
-    PublishProperty<TXPComboBox, int64_t>(
-        combo, u"AutoCompleteDelay"_qs, u"Cardinal"_qs, [](TXPComboBox* c) { return int64_t(c->AutoCompleteDelay()); },
-        [](TXPComboBox* c, int64_t v) {
-            if (v < 0 || v > 0xFFFFFFFFll) throw EScriptError(QStringLiteral("Invalid delay %1").arg(v));
-            c->SetAutoCompleteDelay(uint32_t(v));
-        });
+    AutoCompleteDelayProperty<TXPComboBox>(combo);
     PublishProperty<TXPComboBox, int32_t>(
         combo, u"MaxLength"_qs, u"Integer"_qs,
         [](TXPComboBox* c) {
@@ -1723,6 +1728,11 @@ void RegisterInstrumentListBox() {
         auto* list = dynamic_cast<TBox*>(o);
         if (!list) return;
         HookNotify(a, list, &TBox::OnClick, u"OnClick"_qs);
+        HookNotify(a, list, &TBox::OnDblClick, u"OnDblClick"_qs);
+        HookNotify(a, list, &TBox::OnMouseEnter, u"OnMouseEnter"_qs);
+        HookNotify(a, list, &TBox::OnMouseLeave, u"OnMouseLeave"_qs);
+        // Ahead of the list's own handling: a key the script swallows searches nothing.
+        HookKeyPress(a, list);
         // A row's check box changed by the user: the script reads which from Checked and State.
         list->OnClickCheck = [adapter = QPointer<TComponentAdapter>(&a)](int) {
             if (adapter && !adapter->Loading) adapter->FireNotify(u"OnClickCheck"_qs);
@@ -1730,6 +1740,9 @@ void RegisterInstrumentListBox() {
     });
     PublishEvent(box, u"OnClick"_qs, u"TNotifyEvent"_qs);
     PublishEvent(box, u"OnClickCheck"_qs, u"TNotifyEvent"_qs);
+    for (const QString& notify : {u"OnDblClick"_qs, u"OnMouseEnter"_qs, u"OnMouseLeave"_qs})
+        PublishEvent(box, notify, u"TNotifyEvent"_qs);
+    PublishEvent(box, u"OnKeyPress"_qs, u"TKeyPressEvent"_qs);
     ItemsProperty<TBox>(
         box, "Items", [](TBox* l) { return l ? l->Items() : QStringList(); },
         [](TBox* l, const QStringList& lines) {
@@ -1741,6 +1754,7 @@ void RegisterInstrumentListBox() {
     BoolProperty<TBox>(box, "UseCheckBoxes", &TBox::UseCheckBoxes, &TBox::SetUseCheckBoxes);
     BoolProperty<TBox>(box, "MultiSelect", &TBox::MultiSelect, &TBox::SetMultiSelect);
     BoolProperty<TBox>(box, "AllowGrayed", &TBox::AllowGrayed, &TBox::SetAllowGrayed);
+    ListOrderSearchAndLayout<TBox>(box);
     PublishProperty<TBox, int32_t>(
         box, u"CheckStyle"_qs, u"TInstrumentCheckStyle"_qs, [](TBox* l) { return int32_t(l->CheckStyle()); },
         [](TBox* l, int32_t v) {

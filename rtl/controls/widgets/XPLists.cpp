@@ -135,6 +135,12 @@ int CompareStringsWithNumbers(const QString& S1, const QString& S2) {
     return plain;
 }
 
+bool ListItemLess(const QString& S1, const QString& S2, bool AlphaNumeric) {
+    if (AlphaNumeric) return CompareStringsWithNumbers(S1, S2) < 0;
+    static const TStringList plain;
+    return plain.CompareStrings(S1, S2) < 0;
+}
+
 uint32_t SteadyTickCount() {
     using namespace std::chrono;
     return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
@@ -154,6 +160,13 @@ const QString& TIncrementalSearch::Type(QChar Character) {
     return FText;
 }
 
+int TIncrementalSearch::Find(QChar Character, const QStringList& Items, int Current) {
+    const QString& prefix = Type(Character);
+    if (prefix.isEmpty()) return 0;
+    // A growing prefix may keep the current item; a fresh one moves on past it.
+    return FindItemByPrefix(Items, prefix, true, prefix.size() > 1 ? Current - 1 : Current);
+}
+
 int FindItemByPrefix(const QStringList& Items, QString Prefix, bool Shorten, int Start) {
     const int count = int(Items.size());
     while (!Prefix.isEmpty()) {
@@ -168,6 +181,14 @@ int FindItemByPrefix(const QStringList& Items, QString Prefix, bool Shorten, int
     return -1;
 }
 
+std::optional<QChar> SearchCharacter(const QKeyEvent& Event) {
+    if (Event.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return std::nullopt;
+    if (Event.key() == Qt::Key_Backspace) return QChar(u'\b');
+    const QString text = Event.text();
+    if (text.isEmpty() || !text[0].isPrint()) return std::nullopt;
+    return text[0];
+}
+
 // --- items and painting --------------------------------------------------------------------
 
 class TXPListBox::TItem : public QListWidgetItem {
@@ -177,9 +198,7 @@ public:
         , StdObject(Object) {}
     bool operator<(const QListWidgetItem& Other) const override {
         const auto* list = static_cast<const TXPListBox*>(listWidget());
-        if (list && list->AlphaNumericSorting()) return CompareStringsWithNumbers(text(), Other.text()) < 0;
-        static const TStringList plain;
-        return plain.CompareStrings(text(), Other.text()) < 0;
+        return ListItemLess(text(), Other.text(), list && list->AlphaNumericSorting());
     }
     void* StdObject;
     TCheckBoxState State = cbUnchecked;
@@ -658,17 +677,14 @@ void TXPListBox::SelectionChanged() {
 }
 
 void TXPListBox::IncrementalSearch(QChar Character) {
-    const QString& prefix = FSearch.Type(Character);
-    if (prefix.isEmpty()) {
+    const int found = FSearch.Find(Character, Items(), currentRow());
+    if (FSearch.Text().isEmpty()) {
         ++FChangeCount;
         SetItemIndex(0);
         --FChangeCount;
         Click();
         return;
     }
-    // A growing prefix may keep the current item; a fresh one moves on past it.
-    const int start = prefix.size() > 1 ? currentRow() - 1 : currentRow();
-    const int found = FindItemByPrefix(Items(), prefix, true, start);
     if (found < 0) return;
     if (FMultiSelect) clearSelection();
     ++FChangeCount;
@@ -729,10 +745,8 @@ void TXPListBox::keyPressEvent(QKeyEvent* Event) {
         Event->accept();
         return;
     }
-    const QString text = Event->text();
-    const bool typed = key == Qt::Key_Backspace || (!text.isEmpty() && text[0].isPrint());
-    if (AutoComplete && typed && !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
-        if (count() > 0) IncrementalSearch(key == Qt::Key_Backspace ? QChar(u'\b') : text[0]);
+    if (const std::optional<QChar> typed = SearchCharacter(*Event); AutoComplete && typed) {
+        if (count() > 0) IncrementalSearch(*typed);
         Event->accept();
         return;
     }

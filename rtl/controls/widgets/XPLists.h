@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include <QListWidget>
 #include <QTimer>
@@ -12,12 +13,16 @@
 #include "rtl/controls/buttons/WinXPButtons.h"
 #include "rtl/controls/base/XPControls.h"
 
+class QKeyEvent;
 class QPainter;
 class QStyledItemDelegate;
 
 // Case-insensitive order in which digit runs compare by value ("x2" < "x10"); strings
 // whose runs all tie fall back to the plain comparison ("007" < "7", "a b" < "ab").
 int CompareStringsWithNumbers(const QString& S1, const QString& S2);
+
+// The order of a sorted list's items: the alpha-numeric one, or the string list's own.
+bool ListItemLess(const QString& S1, const QString& S2, bool AlphaNumeric);
 
 // Milliseconds of a steady clock; tests replace it.
 using TTickSource = std::function<uint32_t()>;
@@ -32,6 +37,10 @@ public:
 
     // Applies a typed character (u'\b' for Backspace) and answers the prefix to look for.
     const QString& Type(QChar Character);
+    // Applies a typed character and answers the item a list makes current: 0 when the
+    // prefix is emptied, else the match for the prefix from Current on (see FindItemByPrefix),
+    // -1 when nothing matches.
+    int Find(QChar Character, const QStringList& Items, int Current);
     const QString& Text() const { return FText; }
     void Reset() { FText.clear(); }
 
@@ -45,6 +54,10 @@ private:
 // Prefix, ignoring case; with Shorten a prefix that matches nothing loses its last
 // character and the search repeats. -1 for an empty prefix or no match.
 int FindItemByPrefix(const QStringList& Items, QString Prefix, bool Shorten, int Start);
+
+// The character a key hands the incremental search (u'\b' for Backspace), or none for a
+// key it leaves alone (one with Ctrl or Alt, or one that types nothing printable).
+std::optional<QChar> SearchCharacter(const QKeyEvent& Event);
 
 enum TXPListBoxStyle : int { lbStandard, lbOwnerDrawFixed };
 enum TXPScrollStyle : int {

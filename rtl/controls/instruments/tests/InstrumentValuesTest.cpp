@@ -325,7 +325,8 @@ TEST(InstrumentListBox, FollowsThePlateAndTogglesChecks) {
 }
 
 // Clicks on a check box step its state (through grayed with AllowGrayed); clicks on rows
-// toggle each row's selection with MultiSelect, and move the one selection without it.
+// toggle each row's selection with MultiSelect but not ExtendedSelect, and move the one
+// selection without MultiSelect.
 TEST(InstrumentListBox, ClicksStepStatesAndSelectRows) {
     TInstrumentBackgroundPanel plate;
     auto* list = new TInstrumentListBox(&plate);
@@ -357,6 +358,7 @@ TEST(InstrumentListBox, ClicksStepStatesAndSelectRows) {
     EXPECT_FALSE(list->Checked(0));
 
     list->SetMultiSelect(true);
+    list->SetExtendedSelect(false);
     clickRow(0);
     clickRow(2);
     EXPECT_EQ(list->SelCount(), 2);
