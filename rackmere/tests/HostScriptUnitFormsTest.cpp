@@ -5,6 +5,10 @@
 // Run in a child process, so that the host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTimer>
+
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/binding/RT_QuillrunBinder.h"
 #include "testing/ScriptDebugDriver.h"
@@ -54,7 +58,97 @@ const char* const cStoreModule = R"(object StoreData: TStoreModule
 end
 )";
 
+const char* const cAskUnit = R"(procedure AskRetryClick(Sender);
+begin
+  AskForm.ModalResult := mrRetry;
+end;
+
+procedure Main(Path);
+var F;
+begin
+  AssignFile(F, Path);
+  Rewrite(F);
+  Writeln(F, AskForm.ShowModal);
+  Writeln(F, AskForm.ShowModal);
+  Writeln(F, AskForm.ShowModal);
+  AskForm.Show;
+  try
+    AskForm.ShowModal;
+  except
+    Writeln(F, ExceptionMessage);
+  end;
+  AskForm.Close;
+  CloseFile(F);
+end;
+)";
+
+const char* const cAskForm = R"(object AskForm: TAskForm
+  Width = 300
+  Height = 120
+  Caption = 'Ask'
+  object Ok: TXPButton
+    Left = 8
+    Top = 8
+    Width = 75
+    Height = 25
+    Caption = 'OK'
+    ModalResult = 1
+  end
+  object No: TWinXPButton
+    Left = 90
+    Top = 8
+    Width = 75
+    Height = 25
+    Caption = 'No'
+    ModalResult = mrNo
+  end
+  object Again: TXPButton
+    Left = 172
+    Top = 8
+    Width = 75
+    Height = 25
+    Caption = 'Again'
+    OnClick = AskRetryClick
+  end
+end
+)";
+
 } // namespace
+
+// A script shows its form modally three times: the user ends it with the OK button, the No
+// button (each with its modal result) and a button whose handler sets the form's
+// ModalResult; ShowModal answers each. A form already shown cannot be made modal.
+TEST(HostScriptUnitFormsChild, DISABLED_ShowModalAnswersTheModalResultThatEndsIt) {
+    const QString dir = testing_support::MakeTempDir(QStringLiteral("modal"));
+    const QString ask = testing_support::WriteFile(dir + QStringLiteral("/Ask.pas"), cAskUnit);
+    testing_support::WriteFile(dir + QStringLiteral("/Ask.dfm"), cAskForm);
+    const QString out = dir + QStringLiteral("/out.txt");
+    const QString project = host_driver::WriteScriptProject(dir + QStringLiteral("/Ask.PrjScr"), {ask});
+    host_driver::TWorkspaceHost host({project});
+    host_driver::TShownDialogs dialogs;
+    // The user's clicks, one for each time the form shows modally.
+    QStringList clicks{u"Ok"_qs, u"No"_qs, u"Again"_qs};
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->objectName() == u"AskForm"_qs && window->isVisible() && window->isModal() &&
+                !clicks.isEmpty())
+                if (auto* button = window->findChild<QAbstractButton*>(clicks.takeFirst())) {
+                    QTimer::singleShot(0, button, &QAbstractButton::click);
+                    return;
+                }
+    });
+    user.start(20);
+    host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Ask>Main|Param1=%1").arg(out));
+    EXPECT_TRUE(clicks.isEmpty());
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+    EXPECT_EQ(testing_support::ReadFile(out).toStdString(), "1\n7\n4\nException\r\nCannot make a visible window modal\n");
+}
+
+TEST(HostScriptUnitFormsRun, ShowModalAnswersTheModalResultThatEndsIt) {
+    host_driver::RunChildScenario(u"HostScriptUnitFormsChild.DISABLED_ShowModalAnswersTheModalResultThatEndsIt"_qs,
+                                  QString());
+}
 
 TEST(HostScriptUnitFormsChild, DISABLED_AUnitsFormClassMakesInstancesAndADataModuleServesItsUsers) {
     const QString dir = testing_support::MakeTempDir(QStringLiteral("unitforms"));

@@ -4,8 +4,12 @@
 #include <mutex>
 
 #include <QApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QPointer>
 #include <QWidget>
 
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/script/DCCompFiler.h"
 #include "rtl/script/DCEvents.h"
 #include "rtl/script/DCFileSystems.h"
@@ -194,6 +198,33 @@ void RegisterScriptUnitClasses() {
                                  return TScriptValue();
                              }});
         RegisterMethodAs(
+            &TCustomForm_Class, u"ShowModal"_qs,
+            TScriptSignature{{}, u"Integer"_qs, mkMethod, [](TScriptable* self, TClass, TScriptArgs args) {
+                                 ScriptMarshalDetail::CheckCount(args, 0);
+                                 auto* w = AdapterOf(self).ObjectAs<QWidget>();
+                                 if (!w) throw EScriptError(u"The form no longer exists"_qs);
+                                 if (w->isVisible())
+                                     throw EScriptError(u"Cannot make a visible window modal"_qs);
+                                 return TScriptValue(ShowFormModal(w));
+                             }});
+        // A modal result set on a modal form ends its ShowModal with it.
+        RegisterProperty(
+            &TCustomForm_Class, u"ModalResult"_qs,
+            [](TScriptable* self, TClass, TScriptArgs) {
+                const TScriptValue v = AdapterOf(self).StoredValue(u"ModalResult"_qs);
+                return TScriptValue(v.IsEmpty() ? int64_t{0} : v.AsInteger());
+            },
+            [](TScriptable* self, TClass, TScriptArgs args) {
+                ScriptMarshalDetail::CheckCount(args, 1);
+                TComponentAdapter& adapter = AdapterOf(self);
+                const int64_t result = args[0].Deref().AsInteger();
+                adapter.SetStoredValue(u"ModalResult"_qs, TScriptValue(result));
+                auto* w = adapter.ObjectAs<QWidget>();
+                if (result != 0 && w && w->isModal()) w->hide();
+                return TScriptValue();
+            },
+            u"TModalResult"_qs);
+        RegisterMethodAs(
             &TCustomForm_Class, u"Close"_qs,
             TScriptSignature{{}, QString(), mkMethod, [](TScriptable* self, TClass, TScriptArgs args) {
                                  ScriptMarshalDetail::CheckCount(args, 0);
@@ -201,6 +232,32 @@ void RegisterScriptUnitClasses() {
                                  return TScriptValue();
                              }});
     });
+}
+
+int64_t ShowFormModal(QWidget* Form) {
+    QPointer<QWidget> form = Form;
+    TComponentAdapter* adapter = ScriptableOf(Form);
+    adapter->SetStoredValue(u"ModalResult"_qs, TScriptValue(int64_t{0}));
+    Form->hide();
+    Form->setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    QObject::connect(Form, &QObject::destroyed, &loop, &QEventLoop::quit);
+    struct THideWatch : QObject {
+        QEventLoop* Loop = nullptr;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Hide) Loop->quit();
+            return false;
+        }
+    } watch;
+    watch.Loop = &loop;
+    Form->installEventFilter(&watch);
+    Form->show();
+    loop.exec();
+    if (!form) return mrCancel;
+    form->removeEventFilter(&watch);
+    form->setWindowModality(Qt::NonModal);
+    const TScriptValue result = ScriptableOf(form)->StoredValue(u"ModalResult"_qs);
+    return result.IsEmpty() ? 0 : result.AsInteger();
 }
 
 // ---- the scripter's side

@@ -64,5 +64,9 @@ void LoadScriptUnitInstance(TDCScripter* scripter, QObject* instance);
 // Binds the module's events to the runner, between the filer's event fix-ups.
 void BindModuleEvents(TComponentAdapter* module, TScriptRunner* runner);
 
+// Shows the form modally and waits until it is hidden (a button's modal result, a script's
+// ModalResult or Close) or destroyed: its ModalResult, mrCancel when the form went.
+int64_t ShowFormModal(QWidget* Form);
+
 // The templates and their constructor "Create" for scripts; once per process.
 void RegisterScriptUnitClasses();

@@ -426,31 +426,7 @@ TScriptValue TDCScripter::Run() {
     TScriptValue result = DispatchCall(QString(), {});
     QObject* module = FRun ? FRun->ModuleComponent.data() : nullptr;
     if (FTerminated || !ModalRun || !IsFormObject(module)) return result;
-    auto* form = static_cast<QWidget*>(module);
-    TComponentAdapter* adapter = ScriptableOf(form);
-    adapter->SetStoredValue(u"ModalResult"_qs, TScriptValue(int64_t{0}));
-    form->hide();
-    form->setWindowModality(Qt::ApplicationModal);
-    QEventLoop loop;
-    QObject::connect(form, &QObject::destroyed, &loop, &QEventLoop::quit);
-    struct THideWatch : QObject {
-        QEventLoop* Loop;
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::Hide) Loop->quit();
-            return false;
-        }
-    } watch;
-    watch.Loop = &loop;
-    form->installEventFilter(&watch);
-    form->show();
-    loop.exec();
-    if (TComponentAdapter* live = ScriptableOf(FRun ? FRun->ModuleComponent.data() : nullptr)) {
-        live->Object()->removeEventFilter(&watch);
-        return TScriptValue(live->StoredValue(u"ModalResult"_qs).IsEmpty()
-                                ? int64_t{0}
-                                : live->StoredValue(u"ModalResult"_qs).AsInteger());
-    }
-    return TScriptValue(int64_t{mrCancel});
+    return TScriptValue(ShowFormModal(static_cast<QWidget*>(module)));
 }
 
 void TDCScripter::StopRun() {

@@ -75,11 +75,7 @@ int32_t CheckedSize(int64_t v, const char* what) {
 // A button with a modal result ends the modal form it is on with that result.
 void CloseModalWith(TComponentAdapter& button) {
     const TScriptValue result = button.StoredValue(u"ModalResult"_qs);
-    auto* widget = button.ObjectAs<QWidget>();
-    QWidget* window = widget ? widget->window() : nullptr;
-    if (result.IsEmpty() || result.AsInteger() == 0 || !window || !window->isModal()) return;
-    if (TComponentAdapter* form = ScriptableOf(window)) form->SetStoredValue(u"ModalResult"_qs, result);
-    window->hide();
+    if (!result.IsEmpty()) EndModalScriptForm(button.ObjectAs<QWidget>(), result.AsInteger());
 }
 
 void RegisterEventTypes() {
@@ -142,6 +138,11 @@ void RegisterEnumsAndColours() {
         {"clLtGray", 0xC0C0C0},     {"clDkGray", 0x808080}};
     for (const auto& [name, value] : colours)
         RegisterConstant(QString::fromLatin1(name), TScriptValue(value));
+    // The modal results a button gives and ShowModal answers.
+    const char* const results[] = {"mrNone", "mrOk",  "mrCancel", "mrAbort",    "mrRetry",   "mrIgnore",
+                                   "mrYes",  "mrNo",  "mrAll",    "mrNoToAll",  "mrYesToAll"};
+    for (int64_t i = 0; i < int64_t(std::size(results)); ++i)
+        RegisterConstant(QString::fromLatin1(results[i]), TScriptValue(i));
 }
 
 // The colour of a TColor: a system colour ($FF0000xx) maps to the palette's role.
@@ -603,6 +604,13 @@ TScriptPopupMenu::TScriptPopupMenu(QWidget* parent)
 TScriptFormWidget::TScriptFormWidget(QWidget* parent)
     : QWidget(parent, Qt::Window) {
     setAutoFillBackground(true);
+}
+
+void EndModalScriptForm(QWidget* Control, int64_t Result) {
+    QWidget* window = Control ? Control->window() : nullptr;
+    if (Result == 0 || !window || !window->isModal()) return;
+    if (TComponentAdapter* form = ScriptableOf(window)) form->SetStoredValue(u"ModalResult"_qs, TScriptValue(Result));
+    window->hide();
 }
 
 void FireScriptFormShow(QWidget* form) {

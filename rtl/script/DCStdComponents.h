@@ -39,6 +39,10 @@ extern const TMetaClass TPopupMenu_Class;
 void FireScriptFormShow(QWidget* form);
 void HandleScriptFormClose(QWidget* form, class QCloseEvent* event);
 
+// A button's modal result (not 0) ends the modal script form it stands on with that
+// result: the form's ModalResult is set and the form hidden, as its ShowModal waits for.
+void EndModalScriptForm(QWidget* Control, int64_t Result);
+
 // The window of a script form (see FireScriptFormShow).
 class TScriptFormWidget : public QWidget {
     Q_OBJECT

@@ -258,8 +258,13 @@ void HookOwnerDraw(TComponentAdapter& Adapter, TXPComboBox* Combo) {
 
 void HookClicked(TComponentAdapter& Adapter, QObject* Object) {
     if (auto* button = qobject_cast<QAbstractButton*>(Object))
-        QObject::connect(button, &QAbstractButton::clicked, &Adapter,
-                         [a = &Adapter] { a->FireNotify(u"OnClick"_qs); });
+        QObject::connect(button, &QAbstractButton::clicked, &Adapter, [a = &Adapter, button] {
+            QPointer<QAbstractButton> alive = button;
+            a->FireNotify(u"OnClick"_qs);
+            // A push button's modal result ends the modal script form it stands on.
+            if (auto* push = dynamic_cast<TWinXPCustomButton*>(alive.data()))
+                EndModalScriptForm(push, push->ModalResult());
+        });
 }
 
 TComponentClassInfo& Control(TClass Class, TComponentFactory Factory = {}, TComponentHookup Hookup = {},

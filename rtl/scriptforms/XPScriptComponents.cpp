@@ -161,8 +161,12 @@ namespace {
 
 void RegisterButton() {
     RegisterComponentClass(&TXPButton_Class, &Make<TXPButton>, [](TComponentAdapter& a, QObject* o) {
-        QObject::connect(dynamic_cast<TXPButton*>(o), &QPushButton::clicked, &a,
-                         [&a] { a.FireNotify(u"OnClick"_qs); });
+        auto* button = dynamic_cast<TXPButton*>(o);
+        QObject::connect(button, &QPushButton::clicked, &a, [&a, button] {
+            QPointer<TXPButton> alive = button;
+            a.FireNotify(u"OnClick"_qs);
+            if (alive) EndModalScriptForm(alive, alive->ModalResult);
+        });
         HookMouseHover(a, o);
     });
     PublishEvent(&TXPCustomButton_Class, u"OnMouseHover"_qs, u"TXPMouseHoverEvent"_qs);
