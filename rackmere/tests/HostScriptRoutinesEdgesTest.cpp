@@ -145,6 +145,7 @@ begin
   L.Duplicates := dupError;
   try L.Add('PEAR'); except R := R + ' [' + ExceptionMessage + ']'; end;
   try L.Insert(0, 'z'); except R := R + ' [' + ExceptionMessage + ']'; end;
+  try L.Strings[0] := 'z'; except R := R + ' [' + ExceptionMessage + ']'; end;
   L.Sorted := False;
   L.Insert(0, 'z');
   R := R + ' ' + L.Strings[0] + IntToStr(L.Duplicates);
@@ -154,7 +155,8 @@ begin
 end;
 )",
      "Information: 42 3 Apple True1 [EStringListError String list does not allow duplicates] "
-     "[EStringListError Operation not allowed on sorted list] z2|Information: 1TrueTrue 3 8 9 6"},
+     "[EStringListError Operation not allowed on sorted list] [EStringListError Operation not allowed on sorted "
+     "list] z2|Information: 1TrueTrue 3 8 9 6"},
     {"Lists.vbs", R"(Sub Main
   Set L = TStringList.Create
   L.Sorted = True

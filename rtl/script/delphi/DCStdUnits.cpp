@@ -1012,7 +1012,8 @@ void OwnListProperty(const char16_t* name, const QString& typeName, TScriptValue
 
 int ListIndex(const TScriptValue& v) {
     const int64_t i = v.AsInteger();
-    return i < INT32_MIN || i > INT32_MAX ? -1 : static_cast<int>(i);
+    if (i < INT32_MIN || i > INT32_MAX) throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(i));
+    return static_cast<int>(i);
 }
 
 void RegisterOwnListMembers() {
@@ -1033,6 +1034,28 @@ void RegisterOwnListMembers() {
     OwnListProperty(
         u"CaseSensitive", u"Boolean"_qs, [](const TStringList& l) { return TScriptValue(l.CaseSensitive()); },
         [](TStringList& l, const TScriptValue& v) { l.SetCaseSensitive(v.AsBoolean()); });
+    // Strings[I]: setting a line of a sorted list would break its order, so it is refused
+    // ("Operation not allowed on sorted list"), as the class library does.
+    RegisterPropertyEx(
+        &TStringList_Class, u"Strings"_qs, 1, true,
+        [](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 1);
+            try {
+                return TScriptValue(OwnListOf(self).Get(ListIndex(args[0])));
+            } catch (const EListError& e) {
+                throw EStringListError(e.Message());
+            }
+        },
+        [](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 2);
+            try {
+                OwnListOf(self).Put(ListIndex(args[1]), args[0].AsText());
+            } catch (const EListError& e) {
+                throw EStringListError(e.Message());
+            }
+            return TScriptValue();
+        },
+        u"string"_qs);
     OwnListMethod(u"Add", {TParamDesc{u"string"_qs, 4}}, u"Integer"_qs, [](TStringList& l, TScriptArgs args) {
         return TScriptValue(static_cast<int64_t>(l.Add(args[0].AsText())));
     });
