@@ -155,8 +155,8 @@ begin
 end;
 )",
      "Information: 42 3 Apple True1 [EStringListError String list does not allow duplicates] "
-     "[EStringListError Operation not allowed on sorted list] [EStringListError Operation not allowed on sorted "
-     "list] z2|Information: 1TrueTrue 3 8 9 6"},
+     "[EStringListError Operation not allowed on sorted list] "
+     "[EStringListError Operation not allowed on sorted list] z2|Information: 1TrueTrue 3 8 9 6"},
     {"Lists.vbs", R"(Sub Main
   Set L = TStringList.Create
   L.Sorted = True

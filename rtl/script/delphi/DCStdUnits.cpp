@@ -1012,7 +1012,8 @@ void OwnListProperty(const char16_t* name, const QString& typeName, TScriptValue
 
 int ListIndex(const TScriptValue& v) {
     const int64_t i = v.AsInteger();
-    if (i < INT32_MIN || i > INT32_MAX) throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(i));
+    if (i < INT32_MIN || i > INT32_MAX)
+        throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(i));
     return static_cast<int>(i);
 }
 
