@@ -950,8 +950,12 @@ public:
         : TScriptStrings([list] { return list->ToStringList(); },
                          [list](const QStringList& lines) {
                              list->Clear();
-                             for (const QString& line : lines)
-                                 list->Add(line);
+                             try {
+                                 for (const QString& line : lines)
+                                     list->Add(line);
+                             } catch (const EListError& e) {
+                                 throw EStringListError(e.Message());
+                             }
                          })
         , List(std::move(list)) {}
     TClass ScriptClass() const override { return &TStringList_Class; }
