@@ -395,15 +395,16 @@ struct TWrapperArg<A> {
     T Copy{};
 };
 
-// ...a string list (an operation's TStringList parameter): the script's own TStrings object
-// (a TStringList it made, a control's Items or Lines) as a list of its lines, which go back
-// into the object after the call, so that what the operation adds, clears or sorts is the
-// script's. Nil passes nil; any other value is refused before the call.
-// The script's TStrings object behind the value; nullptr for nil. EScriptError for a value
-// that is no such object.
+// The script's TStrings object behind the value (a TStringList it made, a control's Items
+// or Lines); nullptr for nil. EScriptError "A string list expected" for any other value.
 TScriptable* StringsArgument(const TScriptValue& value);
 QStringList StringsArgumentLines(TScriptable* strings);
 void SetStringsArgumentLines(TScriptable* strings, const QStringList& lines);
+
+// ...a string list (an operation's TStringList parameter): the script's TStrings object as
+// a list of its lines, which go back into the object after the call, so that what the
+// operation adds, clears or sorts is the script's (a sorted list of the script's sorts them
+// again by its own rules). Nil passes nil; any other value is refused before the call.
 template <> struct TWrapperArg<TStringList*> {
     explicit TWrapperArg(const TScriptValue& v)
         : Held(StringsArgument(v)) {
