@@ -182,6 +182,7 @@ private:
             info.UserName = user.isEmpty() ? info.Name : user;
             info.LayerId = KicadLayerId(info.Name);
             info.Copper = info.Name.endsWith(QLatin1String(".Cu"));
+            info.Plane = info.Copper && D.Text(D.Item(l, 2)) == QLatin1String("power");
             if (!info.LayerId)
                 D.Fail(l, QStringLiteral("\"%1\" is no layer the format defines").arg(info.Name));
             B.LayerInfos.push_back(info);
@@ -486,9 +487,14 @@ private:
         z.Node = Item;
         z.Net = NetOf(Item);
         z.Layer = Layer(Item);
-        if (!z.Layer)
+        if (z.Layer)
+            z.ZoneLayers.push_back(z.Layer);
+        else
             for (uint32_t l : D.Children(D.Find(Item, "layers")))
-                if ((z.Layer = LayerIdOf(l))) break;
+                if (const uint32_t id = LayerIdOf(l)) {
+                    if (!z.Layer) z.Layer = id;
+                    z.ZoneLayers.push_back(id);
+                }
         z.Name = D.FindText(Item, "name");
         ReadPolygonPoints(z, D.Find(D.Find(Item, "polygon"), "pts"), nullptr);
         // The fill of a zone on several layers has a piece per layer: the zone's are drawn.

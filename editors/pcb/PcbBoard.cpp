@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <set>
 
 #include <QRegularExpression>
 
@@ -117,6 +118,25 @@ void TPcbBoard::NameWrittenNet(TPcbObject& ANet, const QString& AName) {
 TPcbObject* TPcbBoard::NetNamed(const QString& AName) const {
     const auto found = FNetsByName.find(AName);
     return found == FNetsByName.end() ? nullptr : found->second;
+}
+
+QStringList TPcbBoard::SplitPlaneNets() const {
+    std::set<uint32_t> planes;
+    for (const TPcbLayerInfo& layer : LayerInfos)
+        if (layer.Plane) planes.insert(layer.LayerId);
+    std::set<const TPcbObject*> nets;
+    if (!planes.empty())
+        for (const TPcbObject* zone : OfKind(ePolyObject)) {
+            if (!zone->Net || zone->Graphic) continue;
+            const std::vector<uint32_t> layers =
+                zone->ZoneLayers.empty() ? std::vector<uint32_t>{zone->Layer} : zone->ZoneLayers;
+            if (std::any_of(layers.begin(), layers.end(), [&](uint32_t L) { return planes.count(L) != 0; }))
+                nets.insert(zone->Net);
+        }
+    QStringList names;
+    for (const TPcbObject* net : OfKind(eNetObject))
+        if (nets.count(net)) names << net->Name;
+    return names;
 }
 
 TPcbObject* TPcbBoard::NetNumbered(int32_t ANumber) const {

@@ -58,6 +58,9 @@ struct TPcbObject {
     QString Name;                 // net, pad number, designator, text, class, pair
     TPcbObject* Net = nullptr;    // pads, tracks, arcs, vias, zones
     std::vector<uint32_t> Layers; // the copper layers a pad or via is on
+    // A zone's layers as the file lists them (its "layers" list, or its one layer); Layer is
+    // the first, where the zone is drawn.
+    std::vector<uint32_t> ZoneLayers;
     // Components.
     QString Pattern, Comment, UniqueId, SheetName, SheetFile, Description;
     bool Bottom = false, Locked = false;
@@ -98,6 +101,9 @@ struct TPcbLayerInfo {
     QString UserName;    // the name the user gave it, or the canonical one
     uint32_t LayerId = 0;
     bool Copper = false;
+    // A copper layer the file's layer table types "power": a plane, whose zones are the
+    // board's split planes.
+    bool Plane = false;
 };
 
 // The values a net class of the file gives its nets' rules, in millimetres; a negative value
@@ -179,6 +185,9 @@ public:
     void NameWrittenNet(TPcbObject& ANet, const QString& AName);
     // The net of the name, or nil.
     TPcbObject* NetNamed(const QString& AName) const;
+    // The names of the nets that have a zone on a plane layer (a split plane), each once, in
+    // the board's order of nets; none when the board has no plane layer.
+    QStringList SplitPlaneNets() const;
     TPcbObject* NetNumbered(int32_t ANumber) const;
     TPcbObject* ComponentNamed(const QString& ADesignator) const;
     // Takes the object off the board with what it owns (a component's pads, texts and

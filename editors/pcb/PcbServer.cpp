@@ -171,7 +171,10 @@ public:
         if (IsFileTrack(O()) && !(ALayer >= eV6_TopLayer && ALayer <= eV6_BottomLayer))
             throw Exception(QStringLiteral("%1 is a track of the file: it stays on a copper layer")
                                 .arg(Descriptor()));
-        Changing().Layer = ALayer;
+        TPcbObject& o = Changing();
+        o.Layer = ALayer;
+        // A zone put on a layer stands on that one alone.
+        o.ZoneLayers.clear();
     }
     // A net of the board the object is on (or goes to: it is checked when added), or none.
     void SetState_Net(const InterfacePtr<IPCB_Net>& ANet) override {
@@ -1359,6 +1362,14 @@ public:
         const std::vector<TPcbObject*> selected = SelectedObjects();
         return AIndex >= 0 && AIndex < int32_t(selected.size()) ? PrimitiveOf(selected[size_t(AIndex)])
                                                                 : nullptr;
+    }
+    // Adds the names of the nets of the board's split planes (see TPcbBoard::SplitPlaneNets)
+    // to the list, after what it holds, as the font lists' routines add theirs; nil is
+    // nothing to fill.
+    void GetState_SplitPlaneNets(TStringList* ANets) override {
+        if (!ANets) return;
+        for (const QString& name : O().Board->SplitPlaneNets())
+            ANets->Add(name);
     }
     // The component of that designator (any case); nil when the board has none.
     InterfacePtr<IPCB_Component> GetPcbComponentByRefDes(const QString& ARefDes) override {

@@ -489,3 +489,72 @@ TEST(HostBindingEdgesRun, TheDesignUnitsRecordsAndLayerSetsAtTheirEdges) {
     host_driver::RunChildScenario(
         QStringLiteral("HostBindingEdgesChild.DISABLED_TheDesignUnitsRecordsAndLayerSetsAtTheirEdges"), QString());
 }
+
+// The nets of a board's split planes (zones on the copper layers the file types "power")
+// filled into a script's own list in each language: after what it holds, sorted when the
+// list is; a board with no plane layer adds none; nil is nothing to fill, another object is
+// refused.
+TEST(HostBindingEdgesChild, DISABLED_ABoardsSplitPlaneNetsFillTheScriptsList) {
+    const QString planes = CopyOfCorpusDesign(QStringLiteral("bms-c1"));
+    if (planes.isEmpty()) GTEST_SKIP() << "the KiCad design corpus is not beside the source tree";
+    const QString board = planes + QStringLiteral("/bms-c1.kicad_pcb");
+    // The board of no plane layer, in %DIR%.
+    const QString flatDesign = CopyOfCorpusDesign(QStringLiteral("lwdo-sdr"));
+    const QString flat = flatDesign + QStringLiteral("/lwdo-sdr.kicad_pcb");
+    std::vector<QByteArray> kept;
+    kept.reserve(32);
+#define LINES "StringReplace(L.Text, #13#10, ',', [rfReplaceAll])"
+    const std::vector<TEdge> pas = WithPaths(
+        {
+            {"appended",
+             "M := PCBServer.GetPCBBoardByPath('%BOARD%'); L := TStringList.Create; L.Add('kept'); "
+             "M.GetState_SplitPlaneNets(L); V := " LINES ";",
+             "kept,+3V3,GND,/BAT+,/PACK+,/BAT-,/PACK-,/CHG+,"},
+            {"sorted",
+             "M := PCBServer.GetPCBBoardByPath('%BOARD%'); L := TStringList.Create; L.Sorted := True; "
+             "L.Add('GND'); M.GetState_SplitPlaneNets(L); V := " LINES ";",
+             "+3V3,/BAT+,/BAT-,/CHG+,/PACK+,/PACK-,GND,"},
+            {"flat",
+             "M := PCBServer.GetPCBBoardByPath('%DIR%/lwdo-sdr.kicad_pcb'); L := TStringList.Create; "
+             "M.GetState_SplitPlaneNets(L); V := IntToStr(L.Count);",
+             "0"},
+            {"nil",
+             "M := PCBServer.GetPCBBoardByPath('%BOARD%'); M.GetState_SplitPlaneNets(nil); V := 'nothing';",
+             "nothing"},
+            {"notlist", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); M.GetState_SplitPlaneNets(M);",
+             "!Exception A string list expected"},
+            {"number", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); M.GetState_SplitPlaneNets(5);",
+             "!Exception A string list expected, Integer given"},
+        },
+        QString(), board, flatDesign, kept);
+#undef LINES
+    const std::vector<TEdge> vbs = WithPaths(
+        {
+            {"appended",
+             "Set M = PCBServer.GetPCBBoardByPath(\"%BOARD%\")\nSet L = "
+             "TStringList.Create\nM.GetState_SplitPlaneNets L\nV = L.Count & \" \" & L.Strings(0) & \" \" & "
+             "L.Strings(6)",
+             "7 +3V3 /CHG+"},
+            {"flat",
+             "Set M = PCBServer.GetPCBBoardByPath(\"%DIR%/lwdo-sdr.kicad_pcb\")\nSet L = "
+             "CreateObject(TStringList)\nM.GetState_SplitPlaneNets L\nV = L.Count",
+             "0"},
+        },
+        QString(), board, flatDesign, kept);
+    const std::vector<TEdge> js = WithPaths(
+        {
+            {"appended",
+             "M = PCBServer().GetPCBBoardByPath('%BOARD%'); L = TStringList.Create(); L.Add('kept'); "
+             "M.GetState_SplitPlaneNets(L); V = L.Count + ' ' + L.Strings(1) + ' ' + L.Strings(7);",
+             "8 +3V3 /CHG+"},
+        },
+        QString(), board, flatDesign, kept);
+    ExpectEdges({board, flat}, pas, vbs, js);
+}
+
+TEST(HostBindingEdgesRun, ABoardsSplitPlaneNetsFillTheScriptsList) {
+    if (host_driver::KicadCorpusFolder().isEmpty())
+        GTEST_SKIP() << "the KiCad design corpus is not beside the source tree";
+    host_driver::RunChildScenario(
+        QStringLiteral("HostBindingEdgesChild.DISABLED_ABoardsSplitPlaneNetsFillTheScriptsList"), QString());
+}

@@ -117,6 +117,71 @@ End Sub
     {"Explicit.vbs", "Option Explicit\nSub Main\n  GetIntegerParameter \"A\", N\nEnd Sub\n", "Error: Variable is undefined"},
 };
 
+// A script's own string list sorted under its duplicates and case rules, the variant
+// routines (DelphiScript keeps the PCB unit's Currency constant a Currency, as VBScript
+// does), and a DelphiScript routine named Inc or Dec that the script's own calls reach.
+const TScriptCase cLists[] = {
+    {"Lists.pas", R"(procedure Inc(var X: Integer; Step: Integer);
+begin
+  X := X + 10 * Step;
+end;
+
+procedure Dec(var X: Integer);
+begin
+  X := X * 2;
+end;
+
+procedure Main;
+var L, I, N, R, Found;
+begin
+  N := 1;
+  Inc(N, 2);
+  Dec(N);
+  L := TStringList.Create;
+  L.Sorted := True;
+  L.Add('pear'); L.Add('Apple'); L.Add('apple'); L.Add('fig');
+  Found := L.Find('FIG', I);
+  R := IntToStr(N) + ' ' + IntToStr(L.Count) + ' ' + L.Strings[0] + ' ' + BoolToStr(Found, True) + IntToStr(I);
+  L.Duplicates := dupError;
+  try L.Add('PEAR'); except R := R + ' [' + ExceptionMessage + ']'; end;
+  try L.Insert(0, 'z'); except R := R + ' [' + ExceptionMessage + ']'; end;
+  try L.Strings[0] := 'z'; except R := R + ' [' + ExceptionMessage + ']'; end;
+  L.Sorted := False;
+  L.Insert(0, 'z');
+  R := R + ' ' + L.Strings[0] + IntToStr(L.Duplicates);
+  ShowInfo(StringReplace(R, #13#10, ' ', [rfReplaceAll]));
+  ShowInfo(IntToStr(VarType(Null)) + BoolToStr(VarIsNull(Null), True) + BoolToStr(VarIsEmpty(Unassigned), True) + ' ' +
+    IntToStr(VarType(7)) + ' ' + IntToStr(VarType('x')) + ' ' + IntToStr(VarType(L)) + ' ' + IntToStr(VarType(Tolerance)));
+end;
+)",
+     "Information: 42 3 Apple True1 [EStringListError String list does not allow duplicates] "
+     "[EStringListError Operation not allowed on sorted list] "
+     "[EStringListError Operation not allowed on sorted list] z2|Information: 1TrueTrue 3 8 9 6"},
+    {"Lists.vbs", R"(Sub Main
+  Set L = TStringList.Create
+  L.Sorted = True
+  L.Add "pear"
+  L.Add "Apple"
+  L.Add "apple"
+  Found = L.Find("PEAR", I)
+  ShowInfo L.Count & " " & L.Strings(0) & " " & Found & I & " " & L.Duplicates & " " & VarType(Tolerance) & " " & TypeName(Tolerance)
+End Sub
+)",
+     "Information: 2 Apple True1 0 6 Currency"},
+    {"Lists.js", R"(function Main() {
+  var L = TStringList.Create(), e = "";
+  L.Sorted = true;
+  L.Add("pear"); L.Add("Apple"); L.Add("apple");
+  L.Duplicates = dupError;
+  try { L.Add("PEAR"); } catch (x) { e = x.message; }
+  L.CaseSensitive = true;
+  L.Add("apple");
+  ShowInfo(L.Count + " " + L.Strings(0) + " " + L.Sorted + " " + L.Duplicates + " " + e);
+}
+)",
+     "Information: 3 apple true 2 String list does not allow duplicates"},
+};
+
 // A routine of the C library declared by the script, and texts evaluated against the
 // running routine: its own Count first, no defaults for missing arguments.
 const char* const cExternalAndEvaluate = R"(var Count;
@@ -199,6 +264,20 @@ TEST(HostScriptRoutinesEdgesChild, DISABLED_EveryLanguageGetsTheSetAndClientRout
 TEST(HostScriptRoutinesEdgesRun, EveryLanguageGetsTheSetAndClientRoutinesEdgeCases) {
     host_driver::RunChildScenario(
         u"HostScriptRoutinesEdgesChild.DISABLED_EveryLanguageGetsTheSetAndClientRoutinesEdgeCases"_qs, QString());
+}
+
+TEST(HostScriptRoutinesEdgesChild, DISABLED_EachLanguagesStringListsAndVariantsAndAScriptsOwnInc) {
+    const QString dir = testing_support::MakeTempDir(QStringLiteral("script lists"));
+    host_driver::TWorkspaceHost host(QStringList{});
+    host_driver::TShownDialogs dialogs;
+    ASSERT_TRUE(GetQuillrunInterface()) << "the host started the scripting module";
+    RunEach(host, dialogs, dir, std::begin(cLists), std::end(cLists));
+}
+
+TEST(HostScriptRoutinesEdgesRun, EachLanguagesStringListsAndVariantsAndAScriptsOwnInc) {
+    host_driver::RunChildScenario(
+        u"HostScriptRoutinesEdgesChild.DISABLED_EachLanguagesStringListsAndVariantsAndAScriptsOwnInc"_qs,
+        QString());
 }
 
 TEST(HostScriptRoutinesEdgesChild, DISABLED_EnableBasicUnitsIncludeTheirFiles) {

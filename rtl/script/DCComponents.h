@@ -185,7 +185,7 @@ TComponentAdapter& AdapterOf(TScriptable* self);
 
 // A list of texts held by a property (Items, Lines): reads and writes go to the live
 // control through the two routines.
-class TScriptStrings final : public TScriptable {
+class TScriptStrings : public TScriptable {
 public:
     TScriptStrings(std::function<QStringList()> get, std::function<void(const QStringList&)> set)
         : FGet(std::move(get))

@@ -4,6 +4,7 @@
 #include <map>
 #include <utility>
 
+#include "rtl/script/DCComponents.h"
 #include "rtl/script/DCWrappers.h"
 
 namespace script_bindings {
@@ -190,6 +191,24 @@ IInterface* SelfInterface(TScriptable* self, const TGUID& iid) {
     // The holder keeps the object alive for the call.
     static_cast<IInterface*>(p)->_Release();
     return static_cast<IInterface*>(p);
+}
+
+TScriptable* StringsArgument(const TScriptValue& value) {
+    const TScriptValue& v = value.Deref();
+    // DelphiScript's nil is the integer 0.
+    if (v.IsNull() || v.IsEmpty() || (v.Kind() == TScriptValue::vkInteger && v.AsInteger() == 0))
+        return nullptr;
+    TScriptable* object = VariantToObject(v);
+    if (!dynamic_cast<TScriptStrings*>(object))
+        throw EScriptError(QStringLiteral("A string list expected, %1 given")
+                               .arg(object ? object->ScriptClass()->ClassName() : ScriptKindName(v.Kind())));
+    return object;
+}
+QStringList StringsArgumentLines(TScriptable* strings) {
+    return static_cast<TScriptStrings*>(strings)->Get();
+}
+void SetStringsArgumentLines(TScriptable* strings, const QStringList& lines) {
+    static_cast<TScriptStrings*>(strings)->Set(lines);
 }
 
 void RaiseStatusError(const ESafecallException& e) {

@@ -24,6 +24,7 @@
 #include "platform/Exception.h"
 #include "platform/Interfaces.h"
 #include "platform/Set.h"
+#include "platform/StringList.h"
 #include "rtl/device/Rt_SharedGuidTypes.h"
 #include "rtl/script/DCScriptMarshal.h"
 #include "rtl/script/DCWrappers.h"
@@ -352,6 +353,12 @@ template <script_bindings::ScriptRecord Rec> struct TScriptType<Rec> {
     }
 };
 
+// A string list parameter's type, as scripts see it (TWrapperArg converts the argument).
+template <> struct TScriptType<TStringList*> {
+    static constexpr const char* Name_ = "TStringList";
+    static constexpr int32_t Size_ = 4;
+};
+
 namespace script_bindings {
 
 // One argument of a wrapped method: a plain value converted as for any method...
@@ -386,6 +393,30 @@ struct TWrapperArg<A> {
     void WriteBack(const TScriptValue&) {}
     T* Held;
     T Copy{};
+};
+
+// The script's TStrings object behind the value (a TStringList it made, a control's Items
+// or Lines); nullptr for nil. EScriptError "A string list expected" for any other value.
+TScriptable* StringsArgument(const TScriptValue& value);
+QStringList StringsArgumentLines(TScriptable* strings);
+void SetStringsArgumentLines(TScriptable* strings, const QStringList& lines);
+
+// ...a string list (an operation's TStringList parameter): the script's TStrings object as
+// a list of its lines, which go back into the object after the call, so that what the
+// operation adds, clears or sorts is the script's (a sorted list of the script's sorts them
+// again by its own rules). Nil passes nil; any other value is refused before the call.
+template <> struct TWrapperArg<TStringList*> {
+    explicit TWrapperArg(const TScriptValue& v)
+        : Held(StringsArgument(v)) {
+        if (Held) List = std::make_unique<TStringList>(StringsArgumentLines(Held));
+    }
+    bool Nil() const { return false; }
+    TStringList* Get() { return List.get(); }
+    void WriteBack(const TScriptValue&) {
+        if (Held) SetStringsArgumentLines(Held, List->ToStringList());
+    }
+    TScriptable* Held;
+    std::unique_ptr<TStringList> List;
 };
 
 // What a wrapped method answers when a record argument is nil and nothing is called:

@@ -103,7 +103,15 @@ operations of every unit (one name, one type); with `byref` it is taken as `cons
 given back (`var`, `out`) as `T&` like a text, else by value like a number. The header
 spells it as given, so what it names must be declared by an `include` or a `forward`
 (`forward class a::TName;` declares a C++ class for a pointer to it).
-Operations that take or give such a type have no script form.
+Operations that take or give such a type have no script form, unless the line ends in
+`object`: then the type is a pointer to a class that scripts hold objects of (a
+`TStringList*`, as `type TStringList = "TStringList*" object;`), and a parameter of it is
+the script's object itself: the registration binds the operation through
+MakeIntfWrapperSignature, whose argument of that C++ type (TWrapperArg, scriptbindings/
+ScriptBindingFrame.h, one specialisation per such class) hands the operation a list of the
+object's contents and puts what the operation left in it back into the object. Nil passes
+nil; an object of another class is refused before the operation is called. Such a type is
+a parameter only (in), never a result, a var or an out.
 
 A `library` line says that the unit serves one module: its generated source is compiled
 into that target (a library the module links) instead of the runtime's interfaces, so that
@@ -356,7 +364,7 @@ class Unit:
         self.handles = False
         self.implheader = False
         self.namespace = None
-        self.ctypes = {}  # IDL name -> (C++ spelling, taken by reference, line)
+        self.ctypes = {}  # IDL name -> (C++ spelling, taken by reference, line, a script object)
         self.library = None
 
 
@@ -503,11 +511,13 @@ def parse_unit(path):
         if line == "implheader;":
             unit.implheader = True
             continue
-        m = re.fullmatch(r'type\s+(' + IDENT + r')\s*=\s*"([^"]+)"\s*(byref)?\s*;', line)
+        m = re.fullmatch(r'type\s+(' + IDENT + r')\s*=\s*"([^"]+)"\s*(byref|object)?\s*;', line)
         if m:
             if m.group(1) in unit.ctypes:
                 raise IdlError(path, number, f"type {m.group(1)} declared twice")
-            unit.ctypes[m.group(1)] = (m.group(2), bool(m.group(3)), number)
+            if m.group(3) == "object" and not m.group(2).endswith("*"):
+                raise IdlError(path, number, f"type {m.group(1)}: an object type is a pointer to its class")
+            unit.ctypes[m.group(1)] = (m.group(2), m.group(3) == "byref", number, m.group(3) == "object")
             continue
         m = re.fullmatch(r"library\s+(" + IDENT + r")\s*;", line)
         if m:
@@ -643,10 +653,10 @@ class Model:
             for rec in u.records:
                 self.records[rec.name] = rec
                 self.unit_of[rec.name] = u.name
-            for name, (spelling, byref, line) in u.ctypes.items():
+            for name, (spelling, byref, line, scripted) in u.ctypes.items():
                 if name in CTYPES:
                     raise IdlError(u.path, line, f"type {name} declared twice")
-                CTYPES[name] = (spelling, byref)
+                CTYPES[name] = (spelling, byref, scripted)
             for item in u.items:
                 if item[0] == "interface":
                     itf = item[1]
@@ -1344,8 +1354,19 @@ SCRIPT_VALUE_TYPES = {"Integer", "Cardinal", "Word", "Byte", "SmallInt", "ShortI
 def script_type_ok(model, t):
     if t in SCRIPT_VALUE_TYPES or t in TEXT_TYPES or t in model.enums:
         return True
+    if is_object_type(t):
+        return True
     # An interface only forwarded and declared nowhere has no IID to ask objects for.
     return t == "IInterface" or (t in model.interfaces and model.interfaces[t] is not None)
+
+
+def is_object_type(t):
+    """A `type ... object` line's type: the script's object of a class crosses as itself."""
+    return t in CTYPES and CTYPES[t][2]
+
+
+def object_params(op):
+    return [p for p in op.params if is_object_type(p.type)]
 
 
 # Raw addresses that cross, in a unit with the line `handles;`, as handles of the module's
@@ -1405,6 +1426,8 @@ def check_wrapper_marks(model, itf):
             raise IdlError(itf.path, op.line, f"{itf.name}.{op.name} is marked wrapper but takes no record")
         if op.wrapper and (handle_mask(op) or layer_mask(op)):
             raise IdlError(itf.path, op.line, f"{itf.name}.{op.name}: a wrapped operation takes no handles")
+        if (op.result and is_object_type(op.result)) or any(p.mode != "in" for p in object_params(op)):
+            raise IdlError(itf.path, op.line, f"{itf.name}.{op.name}: an object type is an in parameter only")
         if op.script and records and not op.wrapper:
             raise IdlError(itf.path, op.line, f"{itf.name}.{op.name} takes the record {records[0]}: mark it wrapper")
         for p in op.params:
@@ -1500,7 +1523,7 @@ def signature_maker(model, op):
     if layer_mask(op) or mask:
         return (f"MakeIntfConvertedSignature<0x{mask:X}u, 0x{handle_kinds(op):X}ull, "
                 f"0x{layer_mask(op):X}u, {signature}>")
-    if op.wrapper:
+    if op.wrapper or object_params(op):
         return f"MakeIntfWrapperSignature<{signature}>"
     return f"MakeIntfSignature<{signature}>"
 

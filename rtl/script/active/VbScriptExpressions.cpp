@@ -296,7 +296,8 @@ QString TVbTranslator::Chain(bool* simpleName, QString* firstName, bool statemen
             }
             const QStringList args = Arguments();
             if (statement) FParenEnd = FPos;
-            if (!args.isEmpty()) text += u'(' + args.join(u", "_qs) + u')';
+            // A member may take an argument by reference too (a list's Find writes its index).
+            if (!args.isEmpty()) text += u'(' + HostCallArguments(args).join(u", "_qs) + u')';
         }
         if (simpleName) *simpleName = false;
         if (spaced) break;

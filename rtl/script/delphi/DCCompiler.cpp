@@ -292,7 +292,11 @@ void THalCompiler::BranchTo(int32_t label) {
 int32_t THalCompiler::LoadConst(const TScriptValue& value) {
     const int32_t t = NewTemp();
     const TScriptValue& v = value.Deref();
-    if (v.Kind() == TScriptValue::vkInteger && Fits32(v.AsInteger())) {
+    // A Currency (a unit's constant) is pooled as any constant but the plain numbers, so that
+    // it stays a Currency.
+    if (v.Subtype() == TScriptValue::stCurrency) {
+        Emit(bcLoadConst, t, FTables.AddConst(v));
+    } else if (v.Kind() == TScriptValue::vkInteger && Fits32(v.AsInteger())) {
         Emit(bcLoadInt, t, static_cast<int32_t>(v.AsInteger()));
     } else if (v.Kind() == TScriptValue::vkReal && std::floor(v.AsReal()) == v.AsReal() &&
                std::fabs(v.AsReal()) <= 2147483647.0) {

@@ -115,19 +115,22 @@ int32_t THalCompiler::VariableSlot() {
 
 bool THalCompiler::IdentStatement() {
     const QString name = TokText();
+    TIdentListItem* item = LookupHere(name);
     struct TUnary {
         const char* Name;
         int32_t Opcode;
     };
     static const TUnary unary[] = {
         {"Evaluate", bcEvaluate}, {"UseUnit", bcUseUnit}, {"UnloadUnit", bcUnloadUnit}};
+    // A name the script declares itself (a routine Inc, a variable Evaluate) is the script's
+    // in its own statements; the statements of these names are the language's otherwise.
     for (const TUnary& u : unary)
-        if (IsIdent(u.Name)) {
+        if (!item && IsIdent(u.Name)) {
             Next();
             Emit(u.Opcode, ToSlot(Expression()));
             return false;
         }
-    if (IsIdent("Inc") || IsIdent("Dec")) {
+    if (!item && (IsIdent("Inc") || IsIdent("Dec"))) {
         const bool inc = IsIdent("Inc");
         Next();
         ExpectSym('(', u"("_qs);
@@ -141,7 +144,6 @@ bool THalCompiler::IdentStatement() {
         ExpectSym(')', u")"_qs);
         return false;
     }
-    TIdentListItem* item = LookupHere(name);
     const char* start = FTok.Raw.data();
     Next();
     if (IsSym(':') || (FHost.EqualsAssignment && IsSym('='))) {

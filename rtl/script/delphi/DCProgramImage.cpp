@@ -490,6 +490,12 @@ void TValueWriter::WriteBoolean(bool value) {
 
 void TValueWriter::WriteConstant(const TScriptValue& value) {
     const TScriptValue& v = value.Deref();
+    // A Currency keeps its scaled integer, so that a loaded program's constant is one again.
+    if (const int64_t* scaled = v.CurrencyPtr()) {
+        FData.append(static_cast<char>(vaCurrency));
+        PutLE(FData, static_cast<uint64_t>(*scaled), 8);
+        return;
+    }
     switch (v.Kind()) {
     case TScriptValue::vkEmpty:
         FData.append(static_cast<char>(vaNil));
@@ -631,7 +637,7 @@ TScriptValue TValueReader::ReadConstant() {
         return TScriptValue(static_cast<double>(f));
     }
     case vaCurrency:
-        return TScriptValue(static_cast<double>(static_cast<int64_t>(GetLE(Take(8), 8))) / 10000.0);
+        return TScriptValue::Currency(static_cast<int64_t>(GetLE(Take(8), 8)));
     case vaDate: {
         const uint64_t bits = GetLE(Take(8), 8);
         double d = 0;

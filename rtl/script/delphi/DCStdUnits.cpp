@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include "platform/StringList.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/script/DCComponents.h"
 #include "rtl/script/DCScriptMarshal.h"
@@ -497,6 +498,47 @@ bool EndsText(QString sub, QString s) {
     return s.endsWith(sub, Qt::CaseInsensitive);
 }
 
+// ---- the variant routines: a value's type code as the variant type numbers give it
+// (varEmpty 0, varNull 1, varInteger 3, varDouble 5, varCurrency 6, varDate 7, varOleStr 8,
+// varDispatch 9, varBoolean 11, varInt64 20, an array varArray or varVariant), and Null.
+
+int32_t VarType(TScriptValue value) {
+    const TScriptValue& v = value.Deref();
+    if (const TScriptValue::TSubtype sub = v.Subtype(); sub != TScriptValue::stNone) return sub;
+    switch (v.Kind()) {
+    case TScriptValue::vkEmpty:
+        return 0;
+    case TScriptValue::vkNull:
+        return 1;
+    case TScriptValue::vkBoolean:
+        return 11;
+    case TScriptValue::vkInteger:
+        return v.AsInteger() >= INT32_MIN && v.AsInteger() <= INT32_MAX ? 3 : 20;
+    case TScriptValue::vkReal:
+        return v.IsDate() ? 7 : 5;
+    case TScriptValue::vkText:
+        return 8;
+    case TScriptValue::vkObject:
+        return 9;
+    case TScriptValue::vkArray:
+        return 0x2000 | 12;
+    default:
+        return 12;
+    }
+}
+
+bool VarIsNull(TScriptValue v) {
+    return v.Deref().IsNull();
+}
+
+bool VarIsEmpty(TScriptValue v) {
+    return v.Deref().IsEmpty();
+}
+
+TScriptValue NullValue() {
+    return TScriptValue::Null();
+}
+
 // The language's spelling: "True" and "False" when asked for, else -1 and 0.
 TScriptValue BoolToStr(TScriptValue b, TScriptValue useBoolStrs) {
     const bool v = b.AsBoolean();
@@ -852,6 +894,10 @@ const TStdUnitRoutine cRoutines[] = {
     {"StartsText", &Sig<&StartsText>},
     {"EndsText", &Sig<&EndsText>},
     {"BoolToStr", &VariadicSig<&BoolToStr, 1>},
+    {"VarType", &Sig<&VarType>},
+    {"VarIsNull", &Sig<&VarIsNull>},
+    {"VarIsEmpty", &Sig<&VarIsEmpty>},
+    {"Null", &Sig<&NullValue>},
     {"StrToBool", &Sig<&StrToBool>},
     {"StrToInt64", &Sig<&StrToInt64>},
     {"TryStrToInt", &Sig<&TryStrToInt>},
@@ -894,11 +940,157 @@ TScriptStrings& ListOf(TScriptable* self) {
     return *strings;
 }
 
+// A script's own string list: a TStrings over a list of the class library's rules, so that
+// Sorted, Duplicates and CaseSensitive order and search it as they do any such list. Lines
+// set as a whole (Text, an operation that fills the list, a TStrings method working on a
+// copy) are added one by one, so a sorted list stays sorted under its duplicates rule.
+class TScriptStringList final : public TScriptStrings {
+public:
+    explicit TScriptStringList(std::shared_ptr<TStringList> list)
+        : TScriptStrings([list] { return list->ToStringList(); },
+                         [list](const QStringList& lines) {
+                             list->Clear();
+                             try {
+                                 for (const QString& line : lines)
+                                     list->Add(line);
+                             } catch (const EListError& e) {
+                                 throw EStringListError(e.Message());
+                             }
+                         })
+        , List(std::move(list)) {}
+    TClass ScriptClass() const override { return &TStringList_Class; }
+    std::shared_ptr<TStringList> List;
+};
+
+TStringList& OwnListOf(TScriptable* self) {
+    auto* list = dynamic_cast<TScriptStringList*>(self);
+    if (!list) throw EScriptRunError(QStringLiteral("A string list expected"));
+    return *list->List;
+}
+
 TScriptValue NewStringList(TScriptable*, TClass, TScriptArgs args) {
     ScriptMarshalDetail::CheckCount(args, 0);
-    auto lines = std::make_shared<QStringList>();
-    return OwnedObjectToVariant(std::make_unique<TScriptStrings>(
-        [lines] { return *lines; }, [lines](const QStringList& next) { *lines = next; }));
+    return OwnedObjectToVariant(std::make_unique<TScriptStringList>(std::make_shared<TStringList>()));
+}
+
+// A method of the script's lists (its own string list, its list of values) on the object
+// that Of finds behind the script's reference; the class library's list errors (a duplicate
+// refused, an insert into a sorted list, an index out of bounds) are the script's.
+template <class L, L& (*Of)(TScriptable*)>
+void ListObjectMethod(TClass cls, const char16_t* name, std::vector<TParamDesc> params, const QString& result,
+                      TScriptValue (*body)(L& list, TScriptArgs args)) {
+    const size_t count = params.size();
+    RegisterMethodAs(cls, QString::fromUtf16(name),
+                     TScriptSignature{std::move(params), result, mkMethod,
+                                      [body, count](TScriptable* self, TClass, TScriptArgs args) {
+                                          ScriptMarshalDetail::CheckCount(args, count);
+                                          try {
+                                              return body(Of(self), args);
+                                          } catch (const EListError& e) {
+                                              throw EStringListError(e.Message());
+                                          }
+                                      }});
+}
+
+void OwnListMethod(const char16_t* name, std::vector<TParamDesc> params, const QString& result,
+                   TScriptValue (*body)(TStringList& list, TScriptArgs args)) {
+    ListObjectMethod<TStringList, &OwnListOf>(&TStringList_Class, name, std::move(params), result, body);
+}
+
+void OwnListProperty(const char16_t* name, const QString& typeName, TScriptValue (*get)(const TStringList&),
+                     void (*set)(TStringList&, const TScriptValue&)) {
+    RegisterProperty(
+        &TStringList_Class, QString::fromUtf16(name),
+        [get](TScriptable* self, TClass, TScriptArgs) { return get(OwnListOf(self)); },
+        [set](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 1);
+            try {
+                set(OwnListOf(self), args[0].Deref());
+            } catch (const EListError& e) {
+                throw EStringListError(e.Message());
+            }
+            return TScriptValue();
+        },
+        typeName);
+}
+
+int ListIndex(const TScriptValue& v) {
+    const int64_t i = v.AsInteger();
+    if (i < INT32_MIN || i > INT32_MAX)
+        throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(i));
+    return static_cast<int>(i);
+}
+
+void RegisterOwnListMembers() {
+    RegisterEnumType(u"TDuplicates"_qs, {u"dupIgnore"_qs, u"dupAccept"_qs, u"dupError"_qs});
+    OwnListProperty(
+        u"Sorted", u"Boolean"_qs, [](const TStringList& l) { return TScriptValue(l.Sorted()); },
+        [](TStringList& l, const TScriptValue& v) { l.SetSorted(v.AsBoolean()); });
+    OwnListProperty(
+        u"Duplicates", u"TDuplicates"_qs,
+        [](const TStringList& l) { return TScriptValue(static_cast<int64_t>(l.Duplicates())); },
+        [](TStringList& l, const TScriptValue& v) {
+            const int64_t d = v.AsInteger();
+            if (d < dupIgnore || d > dupError)
+                throw EStringListError(
+                    QStringLiteral("%1 is no duplicates rule (dupIgnore, dupAccept, dupError)").arg(d));
+            l.SetDuplicates(static_cast<TDuplicates>(d));
+        });
+    OwnListProperty(
+        u"CaseSensitive", u"Boolean"_qs, [](const TStringList& l) { return TScriptValue(l.CaseSensitive()); },
+        [](TStringList& l, const TScriptValue& v) { l.SetCaseSensitive(v.AsBoolean()); });
+    // Strings[I]: setting a line of a sorted list would break its order, so it is refused
+    // ("Operation not allowed on sorted list"), as the class library does.
+    RegisterPropertyEx(
+        &TStringList_Class, u"Strings"_qs, 1, true,
+        [](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 1);
+            try {
+                return TScriptValue(OwnListOf(self).Get(ListIndex(args[0])));
+            } catch (const EListError& e) {
+                throw EStringListError(e.Message());
+            }
+        },
+        [](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 2);
+            try {
+                OwnListOf(self).Put(ListIndex(args[1]), args[0].AsText());
+            } catch (const EListError& e) {
+                throw EStringListError(e.Message());
+            }
+            return TScriptValue();
+        },
+        u"string"_qs);
+    OwnListMethod(u"Add", {TParamDesc{u"string"_qs, 4}}, u"Integer"_qs, [](TStringList& l, TScriptArgs args) {
+        return TScriptValue(static_cast<int64_t>(l.Add(args[0].AsText())));
+    });
+    OwnListMethod(u"IndexOf", {TParamDesc{u"string"_qs, 4}}, u"Integer"_qs,
+                  [](TStringList& l, TScriptArgs args) {
+                      return TScriptValue(static_cast<int64_t>(l.IndexOf(args[0].AsText())));
+                  });
+    // Find (S, var Index): whether S is there; Index its place or where it would go.
+    OwnListMethod(u"Find", {TParamDesc{u"string"_qs, 4}, TParamDesc{u"Integer"_qs, 4, true}}, u"Boolean"_qs,
+                  [](TStringList& l, TScriptArgs args) {
+                      int index = 0;
+                      const bool found = l.Find(args[1].AsText(), index);
+                      if (std::shared_ptr<TScriptValue> target = args[0].RefTarget())
+                          *target = TScriptValue(static_cast<int64_t>(index));
+                      return TScriptValue(found);
+                  });
+    OwnListMethod(u"Sort", {}, QString(), [](TStringList& l, TScriptArgs) {
+        l.Sort();
+        return TScriptValue();
+    });
+    OwnListMethod(u"Insert", {TParamDesc{u"Integer"_qs, 4}, TParamDesc{u"string"_qs, 4}}, QString(),
+                  [](TStringList& l, TScriptArgs args) {
+                      l.Insert(ListIndex(args[1]), args[0].AsText());
+                      return TScriptValue();
+                  });
+    OwnListMethod(u"Exchange", {TParamDesc{u"Integer"_qs, 4}, TParamDesc{u"Integer"_qs, 4}}, QString(),
+                  [](TStringList& l, TScriptArgs args) {
+                      l.Exchange(ListIndex(args[1]), ListIndex(args[0]));
+                      return TScriptValue();
+                  });
 }
 
 // A method of every TStrings on a copy of its lines, which it stores back when changed.
@@ -923,6 +1115,7 @@ void RegisterStringList() {
     RegisterScriptClass(&TStringList_Class);
     RegisterMethodAs(&TStringList_Class, u"Create"_qs,
                      TScriptSignature{{}, u"TStringList"_qs, mkConstructor, &NewStringList});
+    RegisterOwnListMembers();
     ListMethod(u"IndexOf", {TParamDesc{u"string"_qs, 4}}, u"Integer"_qs,
                [](QStringList& lines, TScriptArgs args, bool&) {
                    for (qsizetype i = 0; i < lines.size(); ++i)
@@ -999,13 +1192,7 @@ int64_t IndexOfValue(const TScriptList& list, const TScriptValue& v) {
 
 void ValuesMethod(const char16_t* name, std::vector<TParamDesc> params, const QString& result,
                   TScriptValue (*body)(TScriptList& list, TScriptArgs args)) {
-    const size_t count = params.size();
-    RegisterMethodAs(&TList_Class, QString::fromUtf16(name),
-                     TScriptSignature{std::move(params), result, mkMethod,
-                                      [body, count](TScriptable* self, TClass, TScriptArgs args) {
-                                          ScriptMarshalDetail::CheckCount(args, count);
-                                          return body(ValuesOf(self), args);
-                                      }});
+    ListObjectMethod<TScriptList, &ValuesOf>(&TList_Class, name, std::move(params), result, body);
 }
 
 void RegisterValueList() {

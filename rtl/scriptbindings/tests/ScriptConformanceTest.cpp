@@ -9,6 +9,7 @@
 #include "rtl/idl/PCBServerInterfaces.h"
 #include "rtl/idl/SchServerInterfaces.h"
 #include "rtl/output/Rt_AbstractOutput.h"
+#include "rtl/script/DCComponents.h"
 #include "rtl/scriptbindings/PCBRecords.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 #include "rtl/scriptbindings/tests/ConformanceRecorders.h"
@@ -81,6 +82,13 @@ std::pair<TScriptValue, QString> Sample(const QString& type) {
     if (type == u"string"_qs) return {TScriptValue(u"a"_qs), u"'a'"_qs};
     if (type == u"IInterface"_qs) return {TScriptValue::Null(), u"nil"_qs};
     if (type == u"Set"_qs) return {TScriptValue(int64_t{1}), u"[1]"_qs};
+    // A script's string list: the operation gets a list of its lines.
+    if (type == u"TStringList"_qs) {
+        auto lines = std::make_shared<QStringList>(QStringList{u"a"_qs});
+        return {OwnedObjectToVariant(std::make_unique<TScriptStrings>(
+                    [lines] { return *lines; }, [lines](const QStringList& next) { *lines = next; })),
+                u"<address>"_qs};
+    }
     // A raw address crosses as a handle the table gave out; the fake sees the address.
     if (const int kind = HandleKindOf(type); kind >= 0)
         return {TScriptValue(TScriptHandles::Module().Handle(cSampleAddress, THandleKind(kind))), QString()};

@@ -66,13 +66,17 @@ TEST(DCProgramImage, ValueEncodingGoldenBytes) {
         {TScriptValue(), "0d"},
         {TScriptValue::Null(), "00"},
         {TScriptValue(QString(QChar(0x3A9))), "12 01 00 00 00 a9 03"},
+        // A unit's Currency constant: its scaled integer, read back a Currency.
+        {TScriptValue::Currency(1000000), "10 40 42 0f 00 00 00 00 00"},
     };
     for (const TCase& c : cases) {
         TValueWriter w;
         w.WriteConstant(c.Value);
         EXPECT_EQ(w.Data(), Hex(c.Bytes)) << c.Bytes;
         TValueReader r(w.Data());
-        EXPECT_TRUE(r.ReadConstant() == c.Value) << c.Bytes;
+        const TScriptValue back = r.ReadConstant();
+        EXPECT_TRUE(back == c.Value) << c.Bytes;
+        EXPECT_EQ(back.Subtype(), c.Value.Subtype()) << c.Bytes;
         EXPECT_EQ(r.Remaining(), 0);
     }
     TValueWriter w;

@@ -101,6 +101,18 @@ const TScriptLine cCases[] = {
     {"sl := TStringList.Create; sl.Add('a'); sl.Add('c'); sl.Insert(1, 'b'); sl.Exchange(0, 2); "
      "Writeln(sl.Strings[0], sl.Strings[1], sl.Strings[2])",
      "cba"},
+    // A sorted list ignores a name equal but for case until it is case-sensitive, where lower
+    // case goes first; Find answers the place a missing name would take.
+    {"sl := TStringList.Create; sl.Sorted := True; sl.Add('pear'); sl.Add('Apple'); sl.Add('apple'); "
+     "sl.Add('fig'); y := sl.Find('FIG', i); Writeln(sl.Count, ' ', sl.Strings[0], sl.Strings[1], ' ', y, i); "
+     "y := sl.Find('kiwi', i); Writeln(y, i, ' ', sl.Duplicates); sl.CaseSensitive := True; "
+     "sl.Duplicates := dupAccept; sl.Add('apple'); sl.Add('fig'); "
+     "Writeln(sl.Count, ' ', sl.Strings[0], ' ', sl.IndexOf('FIG'), ' ', sl.CaseSensitive, sl.Sorted)",
+     "3 Applefig True1\nFalse2 0\n5 apple -1 TrueTrue"},
+    {"Writeln(VarType(Null), VarIsNull(Null), VarIsNull(Unassigned), VarIsEmpty(Unassigned), ' ', "
+     "VarType(7), ' ', VarType(9000000000), ' ', VarType('x'), ' ', VarType(1.5), ' ', VarType(True), ' ', "
+     "VarType(Unassigned), ' ', VarToStr(Null), '.')",
+     "1TrueFalseTrue 3 20 8 5 11 0 ."},
 };
 
 TEST(DCStdUnits, AScriptOfItsOwnProcessCallsEveryRoutineOfTheStandardUnits) {

@@ -85,3 +85,7 @@ template class IGoldenKeptChildImplSlots<IGoldenKeptImplSlots<IGoldenKeptChild>>
 HRESULT IGoldenExtensionImpl::Raw_Extend(int32_t Count, int32_t* Result) noexcept {
     return SafecallInvoke(static_cast<HRESULT>(0x8000FFFFu), [&] { *Result = Extend(Count); }, Result);
 }
+
+HRESULT IGoldenLinesImpl::Raw_Fill(TStringList* Lines, int32_t Count) noexcept {
+    return SafecallInvoke(static_cast<HRESULT>(0x8000FFFFu), [&] { Fill(Lines, Count); });
+}

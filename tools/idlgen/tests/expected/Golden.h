@@ -23,6 +23,9 @@ class IGoldenEmpty;
 class IGoldenKept;
 class IGoldenKeptChild;
 class IGoldenExtension;
+class IGoldenLines;
+
+class TStringList;
 
 enum TGoldenShape : int {
     eGoldenShape_Round,
@@ -238,6 +241,35 @@ public:
 
 protected:
     ~IGoldenExtensionImpl() = default;
+};
+
+class IGoldenLines : public IInterface {
+public:
+    static constexpr TGUID IID = TGUID::Parse("{0A1B2C3D-0000-4000-8000-000000000008}");
+    using Interface = IGoldenLines;
+    using Parent = IInterface;
+    static constexpr bool IsReferenceCounted = true;
+    static constexpr const char* OperationNames[] = {"Fill"};
+    static constexpr int OperationCount = 1;
+
+    // Slots in their fixed order; results come back through the last pointer.
+    virtual HRESULT Raw_Fill(TStringList* Lines, int32_t Count) noexcept = 0;
+
+    // Caller wrappers: a failing status raises ESafecallException.
+    void Fill(TStringList* Lines, int32_t Count) { SafecallCheck(Raw_Fill(Lines, Count)); }
+
+protected:
+    ~IGoldenLines() = default;
+};
+
+// Implementation base of IGoldenLines: override the natural operations below.
+class IGoldenLinesImpl : public IGoldenLines {
+public:
+    HRESULT Raw_Fill(TStringList* Lines, int32_t Count) noexcept final;
+    virtual void Fill(TStringList* Lines, int32_t Count) = 0;
+
+protected:
+    ~IGoldenLinesImpl() = default;
 };
 
 // Packed: 17 bytes, each field at its offset with no padding.

@@ -76,8 +76,18 @@ protected:
     ~IGoldenExtensionRecorder() = default;
 };
 
+// Recording fake of IGoldenLines: each script-callable operation logs its call and arguments.
+class IGoldenLinesRecorder : public IGoldenLinesStub {
+public:
+    std::vector<QString> Calls;
+    void Fill(TStringList* Lines, int32_t Count) override { testing_support::RecordCall(Calls, "IGoldenLines::Fill", Lines, Count); }
+
+protected:
+    ~IGoldenLinesRecorder() = default;
+};
+
 // How many recording fakes RecorderEntries_Golden() lists, all shares together.
-inline constexpr size_t cRecorderCount_Golden = 5;
+inline constexpr size_t cRecorderCount_Golden = 6;
 
 // The recording fakes of Golden, for tests that reach every published operation (a
 // template, so that only a source that calls it compiles the recorders). Part of Parts gives
@@ -86,15 +96,17 @@ inline constexpr size_t cRecorderCount_Golden = 5;
 template <int Part = 0, int Parts = 1> std::vector<testing_support::TRecorderEntry> RecorderEntries_Golden() {
     static_assert(Parts > 0 && Part >= 0 && Part < Parts);
     std::vector<testing_support::TRecorderEntry> entries;
-    if constexpr (Parts * 0 / 22 == Part)
+    if constexpr (Parts * 0 / 24 == Part)
         entries.push_back({IGoldenItem::IID, "IGoldenItem", [] { return testing_support::MakeRecorder<IGoldenItem, IGoldenItemRecorder>(); }});
-    if constexpr (Parts * 8 / 22 == Part)
+    if constexpr (Parts * 8 / 24 == Part)
         entries.push_back({IGoldenSink::IID, "IGoldenSink", [] { return testing_support::MakeRecorder<IGoldenSink, IGoldenSinkRecorder>(); }});
-    if constexpr (Parts * 11 / 22 == Part)
+    if constexpr (Parts * 11 / 24 == Part)
         entries.push_back({IGoldenKept::IID, "IGoldenKept", [] { return testing_support::MakeRecorder<IGoldenKept, IGoldenKeptRecorder>(); }});
-    if constexpr (Parts * 15 / 22 == Part)
+    if constexpr (Parts * 15 / 24 == Part)
         entries.push_back({IGoldenKeptChild::IID, "IGoldenKeptChild", [] { return testing_support::MakeRecorder<IGoldenKeptChild, IGoldenKeptChildRecorder>(); }});
-    if constexpr (Parts * 20 / 22 == Part)
+    if constexpr (Parts * 20 / 24 == Part)
         entries.push_back({IGoldenExtension::IID, "IGoldenExtension", [] { return testing_support::MakeRecorder<IGoldenExtension, IGoldenExtensionRecorder>(); }});
+    if constexpr (Parts * 22 / 24 == Part)
+        entries.push_back({IGoldenLines::IID, "IGoldenLines", [] { return testing_support::MakeRecorder<IGoldenLines, IGoldenLinesRecorder>(); }});
     return entries;
 }

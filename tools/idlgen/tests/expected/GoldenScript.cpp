@@ -13,6 +13,7 @@ extern template TScriptSignature script_bindings::MakeIntfSignature<int32_t, int
 extern template TScriptSignature script_bindings::MakeIntfSignature<int32_t>(const TGUID&, const void*);
 extern template TScriptSignature script_bindings::MakeIntfSignature<int64_t, uint32_t>(const TGUID&, const void*);
 extern template TScriptSignature script_bindings::MakeIntfSignature<void, TGoldenMode>(const TGUID&, const void*);
+extern template TScriptSignature script_bindings::MakeIntfSignature<void, TSet<TGoldenShape>>(const TGUID&, const void*);
 extern template TScriptSignature script_bindings::MakeIntfSignature<void, int32_t&, QString&>(const TGUID&, const void*);
 
 void ScriptTypes_Golden() {
@@ -22,6 +23,7 @@ void ScriptTypes_Golden() {
         InterfaceTypeEntry<IGoldenItem>("IGoldenItem"),
         InterfaceTypeEntry<IGoldenKept>("IGoldenKept"),
         InterfaceTypeEntry<IGoldenKeptChild>("IGoldenKeptChild"),
+        InterfaceTypeEntry<IGoldenLines>("IGoldenLines"),
         InterfaceTypeEntry<IGoldenSink>("IGoldenSink"),
     };
     BindInterfaceTypes(types);
@@ -38,6 +40,7 @@ void ScriptMethods_Golden() {
         // slot 9 Place: not published (a type without script form)
         {&cScriptTypeKey<IGoldenItem>, "Tick", 10, &MakeIntfSignature<int64_t, uint32_t>, &cIntfMember<int64_t (IInterface::*)(uint32_t), &IGoldenItem::Tick>, ccRegister},
         // slot 11 Hide: not published (noscript)
+        {&cScriptTypeKey<IGoldenItem>, "SetShapes", 12, &MakeIntfSignature<void, TSet<TGoldenShape>>, &cIntfMember<void (IInterface::*)(TGoldenShapes), &IGoldenItem::SetShapes>, ccSafecall},
     };
     BindIntfMethods(methods);
     ScriptMethods_Golden_2();

@@ -82,3 +82,12 @@ public:
 protected:
     ~IGoldenExtensionStub() = default;
 };
+
+// Test stub of IGoldenLines: every operation fails the running test.
+class IGoldenLinesStub : public IGoldenLinesImpl {
+public:
+    void Fill(TStringList*, int32_t) override { testing_support::UnexpectedCall("IGoldenLines::Fill"); }
+
+protected:
+    ~IGoldenLinesStub() = default;
+};

@@ -18,6 +18,7 @@ template TScriptSignature script_bindings::MakeIntfSignature<int64_t, uint32_t>(
 template TScriptSignature script_bindings::MakeIntfSignature<uint32_t>(const TGUID&, const void*);
 template TScriptSignature script_bindings::MakeIntfSignature<void, int32_t&, QString&>(const TGUID&, const void*);
 template TScriptSignature script_bindings::MakeIntfSignature<void>(const TGUID&, const void*);
+template TScriptSignature script_bindings::MakeIntfWrapperSignature<void, TStringList*, int32_t>(const TGUID&, const void*);
 template TScriptSignature script_bindings::MakeIntfSignature<InterfacePtr<IGoldenItem>, int32_t>(const TGUID&, const void*);
 template TScriptSignature script_bindings::MakeIntfSignature<bool, QString&, InterfacePtr<IGoldenItem>&, TGoldenShape>(const TGUID&, const void*);
 template TScriptSignature script_bindings::MakeIntfSignature<void, TSet<TGoldenShape>>(const TGUID&, const void*);
