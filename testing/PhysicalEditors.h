@@ -434,7 +434,10 @@ public:
         ++IteratorsMade;
         return InterfacePtr<IPCB_BoardIterator>(new TPcbIterator(Primitives));
     }
-    void BoardIterator_Destroy(const InterfacePtr<IPCB_BoardIterator>&) override { ++IteratorsDestroyed; }
+    void BoardIterator_Destroy(InterfacePtr<IPCB_BoardIterator>& AIterator) override {
+        ++IteratorsDestroyed;
+        AIterator = nullptr;
+    }
 
     // A primitive of the kind on the layer, made known to the server; in a net or a
     // component (as a member) when one is given.

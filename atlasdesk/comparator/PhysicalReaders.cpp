@@ -338,7 +338,7 @@ void TReaderPhysicalPcb::ForEachPrimitive(const std::function<void(IPCB_Primitiv
     }
     if (!board) return;
 
-    const InterfacePtr<IPCB_BoardIterator> iterator = board->BoardIterator_Create();
+    InterfacePtr<IPCB_BoardIterator> iterator = board->BoardIterator_Create();
     if (!iterator) return;
     TFinally destroy([&] { board->BoardIterator_Destroy(iterator); });
     iterator->SetState_FilterAll();

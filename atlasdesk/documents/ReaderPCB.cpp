@@ -528,12 +528,12 @@ void TReaderPCB::ReadRules() {
 void TReaderPCB::ReadDifferentialPairs() {
     const InterfacePtr<IPCB_Board> board = InterfaceOf<IPCB_Board>(FServer, BoardHandle);
     if (!board) return;
-    const InterfacePtr<IPCB_BoardIterator> iterator = board->BoardIterator_Create();
+    InterfacePtr<IPCB_BoardIterator> iterator = board->BoardIterator_Create();
     if (!iterator) return;
     // The iterator goes back to the board whatever happens to the read.
     struct TIteratorGuard {
         IPCB_Board* Board;
-        const InterfacePtr<IPCB_BoardIterator>& Iterator;
+        InterfacePtr<IPCB_BoardIterator>& Iterator;
         ~TIteratorGuard() {
             try {
                 Board->BoardIterator_Destroy(Iterator);

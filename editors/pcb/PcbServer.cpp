@@ -1330,7 +1330,7 @@ public:
     InterfacePtr<IPCB_BoardIterator> BoardIterator_Create() override {
         return InterfacePtr<IPCB_BoardIterator>(new TBoardIterator(Handle));
     }
-    void BoardIterator_Destroy(const InterfacePtr<IPCB_BoardIterator>&) override {}
+    void BoardIterator_Destroy(InterfacePtr<IPCB_BoardIterator>& AIterator) override { AIterator = nullptr; }
     // A spatial iterator walks the objects of an area: the board's own iterator with its area
     // filter does that, so scripts that ask for one get it.
     InterfacePtr<IInterface> SpatialIterator_Create() override {
@@ -1405,7 +1405,7 @@ public:
     InterfacePtr<IPCB_Primitive> GetState_BoardOutline() override {
         return O().Board->HasOutline ? InterfacePtr<IPCB_Primitive>(new TOutlineIntf(Handle)) : nullptr;
     }
-    int32_t GetPrimitiveCount(TObjectSet Kinds, TV6_LayerSet, int32_t) override {
+    int32_t GetPrimitiveCount(TObjectSet Kinds, TV6_LayerSet, TIterationMethod) override {
         int32_t n = 0;
         for (int kind = eNoObject; kind <= eBoardOutlineObject; ++kind)
             if (kind != eBoardObject && Kinds.Contains(TObjectId(kind)))

@@ -105,6 +105,7 @@ begin
     Net := It.NextPCBObject;
   end;
   Board.BoardIterator_Destroy(It);
+  Writeln(F, 'destroyed ', It = nil, ' tracks ', Board.GetPrimitiveCount(MkSet(eTrackObject), V6_AllLayers, eProcessAll));
   It := Board.LayerIterator;
   It.AddFilter_ElectricalLayers;
   Writeln(F, 'layers ', Names(Board.LayerIterator), ' signal ', Names(Board.SignalLayerIterator), ' mech ',
@@ -138,6 +139,7 @@ TEST(HostPCBIteratorsChild, DISABLED_AScriptWalksAnAreaAndLooksUpNamesOnTheBoard
                               u"text BOLD True False False"_qs,
                               u"text SLANT False True False"_qs,
                               u"text R1 False False False"_qs,
+                              u"destroyed True tracks 2"_qs,
                               u"layers F.Cu;B.Cu;Edge.Cuts; signal F.Cu;B.Cu; mech "
                               u"Edge.Cuts; planes  both  first False True"_qs,
                           })

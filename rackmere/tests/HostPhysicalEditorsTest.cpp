@@ -63,7 +63,7 @@ QStringList WhatTheEditorsHold(IClient& Client, const TDescribed& Documents) {
         !Supports(Client.GetServerModuleByName(QStringLiteral("SCH")), sch))
         return {QStringLiteral("no servers")};
     if (const InterfacePtr<IPCB_Board> board = pcb->GetPCBBoardByPath(Documents.Board)) {
-        const InterfacePtr<IPCB_BoardIterator> iterator = board->BoardIterator_Create();
+        InterfacePtr<IPCB_BoardIterator> iterator = board->BoardIterator_Create();
         iterator->SetState_FilterAll();
         for (InterfacePtr<IPCB_Primitive> p = iterator->FirstPCBObject(); p; p = iterator->NextPCBObject())
             held << QStringLiteral("%1 %2").arg(int(p->GetState_ObjectID())).arg(p->GetState_Identifier());

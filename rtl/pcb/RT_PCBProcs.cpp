@@ -221,7 +221,7 @@ bool Board_IsEmbeddedArray(void* ABoard) {
     if (!server) return false;
     InterfacePtr<IPCB_Board> board;
     if (!Supports(server->ObjectSupports(ABoard, IPCB_Board::IID), board)) return false;
-    const InterfacePtr<IPCB_BoardIterator> iterator = board->BoardIterator_Create();
+    InterfacePtr<IPCB_BoardIterator> iterator = board->BoardIterator_Create();
     if (!iterator) return false;
     bool embedded = false;
     try {

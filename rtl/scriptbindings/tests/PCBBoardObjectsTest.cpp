@@ -136,7 +136,7 @@ TEST_F(PCBBoardObjects, TheLayerModelsSetFiltersTheIterator) {
     const InterfacePtr<IPCB_Board> board = server->GetCurrentPCBBoard();
     ASSERT_TRUE(board);
     const auto widths = [&](const InterfacePtr<IPCB_LayerSet>& layers) {
-        const InterfacePtr<IPCB_BoardIterator> iterator = board->BoardIterator_Create();
+        InterfacePtr<IPCB_BoardIterator> iterator = board->BoardIterator_Create();
         iterator->AddFilter_ObjectSet(TObjectSet{eTrackObject, eNetObject});
         iterator->AddFilter_IPCB_LayerSet(layers);
         QStringList found;

@@ -929,14 +929,17 @@ public:
         ++Iterators;
         return InterfacePtr<IPCB_BoardIterator>(new TBoardIterator(Handle));
     }
-    void BoardIterator_Destroy(const InterfacePtr<IPCB_BoardIterator>&) override { --Iterators; }
+    void BoardIterator_Destroy(InterfacePtr<IPCB_BoardIterator>& AIterator) override {
+        --Iterators;
+        AIterator = nullptr;
+    }
     InterfacePtr<IPCB_LayerStack> GetState_LayerStack() override {
         return InterfacePtr<IPCB_LayerStack>(new TLayerStackIntf(Handle));
     }
     InterfacePtr<IPCB_Primitive> GetState_BoardOutline() override {
         return Obj(Handle)->HasOutline ? InterfacePtr<IPCB_Primitive>(new TOutlineIntf(Handle)) : nullptr;
     }
-    int32_t GetPrimitiveCount(TObjectSet Kinds, TV6_LayerSet, int32_t) override {
+    int32_t GetPrimitiveCount(TObjectSet Kinds, TV6_LayerSet, TIterationMethod) override {
         int32_t n = 0;
         for (auto& [kind, handles] : Obj(Handle)->ByKind)
             if (Kinds.Contains(TObjectId(kind))) n += int32_t(handles.size());

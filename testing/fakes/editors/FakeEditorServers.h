@@ -170,7 +170,10 @@ public:
         ++IteratorsCreated;
         return InterfacePtr<IPCB_BoardIterator>(new TFakeBoardIterator(*this));
     }
-    void BoardIterator_Destroy(const InterfacePtr<IPCB_BoardIterator>&) override { ++IteratorsDestroyed; }
+    void BoardIterator_Destroy(InterfacePtr<IPCB_BoardIterator>& AIterator) override {
+        ++IteratorsDestroyed;
+        AIterator = nullptr;
+    }
     InterfacePtr<IPCB_LayerObjectIterator> ElectricalLayerIterator() override {
         return InterfacePtr<IPCB_LayerObjectIterator>(new TFakeLayerObjectIterator(Electrical));
     }
