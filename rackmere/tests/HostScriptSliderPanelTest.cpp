@@ -41,6 +41,8 @@ QString FormOf(const QString& AModule) {
     Height = 20
     Caption = 'Tools'
     Hint = 'Tools|The tool strip'
+    Cursor = crHandPoint
+    HelpContext = 12
     CaptionPos = cpTop
     DrawLines = True
     Color = clYellow
@@ -241,6 +243,8 @@ begin
     R := R + ' plain ' + B(S.IsPointOnCaptionText(20, 10)) + B(S.IsPointOnCaptionText(4, 3)) +
          B(S.IsPointOnCaptionText(150, 10));
     S.ShowTab := True;
+    R := R + ' cursor ' + IntToStr(S.Cursor) + ' ' + IntToStr(S.HelpContext);
+    S.Cursor := crCross;
     P := TXPPanel.Create(SlidePasForm);
     P.Name := 'Made';
     P.Caption := 'Made';
@@ -339,6 +343,8 @@ const char* const cVbs = "Dim Changes\r\n"
                          "  r = r & \" plain \" & B(S.IsPointOnCaptionText(20, 10)) & B(S.IsPointOnCaptionText(4, 3)) & "
                          "B(S.IsPointOnCaptionText(150, 10))\r\n"
                          "  S.ShowTab = True\r\n"
+                         "  r = r & \" cursor \" & S.Cursor & \" \" & S.HelpContext\r\n"
+                         "  S.Cursor = crCross\r\n"
                          "  Set P = TXPPanel.Create(SlideVbsForm)\r\n"
                          "  P.Name = \"Made\"\r\n"
                          "  P.Caption = \"Made\"\r\n"
@@ -441,6 +447,8 @@ function Main() {
     r += ' plain ' + B(S.IsPointOnCaptionText(20, 10)) + B(S.IsPointOnCaptionText(4, 3)) +
          B(S.IsPointOnCaptionText(150, 10));
     S.ShowTab = true;
+    r += ' cursor ' + S.Cursor + ' ' + S.HelpContext;
+    S.Cursor = crCross;
     var P = TXPPanel.Create(SlideJsForm);
     P.Name = 'Made';
     P.Caption = 'Made';
@@ -505,7 +513,7 @@ function Main() {
 TEST(HostScriptSliderPanel, AScriptOfEachLanguageDrivesTheTrackBarPanelAndComboOfItsForm) {
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
     TThreeLanguageRun run(u"script slider panel"_qs, u"Slide"_qs, cPas, cVbs, cJs, FormOf);
-    const std::string expected = "max 5 1 over 5 1 turned 45x150 changes 2 sel 2-4 tab TFF plain TTF made TF0 combo 1 1 -1 [] "
+    const std::string expected = "max 5 1 over 5 1 turned 45x150 changes 2 sel 2-4 tab TFF plain TTF cursor -21 12 made TF0 combo 1 1 -1 [] "
                                "boxes 2FTF inside Counter T images T border 01 align 1 simple T One text only style 10 hint TTF2";
     for (const QString& module : run.Modules) {
         SCOPED_TRACE(module.toStdString());
@@ -523,6 +531,7 @@ TEST(HostScriptSliderPanel, AScriptOfEachLanguageDrivesTheTrackBarPanelAndComboO
         EXPECT_EQ(track->size(), QSize(45, 150));
         EXPECT_EQ(made->parentWidget(), form);
         EXPECT_EQ(made->CaptionPos(), cpLeft);
+        EXPECT_EQ(strip->cursor().shape(), Qt::CrossCursor);
         // The four grey lines run beside the tab to three pixels before the right edge.
         const QImage face = strip->grab().toImage();
         for (int y : {5, 7, 9, 11})

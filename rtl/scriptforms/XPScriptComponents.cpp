@@ -309,6 +309,21 @@ Qt::CursorShape CursorShape(int64_t AValue) {
     throw EScriptError(QStringLiteral("Invalid cursor %1").arg(AValue));
 }
 
+// The mouse cursor over a control, and its help context, on every control of a script form.
+void RegisterControlCursorAndHelp() {
+    PublishProperty<QWidget, int32_t>(
+        &TControl_Class, u"Cursor"_qs, u"TCursor"_qs,
+        [](QWidget* w) { return w->testAttribute(Qt::WA_SetCursor) ? CursorValue(w->cursor().shape()) : 0; },
+        [](QWidget* w, int32_t v) {
+            const Qt::CursorShape shape = CursorShape(v);
+            if (v == 0)
+                w->unsetCursor();
+            else
+                w->setCursor(shape);
+        });
+    PublishStoredProperty(&TControl_Class, u"HelpContext"_qs, u"THelpContext"_qs, TScriptValue(int64_t{0}));
+}
+
 void HotTrackProperty(const char* AName, const char* AType,
                       std::function<TScriptValue(const TXPHotTrack&)> AGet,
                       std::function<void(TXPHotTrack&, const TScriptValue&)> ASet) {
@@ -467,7 +482,8 @@ void RegisterXPScriptComponents() {
         RegisterButton();
         RegisterEdit();
         RegisterLabel();
-        RegisterLabelSettings();
+        RegisterLabelSettings(); // with the cursor names
+        RegisterControlCursorAndHelp();
         RegisterCheckBox();
         RegisterXPControlComponents();
     });
