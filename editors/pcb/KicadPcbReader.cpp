@@ -675,6 +675,8 @@ void ReadKicadCustomRules(const QString& RulesPath, const QByteArray& Bytes, TPc
                 if (d.Node(c).Kind != eSExprList || d.Head(c) != "constraint") continue;
                 TPcbCustomRule r = base;
                 r.Constraint = d.Text(d.Item(c, 1));
+                for (int k = 2; d.Item(c, k) != cSExprNone; ++k)
+                    if (d.Node(d.Item(c, k)).Kind != eSExprList) r.Items << d.Text(d.Item(c, k));
                 for (const auto& [head, value] : {std::pair<const char*, double*>{"min", &r.MinMm},
                                                   std::pair<const char*, double*>{"opt", &r.OptMm},
                                                   std::pair<const char*, double*>{"max", &r.MaxMm}})

@@ -117,6 +117,8 @@ struct TPcbCustomRule {
     QString Condition; // the rule's condition as written; empty: every object
     QString Layer;     // the rule's layer as written; empty: every layer
     QString Constraint;
+    QStringList Items; // the words after the constraint's name: what a disallow forbids,
+                       // a zone connection's style
     double MinMm = -1, OptMm = -1, MaxMm = -1;
 };
 

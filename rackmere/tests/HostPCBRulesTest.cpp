@@ -97,8 +97,8 @@ end;
 )";
 
 // The board's custom rules beside its project file: conditions on the net's class and name,
-// one this editor does not evaluate, a rule for every net and a constraint kind it does not
-// hand out.
+// one this editor does not evaluate, a rule for every net, a clearance to the board's edge
+// (listed, but no object's clearance to others) and a constraint kind it does not hand out.
 const char* const cCustomRules = R"dru((version 1)
 (rule "PowerWide" (condition "A.NetClass == 'Power'")
   (constraint clearance (min 0.6mm))
@@ -107,6 +107,7 @@ const char* const cCustomRules = R"dru((version 1)
 (rule "Complex" (condition "A.intersectsArea('keepout')") (constraint clearance (min 2mm)))
 (rule "Rings" (constraint annular_width (min 0.15mm)))
 (rule "Edge" (constraint edge_clearance (min 0.5mm)))
+(rule "Letters" (constraint text_height (min 1mm)))
 )dru";
 
 const char* const cCustomScript = R"(procedure Main;
@@ -199,7 +200,7 @@ TEST(HostPCBRulesChild, DISABLED_AScriptReadsTheBoardsCustomRules) {
                         u"SIG SigByName 0.3556 4"_qs,
                         u"SIG Width_Default 8"_qs,
                         u"SIG Rings 0.15 All"_qs,
-                        u"rules PowerWide PowerWide SigByName Complex Rings Clearance_Default Width_Default "
+                        u"rules PowerWide PowerWide SigByName Complex Rings Edge Clearance_Default Width_Default "
                         u"Clearance_Power Width_Power"_qs,
                     })
             .join(u'\n')
