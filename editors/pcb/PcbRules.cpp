@@ -660,8 +660,8 @@ std::optional<bool> ConditionHolds(const QString& ACondition, const QString& ANe
     return result;
 }
 
-// The net of an object of this editor: the net itself, or the one it is on; nil for others.
-TPcbObject* NetOf(TPcbBoard& ABoard, const InterfacePtr<IPCB_Primitive>& APrimitive) {
+// The board's object behind a primitive; nil for another board's or editor's.
+TPcbObject* BoardObjectOf(TPcbBoard& ABoard, const InterfacePtr<IPCB_Primitive>& APrimitive) {
     if (!APrimitive) return nullptr;
     void* address = nullptr;
     try {
@@ -670,8 +670,7 @@ TPcbObject* NetOf(TPcbBoard& ABoard, const InterfacePtr<IPCB_Primitive>& APrimit
         return nullptr; // another editor's object
     }
     TPcbObject* o = TPcbBoard::Object(TPcbHandle(reinterpret_cast<uintptr_t>(address)));
-    if (!o || o->Board != &ABoard) return nullptr;
-    return o->Kind == eNetObject ? o : o->Net;
+    return o && o->Board == &ABoard ? o : nullptr;
 }
 
 } // namespace
@@ -797,7 +796,9 @@ std::vector<InterfacePtr<IPCB_Primitive>> BoardViolations(TPcbBoard& ABoard) {
 InterfacePtr<IPCB_Rule> FindDominantRule(TPcbBoard& ABoard, const InterfacePtr<IPCB_Primitive>& APrimitive,
                                          TRuleKind AKind) {
     if (!APrimitive) return nullptr;
-    const TPcbObject* net = NetOf(ABoard, APrimitive);
+    const TPcbObject* object = BoardObjectOf(ABoard, APrimitive);
+    // The net itself, or the one the object is on.
+    const TPcbObject* net = object && object->Kind == eNetObject ? object : object ? object->Net : nullptr;
     // The class that lists the net, when one does.
     const TPcbNetClassRules* own = nullptr;
     const TPcbNetClassRules* defaults = nullptr;
@@ -810,15 +811,16 @@ InterfacePtr<IPCB_Rule> FindDominantRule(TPcbBoard& ABoard, const InterfacePtr<I
         for (const TPcbObject* c : ABoard.OfKind(eClassObject))
             if (c->Name == cls.Name && c->Members.contains(net->Name)) own = &cls;
     }
-    // The last custom rule of the kind whose condition holds overrides the net classes. A
-    // clearance to the board's edge is no clearance between the object and others.
+    // The last custom rule of the kind whose condition holds overrides the net classes (an
+    // object on no net, a footprint, has no net's name or class). A clearance to the board's
+    // edge is no clearance between the object and others.
     const std::vector<TCustomKindRule> customRules = CustomKindRules(ABoard);
-    if (net)
+    if (object)
         for (size_t i = customRules.size(); i-- > 0;) {
             const TPcbCustomRule& r = ABoard.CustomRules[customRules[i].Constraints.front()];
             if (customRules[i].Kind != AKind || r.Constraint == QLatin1String("edge_clearance")) continue;
-            if (ConditionHolds(r.Condition, net->Name, own ? own->Name : QStringLiteral("Default"))
-                    .value_or(false))
+            const QString netClass = own ? own->Name : net ? QStringLiteral("Default") : QString();
+            if (ConditionHolds(r.Condition, net ? net->Name : QString(), netClass).value_or(false))
                 return CustomRule(ABoard, customRules, i);
         }
     const size_t custom = customRules.size();

@@ -193,16 +193,17 @@ TEST(HostPCBRulesChild, DISABLED_AScriptReadsTheBoardsCustomRules) {
     // condition this editor cannot evaluate never holds, and an unknown kind gives no rule.
     EXPECT_EQ(
         lines.join(u'\n').toStdString(),
-        QStringList({
-                        u"VCC PowerWide 0.6 6"_qs,
-                        u"VCC PowerWide 5"_qs,
-                        u"VCC Rings 0.15 All"_qs,
-                        u"SIG SigByName 0.3556 4"_qs,
-                        u"SIG Width_Default 8"_qs,
-                        u"SIG Rings 0.15 All"_qs,
-                        u"rules PowerWide PowerWide SigByName Complex Rings Edge Clearance_Default Width_Default "
-                        u"Clearance_Power Width_Power"_qs,
-                    })
+        QStringList(
+            {
+                u"VCC PowerWide 0.6 6"_qs,
+                u"VCC PowerWide 5"_qs,
+                u"VCC Rings 0.15 All"_qs,
+                u"SIG SigByName 0.3556 4"_qs,
+                u"SIG Width_Default 8"_qs,
+                u"SIG Rings 0.15 All"_qs,
+                u"rules PowerWide PowerWide SigByName Complex Rings Edge Clearance_Default Width_Default "
+                u"Clearance_Power Width_Power"_qs,
+            })
             .join(u'\n')
             .toStdString())
         << shown.join(u'\n').toStdString();
@@ -212,4 +213,325 @@ TEST(HostPCBRulesChild, DISABLED_AScriptReadsTheBoardsCustomRules) {
 TEST(HostPCBRulesRun, AScriptReadsTheBoardsCustomRulesInTheRunningProgram) {
     host_driver::RunChildScenario(u"HostPCBRulesChild.DISABLED_AScriptReadsTheBoardsCustomRules"_qs,
                                   QString());
+}
+
+namespace host_pcb_rules {
+
+// A property of a rule kind and a value unlike the one a new rule holds; Indexed: an array
+// property, indexed by the layer L (the top layer's record).
+struct TRuleProperty {
+    const char* Name;
+    const char* Value;
+    bool Indexed = false;
+};
+struct TRuleKindCase {
+    const char* Kind;
+    std::vector<TRuleProperty> Properties;
+};
+
+// Every rule kind with values of its own, each of its plain and array properties.
+const std::vector<TRuleKindCase> cRuleKinds = {
+    {"eRule_Clearance", {{"Gap", "101"}}},
+    {"eRule_ParallelSegment", {{"Gap", "102"}, {"Limit", "103"}}},
+    {"eRule_MaxMinWidth",
+     {{"MaxWidth", "104", true},
+      {"MinWidth", "105", true},
+      {"FavoredWidth", "106", true},
+      {"ImpedanceDriven", "True"},
+      {"MinImpedance", "40.5"},
+      {"FavoredImpedance", "50.25"},
+      {"MaxImpedance", "60.75"}}},
+    {"eRule_MaxMinLength", {{"MaxLimit", "107"}, {"MinLimit", "108"}}},
+    {"eRule_MatchedLengths",
+     {{"Amplitude", "109"}, {"Gap", "110"}, {"Style", "eLengthenerStyle_Round"}, {"Tolerance", "111"}}},
+    {"eRule_DaisyChainStubLength", {{"Limit", "112"}}},
+    {"eRule_PowerPlaneConnectStyle",
+     {{"PlaneConnectStyle", "eNoConnect"},
+      {"ReliefExpansion", "113"},
+      {"ReliefConductorWidth", "114"},
+      {"ReliefEntries", "3"},
+      {"ReliefAirGap", "115"}}},
+    {"eRule_RoutingTopology", {{"Topology", "eNetTopology_Starburst"}}},
+    {"eRule_RoutingPriority", {{"RoutingPriority", "7"}}},
+    // A new rule routes on every signal layer.
+    {"eRule_RoutingLayers", {{"RoutingLayers", "False", true}}},
+    {"eRule_RoutingCornerStyle",
+     {{"Style", "eCornerStyle_Round"}, {"MinSetBack", "116"}, {"MaxSetBack", "117"}}},
+    {"eRule_RoutingViaStyle",
+     {{"MinHoleWidth", "118"},
+      {"MaxHoleWidth", "119"},
+      {"PreferedHoleWidth", "120"},
+      {"MinWidth", "121"},
+      {"MaxWidth", "122"},
+      {"PreferedWidth", "123"},
+      {"ViaStyle", "eViaBlindBuriedAny"}}},
+    {"eRule_PowerPlaneClearance", {{"Clearance", "124"}}},
+    {"eRule_SolderMaskExpansion", {{"Expansion", "125"}}},
+    {"eRule_PasteMaskExpansion", {{"Expansion", "-126"}}},
+    {"eRule_ShortCircuit", {{"Allowed", "True"}}},
+    {"eRule_BrokenNets", {{"HighlightPolygons", "True"}}},
+    {"eRule_ViasUnderSMD", {{"Allowed", "True"}}},
+    {"eRule_MaximumViaCount", {{"Limit", "9"}}},
+    {"eRule_MinimumAnnularRing", {{"Minimum", "127"}}},
+    {"eRule_PolygonConnectStyle",
+     {{"ConnectStyle", "eDirectConnectToPlane"},
+      {"ReliefConductorWidth", "128"},
+      {"ReliefEntries", "2"},
+      {"PolygonReliefAngle", "ePolygonReliefAngle_90"}}},
+    {"eRule_AcuteAngle", {{"Minimum", "45.5"}}},
+    {"eRule_ConfinementConstraint",
+     {{"x", "129"},
+      {"y", "130"},
+      {"Kind", "eConfineOut"},
+      {"ConstraintLayer", "eV6_BottomLayer"},
+      {"PointCount", "4"}}},
+    {"eRule_SMDToCorner", {{"Distance", "131"}}},
+    {"eRule_ComponentClearance",
+     {{"Gap", "132"}, {"VerticalGap", "133"}, {"CollisionCheckMode", "eComponentBodyCheck"}}},
+    {"eRule_ComponentRotations", {{"AllowedRotations", "5"}}},
+    {"eRule_SignalStimulus",
+     {{"Kind", "ePeriodicPulse"},
+      {"Level", "eHighLevel"},
+      {"StartTime", "1.5"},
+      {"StopTime", "2.5"},
+      {"PeriodTime", "3.5"}}},
+    {"eRule_Overshoot_FallingEdge", {{"Maximum", "0.25"}}},
+    {"eRule_Overshoot_RisingEdge", {{"Maximum", "0.5"}}},
+    {"eRule_Undershoot_FallingEdge", {{"Maximum", "0.75"}}},
+    {"eRule_Undershoot_RisingEdge", {{"Maximum", "1.25"}}},
+    {"eRule_MaxMinImpedance", {{"Minimum", "45.5"}, {"Maximum", "55.5"}}},
+    {"eRule_SignalTopValue", {{"Minimum", "2.25"}}},
+    {"eRule_SignalBaseValue", {{"Maximum", "0.125"}}},
+    {"eRule_FlightTime_RisingEdge", {{"MaximumFlightTime", "1.75"}}},
+    {"eRule_FlightTime_FallingEdge", {{"MaximumFlightTime", "2.75"}}},
+    {"eRule_MaxSlope_RisingEdge", {{"MaxSlope", "3.25"}}},
+    {"eRule_MaxSlope_FallingEdge", {{"MaxSlope", "4.25"}}},
+    {"eRule_SupplyNets", {{"Voltage", "3.3"}}},
+    // A board's hole sizes are absolute values until a script says otherwise.
+    {"eRule_MaxMinHoleSize",
+     {{"AbsoluteValues", "False"},
+      {"MaxLimit", "134"},
+      {"MinLimit", "135"},
+      {"MaxPercent", "80.5"},
+      {"MinPercent", "20.5"}}},
+    {"eRule_TestPointStyle",
+     {{"TestpointUnderComponent", "True"},
+      {"MinSize", "136"},
+      {"MaxSize", "137"},
+      {"PreferedSize", "138"},
+      {"MinHoleSize", "139"},
+      {"MaxHoleSize", "140"},
+      {"PreferedHoleSize", "141"},
+      {"UseGrid", "True"},
+      {"TestpointGrid", "142"},
+      {"GridTolerance", "143"},
+      {"MinSpacing", "144"},
+      {"CompBodyClearance", "145"},
+      {"BoardEdgeClearance", "146"}}},
+    {"eRule_TestPointUsage", {{"Valid", "eRequireAtLeafs"}, {"AllowMultipleOnNet", "True"}}},
+    {"eRule_SMDToPlane", {{"Distance", "147"}}},
+    {"eRule_SMDNeckDown", {{"Percent", "62.5"}}},
+    {"eRule_LayerPair", {{"EnforceLayerPairs", "True"}}},
+    {"eRule_FanoutControl",
+     {{"FanoutStyle", "eFanoutStyle_BGA"},
+      {"FanoutDirection", "eFanoutDirection_Alternating"},
+      {"BGAFanoutDirection", "eBGAFanoutDirection_SW"},
+      {"BGAFanoutViaMode", "eBGAFanoutVia_Centered"},
+      {"ViaGrid", "148"}}},
+    {"eRule_MaxMinHeight", {{"MaxHeight", "149"}, {"MinHeight", "150"}, {"PreferedHeight", "151"}}},
+    {"eRule_DifferentialPairsRouting",
+     {{"MaxGap", "152", true},
+      {"MinGap", "153", true},
+      {"PreferedGap", "154", true},
+      {"MaxUncoupledLength", "155"}}},
+    {"eRule_HoleToHoleClearance", {{"Gap", "156"}, {"AllowStackedMicroVias", "True"}}},
+    {"eRule_MinimumSolderMaskSliver", {{"MinSolderMaskSliver", "157"}}},
+    {"eRule_SilkscreenOverComponentPads", {{"SilkToMaskGap", "158"}}},
+    {"eRule_SilkToSilkClearance", {{"SilkToSilkClearance", "159"}}},
+    {"eRule_NetAntennae", {{"NetAntennaeTolerance", "160"}}},
+};
+
+enum TLanguage { ePas, eVbs, eJs };
+
+QString InLanguage(TLanguage ALanguage, const char* AValue) {
+    const QString v = QString::fromUtf8(AValue);
+    return ALanguage == eJs && (v == u"True"_qs || v == u"False"_qs) ? v.toLower() : v;
+}
+
+// A script that makes a rule of each kind, writes each property and then reads them all
+// back, so that two properties of one rule that shared a value would show: one line per kind,
+// its name and each property that read what was written ("P<>read" for one that did not).
+// JScript has no indexed property assignment: it calls the accessors.
+QString RuleKindsScript(TLanguage ALanguage) {
+    QString body;
+    for (const TRuleKindCase& c : cRuleKinds) {
+        QString writes, reads;
+        for (const TRuleProperty& p : c.Properties) {
+            const QString v = InLanguage(ALanguage, p.Value);
+            const QString name = QLatin1String(p.Name);
+            QString read;
+            switch (ALanguage) {
+            case ePas:
+                read = p.Indexed ? name + QStringLiteral("[L]") : name;
+                writes += QStringLiteral("    O.%1 := %2;\n").arg(read, v);
+                reads += QStringLiteral(
+                             "    if O.%1 = %2 then V := V + ' %3' else V := V + ' %3<>' + VarToStr(O.%1);\n")
+                             .arg(read, v, name);
+                break;
+            case eVbs:
+                read = p.Indexed ? name + QStringLiteral("(L)") : name;
+                writes += QStringLiteral("  O.%1 = %2\r\n").arg(read, v);
+                reads +=
+                    QStringLiteral("  If O.%1 = %2 Then V = V & \" %3\" Else V = V & \" %3<>\" & O.%1\r\n")
+                        .arg(read, v, name);
+                break;
+            case eJs:
+                read = p.Indexed ? QStringLiteral("GetState_%1(L)").arg(name) : name;
+                writes += p.Indexed ? QStringLiteral("    O.SetState_%1(L, %2);\n").arg(name, v)
+                                    : QStringLiteral("    O.%1 = %2;\n").arg(name, v);
+                reads += QStringLiteral("    V += O.%1 == %2 ? ' %3' : ' %3<>' + O.%1;\n").arg(read, v, name);
+                break;
+            }
+        }
+        const QString kind = QLatin1String(c.Kind);
+        switch (ALanguage) {
+        case ePas:
+            body +=
+                QStringLiteral(
+                    "  try\n    V := '';\n    O := PCBServer.PCBRuleFactory(%1);\n%2%3"
+                    "    R := R + '%1' + V + #10;\n  except\n    R := R + '%1!' + ExceptionMessage + #10;\n"
+                    "  end;\n")
+                    .arg(kind, writes, reads);
+            break;
+        case eVbs:
+            body += QStringLiteral(
+                        "  Err.Clear\r\n  V = \"\"\r\n  Set O = PCBServer.PCBRuleFactory(%1)\r\n%2%3"
+                        "  If Err.Number <> 0 Then r = r & \"%1!\" & Err.Description & vbLf Else r = r & "
+                        "\"%1\" & V & vbLf\r\n")
+                        .arg(kind, writes, reads);
+            break;
+        case eJs:
+            body += QStringLiteral(
+                        "  try {\n    V = '';\n    O = PCBServer().PCBRuleFactory(%1);\n%2%3"
+                        "    r += '%1' + V + '\\n';\n  } catch (e) { r += '%1!' + e.message + '\\n'; }\n")
+                        .arg(kind, writes, reads);
+            break;
+        }
+    }
+    switch (ALanguage) {
+    case ePas:
+        return QStringLiteral(
+                   "procedure Main;\nvar R, V, O, L;\nbegin\n  R := '';\n  L := TV7_Layer;\n  L.ID := 1;\n%1"
+                   "  ShowInfo(R, 'pas');\nend;\n")
+            .arg(body);
+    case eVbs:
+        return QStringLiteral("Sub Main\r\n  On Error Resume Next\r\n  r = \"\"\r\n  Set L = TV7_Layer\r\n  "
+                              "L.ID = 1\r\n%1"
+                              "  ShowInfo r, \"vbs\"\r\nEnd Sub\r\n")
+            .arg(body);
+    case eJs:
+        return QStringLiteral("function Main() {\n  var r = '', V, O, L = TV7_Layer();\n  L.ID = 1;\n%1"
+                              "  ShowInfo(r, 'js');\n}\n")
+            .arg(body);
+    }
+    return QString();
+}
+
+// The lines the script shows when every property holds what was written.
+QStringList RuleKindsExpected() {
+    QStringList lines;
+    for (const TRuleKindCase& c : cRuleKinds) {
+        QString line = QLatin1String(c.Kind);
+        for (const TRuleProperty& p : c.Properties)
+            line += u' ' + QLatin1String(p.Name);
+        lines << line;
+    }
+    return lines;
+}
+
+// A case of a few statements that leave a value in V: the run shows "name=value", or
+// "name!" and the error.
+struct TRuleEdge {
+    const char* Name;
+    const char* Statements;
+    const char* Shown; // "value", or "!" and the start of the error's text
+};
+
+QString EdgesScript(TLanguage ALanguage, const std::vector<TRuleEdge>& AEdges) {
+    QString body;
+    for (const TRuleEdge& e : AEdges) {
+        const QString s = QString::fromUtf8(e.Statements), n = QLatin1String(e.Name);
+        if (ALanguage == ePas)
+            body += QStringLiteral("  V := '';\n  try\n    %1\n    R := R + '%2=' + VarToStr(V) + #10;\n"
+                                   "  except\n    R := R + '%2!' + ExceptionMessage + #10;\n  end;\n")
+                        .arg(s, n);
+        else
+            body += QStringLiteral(
+                        "  Err.Clear\r\n  V = \"\"\r\n  %1\r\n  If Err.Number <> 0 Then r = r & \"%2!\" & "
+                        "Err.Description & vbLf Else r = r & \"%2=\" & V & vbLf\r\n")
+                        .arg(QString(s).replace(u'\n', QStringLiteral("\r\n  ")), n);
+    }
+    return ALanguage == ePas
+               ? QStringLiteral(
+                     "procedure Main;\nvar R, V, O, L, M, P, S;\nbegin\n  R := '';\n%1  ShowInfo(R, "
+                     "'pas');\nend;\n")
+                     .arg(body)
+               : QStringLiteral("Sub Main\r\n  On Error Resume Next\r\n  r = \"\"\r\n%1  ShowInfo r, "
+                                "\"vbs\"\r\nEnd Sub\r\n")
+                     .arg(body);
+}
+
+// Runs each language's script in the program with ABoard open; answers the lines each showed,
+// in the order of the scripts.
+std::vector<QStringList> RunInProgram(const QString& ABoard,
+                                      const std::vector<std::pair<QString, QString>>& AScripts) {
+    const QString dir = testing_support::MakeTempDir(QStringLiteral("rule kinds"));
+    host_driver::TWorkspaceHost host({ABoard});
+    host_driver::TShownDialogs dialogs;
+    std::vector<QStringList> shown;
+    for (const auto& [file, text] : AScripts) {
+        const QString path = testing_support::WriteFile(dir + u'/' + file, text.toUtf8());
+        dialogs.Shown.clear();
+        host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Main").arg(path));
+        QStringList lines;
+        for (const QString& box : dialogs.Shown)
+            lines += box.mid(box.indexOf(QStringLiteral(": ")) + 2).split(u'\n', Qt::SkipEmptyParts);
+        if (dialogs.Shown.size() != 1) lines << QStringLiteral("(%1 boxes shown)").arg(dialogs.Shown.size());
+        shown.push_back(lines);
+    }
+    return shown;
+}
+
+// What the edges' runs showed against what each case wants.
+QStringList WrongEdges(const QStringList& AShown, const std::vector<TRuleEdge>& AEdges) {
+    QStringList wrong;
+    for (const TRuleEdge& e : AEdges) {
+        const QString name = QLatin1String(e.Name);
+        QString got = QStringLiteral("(nothing)");
+        for (const QString& line : AShown)
+            if (line.startsWith(name + u'=') || line.startsWith(name + u'!')) got = line.mid(name.size());
+        const QString want = QString::fromUtf8(e.Shown);
+        if (!(want.startsWith(u'!') ? got.startsWith(want) : got == u'=' + want))
+            wrong << QStringLiteral("%1: %2, wanted %3").arg(name, got, want);
+    }
+    return wrong;
+}
+
+} // namespace host_pcb_rules
+
+TEST(HostPCBRulesChild, DISABLED_EveryRuleKindHoldsWhatAScriptSetsInEachLanguage) {
+    const QString dir = testing_support::MakeTempDir(QStringLiteral("pcb rule kinds"));
+    const QString board = testing_support::WriteFile(dir + QStringLiteral("/Rules.kicad_pcb"), cBoard);
+    const std::vector<QStringList> shown = RunInProgram(board, {{u"Kinds.pas"_qs, RuleKindsScript(ePas)},
+                                                                {u"Kinds.vbs"_qs, RuleKindsScript(eVbs)},
+                                                                {u"Kinds.js"_qs, RuleKindsScript(eJs)}});
+    const char* const languages[] = {"pas", "vbs", "js"};
+    for (size_t i = 0; i < shown.size(); ++i)
+        EXPECT_EQ(shown[i].join(u'\n').toStdString(), RuleKindsExpected().join(u'\n').toStdString())
+            << languages[i];
+}
+
+TEST(HostPCBRulesRun, EveryRuleKindHoldsWhatAScriptSetsInEachLanguage) {
+    host_driver::RunChildScenario(
+        u"HostPCBRulesChild.DISABLED_EveryRuleKindHoldsWhatAScriptSetsInEachLanguage"_qs, QString());
 }
