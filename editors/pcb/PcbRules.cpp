@@ -155,7 +155,7 @@ protected:
         throw Exception(
             QStringLiteral("%1: the editor checks this kind of rule only in the board's design rule "
                            "check (RunBatchDesignRuleCheck, KiCad's check), not one object at a time")
-                .arg(D->Name));
+                .arg(Title()));
     }
     // A violation of this rule by the objects.
     InterfacePtr<IPCB_Violation> Violated(const QString& ACode, const QString& AText,
@@ -169,6 +169,8 @@ protected:
         return NewViolation(std::move(v), InterfacePtr<IPCB_Primitive>(static_cast<IPCB_Rule*>(this)), P1,
                             P2);
     }
+    // How the rule's messages name it.
+    QString Title() const { return D->Name.isEmpty() ? QStringLiteral("Unnamed rule") : D->Name; }
     // A distance the rule holds, in millimetres for its summary.
     double HeldMm(const char* AName, int64_t AIndex = 0) const {
         return D->Values.Get<int32_t>(AName, AIndex) / cUnitsPerMm;
@@ -202,13 +204,13 @@ protected:
         const TPcbObject* o2 = ObjectOf(P2);
         if (!o1 || !o2)
             throw Exception(
-                QStringLiteral("%1: a clearance is checked between two objects of a board").arg(D->Name));
+                QStringLiteral("%1: a clearance is checked between two objects of a board").arg(Title()));
         const std::optional<TCopperLine> l1 = CopperLineOf(*o1), l2 = CopperLineOf(*o2);
         if (!l1 || !l2)
             throw Exception(
                 QStringLiteral("%1: the rule's own check measures tracks and vias; the board's design "
                                "rule check (RunBatchDesignRuleCheck) measures the other objects")
-                    .arg(D->Name));
+                    .arg(Title()));
         if (o1 == o2 || (o1->Net && o1->Net == o2->Net)) return nullptr;
         if (l1->High < l2->Low || l2->High < l1->Low) return nullptr;
         const double gap = CopperGap(*l1, *l2);
@@ -238,7 +240,7 @@ protected:
                                        const InterfacePtr<IPCB_Primitive>&) override {
         const TPcbObject* o = ObjectOf(P1);
         if (!o || o->Kind != eTrackObject)
-            throw Exception(QStringLiteral("%1: a width rule checks a track of a board").arg(D->Name));
+            throw Exception(QStringLiteral("%1: a width rule checks a track of a board").arg(Title()));
         const int32_t least = GetState_MinWidth(o->Layer), most = GetState_MaxWidth(o->Layer);
         if (o->Width >= least && (most <= 0 || o->Width <= most)) return nullptr;
         return Violated(QStringLiteral("track_width"),
@@ -356,7 +358,7 @@ public:
         throw Exception(
             QStringLiteral("%1: no signal-integrity simulator is installed to read a stimulus file (%2 "
                            "is not written)")
-                .arg(D->Name, AFilename));
+                .arg(Title(), AFilename));
     }
 };
 

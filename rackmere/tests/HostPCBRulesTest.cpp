@@ -5,6 +5,8 @@
 // host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "testing/TestSupport.h"
@@ -463,7 +465,8 @@ QString EdgesScript(TLanguage ALanguage, const std::vector<TRuleEdge>& AEdges) {
         const QString s = QString::fromUtf8(e.Statements), n = QLatin1String(e.Name);
         if (ALanguage == ePas)
             body += QStringLiteral("  V := '';\n  try\n    %1\n    R := R + '%2=' + VarToStr(V) + #10;\n"
-                                   "  except\n    R := R + '%2!' + ExceptionMessage + #10;\n  end;\n")
+                                   "  except\n    R := R + '%2!' + StringReplace(StringReplace(ExceptionMessage, #13, '', "
+                                   "[rfReplaceAll]), #10, ' ', [rfReplaceAll]) + #10;\n  end;\n")
                         .arg(s, n);
         else
             body += QStringLiteral(
@@ -534,4 +537,60 @@ TEST(HostPCBRulesChild, DISABLED_EveryRuleKindHoldsWhatAScriptSetsInEachLanguage
 TEST(HostPCBRulesRun, EveryRuleKindHoldsWhatAScriptSetsInEachLanguage) {
     host_driver::RunChildScenario(
         u"HostPCBRulesChild.DISABLED_EveryRuleKindHoldsWhatAScriptSetsInEachLanguage"_qs, QString());
+}
+
+namespace host_pcb_rules {
+
+// The record and set properties of the rules, their layer indexes and their methods. A read
+// hands out a new record object each time; a changed field reaches the rule only when the
+// record is written back.
+const std::vector<TRuleEdge> cRuleEdgesPas = {
+    {"rect", "O := PCBServer.PCBRuleFactory(eRule_ConfinementConstraint); S := O.BoundingRect; S.left := 10; S.bottom := 20; S.right := 30; S.top := 40; V := IntToStr(O.BoundingRect.right); O.BoundingRect := S; S.right := 99; V := V + ' ' + IntToStr(O.BoundingRect.left) + ',' + IntToStr(O.BoundingRect.bottom) + ',' + IntToStr(O.BoundingRect.right) + ',' + IntToStr(O.BoundingRect.top) + ' ' + BoolToStr(O.BoundingRect <> O.BoundingRect, True);", "0 10,20,30,40 True"},
+    {"segments", "O := PCBServer.PCBRuleFactory(eRule_ConfinementConstraint); S := TPolySegment; S.Kind := 1; S.vx := 7; S.Angle1 := 1.5; O.Segments[2] := S; S.vx := 8; V := IntToStr(O.Segments[2].vx) + ' ' + FloatToStr(O.Segments[2].Angle1) + ' ' + IntToStr(O.Segments[2].Kind) + ' ' + IntToStr(O.Segments[1].vx) + ' ' + BoolToStr(O.Segments[2] <> O.Segments[2], True);", "7 1.5 1 0 True"},
+    {"rotate", "O := PCBServer.PCBRuleFactory(eRule_ConfinementConstraint); O.x := 100; O.y := 0; S := O.BoundingRect; S.right := 100; S.top := 50; O.BoundingRect := S; O.RotateAroundXY(0, 0, 90); V := IntToStr(O.x) + ',' + IntToStr(O.y) + ' ' + IntToStr(O.BoundingRect.left) + ',' + IntToStr(O.BoundingRect.bottom) + ',' + IntToStr(O.BoundingRect.right) + ',' + IntToStr(O.BoundingRect.top);", "0,100 -50,0,0,100"},
+    {"origin", "O := PCBServer.PCBRuleFactory(eRule_TestPointStyle); P := O.GridOrigin; P.x := 5; P.y := 6; V := IntToStr(O.GridOrigin.x); O.GridOrigin := P; P.x := 9; V := V + ' ' + IntToStr(O.GridOrigin.x) + ',' + IntToStr(O.GridOrigin.y) + ' ' + BoolToStr(O.GridOrigin <> O.GridOrigin, True);", "0 5,6 True"},
+    {"permitted", "O := PCBServer.PCBRuleFactory(eRule_PermittedLayers); V := BoolToStr(InSet(eV6_TopLayer, O.PermittedLayers), True); O.PermittedLayers := MkSet(eV6_TopLayer, eV6_BottomLayer, eV6_Mechanical16); V := V + ' ' + BoolToStr(InSet(eV6_TopLayer, O.PermittedLayers), True) + ' ' + BoolToStr(InSet(eV6_BottomLayer, O.PermittedLayers), True) + ' ' + BoolToStr(InSet(eV6_Mechanical16, O.PermittedLayers), True) + ' ' + BoolToStr(InSet(eV6_MidLayer1, O.PermittedLayers), True);", "False True True True False"},
+    {"sides", "O := PCBServer.PCBRuleFactory(eRule_TestPointStyle); O.AllowedSide := MkSet(eAllowBottomSide); V := IntToStr(O.AllowedSide) + ' ' + BoolToStr(InSet(eAllowTopSide, O.AllowedSide), True) + ' ' + BoolToStr(InSet(eAllowBottomSide, O.AllowedSide), True);", "2 False True"},
+    {"nilgap", "O := PCBServer.PCBRuleFactory(eRule_DifferentialPairsRouting); L := TV7_Layer; L.ID := 1; O.MaxGap[L] := 5; O.MaxGap[nil] := 9; V := IntToStr(O.MaxGap[nil]) + ' ' + IntToStr(O.MaxGap[L]);", "0 5"},
+    {"v6gap", "O := PCBServer.PCBRuleFactory(eRule_DifferentialPairsRouting); L := TV7_Layer; L.ID := 32; O.MinGap[L] := 5; O.MinGap[eV6_TopLayer] := 6; V := IntToStr(O.MinGap[eV6_BottomLayer]) + ' ' + IntToStr(O.GetState_MinGap(L)) + ' ' + IntToStr(O.MinGap[eV6_TopLayer]) + ' ' + IntToStr(O.GetState_MinGap(eV6_MidLayer1));", "5 5 6 0"},
+    {"uncoupled", "O := PCBServer.PCBRuleFactory(eRule_DifferentialPairsRouting); O.SetState_MaxUncoupledLength(12); V := IntToStr(O.MaxUncoupledLength);", "12"},
+    {"nillayers", "O := PCBServer.PCBRuleFactory(eRule_RoutingLayers); L := TV7_Layer; L.ID := 1; M := TV7_Layer; M.ID := 57; O.RoutingLayers[nil] := False; V := BoolToStr(O.RoutingLayers[nil], True) + ' ' + BoolToStr(O.RoutingLayers[L], True) + ' ' + BoolToStr(O.RoutingLayers[M], True);", "False True False"},
+    {"reset", "O := PCBServer.PCBRuleFactory(eRule_RoutingLayers); L := TV7_Layer; L.ID := 1; O.RoutingLayers[L] := False; V := BoolToStr(O.RoutingLayers[L], True); O.ResetRoutingLayers; V := V + ' ' + BoolToStr(O.RoutingLayers[L], True);", "False True"},
+    {"widths", "O := PCBServer.PCBRuleFactory(eRule_MaxMinWidth); L := TV7_Layer; L.ID := 1; M := TV7_Layer; M.ID := 32; O.MinWidth[L] := 5; V := IntToStr(O.MinWidth[M]) + ' ' + IntToStr(O.MinWidth[nil]) + ' ' + IntToStr(O.MinWidth[L]);", "0 0 5"},
+    {"holes", "O := PCBServer.PCBRuleFactory(eRule_MaxMinHoleSize); V := BoolToStr(O.AbsoluteValues, True);", "True"},
+    {"plane", "O := PCBServer.PCBRuleFactory(eRule_SMDToPlane); V := BoolToStr(O.IsInternalPlaneNet(nil, nil), True);", "False"},
+    {"stimulus", "O := PCBServer.PCBRuleFactory(eRule_SignalStimulus); O.Export_ToStmFile('%DIR%/pulse.stm');", "!EScriptStatusError Call failed with status 0x8000FFFF: Unnamed rule: no signal-integrity simulator is installed"},
+    {"matched", "O := PCBServer.PCBRuleFactory(eRule_MatchedLengths); O.MatchLengthForNet(nil, nil);", "!EScriptStatusError Call failed with status 0x8000FFFF: Unnamed rule: the editor checks this kind of rule only in the board's design rule check"},
+    {"plain", "O := PCBServer.PCBRuleFactory(eRule_LayerStack); V := O.Gap;", "!"},
+    {"other", "O := PCBServer.PCBRuleFactory(eRule_ComponentClearance); V := O.Limit;", "!"},
+    {"kind", "O := PCBServer.PCBRuleFactory(eRule_SilkToSilkClearance); O.SilkToSilkClearance := 7; O.Name := 'Silk'; V := IntToStr(O.RuleKind) + ' ' + O.Name + ' ' + IntToStr(O.SilkToSilkClearance) + ' ' + O.Scope1Expression;", "55 Silk 7 All"},
+};
+
+// The same in VBScript, whose indexed properties take their index in brackets.
+const std::vector<TRuleEdge> cRuleEdgesVbs = {
+    {"rect", "Set O = PCBServer.PCBRuleFactory(eRule_ConfinementConstraint)\nSet S = O.BoundingRect\nS.left = 10\nS.bottom = 20\nS.right = 30\nS.top = 40\nV = O.BoundingRect.right\nO.BoundingRect = S\nS.right = 99\nV = V & \" \" & O.BoundingRect.left & \",\" & O.BoundingRect.bottom & \",\" & O.BoundingRect.right & \",\" & O.BoundingRect.top & \" \" & (O.BoundingRect Is O.BoundingRect)", "0 10,20,30,40 False"},
+    {"segments", "Set O = PCBServer.PCBRuleFactory(eRule_ConfinementConstraint)\nSet S = TPolySegment\nS.vx = 7\nO.Segments(2) = S\nS.vx = 8\nV = O.Segments(2).vx & \" \" & O.Segments(1).vx", "7 0"},
+    {"origin", "Set O = PCBServer.PCBRuleFactory(eRule_TestPointStyle)\nSet P = O.GridOrigin\nP.x = 5\nV = O.GridOrigin.x\nO.GridOrigin = P\nP.x = 9\nV = V & \" \" & O.GridOrigin.x", "0 5"},
+    {"permitted", "Set O = PCBServer.PCBRuleFactory(eRule_PermittedLayers)\nO.PermittedLayers = MkSet(eV6_BottomLayer, eV6_Mechanical16)\nV = InSet(eV6_BottomLayer, O.PermittedLayers) & \" \" & InSet(eV6_Mechanical16, O.PermittedLayers) & \" \" & InSet(eV6_TopLayer, O.PermittedLayers)", "True True False"},
+    {"sides", "Set O = PCBServer.PCBRuleFactory(eRule_TestPointStyle)\nO.AllowedSide = MkSet(eAllowTopSide, eAllowBottomSide)\nV = O.AllowedSide", "3"},
+    {"nilgap", "Set O = PCBServer.PCBRuleFactory(eRule_DifferentialPairsRouting)\nSet L = TV7_Layer\nL.ID = 1\nO.PreferedGap(L) = 5\nO.PreferedGap(Nothing) = 9\nV = O.PreferedGap(Nothing) & \" \" & O.PreferedGap(L) & \" \" & O.PreferedGap(eV6_TopLayer)", "0 5 5"},
+    {"plain", "Set O = PCBServer.PCBRuleFactory(eRule_UnconnectedPin)\nV = O.Allowed", "!"},
+};
+
+} // namespace host_pcb_rules
+
+TEST(HostPCBRulesChild, DISABLED_TheRulesRecordsSetsLayersAndMethodsAtTheirEdges) {
+    const QString dir = testing_support::MakeTempDir(QStringLiteral("pcb rule edges"));
+    const QString board = testing_support::WriteFile(dir + QStringLiteral("/Rules.kicad_pcb"), cBoard);
+    const QString pas = EdgesScript(ePas, cRuleEdgesPas).replace(QStringLiteral("%DIR%"), dir);
+    const std::vector<QStringList> shown =
+        RunInProgram(board, {{u"Edges.pas"_qs, pas}, {u"Edges.vbs"_qs, EdgesScript(eVbs, cRuleEdgesVbs)}});
+    EXPECT_EQ(WrongEdges(shown[0], cRuleEdgesPas).join(u'\n').toStdString(), "") << shown[0].join(u'\n').toStdString();
+    EXPECT_EQ(WrongEdges(shown[1], cRuleEdgesVbs).join(u'\n').toStdString(), "") << shown[1].join(u'\n').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/pulse.stm")));
+}
+
+TEST(HostPCBRulesRun, TheRulesRecordsSetsLayersAndMethodsAtTheirEdges) {
+    host_driver::RunChildScenario(u"HostPCBRulesChild.DISABLED_TheRulesRecordsSetsLayersAndMethodsAtTheirEdges"_qs,
+                                  QString());
 }

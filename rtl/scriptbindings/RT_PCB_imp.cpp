@@ -1,6 +1,7 @@
 // RT_PCB_imp: the PCB editor's interfaces for scripts, the layer record that travels
 // through their layer arguments and results, the server routines, and the three array
 // forms of the layer-set family that take a script's array of layer records.
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -145,8 +146,10 @@ void BindDifferentialPairGaps() {
         {"GetState_PreferedGap", "SetState_PreferedGap", 171, 174, &IParent::GetState_PreferedGap,
          &IChild::GetState_PreferedGap, &IParent::SetState_PreferedGap, &IChild::SetState_PreferedGap},
     };
-    const auto isOrdinal = [](const TScriptValue& L) {
-        return L.Kind() == TScriptValue::vkInteger || L.Kind() == TScriptValue::vkReal;
+    // A number is a layer ordinal; nil, which some languages pass as 0, is no layer.
+    const auto ordinalOf = [](const TScriptValue& L) -> std::optional<int32_t> {
+        if (L.Kind() != TScriptValue::vkInteger && L.Kind() != TScriptValue::vkReal) return std::nullopt;
+        return TScriptType<int32_t>::FromValue(L);
     };
     const auto bind = [](const char* name, int32_t slot, std::vector<TParamDesc> params, QString result,
                          TScriptAdapter call) {
@@ -161,30 +164,30 @@ void BindDifferentialPairGaps() {
     const TParamDesc value{QStringLiteral("Integer"), 4, false, false};
     for (const TGap& g : gaps) {
         bind(g.Get, g.GetSlot, {layer}, QStringLiteral("Integer"),
-             [g, isOrdinal](TScriptable* self, TClass, TScriptArgs args) {
+             [g, ordinalOf](TScriptable* self, TClass, TScriptArgs args) {
                  ScriptMarshalDetail::CheckCount(args, 1);
                  auto* intf = static_cast<IChild*>(SelfInterface(self, IChild::IID));
                  try {
-                     if (isOrdinal(args[0]))
-                         return TScriptType<int32_t>::ToValue(
-                             (intf->*g.ChildGet)(TV6_Layer(TScriptType<int32_t>::FromValue(args[0]))));
-                     const uint32_t* id = LayerRecordOf(args[0]);
-                     return TScriptType<int32_t>::ToValue(
-                         id ? (static_cast<IParent*>(intf)->*g.ParentGet)(*id) : 0);
+                     int32_t gap = 0;
+                     if (const std::optional<int32_t> ordinal = ordinalOf(args[0]))
+                         gap = *ordinal ? (intf->*g.ChildGet)(TV6_Layer(*ordinal)) : 0;
+                     else if (const uint32_t* id = LayerRecordOf(args[0]))
+                         gap = (static_cast<IParent*>(intf)->*g.ParentGet)(*id);
+                     return TScriptType<int32_t>::ToValue(gap);
                  } catch (const ESafecallException& e) {
                      RaiseStatusError(e);
                  }
              });
         // The arguments come last first: the value, then the layer.
         bind(g.Set, g.SetSlot, {layer, value}, QString(),
-             [g, isOrdinal](TScriptable* self, TClass, TScriptArgs args) {
+             [g, ordinalOf](TScriptable* self, TClass, TScriptArgs args) {
                  ScriptMarshalDetail::CheckCount(args, 2);
                  auto* intf = static_cast<IChild*>(SelfInterface(self, IChild::IID));
                  const int32_t v = TScriptType<int32_t>::FromValue(args[0]);
                  try {
-                     if (isOrdinal(args[1]))
-                         (intf->*g.ChildSet)(TV6_Layer(TScriptType<int32_t>::FromValue(args[1])), v);
-                     else if (const uint32_t* id = LayerRecordOf(args[1]))
+                     if (const std::optional<int32_t> ordinal = ordinalOf(args[1])) {
+                         if (*ordinal) (intf->*g.ChildSet)(TV6_Layer(*ordinal), v);
+                     } else if (const uint32_t* id = LayerRecordOf(args[1]))
                          (static_cast<IParent*>(intf)->*g.ParentSet)(*id, v);
                  } catch (const ESafecallException& e) {
                      RaiseStatusError(e);
