@@ -5,9 +5,11 @@
 // host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
 
 #include "rackmere/tests/HostDriverSupport.h"
+#include "rackmere/tests/HostKicadDemo.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "testing/TestSupport.h"
 
@@ -592,5 +594,136 @@ TEST(HostPCBRulesChild, DISABLED_TheRulesRecordsSetsLayersAndMethodsAtTheirEdges
 
 TEST(HostPCBRulesRun, TheRulesRecordsSetsLayersAndMethodsAtTheirEdges) {
     host_driver::RunChildScenario(u"HostPCBRulesChild.DISABLED_TheRulesRecordsSetsLayersAndMethodsAtTheirEdges"_qs,
+                                  QString());
+}
+
+namespace host_pcb_rules {
+
+// Custom rules written beside a real board: the kinds KiCad's constraints give, on
+// footprints, on the nets of one class and by one net's name, on one layer, and a condition
+// this editor does not evaluate (an area), which never holds.
+const char* const cRealBoardRules = R"dru((version 1)
+(rule "Courtyards" (constraint courtyard_clearance (min 0.4mm)))
+(rule "Silk" (constraint silk_clearance (min 0.15mm)))
+(rule "HV pairs" (condition "A.NetClass == 'HV'")
+  (constraint diff_pair_gap (min 0.2mm) (opt 0.25mm) (max 0.3mm))
+  (constraint diff_pair_uncoupled (max 6mm)))
+(rule "Keepout" (condition "A.insideArea('keepout')") (constraint disallow via footprint))
+(rule "Bottom tracks" (layer "B.Cu") (constraint disallow track))
+(rule "Board edge" (constraint edge_clearance (min 0.3mm)))
+(rule "Vias" (constraint via_count (max 4)) (constraint via_diameter (min 0.45mm) (opt 0.6mm)))
+(rule "Battery" (condition "A.NetName == '/BAT+'") (constraint length (max 80mm)) (constraint skew (max 0.5mm)))
+(rule "Pours" (constraint zone_connection solid) (constraint thermal_spoke_width (min 0.3mm))
+  (constraint min_resolved_spokes (min 2)))
+)dru";
+
+const char* const cRealBoardScript = R"(procedure Main;
+var F, Board, It, T, Other, C, Rule, L, M, Made;
+begin
+  AssignFile(F, '%1');
+  Rewrite(F);
+  L := TV7_Layer;
+  L.ID := 1;
+  M := TV7_Layer;
+  M.ID := 32;
+  Board := PCBServer.GetPCBBoardByPath('%2');
+  It := Board.BoardIterator_Create;
+  It.AddFilter_ObjectSet(MkSet(eRuleObject));
+  Rule := It.FirstPCBObject;
+  Made := '';
+  while Rule <> nil do
+  begin
+    Made := Made + ' ' + Rule.Name + '/' + IntToStr(Rule.RuleKind);
+    if (Rule.Name = 'Keepout') and (Rule.RuleKind = eRule_RoutingViaStyle) then
+      Writeln(F, 'keepout vias ', Rule.ViaStyle = eViaNone, ' ', Rule.Scope1Expression);
+    if (Rule.Name = 'Keepout') and (Rule.RuleKind = eRule_ConfinementConstraint) then
+      Writeln(F, 'keepout footprints ', Rule.Kind = eConfineOut);
+    if Rule.Name = 'Board edge' then
+      Writeln(F, 'edge ', CoordToMMs(Rule.Gap), ' ', Rule.Scope2Expression);
+    Rule := It.NextPCBObject;
+  end;
+  Board.BoardIterator_Destroy(It);
+  Writeln(F, 'rules', Made);
+  C := Board.GetPcbComponentByRefDes('R27');
+  Rule := Board.FindDominantRuleForObject(C, eRule_ComponentClearance);
+  Writeln(F, 'R27 ', Rule.Name, ' ', CoordToMMs(Rule.Gap));
+  Rule := Board.FindDominantRuleForObject(C, eRule_SilkToSilkClearance);
+  Writeln(F, 'R27 ', Rule.Name, ' ', CoordToMMs(Rule.SilkToSilkClearance));
+  // A track of the HV class (on /BAT+) and one of the default class.
+  It := Board.BoardIterator_Create;
+  It.AddFilter_ObjectSet(MkSet(eTrackObject));
+  C := It.FirstPCBObject;
+  T := nil;
+  Other := nil;
+  while C <> nil do
+  begin
+    if (T = nil) and (C.Net <> nil) then
+      if C.Net.Name = '/BAT+' then T := C;
+    if (Other = nil) and (Board.FindDominantRuleForObject(C, eRule_Clearance).Name = 'Clearance_Default') then Other := C;
+    C := It.NextPCBObject;
+  end;
+  Board.BoardIterator_Destroy(It);
+  Rule := Board.FindDominantRuleForObject(T, eRule_DifferentialPairsRouting);
+  Writeln(F, 'pairs ', Rule.Name, ' ', CoordToMMs(Rule.MinGap[L]), ' ', CoordToMMs(Rule.PreferedGap[L]), ' ',
+          CoordToMMs(Rule.MaxGap[M]), ' ', CoordToMMs(Rule.MaxUncoupledLength));
+  Writeln(F, 'default pairs ', Other <> nil, ' ', Board.FindDominantRuleForObject(Other, eRule_DifferentialPairsRouting) = nil);
+  Rule := Board.FindDominantRuleForObject(T, eRule_MaxMinLength);
+  Writeln(F, 'length ', Rule.Name, ' ', CoordToMMs(Rule.MinLimit), ' ', CoordToMMs(Rule.MaxLimit), ' ',
+          CoordToMMs(Board.FindDominantRuleForObject(T, eRule_MatchedLengths).Tolerance));
+  Writeln(F, 'default length ', Board.FindDominantRuleForObject(Other, eRule_MaxMinLength) = nil);
+  Rule := Board.FindDominantRuleForObject(T, eRule_RoutingViaStyle);
+  Writeln(F, 'via style ', Rule.Name, ' ', CoordToMMs(Rule.MinWidth), ' ', CoordToMMs(Rule.PreferedWidth), ' ',
+          Board.FindDominantRuleForObject(T, eRule_MaximumViaCount).Limit);
+  Rule := Board.FindDominantRuleForObject(T, eRule_RoutingLayers);
+  Writeln(F, 'layers ', Rule.Name, ' ', Rule.RoutingLayers[L], ' ', Rule.RoutingLayers[M]);
+  Rule := Board.FindDominantRuleForObject(T, eRule_PolygonConnectStyle);
+  Writeln(F, 'pours ', Rule.Name, ' ', Rule.ConnectStyle = eDirectConnectToPlane, ' ',
+          CoordToMMs(Rule.ReliefConductorWidth), ' ', Rule.ReliefEntries);
+  Writeln(F, 'clearance ', Board.FindDominantRuleForObject(T, eRule_Clearance).Name);
+  CloseFile(F);
+end;
+)";
+
+} // namespace host_pcb_rules
+
+TEST(HostPCBRulesChild, DISABLED_ARealBoardsCustomRulesGiveTheValuesOfTheirKinds) {
+    const QString corpus = host_driver::KicadCorpusFolder();
+    if (corpus.isEmpty()) GTEST_SKIP() << "the KiCad design corpus is not beside the source tree";
+    const QString dir = testing_support::MakeTempDir(QStringLiteral("real board rules"));
+    for (const char* file : {"bms-c1.kicad_pcb", "bms-c1.kicad_pro"})
+        ASSERT_TRUE(QFile::copy(corpus + QStringLiteral("/bms-c1/") + QLatin1String(file), dir + u'/' + QLatin1String(file)));
+    testing_support::WriteFile(dir + QStringLiteral("/bms-c1.kicad_dru"), cRealBoardRules);
+    QStringList shown;
+    const QStringList lines = host_driver::RunScriptOnDocuments(
+        dir, {dir + QStringLiteral("/bms-c1.kicad_pcb")}, cRealBoardScript, shown);
+    EXPECT_EQ(lines.join(u'\n').toStdString(),
+              QStringList({
+                              u"keepout vias True A.insideArea('keepout')"_qs,
+                              u"keepout footprints True"_qs,
+                              u"edge 0.3 OnLayer('Edge.Cuts')"_qs,
+                              u"rules Courtyards/24 Silk/55 HV pairs/51 Keepout/11 Keepout/22 Bottom tracks/9 "
+                              u"Board edge/0 Vias/18 Vias/11 Battery/3 Battery/4 Pours/20 Clearance_Default/0 "
+                              u"Width_Default/2 Clearance_HV/0 Width_HV/2 Clearance_Power/0 Width_Power/2"_qs,
+                              u"R27 Courtyards 0.4"_qs,
+                              u"R27 Silk 0.15"_qs,
+                              u"pairs HV pairs 0.2 0.25 0.3 6"_qs,
+                              u"default pairs True True"_qs,
+                              u"length Battery 0 80 0.5"_qs,
+                              u"default length True"_qs,
+                              u"via style Vias 0.45 0.6 4"_qs,
+                              u"layers Bottom tracks True False"_qs,
+                              u"pours Pours True 0.3 2"_qs,
+                              u"clearance Clearance_HV"_qs,
+                          })
+                  .join(u'\n')
+                  .toStdString())
+        << shown.join(u'\n').toStdString();
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(u'\n').toStdString();
+}
+
+TEST(HostPCBRulesRun, ARealBoardsCustomRulesGiveTheValuesOfTheirKinds) {
+    if (host_driver::KicadCorpusFolder().isEmpty())
+        GTEST_SKIP() << "the KiCad design corpus is not beside the source tree";
+    host_driver::RunChildScenario(u"HostPCBRulesChild.DISABLED_ARealBoardsCustomRulesGiveTheValuesOfTheirKinds"_qs,
                                   QString());
 }
