@@ -15,6 +15,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -122,6 +123,14 @@ struct TPcbCustomRule {
     double MinMm = -1, OptMm = -1, MaxMm = -1;
 };
 
+// The board-wide limits and mask margins KiCad keeps in the board's setup (the board file's
+// setup and the project's design settings), in millimetres; nullopt for one the files leave out.
+struct TPcbSetupRules {
+    std::optional<double> MinCopperEdgeClearanceMm, MinHoleToHoleMm, MinSilkClearanceMm, MinViaAnnularWidthMm,
+        MinThroughHoleMm, MinViaDiameterMm;
+    std::optional<double> MaskClearanceMm, MaskMinWidthMm, PasteClearanceMm; // mask margins may be negative
+};
+
 // The board's view as scripts set it, kept while the board is open (a KiCad board file holds
 // none of it): the cursor, the unit shown, the grids (sizes in board units, their units
 // TUnit) and whether the grid is drawn as dots. A new board starts on a 0.25 mm snap grid
@@ -226,6 +235,7 @@ public:
     std::vector<TPcbNetClassRules> NetClassRules;
     // The custom rules file's constraints, in the file's order.
     std::vector<TPcbCustomRule> CustomRules;
+    TPcbSetupRules SetupRules;
     // The file's placement origin (its auxiliary axis, or 0).
     int32_t XOrigin = 0, YOrigin = 0;
     // The origin scripts read and move: the file's grid origin, else its placement origin;

@@ -637,6 +637,43 @@ InterfacePtr<IPCB_Rule> CustomRule(const TPcbBoard& ABoard, const std::vector<TC
     return RuleOf(std::move(data));
 }
 
+// The board setup's limits and mask margins as rules of the whole board, weaker than every
+// custom and class rule: each sets one property of its kind. The copper edge clearance is a
+// clearance to the outline, as a custom rule's.
+struct TSetupRule {
+    const char* Name;
+    TRuleKind Kind;
+    const char* Property;
+    std::optional<double> TPcbSetupRules::*Value;
+};
+const TSetupRule cSetupRules[] = {
+    {"Setup_EdgeClearance", eRule_Clearance, "Gap", &TPcbSetupRules::MinCopperEdgeClearanceMm},
+    {"Setup_HoleToHole", eRule_HoleToHoleClearance, "Gap", &TPcbSetupRules::MinHoleToHoleMm},
+    {"Setup_SilkClearance", eRule_SilkToSilkClearance, "SilkToSilkClearance",
+     &TPcbSetupRules::MinSilkClearanceMm},
+    {"Setup_AnnularRing", eRule_MinimumAnnularRing, "Minimum", &TPcbSetupRules::MinViaAnnularWidthMm},
+    {"Setup_HoleSize", eRule_MaxMinHoleSize, "MinLimit", &TPcbSetupRules::MinThroughHoleMm},
+    {"Setup_ViaDiameter", eRule_RoutingViaStyle, "MinWidth", &TPcbSetupRules::MinViaDiameterMm},
+    {"Setup_SolderMask", eRule_SolderMaskExpansion, "Expansion", &TPcbSetupRules::MaskClearanceMm},
+    {"Setup_SolderMaskSliver", eRule_MinimumSolderMaskSliver, "MinSolderMaskSliver",
+     &TPcbSetupRules::MaskMinWidthMm},
+    {"Setup_PasteMask", eRule_PasteMaskExpansion, "Expansion", &TPcbSetupRules::PasteClearanceMm},
+};
+
+// ACustom: how many custom rules stand before the classes' rules; nil when the setup leaves
+// the value out.
+InterfacePtr<IPCB_Rule> SetupRule(const TPcbBoard& ABoard, const TSetupRule& ARule, size_t ACustom) {
+    const std::optional<double> mm = ABoard.SetupRules.*ARule.Value;
+    if (!mm) return nullptr;
+    std::shared_ptr<TRuleData> data = NewRuleData(ARule.Kind);
+    data->Name = QLatin1String(ARule.Name);
+    if (ARule.Value == &TPcbSetupRules::MinCopperEdgeClearanceMm)
+        data->Scope2 = QStringLiteral("OnLayer('Edge.Cuts')");
+    data->Priority = uint16_t(ACustom + 3);
+    data->Values.Set(ARule.Property, Units(*mm));
+    return RuleOf(std::move(data));
+}
+
 // Whether a custom rule's condition holds for an object on the net of that name and class. A
 // condition is read as comparisons of A.NetName or A.NetClass with a quoted text, joined by
 // "&&" or by "||" (not both); nullopt for any other condition, which this editor does not
@@ -688,6 +725,9 @@ std::vector<InterfacePtr<IPCB_Rule>> BoardRules(TPcbBoard& ABoard) {
                 for (TRuleKind kind : {eRule_Clearance, eRule_MaxMinWidth})
                     if (InterfacePtr<IPCB_Rule> rule = ClassRule(cls, kind, custom.size()))
                         rules.push_back(std::move(rule));
+    for (const TSetupRule& setup : cSetupRules)
+        if (InterfacePtr<IPCB_Rule> rule = SetupRule(ABoard, setup, custom.size()))
+            rules.push_back(std::move(rule));
     return rules;
 }
 
@@ -828,7 +868,13 @@ InterfacePtr<IPCB_Rule> FindDominantRule(TPcbBoard& ABoard, const InterfacePtr<I
     const size_t custom = customRules.size();
     if (own)
         if (InterfacePtr<IPCB_Rule> rule = ClassRule(*own, AKind, custom)) return rule;
-    return defaults ? ClassRule(*defaults, AKind, custom) : nullptr;
+    if (defaults)
+        if (InterfacePtr<IPCB_Rule> rule = ClassRule(*defaults, AKind, custom)) return rule;
+    // The board setup's limit of the kind; its edge clearance is no clearance to others.
+    for (const TSetupRule& setup : cSetupRules)
+        if (setup.Kind == AKind && setup.Value != &TPcbSetupRules::MinCopperEdgeClearanceMm)
+            return SetupRule(ABoard, setup, custom);
+    return nullptr;
 }
 
 InterfacePtr<IPCB_Rule> NewFreeRule(TRuleKind AKind) {

@@ -601,7 +601,8 @@ namespace host_pcb_rules {
 
 // Custom rules written beside a real board: the kinds KiCad's constraints give, on
 // footprints, on the nets of one class and by one net's name, on one layer, and a condition
-// this editor does not evaluate (an area), which never holds.
+// this editor does not evaluate (an area), which never holds. The board's own setup gives
+// the limits of the whole board (its project's minimums, its mask margin).
 const char* const cRealBoardRules = R"dru((version 1)
 (rule "Courtyards" (constraint courtyard_clearance (min 0.4mm)))
 (rule "Silk" (constraint silk_clearance (min 0.15mm)))
@@ -649,6 +650,9 @@ begin
   Writeln(F, 'R27 ', Rule.Name, ' ', CoordToMMs(Rule.Gap));
   Rule := Board.FindDominantRuleForObject(C, eRule_SilkToSilkClearance);
   Writeln(F, 'R27 ', Rule.Name, ' ', CoordToMMs(Rule.SilkToSilkClearance));
+  // The board setup's limits, where no custom rule or class gives the kind.
+  Rule := Board.FindDominantRuleForObject(C, eRule_SolderMaskExpansion);
+  Writeln(F, 'R27 ', Rule.Name, ' ', CoordToMMs(Rule.Expansion), ' ', Rule.Priority);
   // A track of the HV class (on /BAT+) and one of the default class.
   It := Board.BoardIterator_Create;
   It.AddFilter_ObjectSet(MkSet(eTrackObject));
@@ -680,6 +684,9 @@ begin
   Writeln(F, 'pours ', Rule.Name, ' ', Rule.ConnectStyle = eDirectConnectToPlane, ' ',
           CoordToMMs(Rule.ReliefConductorWidth), ' ', Rule.ReliefEntries);
   Writeln(F, 'clearance ', Board.FindDominantRuleForObject(T, eRule_Clearance).Name);
+  Rule := Board.FindDominantRuleForObject(T, eRule_HoleToHoleClearance);
+  Writeln(F, 'holes ', Rule.Name, ' ', CoordToMMs(Rule.Gap), ' ',
+          CoordToMMs(Board.FindDominantRuleForObject(T, eRule_MinimumAnnularRing).Minimum));
   CloseFile(F);
 end;
 )";
@@ -703,9 +710,12 @@ TEST(HostPCBRulesChild, DISABLED_ARealBoardsCustomRulesGiveTheValuesOfTheirKinds
                               u"edge 0.3 OnLayer('Edge.Cuts')"_qs,
                               u"rules Courtyards/24 Silk/55 HV pairs/51 Keepout/11 Keepout/22 Bottom tracks/9 "
                               u"Board edge/0 Vias/18 Vias/11 Battery/3 Battery/4 Pours/20 Clearance_Default/0 "
-                              u"Width_Default/2 Clearance_HV/0 Width_HV/2 Clearance_Power/0 Width_Power/2"_qs,
+                              u"Width_Default/2 Clearance_HV/0 Width_HV/2 Clearance_Power/0 Width_Power/2 "
+                              u"Setup_EdgeClearance/0 Setup_HoleToHole/52 Setup_SilkClearance/55 "
+                              u"Setup_AnnularRing/19 Setup_HoleSize/42 Setup_ViaDiameter/11 Setup_SolderMask/13"_qs,
                               u"R27 Courtyards 0.4"_qs,
                               u"R27 Silk 0.15"_qs,
+                              u"R27 Setup_SolderMask 0 15"_qs,
                               u"pairs HV pairs 0.2 0.25 0.3 6"_qs,
                               u"default pairs True True"_qs,
                               u"length Battery 0 80 0.5"_qs,
@@ -714,6 +724,7 @@ TEST(HostPCBRulesChild, DISABLED_ARealBoardsCustomRulesGiveTheValuesOfTheirKinds
                               u"layers Bottom tracks True False"_qs,
                               u"pours Pours True 0.3 2"_qs,
                               u"clearance Clearance_HV"_qs,
+                              u"holes Setup_HoleToHole 0.25 0.05"_qs,
                           })
                   .join(u'\n')
                   .toStdString())
