@@ -563,8 +563,8 @@ const std::vector<TRuleEdge> cRuleEdgesPas = {
     {"plane", "O := PCBServer.PCBRuleFactory(eRule_SMDToPlane); V := BoolToStr(O.IsInternalPlaneNet(nil, nil), True);", "False"},
     {"stimulus", "O := PCBServer.PCBRuleFactory(eRule_SignalStimulus); O.Export_ToStmFile('%DIR%/pulse.stm');", "!EScriptStatusError Call failed with status 0x8000FFFF: Unnamed rule: no signal-integrity simulator is installed"},
     {"matched", "O := PCBServer.PCBRuleFactory(eRule_MatchedLengths); O.MatchLengthForNet(nil, nil);", "!EScriptStatusError Call failed with status 0x8000FFFF: Unnamed rule: the editor checks this kind of rule only in the board's design rule check"},
-    {"plain", "O := PCBServer.PCBRuleFactory(eRule_LayerStack); V := O.Gap;", "!"},
-    {"other", "O := PCBServer.PCBRuleFactory(eRule_ComponentClearance); V := O.Limit;", "!"},
+    {"plain", "O := PCBServer.PCBRuleFactory(eRule_LayerStack); V := O.Gap;", "!Undeclared identifier: Gap"},
+    {"other", "O := PCBServer.PCBRuleFactory(eRule_ComponentClearance); V := O.Limit;", "!Undeclared identifier: Limit"},
     {"kind", "O := PCBServer.PCBRuleFactory(eRule_SilkToSilkClearance); O.SilkToSilkClearance := 7; O.Name := 'Silk'; V := IntToStr(O.RuleKind) + ' ' + O.Name + ' ' + IntToStr(O.SilkToSilkClearance) + ' ' + O.Scope1Expression;", "55 Silk 7 All"},
 };
 
@@ -576,7 +576,7 @@ const std::vector<TRuleEdge> cRuleEdgesVbs = {
     {"permitted", "Set O = PCBServer.PCBRuleFactory(eRule_PermittedLayers)\nO.PermittedLayers = MkSet(eV6_BottomLayer, eV6_Mechanical16)\nV = InSet(eV6_BottomLayer, O.PermittedLayers) & \" \" & InSet(eV6_Mechanical16, O.PermittedLayers) & \" \" & InSet(eV6_TopLayer, O.PermittedLayers)", "True True False"},
     {"sides", "Set O = PCBServer.PCBRuleFactory(eRule_TestPointStyle)\nO.AllowedSide = MkSet(eAllowTopSide, eAllowBottomSide)\nV = O.AllowedSide", "3"},
     {"nilgap", "Set O = PCBServer.PCBRuleFactory(eRule_DifferentialPairsRouting)\nSet L = TV7_Layer\nL.ID = 1\nO.PreferedGap(L) = 5\nO.PreferedGap(Nothing) = 9\nV = O.PreferedGap(Nothing) & \" \" & O.PreferedGap(L) & \" \" & O.PreferedGap(eV6_TopLayer)", "0 5 5"},
-    {"plain", "Set O = PCBServer.PCBRuleFactory(eRule_UnconnectedPin)\nV = O.Allowed", "!"},
+    {"plain", "Set O = PCBServer.PCBRuleFactory(eRule_UnconnectedPin)\nV = O.Allowed", "!Object doesn't support this property or method"},
 };
 
 } // namespace host_pcb_rules
