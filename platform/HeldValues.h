@@ -35,10 +35,6 @@ public:
     template <class T> void SetEvery(const std::string& AName, const T& AValue) {
         Set(AName, cEveryIndex, AValue);
     }
-    bool Has(const std::string& AName) const {
-        auto it = FValues.lower_bound({AName, INT64_MIN});
-        return it != FValues.end() && it->first.first == AName;
-    }
 
 private:
     std::map<std::pair<std::string, int64_t>, std::any> FValues;

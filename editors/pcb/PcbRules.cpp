@@ -178,12 +178,6 @@ protected:
     std::shared_ptr<TRuleData> D;
 };
 
-// A kind whose values are all held: what a script or the board sets is what it answers.
-template <class I> class TKindRule : public TRuleT<I> {
-public:
-    using TRuleT<I>::TRuleT;
-};
-
 class TClearanceRule : public TRuleT<IPCB_ClearanceConstraintHeld> {
 public:
     using TRuleT::TRuleT;
@@ -382,65 +376,66 @@ template <class C> InterfacePtr<IPCB_Rule> MakeRule(std::shared_ptr<TRuleData> A
     return InterfacePtr<IPCB_Rule>(new C(std::move(AData)));
 }
 
-// The class of each rule kind's objects; the kinds not listed are plain rules.
+// The class of each rule kind's objects (a kind whose values are all held is the plain
+// rule over its held base); the kinds not listed are plain rules.
 const std::map<TRuleKind, InterfacePtr<IPCB_Rule> (*)(std::shared_ptr<TRuleData>)>& RuleClasses() {
     static const std::map<TRuleKind, InterfacePtr<IPCB_Rule> (*)(std::shared_ptr<TRuleData>)> classes = {
         {eRule_Clearance, &MakeRule<TClearanceRule>},
-        {eRule_ParallelSegment, &MakeRule<TKindRule<IPCB_ParallelSegmentConstraintHeld>>},
+        {eRule_ParallelSegment, &MakeRule<TRuleT<IPCB_ParallelSegmentConstraintHeld>>},
         {eRule_MaxMinWidth, &MakeRule<TWidthRule>},
         {eRule_MaxMinLength, &MakeRule<TLengthRule>},
         {eRule_MatchedLengths, &MakeRule<TMatchedLengthsRule>},
-        {eRule_DaisyChainStubLength, &MakeRule<TKindRule<IPCB_DaisyChainStubLengthConstraintHeld>>},
-        {eRule_PowerPlaneConnectStyle, &MakeRule<TKindRule<IPCB_PowerPlaneConnectStyleRuleHeld>>},
-        {eRule_RoutingTopology, &MakeRule<TKindRule<IPCB_RoutingTopologyRuleHeld>>},
-        {eRule_RoutingPriority, &MakeRule<TKindRule<IPCB_RoutingPriorityRuleHeld>>},
+        {eRule_DaisyChainStubLength, &MakeRule<TRuleT<IPCB_DaisyChainStubLengthConstraintHeld>>},
+        {eRule_PowerPlaneConnectStyle, &MakeRule<TRuleT<IPCB_PowerPlaneConnectStyleRuleHeld>>},
+        {eRule_RoutingTopology, &MakeRule<TRuleT<IPCB_RoutingTopologyRuleHeld>>},
+        {eRule_RoutingPriority, &MakeRule<TRuleT<IPCB_RoutingPriorityRuleHeld>>},
         {eRule_RoutingLayers, &MakeRule<TRoutingLayersRule>},
-        {eRule_RoutingCornerStyle, &MakeRule<TKindRule<IPCB_RoutingCornerStyleRuleHeld>>},
-        {eRule_RoutingViaStyle, &MakeRule<TKindRule<IPCB_RoutingViaStyleRuleHeld>>},
-        {eRule_PowerPlaneClearance, &MakeRule<TKindRule<IPCB_PowerPlaneClearanceRuleHeld>>},
-        {eRule_SolderMaskExpansion, &MakeRule<TKindRule<IPCB_SolderMaskExpansionRuleHeld>>},
-        {eRule_PasteMaskExpansion, &MakeRule<TKindRule<IPCB_PasteMaskExpansionRuleHeld>>},
-        {eRule_ShortCircuit, &MakeRule<TKindRule<IPCB_ShortCircuitConstraintHeld>>},
-        {eRule_BrokenNets, &MakeRule<TKindRule<IPCB_BrokenNetRuleHeld>>},
-        {eRule_ViasUnderSMD, &MakeRule<TKindRule<IPCB_ViasUnderSMDConstraintHeld>>},
+        {eRule_RoutingCornerStyle, &MakeRule<TRuleT<IPCB_RoutingCornerStyleRuleHeld>>},
+        {eRule_RoutingViaStyle, &MakeRule<TRuleT<IPCB_RoutingViaStyleRuleHeld>>},
+        {eRule_PowerPlaneClearance, &MakeRule<TRuleT<IPCB_PowerPlaneClearanceRuleHeld>>},
+        {eRule_SolderMaskExpansion, &MakeRule<TRuleT<IPCB_SolderMaskExpansionRuleHeld>>},
+        {eRule_PasteMaskExpansion, &MakeRule<TRuleT<IPCB_PasteMaskExpansionRuleHeld>>},
+        {eRule_ShortCircuit, &MakeRule<TRuleT<IPCB_ShortCircuitConstraintHeld>>},
+        {eRule_BrokenNets, &MakeRule<TRuleT<IPCB_BrokenNetRuleHeld>>},
+        {eRule_ViasUnderSMD, &MakeRule<TRuleT<IPCB_ViasUnderSMDConstraintHeld>>},
         {eRule_MaximumViaCount, &MakeRule<TViaCountRule>},
         {eRule_MinimumAnnularRing, &MakeRule<TAnnularRingRule>},
-        {eRule_PolygonConnectStyle, &MakeRule<TKindRule<IPCB_PolygonConnectStyleRuleHeld>>},
-        {eRule_AcuteAngle, &MakeRule<TKindRule<IPCB_AcuteAngleHeld>>},
+        {eRule_PolygonConnectStyle, &MakeRule<TRuleT<IPCB_PolygonConnectStyleRuleHeld>>},
+        {eRule_AcuteAngle, &MakeRule<TRuleT<IPCB_AcuteAngleHeld>>},
         {eRule_ConfinementConstraint, &MakeRule<TConfinementRule>},
-        {eRule_SMDToCorner, &MakeRule<TKindRule<IPCB_SMDToCornerConstraintHeld>>},
-        {eRule_ComponentClearance, &MakeRule<TKindRule<IPCB_ComponentClearanceConstraintHeld>>},
-        {eRule_ComponentRotations, &MakeRule<TKindRule<IPCB_ComponentRotationsRuleHeld>>},
-        {eRule_PermittedLayers, &MakeRule<TKindRule<IPCB_PermittedLayersRuleHeld>>},
+        {eRule_SMDToCorner, &MakeRule<TRuleT<IPCB_SMDToCornerConstraintHeld>>},
+        {eRule_ComponentClearance, &MakeRule<TRuleT<IPCB_ComponentClearanceConstraintHeld>>},
+        {eRule_ComponentRotations, &MakeRule<TRuleT<IPCB_ComponentRotationsRuleHeld>>},
+        {eRule_PermittedLayers, &MakeRule<TRuleT<IPCB_PermittedLayersRuleHeld>>},
         {eRule_SignalStimulus, &MakeRule<TSignalStimulusRule>},
-        {eRule_Overshoot_FallingEdge, &MakeRule<TKindRule<IPCB_MaxOvershootFallHeld>>},
-        {eRule_Overshoot_RisingEdge, &MakeRule<TKindRule<IPCB_MaxOvershootRiseHeld>>},
-        {eRule_Undershoot_FallingEdge, &MakeRule<TKindRule<IPCB_MaxUndershootFallHeld>>},
-        {eRule_Undershoot_RisingEdge, &MakeRule<TKindRule<IPCB_MaxUndershootRiseHeld>>},
-        {eRule_MaxMinImpedance, &MakeRule<TKindRule<IPCB_RuleMaxMinImpedanceHeld>>},
-        {eRule_SignalTopValue, &MakeRule<TKindRule<IPCB_RuleMinSignalTopValueHeld>>},
-        {eRule_SignalBaseValue, &MakeRule<TKindRule<IPCB_RuleMaxSignalBaseValueHeld>>},
-        {eRule_FlightTime_RisingEdge, &MakeRule<TKindRule<IPCB_RuleFlightTime_RisingEdgeHeld>>},
-        {eRule_FlightTime_FallingEdge, &MakeRule<TKindRule<IPCB_RuleFlightTime_FallingEdgeHeld>>},
-        {eRule_MaxSlope_RisingEdge, &MakeRule<TKindRule<IPCB_RuleMaxSlopeRisingEdgeHeld>>},
-        {eRule_MaxSlope_FallingEdge, &MakeRule<TKindRule<IPCB_RuleMaxSlopeFallingEdgeHeld>>},
-        {eRule_SupplyNets, &MakeRule<TKindRule<IPCB_RuleSupplyNetsHeld>>},
+        {eRule_Overshoot_FallingEdge, &MakeRule<TRuleT<IPCB_MaxOvershootFallHeld>>},
+        {eRule_Overshoot_RisingEdge, &MakeRule<TRuleT<IPCB_MaxOvershootRiseHeld>>},
+        {eRule_Undershoot_FallingEdge, &MakeRule<TRuleT<IPCB_MaxUndershootFallHeld>>},
+        {eRule_Undershoot_RisingEdge, &MakeRule<TRuleT<IPCB_MaxUndershootRiseHeld>>},
+        {eRule_MaxMinImpedance, &MakeRule<TRuleT<IPCB_RuleMaxMinImpedanceHeld>>},
+        {eRule_SignalTopValue, &MakeRule<TRuleT<IPCB_RuleMinSignalTopValueHeld>>},
+        {eRule_SignalBaseValue, &MakeRule<TRuleT<IPCB_RuleMaxSignalBaseValueHeld>>},
+        {eRule_FlightTime_RisingEdge, &MakeRule<TRuleT<IPCB_RuleFlightTime_RisingEdgeHeld>>},
+        {eRule_FlightTime_FallingEdge, &MakeRule<TRuleT<IPCB_RuleFlightTime_FallingEdgeHeld>>},
+        {eRule_MaxSlope_RisingEdge, &MakeRule<TRuleT<IPCB_RuleMaxSlopeRisingEdgeHeld>>},
+        {eRule_MaxSlope_FallingEdge, &MakeRule<TRuleT<IPCB_RuleMaxSlopeFallingEdgeHeld>>},
+        {eRule_SupplyNets, &MakeRule<TRuleT<IPCB_RuleSupplyNetsHeld>>},
         {eRule_MaxMinHoleSize, &MakeRule<THoleSizeRule>},
-        {eRule_TestPointStyle, &MakeRule<TKindRule<IPCB_TestPointStyleRuleHeld>>},
-        {eRule_TestPointUsage, &MakeRule<TKindRule<IPCB_TestPointUsageHeld>>},
+        {eRule_TestPointStyle, &MakeRule<TRuleT<IPCB_TestPointStyleRuleHeld>>},
+        {eRule_TestPointUsage, &MakeRule<TRuleT<IPCB_TestPointUsageHeld>>},
         {eRule_SMDToPlane, &MakeRule<TSMDToPlaneRule>},
-        {eRule_SMDNeckDown, &MakeRule<TKindRule<IPCB_SMDNeckDownConstraintHeld>>},
-        {eRule_LayerPair, &MakeRule<TKindRule<IPCB_LayerPairsRuleHeld>>},
-        {eRule_FanoutControl, &MakeRule<TKindRule<IPCB_FanoutControlRuleHeld>>},
-        {eRule_MaxMinHeight, &MakeRule<TKindRule<IPCB_MaxMinHeightConstraintHeld>>},
+        {eRule_SMDNeckDown, &MakeRule<TRuleT<IPCB_SMDNeckDownConstraintHeld>>},
+        {eRule_LayerPair, &MakeRule<TRuleT<IPCB_LayerPairsRuleHeld>>},
+        {eRule_FanoutControl, &MakeRule<TRuleT<IPCB_FanoutControlRuleHeld>>},
+        {eRule_MaxMinHeight, &MakeRule<TRuleT<IPCB_MaxMinHeightConstraintHeld>>},
         // One object answers both forms of the differential pairs' gaps; a layer ordinal is its
         // layer's ID, so both index one set of values.
-        {eRule_DifferentialPairsRouting, &MakeRule<TKindRule<IPCB_DifferentialPairsRoutingRule2Held>>},
+        {eRule_DifferentialPairsRouting, &MakeRule<TRuleT<IPCB_DifferentialPairsRoutingRule2Held>>},
         {eRule_HoleToHoleClearance, &MakeRule<THoleToHoleRule>},
         {eRule_MinimumSolderMaskSliver, &MakeRule<TSolderMaskSliverRule>},
-        {eRule_SilkscreenOverComponentPads, &MakeRule<TKindRule<IPCB_SilkscreenOverComponentPadsRuleHeld>>},
-        {eRule_SilkToSilkClearance, &MakeRule<TKindRule<IPCB_SilkToSilkClearanceRuleHeld>>},
-        {eRule_NetAntennae, &MakeRule<TKindRule<IPCB_CheckNetAntennaeRuleHeld>>},
+        {eRule_SilkscreenOverComponentPads, &MakeRule<TRuleT<IPCB_SilkscreenOverComponentPadsRuleHeld>>},
+        {eRule_SilkToSilkClearance, &MakeRule<TRuleT<IPCB_SilkToSilkClearanceRuleHeld>>},
+        {eRule_NetAntennae, &MakeRule<TRuleT<IPCB_CheckNetAntennaeRuleHeld>>},
     };
     return classes;
 }
