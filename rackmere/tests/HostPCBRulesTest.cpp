@@ -10,6 +10,7 @@
 
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/tests/HostKicadDemo.h"
+#include "rackmere/tests/HostScriptEdges.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "testing/TestSupport.h"
 
@@ -221,6 +222,9 @@ TEST(HostPCBRulesRun, AScriptReadsTheBoardsCustomRulesInTheRunningProgram) {
 
 namespace host_pcb_rules {
 
+using host_script_edges::ExpectEdges;
+using host_script_edges::TEdge;
+
 // A property of a rule kind and a value unlike the one a new rule holds; Indexed: an array
 // property, indexed by the layer L (the top layer's record).
 struct TRuleProperty {
@@ -362,164 +366,57 @@ QString InLanguage(TLanguage ALanguage, const char* AValue) {
     return ALanguage == eJs && (v == u"True"_qs || v == u"False"_qs) ? v.toLower() : v;
 }
 
-// A script that makes a rule of each kind, writes each property and then reads them all
-// back, so that two properties of one rule that shared a value would show: one line per kind,
-// its name and each property that read what was written ("P<>read" for one that did not).
-// JScript has no indexed property assignment: it calls the accessors.
-QString RuleKindsScript(TLanguage ALanguage) {
-    QString body;
+// A case per kind: it makes a rule of the kind, writes each property and then reads them all
+// back, so that two properties of one rule that shared a value would show. It shows each
+// property that read what was written ("P<>read" for one that did not). JScript has no
+// indexed property assignment: it calls the accessors. AKept holds the cases' texts.
+std::vector<TEdge> RuleKindEdges(TLanguage ALanguage, std::vector<QByteArray>& AKept) {
+    AKept.reserve(AKept.size() + 2 * cRuleKinds.size());
+    std::vector<TEdge> edges;
     for (const TRuleKindCase& c : cRuleKinds) {
-        QString writes, reads;
+        const QString kind = QLatin1String(c.Kind);
+        QString statements =
+            ALanguage == ePas
+                ? QStringLiteral("O := PCBServer.PCBRuleFactory(%1); L := TV7_Layer; L.ID := 1;")
+            : ALanguage == eVbs
+                ? QStringLiteral("Set O = PCBServer.PCBRuleFactory(%1)\nSet L = TV7_Layer\nL.ID = 1")
+                : QStringLiteral("O = PCBServer().PCBRuleFactory(%1); L = TV7_Layer(); L.ID = 1;");
+        statements = statements.arg(kind);
+        QString reads, shown;
         for (const TRuleProperty& p : c.Properties) {
-            const QString v = InLanguage(ALanguage, p.Value);
-            const QString name = QLatin1String(p.Name);
-            QString read;
+            const QString v = InLanguage(ALanguage, p.Value), name = QLatin1String(p.Name);
+            shown += u' ' + name;
             switch (ALanguage) {
-            case ePas:
-                read = p.Indexed ? name + QStringLiteral("[L]") : name;
-                writes += QStringLiteral("    O.%1 := %2;\n").arg(read, v);
+            case ePas: {
+                const QString at = p.Indexed ? name + QStringLiteral("[L]") : name;
+                statements += QStringLiteral(" O.%1 := %2;").arg(at, v);
                 reads += QStringLiteral(
-                             "    if O.%1 = %2 then V := V + ' %3' else V := V + ' %3<>' + VarToStr(O.%1);\n")
-                             .arg(read, v, name);
-                break;
-            case eVbs:
-                read = p.Indexed ? name + QStringLiteral("(L)") : name;
-                writes += QStringLiteral("  O.%1 = %2\r\n").arg(read, v);
-                reads +=
-                    QStringLiteral("  If O.%1 = %2 Then V = V & \" %3\" Else V = V & \" %3<>\" & O.%1\r\n")
-                        .arg(read, v, name);
-                break;
-            case eJs:
-                read = p.Indexed ? QStringLiteral("GetState_%1(L)").arg(name) : name;
-                writes += p.Indexed ? QStringLiteral("    O.SetState_%1(L, %2);\n").arg(name, v)
-                                    : QStringLiteral("    O.%1 = %2;\n").arg(name, v);
-                reads += QStringLiteral("    V += O.%1 == %2 ? ' %3' : ' %3<>' + O.%1;\n").arg(read, v, name);
+                             " if O.%1 = %2 then V := V + ' %3' else V := V + ' %3<>' + VarToStr(O.%1);")
+                             .arg(at, v, name);
                 break;
             }
+            case eVbs: {
+                const QString at = p.Indexed ? name + QStringLiteral("(L)") : name;
+                statements += QStringLiteral("\nO.%1 = %2").arg(at, v);
+                reads += QStringLiteral("\nIf O.%1 = %2 Then V = V & \" %3\" Else V = V & \" %3<>\" & O.%1")
+                             .arg(at, v, name);
+                break;
+            }
+            case eJs: {
+                const QString at = p.Indexed ? QStringLiteral("GetState_%1(L)").arg(name) : name;
+                statements += p.Indexed ? QStringLiteral(" O.SetState_%1(L, %2);").arg(name, v)
+                                        : QStringLiteral(" O.%1 = %2;").arg(name, v);
+                reads += QStringLiteral(" V += O.%1 == %2 ? ' %3' : ' %3<>' + O.%1;").arg(at, v, name);
+                break;
+            }
+            }
         }
-        const QString kind = QLatin1String(c.Kind);
-        switch (ALanguage) {
-        case ePas:
-            body +=
-                QStringLiteral(
-                    "  try\n    V := '';\n    O := PCBServer.PCBRuleFactory(%1);\n%2%3"
-                    "    R := R + '%1' + V + #10;\n  except\n    R := R + '%1!' + ExceptionMessage + #10;\n"
-                    "  end;\n")
-                    .arg(kind, writes, reads);
-            break;
-        case eVbs:
-            body += QStringLiteral(
-                        "  Err.Clear\r\n  V = \"\"\r\n  Set O = PCBServer.PCBRuleFactory(%1)\r\n%2%3"
-                        "  If Err.Number <> 0 Then r = r & \"%1!\" & Err.Description & vbLf Else r = r & "
-                        "\"%1\" & V & vbLf\r\n")
-                        .arg(kind, writes, reads);
-            break;
-        case eJs:
-            body += QStringLiteral(
-                        "  try {\n    V = '';\n    O = PCBServer().PCBRuleFactory(%1);\n%2%3"
-                        "    r += '%1' + V + '\\n';\n  } catch (e) { r += '%1!' + e.message + '\\n'; }\n")
-                        .arg(kind, writes, reads);
-            break;
-        }
+        AKept.push_back((statements + reads).toUtf8());
+        const char* text = AKept.back().constData();
+        AKept.push_back(shown.toUtf8());
+        edges.push_back({c.Kind, text, AKept.back().constData()});
     }
-    switch (ALanguage) {
-    case ePas:
-        return QStringLiteral(
-                   "procedure Main;\nvar R, V, O, L;\nbegin\n  R := '';\n  L := TV7_Layer;\n  L.ID := 1;\n%1"
-                   "  ShowInfo(R, 'pas');\nend;\n")
-            .arg(body);
-    case eVbs:
-        return QStringLiteral("Sub Main\r\n  On Error Resume Next\r\n  r = \"\"\r\n  Set L = TV7_Layer\r\n  "
-                              "L.ID = 1\r\n%1"
-                              "  ShowInfo r, \"vbs\"\r\nEnd Sub\r\n")
-            .arg(body);
-    case eJs:
-        return QStringLiteral("function Main() {\n  var r = '', V, O, L = TV7_Layer();\n  L.ID = 1;\n%1"
-                              "  ShowInfo(r, 'js');\n}\n")
-            .arg(body);
-    }
-    return QString();
-}
-
-// The lines the script shows when every property holds what was written.
-QStringList RuleKindsExpected() {
-    QStringList lines;
-    for (const TRuleKindCase& c : cRuleKinds) {
-        QString line = QLatin1String(c.Kind);
-        for (const TRuleProperty& p : c.Properties)
-            line += u' ' + QLatin1String(p.Name);
-        lines << line;
-    }
-    return lines;
-}
-
-// A case of a few statements that leave a value in V: the run shows "name=value", or
-// "name!" and the error.
-struct TRuleEdge {
-    const char* Name;
-    const char* Statements;
-    const char* Shown; // "value", or "!" and the start of the error's text
-};
-
-QString EdgesScript(TLanguage ALanguage, const std::vector<TRuleEdge>& AEdges) {
-    QString body;
-    for (const TRuleEdge& e : AEdges) {
-        const QString s = QString::fromUtf8(e.Statements), n = QLatin1String(e.Name);
-        if (ALanguage == ePas)
-            body += QStringLiteral("  V := '';\n  try\n    %1\n    R := R + '%2=' + VarToStr(V) + #10;\n"
-                                   "  except\n    R := R + '%2!' + StringReplace(StringReplace(ExceptionMessage, #13, '', "
-                                   "[rfReplaceAll]), #10, ' ', [rfReplaceAll]) + #10;\n  end;\n")
-                        .arg(s, n);
-        else
-            body += QStringLiteral(
-                        "  Err.Clear\r\n  V = \"\"\r\n  %1\r\n  If Err.Number <> 0 Then r = r & \"%2!\" & "
-                        "Err.Description & vbLf Else r = r & \"%2=\" & V & vbLf\r\n")
-                        .arg(QString(s).replace(u'\n', QStringLiteral("\r\n  ")), n);
-    }
-    return ALanguage == ePas
-               ? QStringLiteral(
-                     "procedure Main;\nvar R, V, O, L, M, P, S;\nbegin\n  R := '';\n%1  ShowInfo(R, "
-                     "'pas');\nend;\n")
-                     .arg(body)
-               : QStringLiteral("Sub Main\r\n  On Error Resume Next\r\n  r = \"\"\r\n%1  ShowInfo r, "
-                                "\"vbs\"\r\nEnd Sub\r\n")
-                     .arg(body);
-}
-
-// Runs each language's script in the program with ABoard open; answers the lines each showed,
-// in the order of the scripts.
-std::vector<QStringList> RunInProgram(const QString& ABoard,
-                                      const std::vector<std::pair<QString, QString>>& AScripts) {
-    const QString dir = testing_support::MakeTempDir(QStringLiteral("rule kinds"));
-    host_driver::TWorkspaceHost host({ABoard});
-    host_driver::TShownDialogs dialogs;
-    std::vector<QStringList> shown;
-    for (const auto& [file, text] : AScripts) {
-        const QString path = testing_support::WriteFile(dir + u'/' + file, text.toUtf8());
-        dialogs.Shown.clear();
-        host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Main").arg(path));
-        QStringList lines;
-        for (const QString& box : dialogs.Shown)
-            lines += box.mid(box.indexOf(QStringLiteral(": ")) + 2).split(u'\n', Qt::SkipEmptyParts);
-        if (dialogs.Shown.size() != 1) lines << QStringLiteral("(%1 boxes shown)").arg(dialogs.Shown.size());
-        shown.push_back(lines);
-    }
-    return shown;
-}
-
-// What the edges' runs showed against what each case wants.
-QStringList WrongEdges(const QStringList& AShown, const std::vector<TRuleEdge>& AEdges) {
-    QStringList wrong;
-    for (const TRuleEdge& e : AEdges) {
-        const QString name = QLatin1String(e.Name);
-        QString got = QStringLiteral("(nothing)");
-        for (const QString& line : AShown)
-            if (line.startsWith(name + u'=') || line.startsWith(name + u'!')) got = line.mid(name.size());
-        const QString want = QString::fromUtf8(e.Shown);
-        if (!(want.startsWith(u'!') ? got.startsWith(want) : got == u'=' + want))
-            wrong << QStringLiteral("%1: %2, wanted %3").arg(name, got, want);
-    }
-    return wrong;
+    return edges;
 }
 
 } // namespace host_pcb_rules
@@ -527,13 +424,8 @@ QStringList WrongEdges(const QStringList& AShown, const std::vector<TRuleEdge>& 
 TEST(HostPCBRulesChild, DISABLED_EveryRuleKindHoldsWhatAScriptSetsInEachLanguage) {
     const QString dir = testing_support::MakeTempDir(QStringLiteral("pcb rule kinds"));
     const QString board = testing_support::WriteFile(dir + QStringLiteral("/Rules.kicad_pcb"), cBoard);
-    const std::vector<QStringList> shown = RunInProgram(board, {{u"Kinds.pas"_qs, RuleKindsScript(ePas)},
-                                                                {u"Kinds.vbs"_qs, RuleKindsScript(eVbs)},
-                                                                {u"Kinds.js"_qs, RuleKindsScript(eJs)}});
-    const char* const languages[] = {"pas", "vbs", "js"};
-    for (size_t i = 0; i < shown.size(); ++i)
-        EXPECT_EQ(shown[i].join(u'\n').toStdString(), RuleKindsExpected().join(u'\n').toStdString())
-            << languages[i];
+    std::vector<QByteArray> kept;
+    ExpectEdges({board}, RuleKindEdges(ePas, kept), RuleKindEdges(eVbs, kept), RuleKindEdges(eJs, kept));
 }
 
 TEST(HostPCBRulesRun, EveryRuleKindHoldsWhatAScriptSetsInEachLanguage) {
@@ -546,37 +438,126 @@ namespace host_pcb_rules {
 // The record and set properties of the rules, their layer indexes and their methods. A read
 // hands out a new record object each time; a changed field reaches the rule only when the
 // record is written back.
-const std::vector<TRuleEdge> cRuleEdgesPas = {
-    {"rect", "O := PCBServer.PCBRuleFactory(eRule_ConfinementConstraint); S := O.BoundingRect; S.left := 10; S.bottom := 20; S.right := 30; S.top := 40; V := IntToStr(O.BoundingRect.right); O.BoundingRect := S; S.right := 99; V := V + ' ' + IntToStr(O.BoundingRect.left) + ',' + IntToStr(O.BoundingRect.bottom) + ',' + IntToStr(O.BoundingRect.right) + ',' + IntToStr(O.BoundingRect.top) + ' ' + BoolToStr(O.BoundingRect <> O.BoundingRect, True);", "0 10,20,30,40 True"},
-    {"segments", "O := PCBServer.PCBRuleFactory(eRule_ConfinementConstraint); S := TPolySegment; S.Kind := 1; S.vx := 7; S.Angle1 := 1.5; O.Segments[2] := S; S.vx := 8; V := IntToStr(O.Segments[2].vx) + ' ' + FloatToStr(O.Segments[2].Angle1) + ' ' + IntToStr(O.Segments[2].Kind) + ' ' + IntToStr(O.Segments[1].vx) + ' ' + BoolToStr(O.Segments[2] <> O.Segments[2], True);", "7 1.5 1 0 True"},
-    {"rotate", "O := PCBServer.PCBRuleFactory(eRule_ConfinementConstraint); O.x := 100; O.y := 0; S := O.BoundingRect; S.right := 100; S.top := 50; O.BoundingRect := S; O.RotateAroundXY(0, 0, 90); V := IntToStr(O.x) + ',' + IntToStr(O.y) + ' ' + IntToStr(O.BoundingRect.left) + ',' + IntToStr(O.BoundingRect.bottom) + ',' + IntToStr(O.BoundingRect.right) + ',' + IntToStr(O.BoundingRect.top);", "0,100 -50,0,0,100"},
-    {"origin", "O := PCBServer.PCBRuleFactory(eRule_TestPointStyle); P := O.GridOrigin; P.x := 5; P.y := 6; V := IntToStr(O.GridOrigin.x); O.GridOrigin := P; P.x := 9; V := V + ' ' + IntToStr(O.GridOrigin.x) + ',' + IntToStr(O.GridOrigin.y) + ' ' + BoolToStr(O.GridOrigin <> O.GridOrigin, True);", "0 5,6 True"},
-    {"permitted", "O := PCBServer.PCBRuleFactory(eRule_PermittedLayers); V := BoolToStr(InSet(eV6_TopLayer, O.PermittedLayers), True); O.PermittedLayers := MkSet(eV6_TopLayer, eV6_BottomLayer, eV6_Mechanical16); V := V + ' ' + BoolToStr(InSet(eV6_TopLayer, O.PermittedLayers), True) + ' ' + BoolToStr(InSet(eV6_BottomLayer, O.PermittedLayers), True) + ' ' + BoolToStr(InSet(eV6_Mechanical16, O.PermittedLayers), True) + ' ' + BoolToStr(InSet(eV6_MidLayer1, O.PermittedLayers), True);", "False True True True False"},
-    {"sides", "O := PCBServer.PCBRuleFactory(eRule_TestPointStyle); O.AllowedSide := MkSet(eAllowBottomSide); V := IntToStr(O.AllowedSide) + ' ' + BoolToStr(InSet(eAllowTopSide, O.AllowedSide), True) + ' ' + BoolToStr(InSet(eAllowBottomSide, O.AllowedSide), True);", "2 False True"},
-    {"nilgap", "O := PCBServer.PCBRuleFactory(eRule_DifferentialPairsRouting); L := TV7_Layer; L.ID := 1; O.MaxGap[L] := 5; O.MaxGap[nil] := 9; V := IntToStr(O.MaxGap[nil]) + ' ' + IntToStr(O.MaxGap[L]);", "0 5"},
-    {"v6gap", "O := PCBServer.PCBRuleFactory(eRule_DifferentialPairsRouting); L := TV7_Layer; L.ID := 32; O.MinGap[L] := 5; O.MinGap[eV6_TopLayer] := 6; V := IntToStr(O.MinGap[eV6_BottomLayer]) + ' ' + IntToStr(O.GetState_MinGap(L)) + ' ' + IntToStr(O.MinGap[eV6_TopLayer]) + ' ' + IntToStr(O.GetState_MinGap(eV6_MidLayer1));", "5 5 6 0"},
-    {"uncoupled", "O := PCBServer.PCBRuleFactory(eRule_DifferentialPairsRouting); O.SetState_MaxUncoupledLength(12); V := IntToStr(O.MaxUncoupledLength);", "12"},
-    {"nillayers", "O := PCBServer.PCBRuleFactory(eRule_RoutingLayers); L := TV7_Layer; L.ID := 1; M := TV7_Layer; M.ID := 57; O.RoutingLayers[nil] := False; V := BoolToStr(O.RoutingLayers[nil], True) + ' ' + BoolToStr(O.RoutingLayers[L], True) + ' ' + BoolToStr(O.RoutingLayers[M], True);", "False True False"},
-    {"reset", "O := PCBServer.PCBRuleFactory(eRule_RoutingLayers); L := TV7_Layer; L.ID := 1; O.RoutingLayers[L] := False; V := BoolToStr(O.RoutingLayers[L], True); O.ResetRoutingLayers; V := V + ' ' + BoolToStr(O.RoutingLayers[L], True);", "False True"},
-    {"widths", "O := PCBServer.PCBRuleFactory(eRule_MaxMinWidth); L := TV7_Layer; L.ID := 1; M := TV7_Layer; M.ID := 32; O.MinWidth[L] := 5; V := IntToStr(O.MinWidth[M]) + ' ' + IntToStr(O.MinWidth[nil]) + ' ' + IntToStr(O.MinWidth[L]);", "0 0 5"},
-    {"holes", "O := PCBServer.PCBRuleFactory(eRule_MaxMinHoleSize); V := BoolToStr(O.AbsoluteValues, True);", "True"},
-    {"plane", "O := PCBServer.PCBRuleFactory(eRule_SMDToPlane); V := BoolToStr(O.IsInternalPlaneNet(nil, nil), True);", "False"},
-    {"stimulus", "O := PCBServer.PCBRuleFactory(eRule_SignalStimulus); O.Export_ToStmFile('%DIR%/pulse.stm');", "!EScriptStatusError Call failed with status 0x8000FFFF: Unnamed rule: no signal-integrity simulator is installed"},
-    {"matched", "O := PCBServer.PCBRuleFactory(eRule_MatchedLengths); O.MatchLengthForNet(nil, nil);", "!EScriptStatusError Call failed with status 0x8000FFFF: Unnamed rule: the editor checks this kind of rule only in the board's design rule check"},
+const std::vector<TEdge> cRuleEdgesPas = {
+    {"rect",
+     "O := PCBServer.PCBRuleFactory(eRule_ConfinementConstraint); S := O.BoundingRect; S.left := 10; "
+     "S.bottom := 20; S.right := 30; S.top := 40; V := IntToStr(O.BoundingRect.right); O.BoundingRect := S; "
+     "S.right := 99; V := V + ' ' + IntToStr(O.BoundingRect.left) + ',' + IntToStr(O.BoundingRect.bottom) + "
+     "',' + IntToStr(O.BoundingRect.right) + ',' + IntToStr(O.BoundingRect.top) + ' ' + "
+     "BoolToStr(O.BoundingRect <> O.BoundingRect, True);",
+     "0 10,20,30,40 True"},
+    {"segments",
+     "O := PCBServer.PCBRuleFactory(eRule_ConfinementConstraint); S := TPolySegment; S.Kind := 1; S.vx := 7; "
+     "S.Angle1 := 1.5; O.Segments[2] := S; S.vx := 8; V := IntToStr(O.Segments[2].vx) + ' ' + "
+     "FloatToStr(O.Segments[2].Angle1) + ' ' + IntToStr(O.Segments[2].Kind) + ' ' + "
+     "IntToStr(O.Segments[1].vx) + ' ' + BoolToStr(O.Segments[2] <> O.Segments[2], True);",
+     "7 1.5 1 0 True"},
+    {"rotate",
+     "O := PCBServer.PCBRuleFactory(eRule_ConfinementConstraint); O.x := 100; O.y := 0; S := O.BoundingRect; "
+     "S.right := 100; S.top := 50; O.BoundingRect := S; O.RotateAroundXY(0, 0, 90); V := IntToStr(O.x) + ',' "
+     "+ IntToStr(O.y) + ' ' + IntToStr(O.BoundingRect.left) + ',' + IntToStr(O.BoundingRect.bottom) + ',' + "
+     "IntToStr(O.BoundingRect.right) + ',' + IntToStr(O.BoundingRect.top);",
+     "0,100 -50,0,0,100"},
+    {"origin",
+     "O := PCBServer.PCBRuleFactory(eRule_TestPointStyle); F := O.GridOrigin; F.x := 5; F.y := 6; V := "
+     "IntToStr(O.GridOrigin.x); O.GridOrigin := F; F.x := 9; V := V + ' ' + IntToStr(O.GridOrigin.x) + ',' + "
+     "IntToStr(O.GridOrigin.y) + ' ' + BoolToStr(O.GridOrigin <> O.GridOrigin, True);",
+     "0 5,6 True"},
+    {"permitted",
+     "O := PCBServer.PCBRuleFactory(eRule_PermittedLayers); V := BoolToStr(InSet(eV6_TopLayer, "
+     "O.PermittedLayers), True); O.PermittedLayers := MkSet(eV6_TopLayer, eV6_BottomLayer, "
+     "eV6_Mechanical16); V := V + ' ' + BoolToStr(InSet(eV6_TopLayer, O.PermittedLayers), True) + ' ' + "
+     "BoolToStr(InSet(eV6_BottomLayer, O.PermittedLayers), True) + ' ' + BoolToStr(InSet(eV6_Mechanical16, "
+     "O.PermittedLayers), True) + ' ' + BoolToStr(InSet(eV6_MidLayer1, O.PermittedLayers), True);",
+     "False True True True False"},
+    {"sides",
+     "O := PCBServer.PCBRuleFactory(eRule_TestPointStyle); O.AllowedSide := MkSet(eAllowBottomSide); V := "
+     "IntToStr(O.AllowedSide) + ' ' + BoolToStr(InSet(eAllowTopSide, O.AllowedSide), True) + ' ' + "
+     "BoolToStr(InSet(eAllowBottomSide, O.AllowedSide), True);",
+     "2 False True"},
+    {"nilgap",
+     "O := PCBServer.PCBRuleFactory(eRule_DifferentialPairsRouting); L := TV7_Layer; L.ID := 1; O.MaxGap[L] "
+     ":= 5; O.MaxGap[nil] := 9; V := IntToStr(O.MaxGap[nil]) + ' ' + IntToStr(O.MaxGap[L]);",
+     "0 5"},
+    {"v6gap",
+     "O := PCBServer.PCBRuleFactory(eRule_DifferentialPairsRouting); L := TV7_Layer; L.ID := 32; O.MinGap[L] "
+     ":= 5; O.MinGap[eV6_TopLayer] := 6; V := IntToStr(O.MinGap[eV6_BottomLayer]) + ' ' + "
+     "IntToStr(O.GetState_MinGap(L)) + ' ' + IntToStr(O.MinGap[eV6_TopLayer]) + ' ' + "
+     "IntToStr(O.GetState_MinGap(eV6_MidLayer1));",
+     "5 5 6 0"},
+    {"uncoupled",
+     "O := PCBServer.PCBRuleFactory(eRule_DifferentialPairsRouting); O.SetState_MaxUncoupledLength(12); V := "
+     "IntToStr(O.MaxUncoupledLength);",
+     "12"},
+    {"nillayers",
+     "O := PCBServer.PCBRuleFactory(eRule_RoutingLayers); L := TV7_Layer; L.ID := 1; M := TV7_Layer; M.ID := "
+     "57; O.RoutingLayers[nil] := False; V := BoolToStr(O.RoutingLayers[nil], True) + ' ' + "
+     "BoolToStr(O.RoutingLayers[L], True) + ' ' + BoolToStr(O.RoutingLayers[M], True);",
+     "False True False"},
+    {"reset",
+     "O := PCBServer.PCBRuleFactory(eRule_RoutingLayers); L := TV7_Layer; L.ID := 1; O.RoutingLayers[L] := "
+     "False; V := BoolToStr(O.RoutingLayers[L], True); O.ResetRoutingLayers; V := V + ' ' + "
+     "BoolToStr(O.RoutingLayers[L], True);",
+     "False True"},
+    {"widths",
+     "O := PCBServer.PCBRuleFactory(eRule_MaxMinWidth); L := TV7_Layer; L.ID := 1; M := TV7_Layer; M.ID := "
+     "32; O.MinWidth[L] := 5; V := IntToStr(O.MinWidth[M]) + ' ' + IntToStr(O.MinWidth[nil]) + ' ' + "
+     "IntToStr(O.MinWidth[L]);",
+     "0 0 5"},
+    {"holes", "O := PCBServer.PCBRuleFactory(eRule_MaxMinHoleSize); V := BoolToStr(O.AbsoluteValues, True);",
+     "True"},
+    {"plane",
+     "O := PCBServer.PCBRuleFactory(eRule_SMDToPlane); V := BoolToStr(O.IsInternalPlaneNet(nil, nil), True);",
+     "False"},
+    {"stimulus",
+     "O := PCBServer.PCBRuleFactory(eRule_SignalStimulus); O.Export_ToStmFile('%DIR%/pulse.stm');",
+     "!EScriptStatusError Call failed with status 0x8000FFFF: Unnamed rule: no signal-integrity simulator is "
+     "installed"},
+    {"matched", "O := PCBServer.PCBRuleFactory(eRule_MatchedLengths); O.MatchLengthForNet(nil, nil);",
+     "!EScriptStatusError Call failed with status 0x8000FFFF: Unnamed rule: the editor checks this kind of "
+     "rule only in the board's design rule check"},
     {"plain", "O := PCBServer.PCBRuleFactory(eRule_LayerStack); V := O.Gap;", "!Undeclared identifier: Gap"},
-    {"other", "O := PCBServer.PCBRuleFactory(eRule_ComponentClearance); V := O.Limit;", "!Undeclared identifier: Limit"},
-    {"kind", "O := PCBServer.PCBRuleFactory(eRule_SilkToSilkClearance); O.SilkToSilkClearance := 7; O.Name := 'Silk'; V := IntToStr(O.RuleKind) + ' ' + O.Name + ' ' + IntToStr(O.SilkToSilkClearance) + ' ' + O.Scope1Expression;", "55 Silk 7 All"},
+    {"other", "O := PCBServer.PCBRuleFactory(eRule_ComponentClearance); V := O.Limit;",
+     "!Undeclared identifier: Limit"},
+    {"kind",
+     "O := PCBServer.PCBRuleFactory(eRule_SilkToSilkClearance); O.SilkToSilkClearance := 7; O.Name := "
+     "'Silk'; V := IntToStr(O.RuleKind) + ' ' + O.Name + ' ' + IntToStr(O.SilkToSilkClearance) + ' ' + "
+     "O.Scope1Expression;",
+     "55 Silk 7 All"},
 };
 
 // The same in VBScript, whose indexed properties take their index in brackets.
-const std::vector<TRuleEdge> cRuleEdgesVbs = {
-    {"rect", "Set O = PCBServer.PCBRuleFactory(eRule_ConfinementConstraint)\nSet S = O.BoundingRect\nS.left = 10\nS.bottom = 20\nS.right = 30\nS.top = 40\nV = O.BoundingRect.right\nO.BoundingRect = S\nS.right = 99\nV = V & \" \" & O.BoundingRect.left & \",\" & O.BoundingRect.bottom & \",\" & O.BoundingRect.right & \",\" & O.BoundingRect.top & \" \" & (O.BoundingRect Is O.BoundingRect)", "0 10,20,30,40 False"},
-    {"segments", "Set O = PCBServer.PCBRuleFactory(eRule_ConfinementConstraint)\nSet S = TPolySegment\nS.vx = 7\nO.Segments(2) = S\nS.vx = 8\nV = O.Segments(2).vx & \" \" & O.Segments(1).vx", "7 0"},
-    {"origin", "Set O = PCBServer.PCBRuleFactory(eRule_TestPointStyle)\nSet P = O.GridOrigin\nP.x = 5\nV = O.GridOrigin.x\nO.GridOrigin = P\nP.x = 9\nV = V & \" \" & O.GridOrigin.x", "0 5"},
-    {"permitted", "Set O = PCBServer.PCBRuleFactory(eRule_PermittedLayers)\nO.PermittedLayers = MkSet(eV6_BottomLayer, eV6_Mechanical16)\nV = InSet(eV6_BottomLayer, O.PermittedLayers) & \" \" & InSet(eV6_Mechanical16, O.PermittedLayers) & \" \" & InSet(eV6_TopLayer, O.PermittedLayers)", "True True False"},
-    {"sides", "Set O = PCBServer.PCBRuleFactory(eRule_TestPointStyle)\nO.AllowedSide = MkSet(eAllowTopSide, eAllowBottomSide)\nV = O.AllowedSide", "3"},
-    {"nilgap", "Set O = PCBServer.PCBRuleFactory(eRule_DifferentialPairsRouting)\nSet L = TV7_Layer\nL.ID = 1\nO.PreferedGap(L) = 5\nO.PreferedGap(Nothing) = 9\nV = O.PreferedGap(Nothing) & \" \" & O.PreferedGap(L) & \" \" & O.PreferedGap(eV6_TopLayer)", "0 5 5"},
-    {"plain", "Set O = PCBServer.PCBRuleFactory(eRule_UnconnectedPin)\nV = O.Allowed", "!Object doesn't support this property or method"},
+const std::vector<TEdge> cRuleEdgesVbs = {
+    {"rect",
+     "Set O = PCBServer.PCBRuleFactory(eRule_ConfinementConstraint)\nSet S = O.BoundingRect\nS.left = "
+     "10\nS.bottom = 20\nS.right = 30\nS.top = 40\nV = O.BoundingRect.right\nO.BoundingRect = S\nS.right = "
+     "99\nV = V & \" \" & O.BoundingRect.left & \",\" & O.BoundingRect.bottom & \",\" & O.BoundingRect.right "
+     "& \",\" & O.BoundingRect.top & \" \" & (O.BoundingRect Is O.BoundingRect)",
+     "0 10,20,30,40 False"},
+    {"segments",
+     "Set O = PCBServer.PCBRuleFactory(eRule_ConfinementConstraint)\nSet S = TPolySegment\nS.vx = "
+     "7\nO.Segments(2) = S\nS.vx = 8\nV = O.Segments(2).vx & \" \" & O.Segments(1).vx",
+     "7 0"},
+    {"origin",
+     "Set O = PCBServer.PCBRuleFactory(eRule_TestPointStyle)\nSet F = O.GridOrigin\nF.x = 5\nV = "
+     "O.GridOrigin.x\nO.GridOrigin = F\nF.x = 9\nV = V & \" \" & O.GridOrigin.x",
+     "0 5"},
+    {"permitted",
+     "Set O = PCBServer.PCBRuleFactory(eRule_PermittedLayers)\nO.PermittedLayers = MkSet(eV6_BottomLayer, "
+     "eV6_Mechanical16)\nV = InSet(eV6_BottomLayer, O.PermittedLayers) & \" \" & InSet(eV6_Mechanical16, "
+     "O.PermittedLayers) & \" \" & InSet(eV6_TopLayer, O.PermittedLayers)",
+     "True True False"},
+    {"sides",
+     "Set O = PCBServer.PCBRuleFactory(eRule_TestPointStyle)\nO.AllowedSide = MkSet(eAllowTopSide, "
+     "eAllowBottomSide)\nV = O.AllowedSide",
+     "3"},
+    {"nilgap",
+     "Set O = PCBServer.PCBRuleFactory(eRule_DifferentialPairsRouting)\nSet L = TV7_Layer\nL.ID = "
+     "1\nO.PreferedGap(L) = 5\nO.PreferedGap(Nothing) = 9\nV = O.PreferedGap(Nothing) & \" \" & "
+     "O.PreferedGap(L) & \" \" & O.PreferedGap(eV6_TopLayer)",
+     "0 5 5"},
+    {"plain", "Set O = PCBServer.PCBRuleFactory(eRule_UnconnectedPin)\nV = O.Allowed",
+     "!Object doesn't support this property or method"},
 };
 
 } // namespace host_pcb_rules
@@ -584,17 +565,21 @@ const std::vector<TRuleEdge> cRuleEdgesVbs = {
 TEST(HostPCBRulesChild, DISABLED_TheRulesRecordsSetsLayersAndMethodsAtTheirEdges) {
     const QString dir = testing_support::MakeTempDir(QStringLiteral("pcb rule edges"));
     const QString board = testing_support::WriteFile(dir + QStringLiteral("/Rules.kicad_pcb"), cBoard);
-    const QString pas = EdgesScript(ePas, cRuleEdgesPas).replace(QStringLiteral("%DIR%"), dir);
-    const std::vector<QStringList> shown =
-        RunInProgram(board, {{u"Edges.pas"_qs, pas}, {u"Edges.vbs"_qs, EdgesScript(eVbs, cRuleEdgesVbs)}});
-    EXPECT_EQ(WrongEdges(shown[0], cRuleEdgesPas).join(u'\n').toStdString(), "") << shown[0].join(u'\n').toStdString();
-    EXPECT_EQ(WrongEdges(shown[1], cRuleEdgesVbs).join(u'\n').toStdString(), "") << shown[1].join(u'\n').toStdString();
+    // The stimulus file would be written beside the board.
+    std::vector<QByteArray> kept;
+    kept.reserve(cRuleEdgesPas.size());
+    std::vector<TEdge> pas = cRuleEdgesPas;
+    for (TEdge& e : pas) {
+        kept.push_back(QByteArray(e.Statements).replace("%DIR%", dir.toUtf8()));
+        e.Statements = kept.back().constData();
+    }
+    ExpectEdges({board}, pas, cRuleEdgesVbs, {});
     EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/pulse.stm")));
 }
 
 TEST(HostPCBRulesRun, TheRulesRecordsSetsLayersAndMethodsAtTheirEdges) {
-    host_driver::RunChildScenario(u"HostPCBRulesChild.DISABLED_TheRulesRecordsSetsLayersAndMethodsAtTheirEdges"_qs,
-                                  QString());
+    host_driver::RunChildScenario(
+        u"HostPCBRulesChild.DISABLED_TheRulesRecordsSetsLayersAndMethodsAtTheirEdges"_qs, QString());
 }
 
 namespace host_pcb_rules {
@@ -698,36 +683,38 @@ TEST(HostPCBRulesChild, DISABLED_ARealBoardsCustomRulesGiveTheValuesOfTheirKinds
     if (corpus.isEmpty()) GTEST_SKIP() << "the KiCad design corpus is not beside the source tree";
     const QString dir = testing_support::MakeTempDir(QStringLiteral("real board rules"));
     for (const char* file : {"bms-c1.kicad_pcb", "bms-c1.kicad_pro"})
-        ASSERT_TRUE(QFile::copy(corpus + QStringLiteral("/bms-c1/") + QLatin1String(file), dir + u'/' + QLatin1String(file)));
+        ASSERT_TRUE(QFile::copy(corpus + QStringLiteral("/bms-c1/") + QLatin1String(file),
+                                dir + u'/' + QLatin1String(file)));
     testing_support::WriteFile(dir + QStringLiteral("/bms-c1.kicad_dru"), cRealBoardRules);
     QStringList shown;
     const QStringList lines = host_driver::RunScriptOnDocuments(
         dir, {dir + QStringLiteral("/bms-c1.kicad_pcb")}, cRealBoardScript, shown);
-    EXPECT_EQ(lines.join(u'\n').toStdString(),
-              QStringList({
-                              u"keepout vias True A.insideArea('keepout')"_qs,
-                              u"keepout footprints True"_qs,
-                              u"edge 0.3 OnLayer('Edge.Cuts')"_qs,
-                              u"rules Courtyards/24 Silk/55 HV pairs/51 Keepout/11 Keepout/22 Bottom tracks/9 "
-                              u"Board edge/0 Vias/18 Vias/11 Battery/3 Battery/4 Pours/20 Clearance_Default/0 "
-                              u"Width_Default/2 Clearance_HV/0 Width_HV/2 Clearance_Power/0 Width_Power/2 "
-                              u"Setup_EdgeClearance/0 Setup_HoleToHole/52 Setup_SilkClearance/55 "
-                              u"Setup_AnnularRing/19 Setup_HoleSize/42 Setup_ViaDiameter/11 Setup_SolderMask/13"_qs,
-                              u"R27 Courtyards 0.4"_qs,
-                              u"R27 Silk 0.15"_qs,
-                              u"R27 Setup_SolderMask 0 15"_qs,
-                              u"pairs HV pairs 0.2 0.25 0.3 6"_qs,
-                              u"default pairs True True"_qs,
-                              u"length Battery 0 80 0.5"_qs,
-                              u"default length True"_qs,
-                              u"via style Vias 0.45 0.6 4"_qs,
-                              u"layers Bottom tracks True False"_qs,
-                              u"pours Pours True 0.3 2"_qs,
-                              u"clearance Clearance_HV"_qs,
-                              u"holes Setup_HoleToHole 0.25 0.05"_qs,
-                          })
-                  .join(u'\n')
-                  .toStdString())
+    EXPECT_EQ(
+        lines.join(u'\n').toStdString(),
+        QStringList({
+                        u"keepout vias True A.insideArea('keepout')"_qs,
+                        u"keepout footprints True"_qs,
+                        u"edge 0.3 OnLayer('Edge.Cuts')"_qs,
+                        u"rules Courtyards/24 Silk/55 HV pairs/51 Keepout/11 Keepout/22 Bottom tracks/9 "
+                        u"Board edge/0 Vias/18 Vias/11 Battery/3 Battery/4 Pours/20 Clearance_Default/0 "
+                        u"Width_Default/2 Clearance_HV/0 Width_HV/2 Clearance_Power/0 Width_Power/2 "
+                        u"Setup_EdgeClearance/0 Setup_HoleToHole/52 Setup_SilkClearance/55 "
+                        u"Setup_AnnularRing/19 Setup_HoleSize/42 Setup_ViaDiameter/11 Setup_SolderMask/13"_qs,
+                        u"R27 Courtyards 0.4"_qs,
+                        u"R27 Silk 0.15"_qs,
+                        u"R27 Setup_SolderMask 0 15"_qs,
+                        u"pairs HV pairs 0.2 0.25 0.3 6"_qs,
+                        u"default pairs True True"_qs,
+                        u"length Battery 0 80 0.5"_qs,
+                        u"default length True"_qs,
+                        u"via style Vias 0.45 0.6 4"_qs,
+                        u"layers Bottom tracks True False"_qs,
+                        u"pours Pours True 0.3 2"_qs,
+                        u"clearance Clearance_HV"_qs,
+                        u"holes Setup_HoleToHole 0.25 0.05"_qs,
+                    })
+            .join(u'\n')
+            .toStdString())
         << shown.join(u'\n').toStdString();
     EXPECT_TRUE(shown.isEmpty()) << shown.join(u'\n').toStdString();
 }
@@ -735,6 +722,6 @@ TEST(HostPCBRulesChild, DISABLED_ARealBoardsCustomRulesGiveTheValuesOfTheirKinds
 TEST(HostPCBRulesRun, ARealBoardsCustomRulesGiveTheValuesOfTheirKinds) {
     if (host_driver::KicadCorpusFolder().isEmpty())
         GTEST_SKIP() << "the KiCad design corpus is not beside the source tree";
-    host_driver::RunChildScenario(u"HostPCBRulesChild.DISABLED_ARealBoardsCustomRulesGiveTheValuesOfTheirKinds"_qs,
-                                  QString());
+    host_driver::RunChildScenario(
+        u"HostPCBRulesChild.DISABLED_ARealBoardsCustomRulesGiveTheValuesOfTheirKinds"_qs, QString());
 }
