@@ -31,95 +31,40 @@ using namespace host_binding_edges;
 
 TEST(HostBindingEdgesChild, DISABLED_RecordsDefaultsPanelsAndConstantsInEachLanguage) {
     const std::vector<TEdge> pas = {
-        {"rec",
-         "L := TLocation; L.X := 5; M := TLocation; V := IntToStr(L.X) + ' ' + IntToStr(M.X) + ' ' + "
-         "IntToStr(L.Y);",
-         "5 0 0"},
+        {"rec", "L := TLocation; L.X := 5; M := TLocation; V := IntToStr(L.X) + ' ' + IntToStr(M.X) + ' ' + IntToStr(L.Y);", "5 0 0"},
         {"valid1", "V := ValidFileName('a b');", "True"},
         {"valid2", "V := ValidFileName('a:b', False);", "False"},
-        {"valid4", "V := ValidFileName('a', True, True, True);",
-         "!Exception ValidFileName takes 1 to 3 arguments, 4 given"},
-        {"delims",
-         "V := cParamDelimiter + IntToStr(Ord(cParamDelim2)) + CValuesDelimiter + "
-         "IntToStr(Length(cParamDelim2));",
-         "|2~1"},
-        {"isf",
-         "L := TXilinx_ISF_Parameters; V := IntToStr(L.Sectors + L.MaskMemSize) + ' ' + "
-         "IntToStr(eXilinx_ISF_MaskMemSize);",
-         "0 9"},
-        {"tab",
-         "V := IntToStr(Ord(TAB)) + ' ' + IntToStr(Length(TAB)) + ' ' + cAlteraSoftwareVersion_3x + ' ' + "
-         "cAlteraSoftwareVersion_4x + ' ' + IntToStr(eCommercial) + ' ' + IntToStr(ObsoletDevices_ISE111);",
-         "9 1 3 4. 0 125835392"},
-        {"extern",
-         "O := TExternalFormComponent.Create; V := IntToStr(O.ExternHandle); O.ExternalForm := "
-         "TStringList.Create; V := V + ' ' + BoolToStr(O.ExternalForm = nil, True);",
-         "0 True"},
-        {"layers",
-         "V := cLayerStrings(eV6_MidLayer30) + ' ' + cLayerStrings(eV6_ViaHoleLayer) + ' ' + "
-         "cLayerStrings(200) + '|' + kDielectricTypeStrings(ePrePreg) + ' ' + IntToStr(Obj2Int(nil));",
-         "MidLayer30 ViaHoleLayer |Prepreg 0"},
+        {"valid4", "V := ValidFileName('a', True, True, True);", "!Exception ValidFileName takes 1 to 3 arguments, 4 given"},
+        {"delims", "V := cParamDelimiter + IntToStr(Ord(cParamDelim2)) + CValuesDelimiter + IntToStr(Length(cParamDelim2));", "|2~1"},
+        {"isf", "L := TXilinx_ISF_Parameters; V := IntToStr(L.Sectors + L.MaskMemSize) + ' ' + IntToStr(eXilinx_ISF_MaskMemSize);", "0 9"},
+        {"tab", "V := IntToStr(Ord(TAB)) + ' ' + IntToStr(Length(TAB)) + ' ' + cAlteraSoftwareVersion_3x + ' ' + cAlteraSoftwareVersion_4x + ' ' + IntToStr(eCommercial) + ' ' + IntToStr(ObsoletDevices_ISE111);", "9 1 3 4. 0 125835392"},
+        {"extern", "O := TExternalFormComponent.Create; V := IntToStr(O.ExternHandle); O.ExternalForm := TStringList.Create; V := V + ' ' + BoolToStr(O.ExternalForm = nil, True);", "0 True"},
+        {"layers", "V := cLayerStrings(eV6_MidLayer30) + ' ' + cLayerStrings(eV6_ViaHoleLayer) + ' ' + cLayerStrings(200) + '|' + kDielectricTypeStrings(ePrePreg) + ' ' + IntToStr(Obj2Int(nil));", "MidLayer30 ViaHoleLayer |Prepreg 0"},
     };
     const std::vector<TEdge> vbs = {
-        {"rec", "Set L = TLocation\nL.X = 5\nSet M = TLocation\nV = L.X & \" \" & M.X & \" \" & L.Y",
-         "5 0 0"},
+        {"rec", "Set L = TLocation\nL.X = 5\nSet M = TLocation\nV = L.X & \" \" & M.X & \" \" & L.Y", "5 0 0"},
         {"valid1", "V = ValidFileName(\"a b\")", "True"},
         {"valid2", "V = ValidFileName(\"a:b\", False)", "False"},
-        {"valid4", "V = ValidFileName(\"a\", True, True, True)",
-         "!ValidFileName takes 1 to 3 arguments, 4 given"},
+        {"valid4", "V = ValidFileName(\"a\", True, True, True)", "!ValidFileName takes 1 to 3 arguments, 4 given"},
         {"delims", "V = cParamDelimiter & Asc(cParamDelim2) & CValuesDelimiter & Len(cParamDelim2)", "|2~1"},
-        {"isf",
-         "Set L = TXilinx_ISF_Parameters\nV = (L.Sectors + L.MaskMemSize) & \" \" & eXilinx_ISF_MaskMemSize",
-         "0 9"},
-        {"tab",
-         "V = Asc(TAB) & \" \" & Len(TAB) & \" \" & cAlteraSoftwareVersion_3x & \" \" & "
-         "cAlteraSoftwareVersion_4x & \" \" & eCommercial & \" \" & ObsoletDevices_ISE111",
-         "9 1 3 4. 0 125835392"},
-        {"layers",
-         "V = cLayerStrings(eV6_MidLayer30) & \" \" & cLayerStrings(eV6_ViaHoleLayer) & \" \" & "
-         "cLayerStrings(200) & \"|\" & kDielectricTypeStrings(ePrePreg) & \" \" & Obj2Int(Nothing)",
-         "MidLayer30 ViaHoleLayer |Prepreg 0"},
-        {"types",
-         "V = Tolerance & \" \" & VarType(cDir_NONE) & \" \" & Len(cDir_NONE) & \" \" & "
-         "VarType(V6_MultiLayers) & \" \" & V6_MultiLayers & \" \" & VarType(kUnidentifiedPart)",
-         "100 8 32 3 262145 8"},
-        {"extern",
-         "Set O = TExternalFormComponent.Create\nV = O.ExternHandle\nSet O.ExternalForm = "
-         "TStringList.Create\nV = V & \" \" & (O.ExternalForm Is Nothing)",
-         "0 True"},
-        {"names",
-         "V = eMetric & \" \" & eImperial & \" \" & eIgnore & \" \" & Tolerance & \" \" & Len(V6_AllLayers) "
-         "& \" \" & kDiameterSymbolUnicode",
-         "1 0 8 100 10 934"},
+        {"isf", "Set L = TXilinx_ISF_Parameters\nV = (L.Sectors + L.MaskMemSize) & \" \" & eXilinx_ISF_MaskMemSize", "0 9"},
+        {"tab", "V = Asc(TAB) & \" \" & Len(TAB) & \" \" & cAlteraSoftwareVersion_3x & \" \" & cAlteraSoftwareVersion_4x & \" \" & eCommercial & \" \" & ObsoletDevices_ISE111", "9 1 3 4. 0 125835392"},
+        {"layers", "V = cLayerStrings(eV6_MidLayer30) & \" \" & cLayerStrings(eV6_ViaHoleLayer) & \" \" & cLayerStrings(200) & \"|\" & kDielectricTypeStrings(ePrePreg) & \" \" & Obj2Int(Nothing)", "MidLayer30 ViaHoleLayer |Prepreg 0"},
+        {"types", "V = Tolerance & \" \" & VarType(cDir_NONE) & \" \" & Len(cDir_NONE) & \" \" & VarType(V6_MultiLayers) & \" \" & V6_MultiLayers & \" \" & VarType(kUnidentifiedPart)", "100 8 32 3 262145 8"},
+        {"extern", "Set O = TExternalFormComponent.Create\nV = O.ExternHandle\nSet O.ExternalForm = TStringList.Create\nV = V & \" \" & (O.ExternalForm Is Nothing)", "0 True"},
+        {"names", "V = eMetric & \" \" & eImperial & \" \" & eIgnore & \" \" & Tolerance & \" \" & Len(V6_AllLayers) & \" \" & kDiameterSymbolUnicode", "1 0 8 100 10 934"},
     };
     const std::vector<TEdge> js = {
         {"rec", "L = TLocation(); L.X = 5; M = TLocation(); V = L.X + ' ' + M.X + ' ' + L.Y;", "5 0 0"},
         {"valid1", "V = ValidFileName('a b');", "true"},
         {"valid2", "V = ValidFileName('a:b', false);", "false"},
-        {"valid4", "V = ValidFileName('a', true, true, true);",
-         "!ValidFileName takes 1 to 3 arguments, 4 given"},
-        {"delims",
-         "V = cParamDelimiter + cParamDelim2.charCodeAt(0) + CValuesDelimiter + cParamDelim2.length;",
-         "|2~1"},
-        {"isf",
-         "L = TXilinx_ISF_Parameters(); V = (L.Sectors + L.MaskMemSize) + ' ' + eXilinx_ISF_MaskMemSize;",
-         "0 9"},
-        {"tab",
-         "V = TAB.charCodeAt(0) + ' ' + TAB.length + ' ' + cAlteraSoftwareVersion_3x + ' ' + "
-         "cAlteraSoftwareVersion_4x + ' ' + eCommercial + ' ' + ObsoletDevices_ISE111;",
-         "9 1 3 4. 0 125835392"},
-        {"extern",
-         "O = TExternalFormComponent.Create(); V = O.ExternHandle; O.ExternalForm = TStringList.Create(); V "
-         "= V + ' ' + (O.ExternalForm == null);",
-         "0 true"},
-        {"layers",
-         "V = cLayerStrings(eV6_MidLayer30) + ' ' + cLayerStrings(eV6_ViaHoleLayer) + ' ' + "
-         "cLayerStrings(200) + '|' + kDielectricTypeStrings(ePrePreg) + ' ' + Obj2Int(null);",
-         "MidLayer30 ViaHoleLayer |Prepreg 0"},
-        {"names",
-         "V = eMetric + ' ' + eImperial + ' ' + eIgnore + ' ' + Tolerance + ' ' + V6_AllLayers.length + ' ' "
-         "+ cDir_NONE.length + ' ' + V6_MultiLayers;",
-         "1 0 8 100 10 32 262145"},
+        {"valid4", "V = ValidFileName('a', true, true, true);", "!ValidFileName takes 1 to 3 arguments, 4 given"},
+        {"delims", "V = cParamDelimiter + cParamDelim2.charCodeAt(0) + CValuesDelimiter + cParamDelim2.length;", "|2~1"},
+        {"isf", "L = TXilinx_ISF_Parameters(); V = (L.Sectors + L.MaskMemSize) + ' ' + eXilinx_ISF_MaskMemSize;", "0 9"},
+        {"tab", "V = TAB.charCodeAt(0) + ' ' + TAB.length + ' ' + cAlteraSoftwareVersion_3x + ' ' + cAlteraSoftwareVersion_4x + ' ' + eCommercial + ' ' + ObsoletDevices_ISE111;", "9 1 3 4. 0 125835392"},
+        {"extern", "O = TExternalFormComponent.Create(); V = O.ExternHandle; O.ExternalForm = TStringList.Create(); V = V + ' ' + (O.ExternalForm == null);", "0 true"},
+        {"layers", "V = cLayerStrings(eV6_MidLayer30) + ' ' + cLayerStrings(eV6_ViaHoleLayer) + ' ' + cLayerStrings(200) + '|' + kDielectricTypeStrings(ePrePreg) + ' ' + Obj2Int(null);", "MidLayer30 ViaHoleLayer |Prepreg 0"},
+        {"names", "V = eMetric + ' ' + eImperial + ' ' + eIgnore + ' ' + Tolerance + ' ' + V6_AllLayers.length + ' ' + cDir_NONE.length + ' ' + V6_MultiLayers;", "1 0 8 100 10 32 262145"},
     };
     ExpectEdges({}, pas, vbs, js);
 }
@@ -137,8 +82,7 @@ QString CopyOfCorpusDesign(const QString& AName) {
     const QString corpus = host_driver::KicadCorpusFolder();
     if (corpus.isEmpty()) return QString();
     const QString copy = testing_support::MakeTempDir(AName);
-    QProcess::execute(QStringLiteral("cp"),
-                      {QStringLiteral("-r"), corpus + u'/' + AName + QStringLiteral("/."), copy});
+    QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), corpus + u'/' + AName + QStringLiteral("/."), copy});
     return copy;
 }
 
@@ -173,270 +117,113 @@ TEST(HostBindingEdgesChild, DISABLED_TheServersOfAKicadDesignAtTheirEdges) {
     const QString files = testing_support::MakeTempDir(QStringLiteral("edge files"));
     testing_support::WriteFile(files + QStringLiteral("/a.txt"), "first");
     testing_support::WriteFile(files + QStringLiteral("/b.txt"), "second");
-    testing_support::WriteFile(
-        files + QStringLiteral("/Parts.kicad_sym"),
-        "(kicad_symbol_lib (version 20211014) (generator kicad_symbol_editor)\n"
-        "  (symbol \"R\" (in_bom yes) (on_board yes)\n"
-        "    (property \"Reference\" \"R\" (id 0) (at 0 0 0))\n"
-        "    (property \"Value\" \"R\" (id 1) (at 0 0 0))\n"
-        "    (property \"ki_description\" \"Resistor\" (id 4) (at 0 0 0))\n"
-        "    (symbol \"R_1_1\" (pin passive line (at 0 2.54 270) (length 1.27) (name "
-        "\"~\") (number \"1\"))))\n"
-        "  (symbol \"U\" (in_bom yes) (on_board yes)\n"
-        "    (property \"Reference\" \"U\" (id 0) (at 0 0 0))\n"
-        "    (symbol \"U_1_1\" (pin input line (at 0 0 0) (length 1.27) (name \"A\") (number \"1\")))\n"
-        "    (symbol \"U_2_1\" (pin input line (at 0 0 0) (length 1.27) (name \"B\") (number \"2\"))))\n"
-        ")\n");
+    testing_support::WriteFile(files + QStringLiteral("/Parts.kicad_sym"),
+                               "(kicad_symbol_lib (version 20211014) (generator kicad_symbol_editor)\n"
+                               "  (symbol \"R\" (in_bom yes) (on_board yes)\n"
+                               "    (property \"Reference\" \"R\" (id 0) (at 0 0 0))\n"
+                               "    (property \"Value\" \"R\" (id 1) (at 0 0 0))\n"
+                               "    (property \"ki_description\" \"Resistor\" (id 4) (at 0 0 0))\n"
+                               "    (symbol \"R_1_1\" (pin passive line (at 0 2.54 270) (length 1.27) (name "
+                               "\"~\") (number \"1\"))))\n"
+                               "  (symbol \"U\" (in_bom yes) (on_board yes)\n"
+                               "    (property \"Reference\" \"U\" (id 0) (at 0 0 0))\n"
+                               "    (symbol \"U_1_1\" (pin input line (at 0 0 0) (length 1.27) (name \"A\") (number \"1\")))\n"
+                               "    (symbol \"U_2_1\" (pin input line (at 0 0 0) (length 1.27) (name \"B\") (number \"2\"))))\n"
+                               ")\n");
     // The first component of the sheet in O (LOGO2, as KiCad lists the footprints).
-#define FIRST_PART                                                                                           \
-    "S := SchServer.GetSchDocumentByPath('%SHEET%'); I := S.SchIterator_Create; "                            \
-    "I.AddFilter_ObjectSet(MkSet(eSchComponent)); O := I.FirstSchObject; S.SchIterator_Destroy(I); "
+#define FIRST_PART "S := SchServer.GetSchDocumentByPath('%SHEET%'); I := S.SchIterator_Create; " \
+                   "I.AddFilter_ObjectSet(MkSet(eSchComponent)); O := I.FirstSchObject; S.SchIterator_Destroy(I); "
     // The component of that designator in O.
-#define PART(REF)                                                                                            \
-    "S := SchServer.GetSchDocumentByPath('%SHEET%'); I := S.SchIterator_Create; "                            \
-    "I.AddFilter_ObjectSet(MkSet(eSchComponent)); O := I.FirstSchObject; "                                   \
-    "while (O <> nil) and (O.Designator.Text <> '" REF                                                       \
-    "') do O := I.NextSchObject; S.SchIterator_Destroy(I); "
+#define PART(REF) "S := SchServer.GetSchDocumentByPath('%SHEET%'); I := S.SchIterator_Create; " \
+                  "I.AddFilter_ObjectSet(MkSet(eSchComponent)); O := I.FirstSchObject; " \
+                  "while (O <> nil) and (O.Designator.Text <> '" REF "') do O := I.NextSchObject; S.SchIterator_Destroy(I); "
     // The first entry of the sheet symbol of that name in O.
-#define ENTRY(SHEET)                                                                                         \
-    "S := SchServer.GetSchDocumentByPath('%SHEET%'); I := S.SchIterator_Create; "                            \
-    "I.AddFilter_ObjectSet(MkSet(eSheetSymbol)); O := I.FirstSchObject; "                                    \
-    "while O.SheetName.Text <> '" SHEET "' do O := I.NextSchObject; S.SchIterator_Destroy(I); "              \
-    "M := O; I := M.SchIterator_Create; I.AddFilter_ObjectSet(MkSet(eSheetEntry)); O := I.FirstSchObject; "  \
-    "M.SchIterator_Destroy(I); "
+#define ENTRY(SHEET) "S := SchServer.GetSchDocumentByPath('%SHEET%'); I := S.SchIterator_Create; " \
+                     "I.AddFilter_ObjectSet(MkSet(eSheetSymbol)); O := I.FirstSchObject; " \
+                     "while O.SheetName.Text <> '" SHEET "' do O := I.NextSchObject; S.SchIterator_Destroy(I); " \
+                     "M := O; I := M.SchIterator_Create; I.AddFilter_ObjectSet(MkSet(eSheetEntry)); O := I.FirstSchObject; " \
+                     "M.SchIterator_Destroy(I); "
     std::vector<QByteArray> kept;
     kept.reserve(256);
     const std::vector<TEdge> pas = WithPaths(
         {
-            {"doc", "S := SchServer.GetSchDocumentByPath('%SHEET%'); V := ExtractFileName(S.DocumentName);",
-             "bms-c1.kicad_sch"},
+            {"doc", "S := SchServer.GetSchDocumentByPath('%SHEET%'); V := ExtractFileName(S.DocumentName);", "bms-c1.kicad_sch"},
             // The root sheet's 52 symbols less its 19 power symbols and flags.
-            {"count",
-             "S := SchServer.GetSchDocumentByPath('%SHEET%'); I := S.SchIterator_Create; "
-             "I.AddFilter_ObjectSet(MkSet(eSchComponent)); O := I.FirstSchObject; M := 0; while O <> nil do "
-             "begin M := M + 1; O := I.NextSchObject; end; S.SchIterator_Destroy(I); V := M;",
-             "33"},
-            {"comp",
-             FIRST_PART "V := O.Designator.Text + ' ' + O.Comment.Text + ' ' + IntToStr(O.AliasCount) + ' ' "
-                        "+ IntToStr(O.PartCount);",
-             "LOGO2 LIBRE_SOLAR 0 1"},
-            {"loc2",
-             FIRST_PART "L := O.Location; M := O.Location; L.X := L.X + 1000; V := BoolToStr(M.X = "
-                        "O.Location.X, True) + ' ' + BoolToStr(L.X = M.X, True);",
-             "True False"},
+            {"count", "S := SchServer.GetSchDocumentByPath('%SHEET%'); I := S.SchIterator_Create; I.AddFilter_ObjectSet(MkSet(eSchComponent)); O := I.FirstSchObject; M := 0; while O <> nil do begin M := M + 1; O := I.NextSchObject; end; S.SchIterator_Destroy(I); V := M;", "33"},
+            {"comp", FIRST_PART "V := O.Designator.Text + ' ' + O.Comment.Text + ' ' + IntToStr(O.AliasCount) + ' ' + IntToStr(O.PartCount);", "LOGO2 LIBRE_SOLAR 0 1"},
+            {"loc2", FIRST_PART "L := O.Location; M := O.Location; L.X := L.X + 1000; V := BoolToStr(M.X = O.Location.X, True) + ' ' + BoolToStr(L.X = M.X, True);", "True False"},
             // The page as the file gives it (A4) and KiCad draws it.
-            {"page",
-             "S := SchServer.GetSchDocumentByPath('%SHEET%'); V := IntToStr(S.SheetSizeX) + ' ' + "
-             "IntToStr(S.SheetSizeY) + ' ' + S.CustomSheetStyle + ' ' + BoolToStr(S.TitleBlockOn, True) + ' "
-             "' + IntToStr(S.SystemFont) + ' ' + IntToStr(S.SheetZonesX) + ' ' + S.LoadFormat;",
-             "11693 8268 A4 True 1 6 KiCad 6"},
+            {"page", "S := SchServer.GetSchDocumentByPath('%SHEET%'); V := IntToStr(S.SheetSizeX) + ' ' + IntToStr(S.SheetSizeY) + ' ' + S.CustomSheetStyle + ' ' + BoolToStr(S.TitleBlockOn, True) + ' ' + IntToStr(S.SystemFont) + ' ' + IntToStr(S.SheetZonesX) + ' ' + S.LoadFormat;", "11693 8268 A4 True 1 6 KiCad 6"},
             // D3 is turned 270 degrees and mirrored about X, R27 mirrored about Y, LOGO2 as drawn.
-            {"turned",
-             PART("D3") "V := IntToStr(O.Orientation) + ' ' + BoolToStr(O.IsMirrored, True) + ' ' + "
-                        "IntToStr(O.DisplayModeCount);",
-             "3 True 1"},
-            {"mirrored",
-             PART("R27") "V := IntToStr(O.Orientation) + ' ' + BoolToStr(O.IsMirrored, True) + ' [' + "
-                         "O.LibraryPath + '] ' + O.SourceLibraryName;",
-             "0 True [] LibreSolar"},
-            {"upright", PART("LOGO2") "V := IntToStr(O.Orientation) + ' ' + BoolToStr(O.IsMirrored, True);",
-             "0 False"},
+            {"turned", PART("D3") "V := IntToStr(O.Orientation) + ' ' + BoolToStr(O.IsMirrored, True) + ' ' + IntToStr(O.DisplayModeCount);", "3 True 1"},
+            {"mirrored", PART("R27") "V := IntToStr(O.Orientation) + ' ' + BoolToStr(O.IsMirrored, True) + ' [' + O.LibraryPath + '] ' + O.SourceLibraryName;", "0 True [] LibreSolar"},
+            {"upright", PART("LOGO2") "V := IntToStr(O.Orientation) + ' ' + BoolToStr(O.IsMirrored, True);", "0 False"},
             // BAT+ is 5.08 mm below the top of Power Supply, on its left edge; CELL8+ 25.4 mm
             // below the top of BQ76952, on its right.
-            {"entryleft",
-             ENTRY("Power Supply") "V := O.Name + ' ' + IntToStr(O.Side) + ' ' + IntToStr(O.DistanceFromTop) "
-                                   "+ ' ' + IntToStr(O.Style) + ' ' + O.OwnerSheetSymbol.SheetName.Text + ' "
-                                   "' + BoolToStr(O.OwnerSheetSymbol.IsSolid, True);",
-             "BAT+ 0 200 1 Power Supply False"},
-            {"entryright",
-             ENTRY("BQ76952") "V := O.Name + ' ' + IntToStr(O.Side) + ' ' + IntToStr(O.DistanceFromTop) + ' "
-                              "' + IntToStr(O.Style);",
-             "CELL8+ 1 1000 2"},
+            {"entryleft", ENTRY("Power Supply") "V := O.Name + ' ' + IntToStr(O.Side) + ' ' + IntToStr(O.DistanceFromTop) + ' ' + IntToStr(O.Style) + ' ' + O.OwnerSheetSymbol.SheetName.Text + ' ' + BoolToStr(O.OwnerSheetSymbol.IsSolid, True);", "BAT+ 0 200 1 Power Supply False"},
+            {"entryright", ENTRY("BQ76952") "V := O.Name + ' ' + IntToStr(O.Side) + ' ' + IntToStr(O.DistanceFromTop) + ' ' + IntToStr(O.Style);", "CELL8+ 1 1000 2"},
             // The sheet's grid, the zone its border names at a place, what stands at a place,
             // and the box of what is selected.
-            {"grid",
-             "S := SchServer.GetSchDocumentByPath('%SHEET%'); V := IntToStr(S.GridCoordinateUp(1234)) + ' ' "
-             "+ IntToStr(S.GridCoordinateClosest(1234)) + ' ' + IntToStr(S.GridCoordinateClosest(1220)) + ' "
-             "' + IntToStr(S.GridCoordinateUp(-1234)) + ' ' + IntToStr(S.SnapGridSize);",
-             "1250 1250 1200 -1200 50"},
+            {"grid", "S := SchServer.GetSchDocumentByPath('%SHEET%'); V := IntToStr(S.GridCoordinateUp(1234)) + ' ' + IntToStr(S.GridCoordinateClosest(1234)) + ' ' + IntToStr(S.GridCoordinateClosest(1220)) + ' ' + IntToStr(S.GridCoordinateUp(-1234)) + ' ' + IntToStr(S.SnapGridSize);", "1250 1250 1200 -1200 50"},
             {"zone", PART("LOGO2") "V := S.ObjectReferenceZone(O);", "3D"},
-            {"hit",
-             PART("LOGO2") "I := S.CreateHitTest(eHitTest_AllObjects, O.Location); M := ''; for F := 0 to "
-                           "I.HitTestCount - 1 do if I.HitObject[F].ObjectId = eSchComponent then M := M + "
-                           "I.HitObject[F].Designator.Text + ' '; V := Trim(M);",
-             "LOGO2"},
-            {"selected",
-             PART("LOGO2") "V := IntToStr(S.BoundingRectangle_Selected.Right); O.Selection := True; L := "
-                           "S.BoundingRectangle_Selected; O.Selection := False; V := V + ' ' + "
-                           "BoolToStr(L.Right = O.BoundingRectangle.Right, True) + ' ' + BoolToStr(L.Top = "
-                           "O.BoundingRectangle.Top, True);",
-             "0 True True"},
-            {"unit",
-             "S := SchServer.GetSchDocumentByPath('%SHEET%'); V := BoolToStr(S.DisplayUnit = "
-             "S.GetState_Unit, True);",
-             "True"},
-            {"choosenil",
-             "S := SchServer.GetSchDocumentByPath('%SHEET%'); V := S.ChooseLocationInteractively(nil, 'p');",
-             "False"},
-            {"hitnil",
-             "S := SchServer.GetSchDocumentByPath('%SHEET%'); V := S.CreateHitTest(eHitTest_AllObjects, nil) "
-             "= nil;",
-             "True"},
+            {"hit", PART("LOGO2") "I := S.CreateHitTest(eHitTest_AllObjects, O.Location); M := ''; for F := 0 to I.HitTestCount - 1 do if I.HitObject[F].ObjectId = eSchComponent then M := M + I.HitObject[F].Designator.Text + ' '; V := Trim(M);", "LOGO2"},
+            {"selected", PART("LOGO2") "V := IntToStr(S.BoundingRectangle_Selected.Right); O.Selection := True; L := S.BoundingRectangle_Selected; O.Selection := False; V := V + ' ' + BoolToStr(L.Right = O.BoundingRectangle.Right, True) + ' ' + BoolToStr(L.Top = O.BoundingRectangle.Top, True);", "0 True True"},
+            {"unit", "S := SchServer.GetSchDocumentByPath('%SHEET%'); V := BoolToStr(S.DisplayUnit = S.GetState_Unit, True);", "True"},
+            {"choosenil", "S := SchServer.GetSchDocumentByPath('%SHEET%'); V := S.ChooseLocationInteractively(nil, 'p');", "False"},
+            {"hitnil", "S := SchServer.GetSchDocumentByPath('%SHEET%'); V := S.CreateHitTest(eHitTest_AllObjects, nil) = nil;", "True"},
             {"notext", FIRST_PART "V := O.Text;", "!"},
             // An object's address is a handle, the same one each time; the sheet's another.
-            {"address",
-             FIRST_PART "V := BoolToStr(O.I_ObjectAddress = O.I_ObjectAddress, True) + ' ' + "
-                        "BoolToStr(O.I_ObjectAddress > $10000, True) + ' ' + BoolToStr(O.I_ObjectAddress <> "
-                        "S.I_ObjectAddress, True);",
-             "True True True"},
-            {"nolib",
-             "S := SchServer.GetSchDocumentByPath('%SHEET%'); V := S.GetState_SchComponentByLibRef('R');",
-             "!"},
-            {"fonts",
-             "F := SchServer.FontManager; V := IntToStr(F.FontCount) + ' ' + "
-             "IntToStr(F.Size[F.DefaultHorizontalSysFontId]) + ' ' + BoolToStr(F.Underline[1], True) + ' ' + "
-             "F.FontName[2] + ' ' + BoolToStr(F.IsFontVertical(F.DefaultVerticalSysFontId), True);",
-             "2 10 False KiCad Font True"},
-            {"fontid",
-             "F := SchServer.FontManager; M := F.GetFontID(12, 0, True, False, True, False, 'KiCad Font'); I "
-             ":= 0; L := 0; O := False; V := False; S := ''; F.GetFontSpec(M, I, L, O, V, V, V, S); V := "
-             "IntToStr(M) + ' ' + IntToStr(F.GetFontID(12, 0, True, False, True, False, 'KiCad Font')) + ' ' "
-             "+ IntToStr(I) + ' ' + IntToStr(L) + ' ' + BoolToStr(O, True) + ' ' + S + ' ' + "
-             "IntToStr(F.FontCount);",
-             "3 3 12 0 True KiCad Font 3"},
-            {"nofont", "V := SchServer.FontManager.Size[99];",
-             "!Exception The schematic editor has no font of id 99 (its fonts are 1 to 3)"},
-            {"choosefont", "M := 1; V := SchServer.FontManager.Import_FromUser(M);",
-             "!EScriptStatusError Call failed with status 0x8000FFFF: The schematic editor offers no fonts "
-             "to choose from"},
+            {"address", FIRST_PART "V := BoolToStr(O.I_ObjectAddress = O.I_ObjectAddress, True) + ' ' + BoolToStr(O.I_ObjectAddress > $10000, True) + ' ' + BoolToStr(O.I_ObjectAddress <> S.I_ObjectAddress, True);", "True True True"},
+            {"nolib", "S := SchServer.GetSchDocumentByPath('%SHEET%'); V := S.GetState_SchComponentByLibRef('R');", "!"},
+            {"fonts", "F := SchServer.FontManager; V := IntToStr(F.FontCount) + ' ' + IntToStr(F.Size[F.DefaultHorizontalSysFontId]) + ' ' + BoolToStr(F.Underline[1], True) + ' ' + F.FontName[2] + ' ' + BoolToStr(F.IsFontVertical(F.DefaultVerticalSysFontId), True);", "2 10 False KiCad Font True"},
+            {"fontid", "F := SchServer.FontManager; M := F.GetFontID(12, 0, True, False, True, False, 'KiCad Font'); I := 0; L := 0; O := False; V := False; S := ''; F.GetFontSpec(M, I, L, O, V, V, V, S); V := IntToStr(M) + ' ' + IntToStr(F.GetFontID(12, 0, True, False, True, False, 'KiCad Font')) + ' ' + IntToStr(I) + ' ' + IntToStr(L) + ' ' + BoolToStr(O, True) + ' ' + S + ' ' + IntToStr(F.FontCount);", "3 3 12 0 True KiCad Font 3"},
+            {"nofont", "V := SchServer.FontManager.Size[99];", "!Exception The schematic editor has no font of id 99 (its fonts are 1 to 3)"},
+            {"choosefont", "M := 1; V := SchServer.FontManager.Import_FromUser(M);", "!EScriptStatusError Call failed with status 0x8000FFFF: The schematic editor offers no fonts to choose from"},
             {"readonly", "SchServer.FontManager := nil; V := 'assigned';", "!"},
-            {"conn",
-             "S := SchServer.GetSchDocumentByPath('%SHEET%'); V := "
-             "BoolToStr(S.WireConnections.RemoveAllConnectionsAt(nil), True) + ' ' + "
-             "BoolToStr(S.WireConnections.GetConnectionAt(nil) = nil, True);",
-             "False True"},
+            {"conn", "S := SchServer.GetSchDocumentByPath('%SHEET%'); V := BoolToStr(S.WireConnections.RemoveAllConnectionsAt(nil), True) + ' ' + BoolToStr(S.WireConnections.GetConnectionAt(nil) = nil, True);", "False True"},
             // The sheet's 11 junctions, the first (31.75, 154.94 mm) where three wire ends meet;
             // one removed where it stands and added again, by a script, with no wires.
-            {"junctions",
-             "S := SchServer.GetSchDocumentByPath('%SHEET%'); F := S.WireConnections; O := F.Connection[0]; "
-             "L := O.Location; V := IntToStr(F.ConnectionsCount) + ' ' + BoolToStr(O.IsManualJunction, True) "
-             "+ ' ' + IntToStr(O.ObjectsCount) + ' ' + IntToStr(L.X) + ' ' + "
-             "BoolToStr(F.GetConnectionAt(L).ObjectsCount = 3, True) + ' ' + "
-             "BoolToStr(F.RemoveAllConnectionsAt(L), True) + ' ' + BoolToStr(F.RemoveAllConnectionsAt(L), "
-             "True) + ' ' + IntToStr(F.ConnectionsCount); F.AddConnection(L); V := V + ' ' + "
-             "IntToStr(F.ConnectionsCount) + ' ' + IntToStr(F.GetConnectionAt(L).ObjectsCount);",
-             "11 True 3 1250 True True False 10 11 1"},
-            {"junction",
-             "F := SchServer.JunctionConvertSettings; F.JunctionConversion := jckConvertXJunctions; "
-             "F.MiterSize := 20; V := IntToStr(F.JunctionConversion) + ' ' + IntToStr(F.MiterSize);",
-             "2 20"},
-            {"reader",
-             "F := SchServer.CreateLibCompInfoReader('%DIR%/Parts.kicad_sym'); F.ReadAllComponentInfo; V := "
-             "IntToStr(F.NumComponentInfos) + ' ' + F.ComponentInfos[0].CompName + ' ' + "
-             "F.ComponentInfos[0].Description + ' ' + F.ComponentInfos[1].AliasName + ' ' + "
-             "IntToStr(F.ComponentInfos[1].PartCount) + ' ' + BoolToStr(F.ComponentInfos[1].Offset > "
-             "F.ComponentInfos[0].Offset, True) + ' ' + ExtractFileName(F.FileName); "
-             "SchServer.DestroyCompInfoReader(F); V := V + ' ' + BoolToStr(F = nil, True);",
-             "2 R Resistor U 2 True Parts.kicad_sym True"},
+            {"junctions", "S := SchServer.GetSchDocumentByPath('%SHEET%'); F := S.WireConnections; O := F.Connection[0]; L := O.Location; V := IntToStr(F.ConnectionsCount) + ' ' + BoolToStr(O.IsManualJunction, True) + ' ' + IntToStr(O.ObjectsCount) + ' ' + IntToStr(L.X) + ' ' + BoolToStr(F.GetConnectionAt(L).ObjectsCount = 3, True) + ' ' + BoolToStr(F.RemoveAllConnectionsAt(L), True) + ' ' + BoolToStr(F.RemoveAllConnectionsAt(L), True) + ' ' + IntToStr(F.ConnectionsCount); F.AddConnection(L); V := V + ' ' + IntToStr(F.ConnectionsCount) + ' ' + IntToStr(F.GetConnectionAt(L).ObjectsCount);", "11 True 3 1250 True True False 10 11 1"},
+            {"junction", "F := SchServer.JunctionConvertSettings; F.JunctionConversion := jckConvertXJunctions; F.MiterSize := 20; V := IntToStr(F.JunctionConversion) + ' ' + IntToStr(F.MiterSize);", "2 20"},
+            {"reader", "F := SchServer.CreateLibCompInfoReader('%DIR%/Parts.kicad_sym'); F.ReadAllComponentInfo; V := IntToStr(F.NumComponentInfos) + ' ' + F.ComponentInfos[0].CompName + ' ' + F.ComponentInfos[0].Description + ' ' + F.ComponentInfos[1].AliasName + ' ' + IntToStr(F.ComponentInfos[1].PartCount) + ' ' + BoolToStr(F.ComponentInfos[1].Offset > F.ComponentInfos[0].Offset, True) + ' ' + ExtractFileName(F.FileName); SchServer.DestroyCompInfoReader(F); V := V + ' ' + BoolToStr(F = nil, True);", "2 R Resistor U 2 True Parts.kicad_sym True"},
             // The library's symbol by its name, past the library's unpublished slot.
-            {"libref",
-             "F := SchServer.GetSchDocumentByPath('%DIR%/Parts.kicad_sym'); O := "
-             "F.GetState_SchComponentByLibRef('U'); V := O.LibReference + ' ' + IntToStr(O.PartCount) + ' ' "
-             "+ BoolToStr(F.LibIsEmpty, True) + ' ' + BoolToStr(F.GetState_SchComponentByLibRef('None') = "
-             "nil, True);",
-             "U 2 False True"},
-            {"noreader", "F := SchServer.CreateLibCompInfoReader('%DIR%/a.txt'); F.ReadAllComponentInfo;",
-             "!EScriptStatusError Call failed with status 0x8000FFFF: %DIR%/a.txt is no symbol library"},
+            {"libref", "F := SchServer.GetSchDocumentByPath('%DIR%/Parts.kicad_sym'); O := F.GetState_SchComponentByLibRef('U'); V := O.LibReference + ' ' + IntToStr(O.PartCount) + ' ' + BoolToStr(F.LibIsEmpty, True) + ' ' + BoolToStr(F.GetState_SchComponentByLibRef('None') = nil, True);", "U 2 False True"},
+            {"noreader", "F := SchServer.CreateLibCompInfoReader('%DIR%/a.txt'); F.ReadAllComponentInfo;", "!EScriptStatusError Call failed with status 0x8000FFFF: %DIR%/a.txt is no symbol library"},
             // What KiCad 6 and this editor do not have says so, and what there is instead.
-            {"metafile", "V := SchServer.CreateComponentMetafilePainter;",
-             "!EScriptStatusError Call failed with status 0x8000FFFF: The schematic editor draws no Windows "
-             "metafiles: CreateComponentPainter shows a component"},
-            {"database", "V := SchServer.LoadComponentFromDatabaseLibrary('Parts.DbLib', 'R', 'X');",
-             "!EScriptStatusError Call failed with status 0x8000FFFF: Parts.DbLib: KiCad 6 has no database "
-             "libraries"},
-            {"board", "O := PCBServer.GetPCBBoardByPath('%BOARD%'); V := ExtractFileName(O.FileName);",
-             "bms-c1.kicad_pcb"},
-            {"outopt", "O := PCBServer.GetPCBBoardByPath('%BOARD%'); V := O.OutputOptions;",
-             "!EScriptStatusError Call failed with status 0x8000FFFF: bms-c1.kicad_pcb: the PCB editor keeps "
-             "no output options"},
-            {"sysid",
-             "O := PCBServer.SystemOptions; O.OptionsObjectID := eSystemOptions; V := "
-             "BoolToStr(O.OptionsObjectID = eSystemOptions, True);",
-             "True"},
-            {"sysidset", "PCBServer.SystemOptions.OptionsObjectID := eGerberOptions;",
-             "!EScriptStatusError Call failed with status 0x8000FFFF: The system options stay system "
-             "options"},
+            {"metafile", "V := SchServer.CreateComponentMetafilePainter;", "!EScriptStatusError Call failed with status 0x8000FFFF: The schematic editor draws no Windows metafiles: CreateComponentPainter shows a component"},
+            {"database", "V := SchServer.LoadComponentFromDatabaseLibrary('Parts.DbLib', 'R', 'X');", "!EScriptStatusError Call failed with status 0x8000FFFF: Parts.DbLib: KiCad 6 has no database libraries"},
+            {"board", "O := PCBServer.GetPCBBoardByPath('%BOARD%'); V := ExtractFileName(O.FileName);", "bms-c1.kicad_pcb"},
+            {"outopt", "O := PCBServer.GetPCBBoardByPath('%BOARD%'); V := O.OutputOptions;", "!EScriptStatusError Call failed with status 0x8000FFFF: bms-c1.kicad_pcb: the PCB editor keeps no output options"},
+            {"sysid", "O := PCBServer.SystemOptions; O.OptionsObjectID := eSystemOptions; V := BoolToStr(O.OptionsObjectID = eSystemOptions, True);", "True"},
+            {"sysidset", "PCBServer.SystemOptions.OptionsObjectID := eGerberOptions;", "!EScriptStatusError Call failed with status 0x8000FFFF: The system options stay system options"},
             {"sysv7nil", "V := PCBServer.SystemOptions.GetState_LayerColors_V7(nil);", "0"},
-            {"sysundo", "V := PCBServer.SystemOptions.UndoRedoStackSize;",
-             "!EScriptStatusError Call failed with status 0x8000FFFF: "
-             "IPCB_SystemOptions::GetState_UndoRedoStackSize is not supported"},
-            {"copy",
-             "V := BoolToStr(CopyFile('%DIR%/a.txt', '%DIR%/b.txt', True), True) + ' ' + "
-             "BoolToStr(CopyFile('%DIR%/a.txt', '%DIR%/c.txt', True), True);",
-             "False True"},
-            {"find",
-             "L := TStringList.Create; FindFiles('%DIR%', '', $3F, False, L); V := IntToStr(L.Count); "
-             "L.Free;",
-             "4"},
+            {"sysundo", "V := PCBServer.SystemOptions.UndoRedoStackSize;", "!EScriptStatusError Call failed with status 0x8000FFFF: IPCB_SystemOptions::GetState_UndoRedoStackSize is not supported"},
+            {"copy", "V := BoolToStr(CopyFile('%DIR%/a.txt', '%DIR%/b.txt', True), True) + ' ' + BoolToStr(CopyFile('%DIR%/a.txt', '%DIR%/c.txt', True), True);", "False True"},
+            {"find", "L := TStringList.Create; FindFiles('%DIR%', '', $3F, False, L); V := IntToStr(L.Count); L.Free;", "4"},
             // The message lands in the workspace's list, the Messages panel's.
-            {"msg",
-             "F := GetWorkspace.DM_MessagesManager; F.AddMessage('Edges', 'A note from a script', 'Edges', "
-             "'', '', '', 0, False); V := F.Messages(F.MessagesCount - 1).GetText;",
-             "A note from a script"},
-            {"vfs",
-             "VFS_Assign(F, '%DIR%/a.txt'); V := BoolToStr(F <> nil, True) + ' ' + IntToStr(Obj2Int(F) - "
-             "Obj2Int(F));",
-             "True 0"},
+            {"msg", "F := GetWorkspace.DM_MessagesManager; F.AddMessage('Edges', 'A note from a script', 'Edges', '', '', '', 0, False); V := F.Messages(F.MessagesCount - 1).GetText;", "A note from a script"},
+            {"vfs", "VFS_Assign(F, '%DIR%/a.txt'); V := BoolToStr(F <> nil, True) + ' ' + IntToStr(Obj2Int(F) - Obj2Int(F));", "True 0"},
         },
         sheet, board, files, kept);
     const std::vector<TEdge> vbs = WithPaths(
         {
-            {"loc2",
-             "Set S = SchServer.GetSchDocumentByPath(\"%SHEET%\")\nSet I = "
-             "S.SchIterator_Create\nI.AddFilter_ObjectSet MkSet(eSchComponent)\nSet O = "
-             "I.FirstSchObject\nS.SchIterator_Destroy I\nSet L = O.Location\nSet M = O.Location\nL.X = L.X + "
-             "1000\nV = (M.X = O.Location.X) & \" \" & (L.X = M.X)",
-             "True False"},
-            {"fonts",
-             "Set F = SchServer.FontManager\nV = F.DefaultVerticalSysFontId & \" \" & F.Size(1) & \" \" & "
-             "F.Underline(1) & \" \" & F.FontName(2)",
-             "2 10 False KiCad Font"},
+            {"loc2", "Set S = SchServer.GetSchDocumentByPath(\"%SHEET%\")\nSet I = S.SchIterator_Create\nI.AddFilter_ObjectSet MkSet(eSchComponent)\nSet O = I.FirstSchObject\nS.SchIterator_Destroy I\nSet L = O.Location\nSet M = O.Location\nL.X = L.X + 1000\nV = (M.X = O.Location.X) & \" \" & (L.X = M.X)", "True False"},
+            {"fonts", "Set F = SchServer.FontManager\nV = F.DefaultVerticalSysFontId & \" \" & F.Size(1) & \" \" & F.Underline(1) & \" \" & F.FontName(2)", "2 10 False KiCad Font"},
             {"readonly", "Set SchServer.FontManager = Nothing\nV = \"assigned\"", "!"},
-            {"reader",
-             "Set F = "
-             "SchServer.CreateLibCompInfoReader(\"%DIR%/Parts.kicad_sym\")\nF.ReadAllComponentInfo\nV = "
-             "F.NumComponentInfos & \" \" & F.ComponentInfos(1).CompName & \" \" & "
-             "F.ComponentInfos(1).PartCount",
-             "2 U 2"},
+            {"reader", "Set F = SchServer.CreateLibCompInfoReader(\"%DIR%/Parts.kicad_sym\")\nF.ReadAllComponentInfo\nV = F.NumComponentInfos & \" \" & F.ComponentInfos(1).CompName & \" \" & F.ComponentInfos(1).PartCount", "2 U 2"},
             {"sysid", "V = (PCBServer.SystemOptions.OptionsObjectID = eSystemOptions)", "True"},
-            {"msg",
-             "Set F = GetWorkspace.DM_MessagesManager\nF.AddMessage \"Edges\", \"A note from VBScript\", "
-             "\"Edges\", \"\", \"\", \"\", 0, False\nV = F.Messages(F.MessagesCount - 1).GetText",
-             "A note from VBScript"},
-            {"copy", "V = CopyFile(\"%DIR%/a.txt\", \"%DIR%/b.txt\", True) & \" \" & Obj2Int(Nothing)",
-             "False 0"},
+            {"msg", "Set F = GetWorkspace.DM_MessagesManager\nF.AddMessage \"Edges\", \"A note from VBScript\", \"Edges\", \"\", \"\", \"\", 0, False\nV = F.Messages(F.MessagesCount - 1).GetText", "A note from VBScript"},
+            {"copy", "V = CopyFile(\"%DIR%/a.txt\", \"%DIR%/b.txt\", True) & \" \" & Obj2Int(Nothing)", "False 0"},
         },
         sheet, board, files, kept);
     const std::vector<TEdge> js = WithPaths(
         {
-            {"fonts",
-             "F = SchServer().FontManager; V = F.DefaultVerticalSysFontId + ' ' + F.Size(1) + ' ' + "
-             "F.FontName(2);",
-             "2 10 KiCad Font"},
-            {"reader",
-             "F = SchServer().CreateLibCompInfoReader('%DIR%/Parts.kicad_sym'); F.ReadAllComponentInfo(); V "
-             "= F.NumComponentInfos() + ' ' + F.ComponentInfos(0).Description;",
-             "2 Resistor"},
+            {"fonts", "F = SchServer().FontManager; V = F.DefaultVerticalSysFontId + ' ' + F.Size(1) + ' ' + F.FontName(2);", "2 10 KiCad Font"},
+            {"reader", "F = SchServer().CreateLibCompInfoReader('%DIR%/Parts.kicad_sym'); F.ReadAllComponentInfo(); V = F.NumComponentInfos() + ' ' + F.ComponentInfos(0).Description;", "2 Resistor"},
             {"sysid", "V = PCBServer().SystemOptions.OptionsObjectID == eSystemOptions;", "true"},
-            {"msg",
-             "F = GetWorkspace().DM_MessagesManager(); F.AddMessage('Edges', 'A note from JScript', 'Edges', "
-             "'', '', '', 0, false); V = F.Messages(F.MessagesCount() - 1).GetText();",
-             "A note from JScript"},
+            {"msg", "F = GetWorkspace().DM_MessagesManager(); F.AddMessage('Edges', 'A note from JScript', 'Edges', '', '', '', 0, false); V = F.Messages(F.MessagesCount() - 1).GetText();", "A note from JScript"},
             {"copy", "V = CopyFile('%DIR%/a.txt', '%DIR%/b.txt', true);", "false"},
-            {"conn",
-             "S = SchServer().GetSchDocumentByPath('%SHEET%'); V = S.WireConnections.GetConnectionAt(null) "
-             "== null;",
-             "true"},
+            {"conn", "S = SchServer().GetSchDocumentByPath('%SHEET%'); V = S.WireConnections.GetConnectionAt(null) == null;", "true"},
         },
         sheet, board, files, kept);
 #undef FIRST_PART
@@ -476,8 +263,7 @@ TEST(HostBindingEdgesChild, DISABLED_AScriptAsksForAPlaceOnTheShownSheet) {
         const QString answer = answers.takeFirst();
         if (answer.endsWith(u"click"_qs)) {
             // The prompt stands across the view's top while it waits.
-            if (answer.startsWith(u"look"_qs))
-                SaveScreenshot(*view, QStringLiteral("sch-script-picks-a-place"));
+            if (answer.startsWith(u"look"_qs)) SaveScreenshot(*view, QStringLiteral("sch-script-picks-a-place"));
             QTest::mouseClick(view, Qt::LeftButton, {}, view->rect().center());
         } else if (answer == u"corner"_qs) {
             QTest::mouseClick(view, Qt::LeftButton, {}, view->rect().center() + QPoint(40, 30));
@@ -489,25 +275,10 @@ TEST(HostBindingEdgesChild, DISABLED_AScriptAsksForAPlaceOnTheShownSheet) {
     std::vector<QByteArray> kept;
     const std::vector<TEdge> pas = WithPaths(
         {
-            {"pick",
-             "S := SchServer.GetSchDocumentByPath('%SHEET%'); L := TLocation; V := "
-             "BoolToStr(S.ChooseLocationInteractively(L, 'Click the middle of the sheet'), True) + ' ' + "
-             "IntToStr(L.X) + ' ' + IntToStr(L.Y);",
-             "True 5850 4150"},
-            {"giveup",
-             "S := SchServer.GetSchDocumentByPath('%SHEET%'); L := TLocation; L.X := 7; V := "
-             "BoolToStr(S.ChooseLocationInteractively(L, ''), True) + ' ' + IntToStr(L.X);",
-             "False 7"},
-            {"rect",
-             "S := SchServer.GetSchDocumentByPath('%SHEET%'); L := TCoordRect; V := "
-             "BoolToStr(S.ChooseRectangleInteractively(L, 'First corner', 'Second corner'), True) + ' ' + "
-             "BoolToStr((L.Right > L.Left) and (L.Top > L.Bottom), True);",
-             "True True"},
-            {"unshown",
-             "S := SchServer.GetSchDocumentByPath('%DIR%/power_supply.kicad_sch'); L := TLocation; V := "
-             "S.ChooseLocationInteractively(L, '');",
-             "!EScriptStatusError Call failed with status 0x8000FFFF: power_supply.kicad_sch is not shown: "
-             "open the sheet to pick a place on it"},
+            {"pick", "S := SchServer.GetSchDocumentByPath('%SHEET%'); L := TLocation; V := BoolToStr(S.ChooseLocationInteractively(L, 'Click the middle of the sheet'), True) + ' ' + IntToStr(L.X) + ' ' + IntToStr(L.Y);", "True 5850 4150"},
+            {"giveup", "S := SchServer.GetSchDocumentByPath('%SHEET%'); L := TLocation; L.X := 7; V := BoolToStr(S.ChooseLocationInteractively(L, ''), True) + ' ' + IntToStr(L.X);", "False 7"},
+            {"rect", "S := SchServer.GetSchDocumentByPath('%SHEET%'); L := TCoordRect; V := BoolToStr(S.ChooseRectangleInteractively(L, 'First corner', 'Second corner'), True) + ' ' + BoolToStr((L.Right > L.Left) and (L.Top > L.Bottom), True);", "True True"},
+            {"unshown", "S := SchServer.GetSchDocumentByPath('%DIR%/power_supply.kicad_sch'); L := TLocation; V := S.ChooseLocationInteractively(L, '');", "!EScriptStatusError Call failed with status 0x8000FFFF: power_supply.kicad_sch is not shown: open the sheet to pick a place on it"},
         },
         sheet, QString(), design, kept);
     ExpectEdges({sheet}, pas, {}, {});
@@ -527,143 +298,46 @@ TEST(HostBindingEdgesRun, AScriptAsksForAPlaceOnTheShownSheet) {
 // utility unit's defaults, the memory and signal instruments and the instrument types.
 TEST(HostBindingEdgesChild, DISABLED_TheRuntimeUnitsAtTheirEdgesInEachLanguage) {
     const std::vector<TEdge> pas = {
-        {"chains",
-         "O := TKorvoPortChainsData.Create(nil, MkSet(eChannel_Hard, eChannel_Soft)); M := "
-         "TKorvoPortChainsData.Create(nil, MkSet()); V := IntToStr(O.Channels) + ' ' + IntToStr(M.Channels) "
-         "+ ' ' + BoolToStr(O.KorvoPort = nil, True);",
-         "6 0 True"},
-        {"kinds",
-         "V := IntToStr(cKorvoInstruments) + ' ' + IntToStr(cKorvoProcessors) + ' ' + "
-         "IntToStr(cKorvoProcessorsAndHardProcessor) + ' ' + IntToStr(cTessaplex2And3000Kinds) + ' ' + "
-         "IntToStr(cTessaplexCustomKinds) + ' ' + IntToStr(eManufactureMode) + ' ' + "
-         "IntToStr(cKorvoHardDeviceUserChange) + ' ' + "
-         "IntToStr(GetKorvoCoreKindFromString('Processor_Standard')) + ' ' + "
-         "IntToStr(GetKorvoCoreKindFromString('zzz')) + ' ' + cConfigurableComponentInstancePrefix;",
-         "66 6 14 4092 4096 2 12 2 0 Configurable_"},
-        {"config",
-         "V := IntToStr(eLibDesignItems) + ' ' + IntToStr(eModelEditContext_VarnoxLibrary) + ' ' + "
-         "cModelCaption_PCB3D + ' ' + cConfiguratorName_SineWaveTable + ' ' + "
-         "BoolToStr(IsControlledInstrumentConfigurator(LowerCase(cConfiguratorName_DigitalIO)), True) + ' ' "
-         "+ BoolToStr(IsControlledInstrumentConfigurator(cConfiguratorName_MemoryInstrument), True) + ' ' + "
-         "BoolToStr(IsControlledInstrumentConfigurator('zzz'), True);",
-         "7 2 3D PCB Model SINE000W_000H True True False"},
-        {"cores",
-         "L := ProcessorCores_Wishbone32; F := VarToStr(ProcessorCores_All) = ''; ProcessorCores_All := L; V "
-         ":= BoolToStr(F, True) + ' ' + BoolToStr(L = ProcessorCores_Wishbone32, True) + ' ' + "
-         "BoolToStr(ProcessorCores_All = L, True); ProcessorCores_All := 5; UnLoadVHDLSynthesis; V := V + ' "
-         "' + IntToStr(L.Count) + ' ' + BoolToStr(VarToStr(ProcessorCores_All) = '', True);",
-         "True True True 34 True"},
-        {"watch", "O := TDebugger.Create; M := O.CreateWatch('A + 1'); V := M.Expression; M.Valid := True;",
-         "!Property does not exist or is readonly"},
-        {"client",
-         "V := cContextHelpDelimiter + '|' + cWebUpdate_DefaultNetworkPath + '|' + "
-         "BoolToStr(Client.GUIManager.ProcessMessage(nil), True);",
-         ".||False"},
-        {"violation",
-         "O := GetViolationTypeInformation(eError_UnconnectedWire); M := "
-         "GetViolationTypeInformation(eError_UnconnectedWire); O.Description := 'changed'; V := "
-         "BoolToStr(M.Description = GetViolationTypeDescription(eError_UnconnectedWire), True) + ' ' + "
-         "BoolToStr(M.DefaultLevel = GetViolationTypeDefaultLevel(eError_UnconnectedWire), True) + ' ' + "
-         "BoolToStr(M.Group = GetViolationTypeGroup(eError_UnconnectedWire), True) + ' ' + BoolToStr(O <> M, "
-         "True) + ' ' + O.Description;",
-         "True True True True changed"},
-        {"viorec",
-         "O := TViolationTypeDescription; V := IntToStr(O.DefaultLevel) + IntToStr(O.Group) + '[' + "
-         "O.Description + '] ' + IntToStr(Length(cAnyErrorKind)) + ' ' + cDocKind_C;",
-         "00[] 13 C"},
-        {"adapter",
-         "L := TStringList.Create; L.Add('a'); L.Add('b'); O := TStringsAdapter.Create(L); L.Free; V := "
-         "IntToStr(O.Count) + O.Items(1) + IntToStr(O.IndexOf('b'));",
-         "2b1"},
+        {"chains", "O := TKorvoPortChainsData.Create(nil, MkSet(eChannel_Hard, eChannel_Soft)); M := TKorvoPortChainsData.Create(nil, MkSet()); V := IntToStr(O.Channels) + ' ' + IntToStr(M.Channels) + ' ' + BoolToStr(O.KorvoPort = nil, True);", "6 0 True"},
+        {"kinds", "V := IntToStr(cKorvoInstruments) + ' ' + IntToStr(cKorvoProcessors) + ' ' + IntToStr(cKorvoProcessorsAndHardProcessor) + ' ' + IntToStr(cTessaplex2And3000Kinds) + ' ' + IntToStr(cTessaplexCustomKinds) + ' ' + IntToStr(eManufactureMode) + ' ' + IntToStr(cKorvoHardDeviceUserChange) + ' ' + IntToStr(GetKorvoCoreKindFromString('Processor_Standard')) + ' ' + IntToStr(GetKorvoCoreKindFromString('zzz')) + ' ' + cConfigurableComponentInstancePrefix;", "66 6 14 4092 4096 2 12 2 0 Configurable_"},
+        {"config", "V := IntToStr(eLibDesignItems) + ' ' + IntToStr(eModelEditContext_VarnoxLibrary) + ' ' + cModelCaption_PCB3D + ' ' + cConfiguratorName_SineWaveTable + ' ' + BoolToStr(IsControlledInstrumentConfigurator(LowerCase(cConfiguratorName_DigitalIO)), True) + ' ' + BoolToStr(IsControlledInstrumentConfigurator(cConfiguratorName_MemoryInstrument), True) + ' ' + BoolToStr(IsControlledInstrumentConfigurator('zzz'), True);", "7 2 3D PCB Model SINE000W_000H True True False"},
+        {"cores", "L := ProcessorCores_Wishbone32; F := VarToStr(ProcessorCores_All) = ''; ProcessorCores_All := L; V := BoolToStr(F, True) + ' ' + BoolToStr(L = ProcessorCores_Wishbone32, True) + ' ' + BoolToStr(ProcessorCores_All = L, True); ProcessorCores_All := 5; UnLoadVHDLSynthesis; V := V + ' ' + IntToStr(L.Count) + ' ' + BoolToStr(VarToStr(ProcessorCores_All) = '', True);", "True True True 34 True"},
+        {"watch", "O := TDebugger.Create; M := O.CreateWatch('A + 1'); V := M.Expression; M.Valid := True;", "!Property does not exist or is readonly"},
+        {"client", "V := cContextHelpDelimiter + '|' + cWebUpdate_DefaultNetworkPath + '|' + BoolToStr(Client.GUIManager.ProcessMessage(nil), True);", ".||False"},
+        {"violation", "O := GetViolationTypeInformation(eError_UnconnectedWire); M := GetViolationTypeInformation(eError_UnconnectedWire); O.Description := 'changed'; V := BoolToStr(M.Description = GetViolationTypeDescription(eError_UnconnectedWire), True) + ' ' + BoolToStr(M.DefaultLevel = GetViolationTypeDefaultLevel(eError_UnconnectedWire), True) + ' ' + BoolToStr(M.Group = GetViolationTypeGroup(eError_UnconnectedWire), True) + ' ' + BoolToStr(O <> M, True) + ' ' + O.Description;", "True True True True changed"},
+        {"viorec", "O := TViolationTypeDescription; V := IntToStr(O.DefaultLevel) + IntToStr(O.Group) + '[' + O.Description + '] ' + IntToStr(Length(cAnyErrorKind)) + ' ' + cDocKind_C;", "00[] 13 C"},
+        {"adapter", "L := TStringList.Create; L.Add('a'); L.Add('b'); O := TStringsAdapter.Create(L); L.Free; V := IntToStr(O.Count) + O.Items(1) + IntToStr(O.IndexOf('b'));", "2b1"},
         {"adapternil", "O := TStringsAdapter.Create(nil);", "!"},
-        {"jtag",
-         "BeginDebugTrace; AddDebugTraceMessage('x'); EndDebugTrace; V := IntToStr(Bit31) + ' ' + "
-         "IntToStr(cUnknownInstruction) + ' ' + IntToStr(Length(cDifferentialIOStandardTypes)) + ' ' + "
-         "IntToStr(Korvo_Control_ExternalAccess) + ' ' + IntToStr(Korvo_Control_PeripheralClockEnable) + ' ' "
-         "+ IntToStr(GetJTagPortIndex(nil));",
-         "2147483648 4294967295 13 64 64 -1"},
-        {"dates",
-         "O := TDate; M := TDate; GetCurrentDate(O); GetCurrentDate(nil); V := IntToStr(M.Year + M.Month + "
-         "M.Day) + ' ' + BoolToStr(O.Year > 2000, True) + ' [' + TimeString(nil) + '] ' + AddSlash('a');",
-         "0 True [] a\\"},
+        {"jtag", "BeginDebugTrace; AddDebugTraceMessage('x'); EndDebugTrace; V := IntToStr(Bit31) + ' ' + IntToStr(cUnknownInstruction) + ' ' + IntToStr(Length(cDifferentialIOStandardTypes)) + ' ' + IntToStr(Korvo_Control_ExternalAccess) + ' ' + IntToStr(Korvo_Control_PeripheralClockEnable) + ' ' + IntToStr(GetJTagPortIndex(nil));", "2147483648 4294967295 13 64 64 -1"},
+        {"dates", "O := TDate; M := TDate; GetCurrentDate(O); GetCurrentDate(nil); V := IntToStr(M.Year + M.Month + M.Day) + ' ' + BoolToStr(O.Year > 2000, True) + ' [' + TimeString(nil) + '] ' + AddSlash('a');", "0 True [] a\\"},
         {"line", "CurrentLineNumber := 42; V := IntToStr(CurrentLineNumber);", "42"},
-        {"thumb",
-         "O := ClientAPI_GetFavoritesThumbnailSize; ClientAPI_SetFavoritesThumbnailSize(nil); V := "
-         "IntToStr(O.cx) + ' ' + IntToStr(O.cy) + ' ' + BoolToStr(O <> ClientAPI_GetFavoritesThumbnailSize, "
-         "True) + ' ' + IntToStr(eDDBCanceled) + IntToStr(eDDBLink);",
-         "96 72 True 03"},
-        {"memory",
-         "O := AllocateByteArray(4); V := IntToStr(GetByteArrayElement(O, 0) + GetByteArrayElement(O, 3)); "
-         "FreeByteArray(O); V := V + ' ' + BoolToStr(MemoryInstrumentManager = MemoryInstrumentManager, "
-         "True) + ' ' + IntToStr(cDefaultPollingInterval) + ' ' + IntToStr(cLengthInfinite);",
-         "0 True 250 0"},
-        {"signal",
-         "O := TInputSignalVisualData; O.NumRadix := 3; V := IntToStr(O.LEDStyle) + IntToStr(O.SegStyle) + "
-         "IntToStr(O.BarStyle) + IntToStr(O.SegRadix); CreateSignalInstrumentManager; O := "
-         "SignalInstrumentManager; CreateSignalInstrumentManager; V := V + ' ' + BoolToStr(O = "
-         "SignalInstrumentManager, True);",
-         "3330 True"},
-        {"bytes",
-         "F := 0; SetByteOnElement(0, F, 171); V := IntToStr(GetByteFromElement(0, F)) + ' ' + "
-         "IntToStr(GetByteFromElement(3, F));",
-         "0 171"},
-        {"padcache",
-         "O := TV6_PadCache; O.Planes := 65535; M := TPadCache; V := IntToStr(O.Planes) + ' ' + "
-         "IntToStr(O.PlaneConnectionStyleValid) + ' ' + BoolToStr(M.Planes = nil, True); M.Planes := "
-         "LayerSet.EmptySet; V := V + ' ' + BoolToStr(M.Planes <> nil, True);",
-         "65535 0 True True"},
-        {"types",
-         "O := TPointF; O.X := 1.5; V := IntToStr(dsRedLed) + ' ' + IntToStr(ipsGrayBlue) + ' ' + "
-         "IntToStr(icsWhite) + ' ' + IntToStr(lcsWhite) + ' ' + FloatToStr(O.X) + ' ' + FloatToStr(O.Y);",
-         "10 12 14 8 1.5 0"},
+        {"thumb", "O := ClientAPI_GetFavoritesThumbnailSize; ClientAPI_SetFavoritesThumbnailSize(nil); V := IntToStr(O.cx) + ' ' + IntToStr(O.cy) + ' ' + BoolToStr(O <> ClientAPI_GetFavoritesThumbnailSize, True) + ' ' + IntToStr(eDDBCanceled) + IntToStr(eDDBLink);", "96 72 True 03"},
+        {"memory", "O := AllocateByteArray(4); V := IntToStr(GetByteArrayElement(O, 0) + GetByteArrayElement(O, 3)); FreeByteArray(O); V := V + ' ' + BoolToStr(MemoryInstrumentManager = MemoryInstrumentManager, True) + ' ' + IntToStr(cDefaultPollingInterval) + ' ' + IntToStr(cLengthInfinite);", "0 True 250 0"},
+        {"signal", "O := TInputSignalVisualData; O.NumRadix := 3; V := IntToStr(O.LEDStyle) + IntToStr(O.SegStyle) + IntToStr(O.BarStyle) + IntToStr(O.SegRadix); CreateSignalInstrumentManager; O := SignalInstrumentManager; CreateSignalInstrumentManager; V := V + ' ' + BoolToStr(O = SignalInstrumentManager, True);", "3330 True"},
+        {"bytes", "F := 0; SetByteOnElement(0, F, 171); V := IntToStr(GetByteFromElement(0, F)) + ' ' + IntToStr(GetByteFromElement(3, F));", "0 171"},
+        {"padcache", "O := TV6_PadCache; O.Planes := 65535; M := TPadCache; V := IntToStr(O.Planes) + ' ' + IntToStr(O.PlaneConnectionStyleValid) + ' ' + BoolToStr(M.Planes = nil, True); M.Planes := LayerSet.EmptySet; V := V + ' ' + BoolToStr(M.Planes <> nil, True);", "65535 0 True True"},
+        {"types", "O := TPointF; O.X := 1.5; V := IntToStr(dsRedLed) + ' ' + IntToStr(ipsGrayBlue) + ' ' + IntToStr(icsWhite) + ' ' + IntToStr(lcsWhite) + ' ' + FloatToStr(O.X) + ' ' + FloatToStr(O.Y);", "10 12 14 8 1.5 0"},
     };
     const std::vector<TEdge> vbs = {
-        {"chains",
-         "Set O = TKorvoPortChainsData.Create(Nothing, MkSet(eChannel_Hard, eChannel_Soft))\nV = O.Channels "
-         "& \" \" & cKorvoInstruments & \" \" & cTessaplex2And3000Kinds",
-         "6 66 4092"},
-        {"violation",
-         "Set O = GetViolationTypeInformation(eError_UnconnectedWire)\nV = (O.Description = "
-         "GetViolationTypeDescription(eError_UnconnectedWire)) & \" \" & Len(cAnyErrorKind)",
-         "True 13"},
-        {"adapter",
-         "Set L = TStringList.Create\nL.Add \"a\"\nL.Add \"b\"\nSet O = TStringsAdapter.Create(L)\nV = "
-         "O.Count & O.Items(0)",
-         "2a"},
-        {"jtag", "V = Bit31 & \" \" & cUnknownInstruction & \" \" & GetJTagPortIndex(Nothing)",
-         "2147483648 4294967295 -1"},
-        {"types",
-         "Set O = TPointF\nO.X = 1.5\nV = dsRedLed & \" \" & lcsWhite & \" \" & O.X & \" \" & "
-         "cDefaultPollingInterval",
-         "10 8 1.5 250"},
+        {"chains", "Set O = TKorvoPortChainsData.Create(Nothing, MkSet(eChannel_Hard, eChannel_Soft))\nV = O.Channels & \" \" & cKorvoInstruments & \" \" & cTessaplex2And3000Kinds", "6 66 4092"},
+        {"violation", "Set O = GetViolationTypeInformation(eError_UnconnectedWire)\nV = (O.Description = GetViolationTypeDescription(eError_UnconnectedWire)) & \" \" & Len(cAnyErrorKind)", "True 13"},
+        {"adapter", "Set L = TStringList.Create\nL.Add \"a\"\nL.Add \"b\"\nSet O = TStringsAdapter.Create(L)\nV = O.Count & O.Items(0)", "2a"},
+        {"jtag", "V = Bit31 & \" \" & cUnknownInstruction & \" \" & GetJTagPortIndex(Nothing)", "2147483648 4294967295 -1"},
+        {"types", "Set O = TPointF\nO.X = 1.5\nV = dsRedLed & \" \" & lcsWhite & \" \" & O.X & \" \" & cDefaultPollingInterval", "10 8 1.5 250"},
     };
     const std::vector<TEdge> js = {
-        {"chains",
-         "O = TKorvoPortChainsData.Create(null, MkSet(eChannel_Hard, eChannel_Soft)); V = O.Channels + ' ' + "
-         "cKorvoProcessors + ' ' + cTessaplexCustomKinds;",
-         "6 6 4096"},
-        {"violation",
-         "O = GetViolationTypeInformation(eError_UnconnectedWire); V = (O.DefaultLevel == "
-         "GetViolationTypeDefaultLevel(eError_UnconnectedWire)) + ' ' + cDocKind_C;",
-         "true C"},
-        {"adapter",
-         "L = TStringList.Create(); L.Add('a'); L.Add('b'); O = TStringsAdapter.Create(L); V = O.Count + "
-         "O.Items(1);",
-         "2b"},
-        {"jtag",
-         "V = Bit31 + ' ' + Korvo_Control_ExternalAccess + ' ' + cDifferentialIOStandardTypes.length;",
-         "2147483648 64 13"},
-        {"types",
-         "O = TPointF(); O.X = 1.5; V = ipsGrayBlue + ' ' + icsWhite + ' ' + O.X + ' ' + cLengthInfinite;",
-         "12 14 1.5 0"},
+        {"chains", "O = TKorvoPortChainsData.Create(null, MkSet(eChannel_Hard, eChannel_Soft)); V = O.Channels + ' ' + cKorvoProcessors + ' ' + cTessaplexCustomKinds;", "6 6 4096"},
+        {"violation", "O = GetViolationTypeInformation(eError_UnconnectedWire); V = (O.DefaultLevel == GetViolationTypeDefaultLevel(eError_UnconnectedWire)) + ' ' + cDocKind_C;", "true C"},
+        {"adapter", "L = TStringList.Create(); L.Add('a'); L.Add('b'); O = TStringsAdapter.Create(L); V = O.Count + O.Items(1);", "2b"},
+        {"jtag", "V = Bit31 + ' ' + Korvo_Control_ExternalAccess + ' ' + cDifferentialIOStandardTypes.length;", "2147483648 64 13"},
+        {"types", "O = TPointF(); O.X = 1.5; V = ipsGrayBlue + ' ' + icsWhite + ' ' + O.X + ' ' + cLengthInfinite;", "12 14 1.5 0"},
     };
     ExpectEdges({}, pas, vbs, js);
 }
 
 TEST(HostBindingEdgesRun, TheRuntimeUnitsAtTheirEdgesInEachLanguage) {
     host_driver::RunChildScenario(
-        QStringLiteral("HostBindingEdgesChild.DISABLED_TheRuntimeUnitsAtTheirEdgesInEachLanguage"),
-        QString());
+        QStringLiteral("HostBindingEdgesChild.DISABLED_TheRuntimeUnitsAtTheirEdgesInEachLanguage"), QString());
 }
 
 // The schematic and PCB units' records, layer sets, preferences and interrupt builder at
@@ -674,185 +348,59 @@ TEST(HostBindingEdgesChild, DISABLED_TheDesignUnitsRecordsAndLayerSetsAtTheirEdg
     const QString sheet = design + QStringLiteral("/bms-c1.kicad_sch");
     const QString board = design + QStringLiteral("/bms-c1.kicad_pcb");
     // The first track of the board in O, the board in M.
-#define FIRST_TRACK                                                                                          \
-    "M := PCBServer.GetPCBBoardByPath('%BOARD%'); I := M.BoardIterator_Create; "                             \
-    "I.AddFilter_ObjectSet(MkSet(eTrackObject)); O := I.FirstPCBObject; M.BoardIterator_Destroy(I); "
+#define FIRST_TRACK "M := PCBServer.GetPCBBoardByPath('%BOARD%'); I := M.BoardIterator_Create; " \
+                    "I.AddFilter_ObjectSet(MkSet(eTrackObject)); O := I.FirstPCBObject; M.BoardIterator_Destroy(I); "
     std::vector<QByteArray> kept;
     kept.reserve(64);
     const std::vector<TEdge> pas = WithPaths(
         {
-            {"builder",
-             "O := TCorvaneExportedInterruptsBuilder.Create(''); V := O.GetEncodedString; "
-             "O.InterruptExportType[5] := 2; V := V + ' ' + IntToStr(O.GetMask_Control); "
-             "O.InterruptExportType[5] := 0; V := V + ' ' + IntToStr(O.GetMask_Control);",
-             "0000000000000000,00000000,00000000 32 0"},
-            {"segment",
-             "O := TPolySegment; V := IntToStr(O.Kind) + ' ' + IntToStr(O.vx + O.vy + O.cx + O.cy + "
-             "O.Radius) + ' ' + FloatToStr(O.Angle1 + O.Angle2);",
-             "0 0 0"},
-            {"genus",
-             "O := TV7_Layer; O.Species := 3; O.Genus := 5; V := IntToStr((O.ID shr 16) and 255) + ' ' + "
-             "IntToStr(O.Species) + ' ' + IntToStr(O.Family);",
-             "5 3 0"},
-            {"serial",
-             "O := TSerialParameters; O.HandShaking := 2; O.Baud := 7; V := IntToStr(O.Baud) + ' ' + "
-             "IntToStr(O.HandShaking) + ' ' + IntToStr(O.StopBits);",
-             "7 2 0"},
-            {"firstlayer",
-             "L := LayerSet.EmptySet; O := L.GetFirstLayer; F := L.GetFirstLayer; V := BoolToStr(O <> F, "
-             "True) + ' ' + BoolToStr(L.Contains(nil), True) + ' ' + BoolToStr(L.Include(nil) = nil, True) + "
-             "' ' + BoolToStr(LayerSet = LayerSetUtils, True) + ' ' + BoolToStr(ILayer = LayerUtils, True);",
-             "True False True True True"},
+            {"builder", "O := TCorvaneExportedInterruptsBuilder.Create(''); V := O.GetEncodedString; O.InterruptExportType[5] := 2; V := V + ' ' + IntToStr(O.GetMask_Control); O.InterruptExportType[5] := 0; V := V + ' ' + IntToStr(O.GetMask_Control);", "0000000000000000,00000000,00000000 32 0"},
+            {"segment", "O := TPolySegment; V := IntToStr(O.Kind) + ' ' + IntToStr(O.vx + O.vy + O.cx + O.cy + O.Radius) + ' ' + FloatToStr(O.Angle1 + O.Angle2);", "0 0 0"},
+            {"genus", "O := TV7_Layer; O.Species := 3; O.Genus := 5; V := IntToStr((O.ID shr 16) and 255) + ' ' + IntToStr(O.Species) + ' ' + IntToStr(O.Family);", "5 3 0"},
+            {"serial", "O := TSerialParameters; O.HandShaking := 2; O.Baud := 7; V := IntToStr(O.Baud) + ' ' + IntToStr(O.HandShaking) + ' ' + IntToStr(O.StopBits);", "7 2 0"},
+            {"firstlayer", "L := LayerSet.EmptySet; O := L.GetFirstLayer; F := L.GetFirstLayer; V := BoolToStr(O <> F, True) + ' ' + BoolToStr(L.Contains(nil), True) + ' ' + BoolToStr(L.Include(nil) = nil, True) + ' ' + BoolToStr(LayerSet = LayerSetUtils, True) + ' ' + BoolToStr(ILayer = LayerUtils, True);", "True False True True True"},
             {"sqr", "V := SqrCoordToUnitString(100000000000, eMetric);", "0.6 sq. mm"},
-            {"auto",
-             "V := CoordUnitToString(1000000000, eAutoImperial) + ' ' + CoordUnitToString(393700787, "
-             "eAutoMetric) + ' ' + CoordUnitToString(3937, eAutoMetric);",
-             "100in 1m 0.01mm"},
-            {"terminal", "V := FindTerminalCorvanePort;",
-             "!Exception FindTerminalCorvanePort takes 1 to 2 arguments, 0 given"},
-            {"sizes",
-             "V := IntToStr(StringToSize('zzz')) + ' ' + IntToStr(GetArrowKindFromString('zzz', 3)) + ' ' + "
-             "IntToStr(GetBusTextStyleFromString('zzz', 1)) + ' ' + IntToStr(StringToLineShape('zzz'));",
-             "1 3 1 0"},
-            {"grid",
-             "O := SchServer.Preferences; V := IntToStr(O.GridPresetsCount(eImperial)) + ' ' + "
-             "IntToStr(O.GridPresetsCount(eMetric)) + ' ' + "
-             "IntToStr(SchServer.GetSchDocumentByPath('%SHEET%').SnapGridSize);",
-             "0 0 50"},
-            {"violation",
-             "O := SchServer.Preferences; V := IntToStr(O.ViolationColor[3]) + ' ' + "
-             "BoolToStr(O.ViolationDisplay[0], True) + ' ' + BoolToStr(O.ViolationDisplay[2], True) + ' ' + "
-             "IntToStr(O.DefaultDisplayUnit) + ' ' + IntToStr(O.DefaultUnitSystem);",
-             "255 False True 0 0"},
-            {"unitsystem", "SchServer.Preferences.DefaultUnitSystem := 1;",
-             "!Property does not exist or is readonly"},
-            {"style", "O := SchServer.Preferences; O.SheetStyle_XSize[0] := 5;",
-             "!Property does not exist or is readonly"},
-            {"v7copy",
-             FIRST_TRACK "L := O.V7_Layer; F := O.V7_Layer; L.ID := 0; V := BoolToStr(L <> F, True) + ' ' + "
-                         "BoolToStr(F.ID <> 0, True) + ' ' + BoolToStr(O.V7_Layer.ID = F.ID, True);",
-             "True True True"},
-            {"layerused",
-             "M := PCBServer.GetPCBBoardByPath('%BOARD%'); V := BoolToStr(M.GetState_LayerIsUsed(nil), True) "
-             "+ '[' + M.GetState_InternalPlaneNetName(nil) + ']';",
-             "False[]"},
-            {"stack",
-             "M := PCBServer.GetPCBBoardByPath('%BOARD%'); S := M.LayerStack; V := "
-             "BoolToStr(S.LayerObject_V7(nil) = nil, True) + ' ' + IntToStr(S.LayersInStackCount) + ' ' + "
-             "IntToStr(S.SignalLayerCount) + ' '; L := S.FirstLayer; while L <> nil do begin V := V + L.Name "
-             "+ ';'; L := S.NextLayer(L); end; V := V + ' ' + S.PreviousLayer(S.LastLayer).Name + ' ' + "
-             "BoolToStr(S.PreviousLayer(S.FirstLayer) = nil, True) + ' ' + "
-             "S.LayerObject_V7(S.LastLayer.V7_LayerID).Name;",
-             "True 4 4 F.Cu;In1.Cu;In2.Cu;B.Cu; In2.Cu True B.Cu"},
-            {"notrecord", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); V := M.GetState_LayerIsUsed(M);",
-             "!Exception Interface not supported"},
-            {"vfs",
-             "VFS_FindClose(nil); VFS_CreateFile('%DIR%/made.txt'); V := "
-             "BoolToStr(FileExists('%DIR%/made.txt'), True);",
-             "False"},
-            {"free3", "V := CreateNewFreeDocumentFromDocumentKind('TEXT', False, 3);",
-             "!Exception CreateNewFreeDocumentFromDocumentKind takes 1 to 2 arguments, 3 given"},
-            {"refdes",
-             "M := PCBServer.GetPCBBoardByPath('%BOARD%'); V := M.GetPcbComponentByRefDes('R27').Name.Text;",
-             "R27"},
-            {"vertex",
-             "S := SchServer.GetSchDocumentByPath('%SHEET%'); I := S.SchIterator_Create; "
-             "I.AddFilter_ObjectSet(MkSet(ePolyline)); O := I.FirstSchObject; S.SchIterator_Destroy(I); L := "
-             "O.Vertex[1]; F := L.X; L.X := F + 100; V := BoolToStr(O.Vertex[1].X = F, True) + ' ' + "
-             "BoolToStr(O.Vertex[1] <> O.Vertex[1], True) + ' ' + IntToStr(O.VerticesCount); O.Vertex[1] := "
-             "nil; V := V + ' ' + BoolToStr(O.Vertex[1].X = F, True);",
-             "True True 2 True"},
-            {"padwidth",
-             "M := PCBServer.GetPCBBoardByPath('%BOARD%'); I := M.BoardIterator_Create; "
-             "I.AddFilter_ObjectSet(MkSet(ePadObject)); O := I.FirstPCBObject; M.BoardIterator_Destroy(I); V "
-             ":= BoolToStr(O.x = O.GetState_XLocation, True) + ' ' + BoolToStr(O.Width[eTopLayer] = "
-             "O.WidthOnLayer[eTopLayer], True) + ' ' + BoolToStr(O.WidthOnLayer[eTopLayer] = Min(O.TopXSize, "
-             "O.TopYSize), True) + ' ' + IntToStr(O.WidthOnLayer[eMechanical1]);",
-             "True True True 0"},
-            {"padwidthset",
-             "M := PCBServer.GetPCBBoardByPath('%BOARD%'); I := M.BoardIterator_Create; "
-             "I.AddFilter_ObjectSet(MkSet(ePadObject)); O := I.FirstPCBObject; M.BoardIterator_Destroy(I); "
-             "O.Width[eTopLayer] := 5;",
-             "!Property does not exist or is readonly"},
-            {"counter",
-             "M := PCBServer.GetPCBBoardByPath('%BOARD%'); O := M.PrimitiveCounter; I := "
-             "M.BoardIterator_Create; I.AddFilter_ObjectSet(MkSet(eViaObject)); F := 0; L := "
-             "I.FirstPCBObject; while L <> nil do begin F := F + 1; L := I.NextPCBObject; end; "
-             "M.BoardIterator_Destroy(I); V := BoolToStr(O.GetObjectCount(eViaObject) = F, True) + ' ' + "
-             "BoolToStr(O.GetCount(MkSet(eViaObject, ePadObject)) = F + O.GetObjectCount(ePadObject), True) "
-             "+ ' ' + BoolToStr(O.HoleCount[eRoundHole] >= F, True) + ' ' + BoolToStr(F > 0, True);",
-             "True True True True"},
-            {"slots", "V := PCBServer.GetPCBBoardByPath('%BOARD%').PrimitiveCounter.HoleCount[eSlotHole];",
-             "!EScriptStatusError Call failed with status 0x8000FFFF: The KiCad board's drills are counted "
-             "as round holes"},
-            {"geompoly",
-             "O := PCBServer.PCBGeometricPolygonFactory; L := PCBServer.PCBContourFactory; L.AddPoint(0, 0); "
-             "L.AddPoint(100, 0); L.AddPoint(100, 100); L.AddPoint(0, 100); O.AddContour(L); L.Count := 0; "
-             "L.AddPoint(10, 10); L.AddPoint(20, 10); L.AddPoint(20, 20); L.AddPoint(10, 20); "
-             "O.AddContourIsHole(L, True); V := IntToStr(O.Count) + ' ' + FloatToStr(O.Area) + ' ' + "
-             "BoolToStr(O.IsHole[1], True) + ' ' + IntToStr(O.Contour[0].Count);",
-             "2 9900 True 4"},
-            {"geomcount", "O := PCBServer.PCBGeometricPolygonFactory; O.Count := 3;",
-             "!Property does not exist or is readonly"},
-            {"geomarea",
-             "O := PCBServer.PCBGeometricPolygonFactory; L := O.AddEmptyContour; L.AddPoint(0, 0); "
-             "L.AddPoint(100, 0); L.AddPoint(0, 100); V := FloatToStr(O.Area) + ' ' + "
-             "IntToStr(O.Replicate.Contour[0].Count);",
-             "5000 3"},
-            {"contour",
-             "O := PCBServer.PCBContourFactory; O.AddPoint(10, 20); O.AddPoint(30, 40); O.Translate(1, 2); "
-             "O.x[1] := 5; V := IntToStr(O.Count) + ' ' + IntToStr(O.x[0]) + ' ' + IntToStr(O.y[0]) + ' ' + "
-             "IntToStr(O.x[1]); O.Count := 1; V := V + ' ' + IntToStr(O.Count) + ' ' + "
-             "IntToStr(O.Replicate.y[0]);",
-             "2 11 22 5 1 22"},
-            {"contourout", "O := PCBServer.PCBContourFactory; O.AddPoint(10, 20); V := O.x[3];",
-             "!EScriptStatusError Call failed with status 0x8000FFFF: Contour point 3 is outside 0 to 0"},
-            {"boardnames",
-             "M := PCBServer.GetPCBBoardByPath('%BOARD%'); O := M.GetPcbComponentByRefDes('R27'); L := "
-             "O.Getstate_PadByName('1'); V := IntToStr(M.SelectecObjectCount) + ' ' + L.Name + ' ' + "
-             "BoolToStr(L.Net.PadByName['R27-1'] <> nil, True) + ' ' + BoolToStr(L.Net.PadByName['r27-1'].x "
-             "= L.x, True) + ' ' + BoolToStr(L.Net.PadByPinDescription['R27-1'] <> nil, True) + ' ' + "
-             "BoolToStr(L.Net.PadByName['R27-9'] = nil, True);",
-             "0 1 True True True True"},
-            {"render",
-             "M := PCBServer.GetPCBBoardByPath('%BOARD%'); O := M.GetState_MainGraphicalView; V := 'view';",
-             "!EScriptStatusError Call failed with status 0x8000FFFF: bms-c1.kicad_pcb: the PCB editor shows "
-             "a KiCad board in its 2D view only"},
-            {"padname",
-             "M := PCBServer.GetPCBBoardByPath('%BOARD%'); O := M.GetPcbComponentByRefDes('R27'); O.Name := "
-             "nil;",
-             "!Property does not exist or is readonly"},
-            {"sliver",
-             "O := PCBServer.PCBRuleFactory(eRule_MinimumSolderMaskSliver); O.MinSolderMaskSliver := 7; F := "
-             "PCBServer.PCBRuleFactory(eRule_HoleToHoleClearance); F.Gap := 8; V := "
-             "IntToStr(O.MinSolderMaskSliver) + ' ' + IntToStr(O.GetState_MinSolderMaskSliver) + ' ' + "
-             "IntToStr(F.Gap) + ' ' + BoolToStr(F.AllowStackedMicroVias, True);",
-             "7 7 8 False"},
-            {"ruleid",
-             "M := PCBServer.GetPCBBoardByPath('%BOARD%'); O := PCBServer.PCBRuleFactory(eRule_Clearance); V "
-             ":= BoolToStr(O.UniqueId <> '', True); O.UniqueId := 'x';",
-             "!Property does not exist or is readonly"},
+            {"auto", "V := CoordUnitToString(1000000000, eAutoImperial) + ' ' + CoordUnitToString(393700787, eAutoMetric) + ' ' + CoordUnitToString(3937, eAutoMetric);", "100in 1m 0.01mm"},
+            {"terminal", "V := FindTerminalCorvanePort;", "!Exception FindTerminalCorvanePort takes 1 to 2 arguments, 0 given"},
+            {"sizes", "V := IntToStr(StringToSize('zzz')) + ' ' + IntToStr(GetArrowKindFromString('zzz', 3)) + ' ' + IntToStr(GetBusTextStyleFromString('zzz', 1)) + ' ' + IntToStr(StringToLineShape('zzz'));", "1 3 1 0"},
+            {"grid", "O := SchServer.Preferences; V := IntToStr(O.GridPresetsCount(eImperial)) + ' ' + IntToStr(O.GridPresetsCount(eMetric)) + ' ' + IntToStr(SchServer.GetSchDocumentByPath('%SHEET%').SnapGridSize);", "0 0 50"},
+            {"violation", "O := SchServer.Preferences; V := IntToStr(O.ViolationColor[3]) + ' ' + BoolToStr(O.ViolationDisplay[0], True) + ' ' + BoolToStr(O.ViolationDisplay[2], True) + ' ' + IntToStr(O.DefaultDisplayUnit) + ' ' + IntToStr(O.DefaultUnitSystem);", "255 False True 0 0"},
+            {"unitsystem", "SchServer.Preferences.DefaultUnitSystem := 1;", "!Property does not exist or is readonly"},
+            {"style", "O := SchServer.Preferences; O.SheetStyle_XSize[0] := 5;", "!Property does not exist or is readonly"},
+            {"v7copy", FIRST_TRACK "L := O.V7_Layer; F := O.V7_Layer; L.ID := 0; V := BoolToStr(L <> F, True) + ' ' + BoolToStr(F.ID <> 0, True) + ' ' + BoolToStr(O.V7_Layer.ID = F.ID, True);", "True True True"},
+            {"layerused", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); V := BoolToStr(M.GetState_LayerIsUsed(nil), True) + '[' + M.GetState_InternalPlaneNetName(nil) + ']';", "False[]"},
+            {"stack", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); S := M.LayerStack; V := BoolToStr(S.LayerObject_V7(nil) = nil, True) + ' ' + IntToStr(S.LayersInStackCount) + ' ' + IntToStr(S.SignalLayerCount) + ' '; L := S.FirstLayer; while L <> nil do begin V := V + L.Name + ';'; L := S.NextLayer(L); end; V := V + ' ' + S.PreviousLayer(S.LastLayer).Name + ' ' + BoolToStr(S.PreviousLayer(S.FirstLayer) = nil, True) + ' ' + S.LayerObject_V7(S.LastLayer.V7_LayerID).Name;", "True 4 4 F.Cu;In1.Cu;In2.Cu;B.Cu; In2.Cu True B.Cu"},
+            {"notrecord", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); V := M.GetState_LayerIsUsed(M);", "!Exception Interface not supported"},
+            {"vfs", "VFS_FindClose(nil); VFS_CreateFile('%DIR%/made.txt'); V := BoolToStr(FileExists('%DIR%/made.txt'), True);", "False"},
+            {"free3", "V := CreateNewFreeDocumentFromDocumentKind('TEXT', False, 3);", "!Exception CreateNewFreeDocumentFromDocumentKind takes 1 to 2 arguments, 3 given"},
+            {"refdes", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); V := M.GetPcbComponentByRefDes('R27').Name.Text;", "R27"},
+            {"vertex", "S := SchServer.GetSchDocumentByPath('%SHEET%'); I := S.SchIterator_Create; I.AddFilter_ObjectSet(MkSet(ePolyline)); O := I.FirstSchObject; S.SchIterator_Destroy(I); L := O.Vertex[1]; F := L.X; L.X := F + 100; V := BoolToStr(O.Vertex[1].X = F, True) + ' ' + BoolToStr(O.Vertex[1] <> O.Vertex[1], True) + ' ' + IntToStr(O.VerticesCount); O.Vertex[1] := nil; V := V + ' ' + BoolToStr(O.Vertex[1].X = F, True);", "True True 2 True"},
+            {"padwidth", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); I := M.BoardIterator_Create; I.AddFilter_ObjectSet(MkSet(ePadObject)); O := I.FirstPCBObject; M.BoardIterator_Destroy(I); V := BoolToStr(O.x = O.GetState_XLocation, True) + ' ' + BoolToStr(O.Width[eTopLayer] = O.WidthOnLayer[eTopLayer], True) + ' ' + BoolToStr(O.WidthOnLayer[eTopLayer] = Min(O.TopXSize, O.TopYSize), True) + ' ' + IntToStr(O.WidthOnLayer[eMechanical1]);", "True True True 0"},
+            {"padwidthset", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); I := M.BoardIterator_Create; I.AddFilter_ObjectSet(MkSet(ePadObject)); O := I.FirstPCBObject; M.BoardIterator_Destroy(I); O.Width[eTopLayer] := 5;", "!Property does not exist or is readonly"},
+            {"counter", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); O := M.PrimitiveCounter; I := M.BoardIterator_Create; I.AddFilter_ObjectSet(MkSet(eViaObject)); F := 0; L := I.FirstPCBObject; while L <> nil do begin F := F + 1; L := I.NextPCBObject; end; M.BoardIterator_Destroy(I); V := BoolToStr(O.GetObjectCount(eViaObject) = F, True) + ' ' + BoolToStr(O.GetCount(MkSet(eViaObject, ePadObject)) = F + O.GetObjectCount(ePadObject), True) + ' ' + BoolToStr(O.HoleCount[eRoundHole] >= F, True) + ' ' + BoolToStr(F > 0, True);", "True True True True"},
+            {"slots", "V := PCBServer.GetPCBBoardByPath('%BOARD%').PrimitiveCounter.HoleCount[eSlotHole];", "!EScriptStatusError Call failed with status 0x8000FFFF: The KiCad board's drills are counted as round holes"},
+            {"geompoly", "O := PCBServer.PCBGeometricPolygonFactory; L := PCBServer.PCBContourFactory; L.AddPoint(0, 0); L.AddPoint(100, 0); L.AddPoint(100, 100); L.AddPoint(0, 100); O.AddContour(L); L.Count := 0; L.AddPoint(10, 10); L.AddPoint(20, 10); L.AddPoint(20, 20); L.AddPoint(10, 20); O.AddContourIsHole(L, True); V := IntToStr(O.Count) + ' ' + FloatToStr(O.Area) + ' ' + BoolToStr(O.IsHole[1], True) + ' ' + IntToStr(O.Contour[0].Count);", "2 9900 True 4"},
+            {"geomcount", "O := PCBServer.PCBGeometricPolygonFactory; O.Count := 3;", "!Property does not exist or is readonly"},
+            {"geomarea", "O := PCBServer.PCBGeometricPolygonFactory; L := O.AddEmptyContour; L.AddPoint(0, 0); L.AddPoint(100, 0); L.AddPoint(0, 100); V := FloatToStr(O.Area) + ' ' + IntToStr(O.Replicate.Contour[0].Count);", "5000 3"},
+            {"contour", "O := PCBServer.PCBContourFactory; O.AddPoint(10, 20); O.AddPoint(30, 40); O.Translate(1, 2); O.x[1] := 5; V := IntToStr(O.Count) + ' ' + IntToStr(O.x[0]) + ' ' + IntToStr(O.y[0]) + ' ' + IntToStr(O.x[1]); O.Count := 1; V := V + ' ' + IntToStr(O.Count) + ' ' + IntToStr(O.Replicate.y[0]);", "2 11 22 5 1 22"},
+            {"contourout", "O := PCBServer.PCBContourFactory; O.AddPoint(10, 20); V := O.x[3];", "!EScriptStatusError Call failed with status 0x8000FFFF: Contour point 3 is outside 0 to 0"},
+            {"boardnames", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); O := M.GetPcbComponentByRefDes('R27'); L := O.Getstate_PadByName('1'); V := IntToStr(M.SelectecObjectCount) + ' ' + L.Name + ' ' + BoolToStr(L.Net.PadByName['R27-1'] <> nil, True) + ' ' + BoolToStr(L.Net.PadByName['r27-1'].x = L.x, True) + ' ' + BoolToStr(L.Net.PadByPinDescription['R27-1'] <> nil, True) + ' ' + BoolToStr(L.Net.PadByName['R27-9'] = nil, True);", "0 1 True True True True"},
+            {"render", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); O := M.GetState_MainGraphicalView; V := 'view';", "!EScriptStatusError Call failed with status 0x8000FFFF: bms-c1.kicad_pcb: the PCB editor shows a KiCad board in its 2D view only"},
+            {"padname", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); O := M.GetPcbComponentByRefDes('R27'); O.Name := nil;", "!Property does not exist or is readonly"},
+            {"sliver", "O := PCBServer.PCBRuleFactory(eRule_MinimumSolderMaskSliver); O.MinSolderMaskSliver := 7; F := PCBServer.PCBRuleFactory(eRule_HoleToHoleClearance); F.Gap := 8; V := IntToStr(O.MinSolderMaskSliver) + ' ' + IntToStr(O.GetState_MinSolderMaskSliver) + ' ' + IntToStr(F.Gap) + ' ' + BoolToStr(F.AllowStackedMicroVias, True);", "7 7 8 False"},
+            {"ruleid", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); O := PCBServer.PCBRuleFactory(eRule_Clearance); V := BoolToStr(O.UniqueId <> '', True); O.UniqueId := 'x';", "!Property does not exist or is readonly"},
         },
         sheet, board, design, kept);
     const std::vector<TEdge> vbs = WithPaths(
         {
-            {"builder",
-             "Set O = TCorvaneExportedInterruptsBuilder.Create(\"\")\nO.InterruptExportType(5) = 2\nV = "
-             "O.GetMask_Control",
-             "32"},
-            {"firstlayer",
-             "Set L = LayerSet.EmptySet\nV = L.Contains(Nothing) & \" \" & (L.GetFirstLayer Is "
-             "L.GetFirstLayer)",
-             "False False"},
+            {"builder", "Set O = TCorvaneExportedInterruptsBuilder.Create(\"\")\nO.InterruptExportType(5) = 2\nV = O.GetMask_Control", "32"},
+            {"firstlayer", "Set L = LayerSet.EmptySet\nV = L.Contains(Nothing) & \" \" & (L.GetFirstLayer Is L.GetFirstLayer)", "False False"},
         },
         sheet, board, design, kept);
     const std::vector<TEdge> js = WithPaths(
         {
             {"genus", "O = TV7_Layer(); O.Genus = 5; V = (O.ID >> 16) & 255;", "5"},
-            {"stack",
-             "M = PCBServer().GetPCBBoardByPath('%BOARD%'); V = M.LayerStack.FirstLayer().Name + ' ' + "
-             "M.LayerStack.NextLayer(M.LayerStack.FirstLayer()).Name;",
-             "F.Cu In1.Cu"},
+            {"stack", "M = PCBServer().GetPCBBoardByPath('%BOARD%'); V = M.LayerStack.FirstLayer().Name + ' ' + M.LayerStack.NextLayer(M.LayerStack.FirstLayer()).Name;", "F.Cu In1.Cu"},
         },
         sheet, board, design, kept);
 #undef FIRST_TRACK
@@ -863,6 +411,5 @@ TEST(HostBindingEdgesRun, TheDesignUnitsRecordsAndLayerSetsAtTheirEdges) {
     if (host_driver::KicadCorpusFolder().isEmpty())
         GTEST_SKIP() << "the KiCad design corpus is not beside the source tree";
     host_driver::RunChildScenario(
-        QStringLiteral("HostBindingEdgesChild.DISABLED_TheDesignUnitsRecordsAndLayerSetsAtTheirEdges"),
-        QString());
+        QStringLiteral("HostBindingEdgesChild.DISABLED_TheDesignUnitsRecordsAndLayerSetsAtTheirEdges"), QString());
 }
