@@ -157,7 +157,7 @@ void BindDifferentialPairGaps() {
         if (RegisterInterfaceMethod(
                 ToUuid(IChild::IID), n,
                 TScriptSignature{std::move(params), std::move(result), mkMethod, std::move(call)},
-                ccRegister))
+                ccSafecall))
             NoteSlot(ToUuid(IChild::IID), n, slot);
     };
     const TParamDesc layer{QStringLiteral("Variant"), 16, false, true};
