@@ -121,6 +121,9 @@ public:
             rules.IsDefault = IsKicadDefaultClass(rules.Name);
             rules.ClearanceMm = RuleMm(cls.value("clearance"));
             rules.TrackWidthMm = RuleMm(cls.value("track_width"));
+            rules.DiffPairGapMm = RuleMm(cls.value("diff_pair_gap"));
+            rules.ViaDiameterMm = RuleMm(cls.value("via_diameter"));
+            rules.ViaDrillMm = RuleMm(cls.value("via_drill"));
             if (!rules.Name.isEmpty()) SetClassRules(rules);
             if (IsKicadDefaultClass(cls.value("name").toString())) continue;
             TPcbObject& o = B.Add(eClassObject);
@@ -545,8 +548,12 @@ private:
         rules.IsDefault = IsKicadDefaultClass(rules.Name);
         if (const uint32_t clearance = D.Find(Item, "clearance"); clearance != cSExprNone)
             rules.ClearanceMm = Mm(D.Item(clearance, 1));
-        if (const uint32_t width = D.Find(Item, "trace_width"); width != cSExprNone)
-            rules.TrackWidthMm = Mm(D.Item(width, 1));
+        for (const auto& [head, value] : {std::pair<const char*, double TPcbNetClassRules::*>{
+                                              "trace_width", &TPcbNetClassRules::TrackWidthMm},
+                                          {"diff_pair_gap", &TPcbNetClassRules::DiffPairGapMm},
+                                          {"via_dia", &TPcbNetClassRules::ViaDiameterMm},
+                                          {"via_drill", &TPcbNetClassRules::ViaDrillMm}})
+            if (const uint32_t v = D.Find(Item, head); v != cSExprNone) rules.*value = Mm(D.Item(v, 1));
         if (!rules.Name.isEmpty()) SetClassRules(rules);
         if (IsKicadDefaultClass(D.Text(D.Item(Item, 1)))) return;
         TPcbObject& o = B.Add(eClassObject);

@@ -108,6 +108,8 @@ struct TPcbNetClassRules {
     bool IsDefault = false;
     double ClearanceMm = -1;
     double TrackWidthMm = -1;
+    double DiffPairGapMm = -1;
+    double ViaDiameterMm = -1, ViaDrillMm = -1;
 };
 
 // A rule of the board's custom rules file (<board>.kicad_dru): one constraint of a named

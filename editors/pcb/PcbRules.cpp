@@ -1,5 +1,6 @@
 #include "editors/pcb/PcbRules.h"
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -461,23 +462,59 @@ QString ClassScope(const TPcbNetClassRules& AClass) {
     return AClass.IsDefault ? QStringLiteral("All") : QStringLiteral("InNetClass('%1')").arg(AClass.Name);
 }
 
-// ACustom: how many custom rules stand before the classes' rules.
+// The rules a net class gives, each named after its kind and the class: its clearance, its
+// track width, its differential pairs' gap and its vias' diameter and drill. Each value sets
+// the kind's properties (the minimum, maximum and preferred alike, of every layer where the
+// property is an array).
+struct TClassRuleKind {
+    TRuleKind Kind;
+    const char* Prefix;
+    double TPcbNetClassRules::*Mm;
+    std::array<const char*, 3> Properties;
+    bool PerLayer = false;
+    double TPcbNetClassRules::*HoleMm = nullptr; // the vias' drill
+};
+const TClassRuleKind cClassRuleKinds[] = {
+    {eRule_Clearance, "Clearance_", &TPcbNetClassRules::ClearanceMm, {"Gap"}},
+    {eRule_MaxMinWidth,
+     "Width_",
+     &TPcbNetClassRules::TrackWidthMm,
+     {"MinWidth", "MaxWidth", "FavoredWidth"},
+     true},
+    {eRule_DifferentialPairsRouting,
+     "DiffPairs_",
+     &TPcbNetClassRules::DiffPairGapMm,
+     {"MinGap", "MaxGap", "PreferedGap"},
+     true},
+    {eRule_RoutingViaStyle,
+     "Vias_",
+     &TPcbNetClassRules::ViaDiameterMm,
+     {"MinWidth", "MaxWidth", "PreferedWidth"},
+     false,
+     &TPcbNetClassRules::ViaDrillMm},
+};
+
+// ACustom: how many custom rules stand before the classes' rules; nil when the class gives
+// no value of the kind.
 InterfacePtr<IPCB_Rule> ClassRule(const TPcbNetClassRules& AClass, TRuleKind AKind, size_t ACustom) {
-    const double mm = AKind == eRule_Clearance ? AClass.ClearanceMm : AClass.TrackWidthMm;
-    if (mm < 0 || (AKind != eRule_Clearance && AKind != eRule_MaxMinWidth)) return nullptr;
+    const auto kind = std::find_if(std::begin(cClassRuleKinds), std::end(cClassRuleKinds),
+                                   [AKind](const TClassRuleKind& K) { return K.Kind == AKind; });
+    if (kind == std::end(cClassRuleKinds) || AClass.*kind->Mm < 0) return nullptr;
     std::shared_ptr<TRuleData> data = NewRuleData(AKind);
-    data->Name =
-        (AKind == eRule_Clearance ? QStringLiteral("Clearance_") : QStringLiteral("Width_")) + AClass.Name;
+    data->Name = QLatin1String(kind->Prefix) + AClass.Name;
     data->NetClass = AClass.IsDefault ? QString() : AClass.Name;
     data->Scope1 = ClassScope(AClass);
     data->Scope2 = AKind == eRule_Clearance ? QStringLiteral("All") : data->Scope1;
     // A class's own rule comes before the default class's.
     data->Priority = uint16_t((AClass.IsDefault ? 2 : 1) + ACustom);
-    if (AKind == eRule_Clearance)
-        data->Values.Set("Gap", Units(mm));
-    else
-        for (const char* width : {"MinWidth", "MaxWidth", "FavoredWidth"})
-            data->Values.SetEvery(width, Units(mm));
+    for (const char* property : kind->Properties)
+        if (property && kind->PerLayer)
+            data->Values.SetEvery(property, Units(AClass.*kind->Mm));
+        else if (property)
+            data->Values.Set(property, Units(AClass.*kind->Mm));
+    if (kind->HoleMm && AClass.*kind->HoleMm >= 0)
+        for (const char* hole : {"MinHoleWidth", "MaxHoleWidth", "PreferedHoleWidth"})
+            data->Values.Set(hole, Units(AClass.*kind->HoleMm));
     return RuleOf(std::move(data));
 }
 
@@ -717,8 +754,8 @@ std::vector<InterfacePtr<IPCB_Rule>> BoardRules(TPcbBoard& ABoard) {
     for (bool defaults : {true, false})
         for (const TPcbNetClassRules& cls : ABoard.NetClassRules)
             if (cls.IsDefault == defaults)
-                for (TRuleKind kind : {eRule_Clearance, eRule_MaxMinWidth})
-                    if (InterfacePtr<IPCB_Rule> rule = ClassRule(cls, kind, custom.size()))
+                for (const TClassRuleKind& kind : cClassRuleKinds)
+                    if (InterfacePtr<IPCB_Rule> rule = ClassRule(cls, kind.Kind, custom.size()))
                         rules.push_back(std::move(rule));
     for (const TSetupRule& setup : cSetupRules)
         if (InterfacePtr<IPCB_Rule> rule = SetupRule(ABoard, setup, custom.size()))

@@ -626,6 +626,8 @@ begin
       Writeln(F, 'keepout footprints ', Rule.Kind = eConfineOut);
     if Rule.Name = 'Board edge' then
       Writeln(F, 'edge ', CoordToMMs(Rule.Gap), ' ', Rule.Scope2Expression);
+    if Rule.Name = 'Vias_Default' then
+      Writeln(F, 'class vias ', CoordToMMs(Rule.PreferedWidth), ' ', CoordToMMs(Rule.MinHoleWidth));
     Rule := It.NextPCBObject;
   end;
   Board.BoardIterator_Destroy(It);
@@ -655,7 +657,8 @@ begin
   Rule := Board.FindDominantRuleForObject(T, eRule_DifferentialPairsRouting);
   Writeln(F, 'pairs ', Rule.Name, ' ', CoordToMMs(Rule.MinGap[L]), ' ', CoordToMMs(Rule.PreferedGap[L]), ' ',
           CoordToMMs(Rule.MaxGap[M]), ' ', CoordToMMs(Rule.MaxUncoupledLength));
-  Writeln(F, 'default pairs ', Other <> nil, ' ', Board.FindDominantRuleForObject(Other, eRule_DifferentialPairsRouting) = nil);
+  Rule := Board.FindDominantRuleForObject(Other, eRule_DifferentialPairsRouting);
+  Writeln(F, 'default pairs ', Other <> nil, ' ', Rule.Name, ' ', CoordToMMs(Rule.PreferedGap[L]));
   Rule := Board.FindDominantRuleForObject(T, eRule_MaxMinLength);
   Writeln(F, 'length ', Rule.Name, ' ', CoordToMMs(Rule.MinLimit), ' ', CoordToMMs(Rule.MaxLimit), ' ',
           CoordToMMs(Board.FindDominantRuleForObject(T, eRule_MatchedLengths).Tolerance));
@@ -695,16 +698,18 @@ TEST(HostPCBRulesChild, DISABLED_ARealBoardsCustomRulesGiveTheValuesOfTheirKinds
                         u"keepout vias True A.insideArea('keepout')"_qs,
                         u"keepout footprints True"_qs,
                         u"edge 0.3 OnLayer('Edge.Cuts')"_qs,
+                        u"class vias 0.7 0.3"_qs,
                         u"rules Courtyards/24 Silk/55 HV pairs/51 Keepout/11 Keepout/22 Bottom tracks/9 "
                         u"Board edge/0 Vias/18 Vias/11 Battery/3 Battery/4 Pours/20 Clearance_Default/0 "
-                        u"Width_Default/2 Clearance_HV/0 Width_HV/2 Clearance_Power/0 Width_Power/2 "
-                        u"Setup_EdgeClearance/0 Setup_HoleToHole/52 Setup_SilkClearance/55 "
+                        u"Width_Default/2 DiffPairs_Default/51 Vias_Default/11 Clearance_HV/0 Width_HV/2 "
+                        u"DiffPairs_HV/51 Vias_HV/11 Clearance_Power/0 Width_Power/2 DiffPairs_Power/51 "
+                        u"Vias_Power/11 Setup_EdgeClearance/0 Setup_HoleToHole/52 Setup_SilkClearance/55 "
                         u"Setup_AnnularRing/19 Setup_HoleSize/42 Setup_ViaDiameter/11 Setup_SolderMask/13"_qs,
                         u"R27 Courtyards 0.4"_qs,
                         u"R27 Silk 0.15"_qs,
                         u"R27 Setup_SolderMask 0 15"_qs,
                         u"pairs HV pairs 0.2 0.25 0.3 6"_qs,
-                        u"default pairs True True"_qs,
+                        u"default pairs True DiffPairs_Default 0.25"_qs,
                         u"length Battery 0 80 0.5"_qs,
                         u"default length True"_qs,
                         u"via style Vias 0.45 0.6 4"_qs,
