@@ -47,6 +47,7 @@ public:
             B.XOrigin = X(D.Item(axis, 1));
             B.YOrigin = Y(D.Item(axis, 2));
         }
+        ReadSetupMargins(D.Find(root, "setup"));
         B.GridOriginX = B.XOrigin, B.GridOriginY = B.YOrigin;
         if (const uint32_t grid = D.Find(D.Find(root, "setup"), "grid_origin"); grid != cSExprNone) {
             B.GridOriginX = X(D.Item(grid, 1));
@@ -79,9 +80,40 @@ public:
         }
     }
 
+    using TSetupValue = std::optional<double> TPcbSetupRules::*;
+
+    // The board's mask margins of its setup.
+    void ReadSetupMargins(uint32_t ASetup) {
+        static const std::pair<const char*, TSetupValue> cMargins[] = {
+            {"pad_to_mask_clearance", &TPcbSetupRules::MaskClearanceMm},
+            {"solder_mask_min_width", &TPcbSetupRules::MaskMinWidthMm},
+            {"pad_to_paste_clearance", &TPcbSetupRules::PasteClearanceMm}};
+        for (const auto& [head, value] : cMargins)
+            if (const uint32_t v = D.Find(ASetup, head); v != cSExprNone) {
+                const double mm = D.Number(D.Item(v, 1));
+                if (std::isfinite(mm) && std::abs(mm) <= cMaxMm) B.SetupRules.*value = mm;
+            }
+    }
+
+    // The board-wide limits of the project's design settings.
+    void ReadProjectSetup(const QJsonObject& ARules) {
+        static const std::pair<const char*, TSetupValue> cLimits[] = {
+            {"min_copper_edge_clearance", &TPcbSetupRules::MinCopperEdgeClearanceMm},
+            {"min_hole_to_hole", &TPcbSetupRules::MinHoleToHoleMm},
+            {"min_silk_clearance", &TPcbSetupRules::MinSilkClearanceMm},
+            {"min_via_annular_width", &TPcbSetupRules::MinViaAnnularWidthMm},
+            {"min_through_hole_diameter", &TPcbSetupRules::MinThroughHoleMm},
+            {"min_via_diameter", &TPcbSetupRules::MinViaDiameterMm}};
+        for (const auto& [key, value] : cLimits)
+            if (const double mm = RuleMm(ARules.value(QLatin1String(key))); mm >= 0) B.SetupRules.*value = mm;
+    }
+
     // Net classes of the project file: each class's listed nets (KiCad 6 keeps them there).
     void ReadProjectClasses(const QByteArray& Json) {
-        const QJsonObject settings = QJsonDocument::fromJson(Json).object().value("net_settings").toObject();
+        const QJsonObject project = QJsonDocument::fromJson(Json).object();
+        ReadProjectSetup(
+            project.value("board").toObject().value("design_settings").toObject().value("rules").toObject());
+        const QJsonObject settings = project.value("net_settings").toObject();
         for (const QJsonValue& c : settings.value("classes").toArray()) {
             const QJsonObject cls = c.toObject();
             TPcbNetClassRules rules;
@@ -89,6 +121,9 @@ public:
             rules.IsDefault = IsKicadDefaultClass(rules.Name);
             rules.ClearanceMm = RuleMm(cls.value("clearance"));
             rules.TrackWidthMm = RuleMm(cls.value("track_width"));
+            rules.DiffPairGapMm = RuleMm(cls.value("diff_pair_gap"));
+            rules.ViaDiameterMm = RuleMm(cls.value("via_diameter"));
+            rules.ViaDrillMm = RuleMm(cls.value("via_drill"));
             if (!rules.Name.isEmpty()) SetClassRules(rules);
             if (IsKicadDefaultClass(cls.value("name").toString())) continue;
             TPcbObject& o = B.Add(eClassObject);
@@ -519,8 +554,12 @@ private:
         rules.IsDefault = IsKicadDefaultClass(rules.Name);
         if (const uint32_t clearance = D.Find(Item, "clearance"); clearance != cSExprNone)
             rules.ClearanceMm = Mm(D.Item(clearance, 1));
-        if (const uint32_t width = D.Find(Item, "trace_width"); width != cSExprNone)
-            rules.TrackWidthMm = Mm(D.Item(width, 1));
+        for (const auto& [head, value] : {std::pair<const char*, double TPcbNetClassRules::*>{
+                                              "trace_width", &TPcbNetClassRules::TrackWidthMm},
+                                          {"diff_pair_gap", &TPcbNetClassRules::DiffPairGapMm},
+                                          {"via_dia", &TPcbNetClassRules::ViaDiameterMm},
+                                          {"via_drill", &TPcbNetClassRules::ViaDrillMm}})
+            if (const uint32_t v = D.Find(Item, head); v != cSExprNone) rules.*value = Mm(D.Item(v, 1));
         if (!rules.Name.isEmpty()) SetClassRules(rules);
         if (IsKicadDefaultClass(D.Text(D.Item(Item, 1)))) return;
         TPcbObject& o = B.Add(eClassObject);
@@ -681,6 +720,8 @@ void ReadKicadCustomRules(const QString& RulesPath, const QByteArray& Bytes, TPc
                 if (d.Node(c).Kind != eSExprList || d.Head(c) != "constraint") continue;
                 TPcbCustomRule r = base;
                 r.Constraint = d.Text(d.Item(c, 1));
+                for (int k = 2; d.Item(c, k) != cSExprNone; ++k)
+                    if (d.Node(d.Item(c, k)).Kind != eSExprList) r.Items << d.Text(d.Item(c, k));
                 for (const auto& [head, value] : {std::pair<const char*, double*>{"min", &r.MinMm},
                                                   std::pair<const char*, double*>{"opt", &r.OptMm},
                                                   std::pair<const char*, double*>{"max", &r.MaxMm}})

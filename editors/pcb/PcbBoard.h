@@ -15,6 +15,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -113,6 +114,8 @@ struct TPcbNetClassRules {
     bool IsDefault = false;
     double ClearanceMm = -1;
     double TrackWidthMm = -1;
+    double DiffPairGapMm = -1;
+    double ViaDiameterMm = -1, ViaDrillMm = -1;
 };
 
 // A rule of the board's custom rules file (<board>.kicad_dru): one constraint of a named
@@ -123,7 +126,17 @@ struct TPcbCustomRule {
     QString Condition; // the rule's condition as written; empty: every object
     QString Layer;     // the rule's layer as written; empty: every layer
     QString Constraint;
+    QStringList Items; // the words after the constraint's name: what a disallow forbids,
+                       // a zone connection's style
     double MinMm = -1, OptMm = -1, MaxMm = -1;
+};
+
+// The board-wide limits and mask margins KiCad keeps in the board's setup (the board file's
+// setup and the project's design settings), in millimetres; nullopt for one the files leave out.
+struct TPcbSetupRules {
+    std::optional<double> MinCopperEdgeClearanceMm, MinHoleToHoleMm, MinSilkClearanceMm, MinViaAnnularWidthMm,
+        MinThroughHoleMm, MinViaDiameterMm;
+    std::optional<double> MaskClearanceMm, MaskMinWidthMm, PasteClearanceMm; // mask margins may be negative
 };
 
 // The board's view as scripts set it, kept while the board is open (a KiCad board file holds
@@ -233,6 +246,7 @@ public:
     std::vector<TPcbNetClassRules> NetClassRules;
     // The custom rules file's constraints, in the file's order.
     std::vector<TPcbCustomRule> CustomRules;
+    TPcbSetupRules SetupRules;
     // The file's placement origin (its auxiliary axis, or 0).
     int32_t XOrigin = 0, YOrigin = 0;
     // The origin scripts read and move: the file's grid origin, else its placement origin;

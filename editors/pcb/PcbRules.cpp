@@ -1,7 +1,13 @@
 #include "editors/pcb/PcbRules.h"
 
+#include <array>
+#include <cmath>
+#include <map>
 #include <memory>
 #include <optional>
+
+#include <QPolygonF>
+#include <QRectF>
 
 #include <QRegularExpression>
 
@@ -23,11 +29,14 @@ struct TRuleData {
     TRuleLayerKind LayerKind = eRuleLayerKind_SameLayer;
     bool DRCEnabled = true;
     uint16_t Priority = 1;
-    int32_t Gap = 0;                                 // clearance
-    int32_t MinWidth = 0, MaxWidth = 0, Favored = 0; // width; also the minimum and maximum of
-                                                     // annular rings, hole sizes, lengths
-                                                     // and via counts
+    THeldValues Values; // the values of its kind, by property name
 };
+
+// Routing allowed on every signal layer (by its layer ID, which is its ordinal).
+void AllowSignalLayers(THeldValues& AValues) {
+    for (int64_t layer = eV6_TopLayer; layer <= eV6_BottomLayer; ++layer)
+        AValues.Set("RoutingLayers", layer, true);
+}
 
 int32_t Units(double AMm) {
     return int32_t(AMm * cUnitsPerMm + (AMm < 0 ? -0.5 : 0.5));
@@ -35,7 +44,8 @@ int32_t Units(double AMm) {
 
 // A violation of a rule found by its own check of a pair of objects.
 InterfacePtr<IPCB_Violation> NewViolation(TPcbViolation AViolation, InterfacePtr<IPCB_Primitive> ARule,
-                                          InterfacePtr<IPCB_Primitive> AFirst, InterfacePtr<IPCB_Primitive> ASecond);
+                                          InterfacePtr<IPCB_Primitive> AFirst,
+                                          InterfacePtr<IPCB_Primitive> ASecond);
 
 // The object of this editor behind a primitive; nil for another's or none.
 TPcbObject* ObjectOf(const InterfacePtr<IPCB_Primitive>& APrimitive) {
@@ -60,10 +70,11 @@ struct TCopperLine {
 };
 std::optional<TCopperLine> CopperLineOf(const TPcbObject& AObject) {
     if (AObject.Kind == eTrackObject)
-        return TCopperLine{QPointF(AObject.X, AObject.Y), QPointF(AObject.X2, AObject.Y2), double(AObject.Width),
-                           AObject.Layer, AObject.Layer};
+        return TCopperLine{QPointF(AObject.X, AObject.Y), QPointF(AObject.X2, AObject.Y2),
+                           double(AObject.Width), AObject.Layer, AObject.Layer};
     if (AObject.Kind == eViaObject && !AObject.Layers.empty())
-        return TCopperLine{QPointF(AObject.X, AObject.Y), QPointF(AObject.X, AObject.Y), double(AObject.SizeX),
+        return TCopperLine{QPointF(AObject.X, AObject.Y), QPointF(AObject.X, AObject.Y),
+                           double(AObject.SizeX),
                            *std::min_element(AObject.Layers.begin(), AObject.Layers.end()),
                            *std::max_element(AObject.Layers.begin(), AObject.Layers.end())};
     return std::nullopt;
@@ -95,6 +106,8 @@ template <class I> class TRuleT : public TInterfacedObject<I> {
 public:
     explicit TRuleT(std::shared_ptr<TRuleData> AData)
         : D(std::move(AData)) {}
+    // What the held layers read and write: the values of the rule's kind.
+    THeldValues& HeldValues() override { return D->Values; }
     // The rule's own check of one object (P2 nil) or a pair: a violation, or nil when the
     // objects keep the rule. The kinds without a check of their own say so: the board's
     // RunBatchDesignRuleCheck runs KiCad's check of them.
@@ -135,12 +148,15 @@ public:
         return QStringLiteral("%1 (%2)").arg(D->Name, GetState_ScopeDescriptorString());
     }
     QString GetState_Identifier() override { return GetState_DescriptorString(); }
+    QString GetState_DataSummaryString() override { return QString(); }
 
 protected:
-    virtual InterfacePtr<IPCB_Violation> Check(const InterfacePtr<IPCB_Primitive>&, const InterfacePtr<IPCB_Primitive>&) {
-        throw Exception(QStringLiteral("%1: the editor checks this kind of rule only in the board's design rule "
-                                       "check (RunBatchDesignRuleCheck, KiCad's check), not one object at a time")
-                            .arg(D->Name));
+    virtual InterfacePtr<IPCB_Violation> Check(const InterfacePtr<IPCB_Primitive>&,
+                                               const InterfacePtr<IPCB_Primitive>&) {
+        throw Exception(
+            QStringLiteral("%1: the editor checks this kind of rule only in the board's design rule "
+                           "check (RunBatchDesignRuleCheck, KiCad's check), not one object at a time")
+                .arg(Title()));
     }
     // A violation of this rule by the objects.
     InterfacePtr<IPCB_Violation> Violated(const QString& ACode, const QString& AText,
@@ -151,16 +167,27 @@ protected:
         v.Text = AText;
         v.Rule = D->Name;
         v.Severity = QStringLiteral("error");
-        return NewViolation(std::move(v), InterfacePtr<IPCB_Primitive>(static_cast<IPCB_Rule*>(this)), P1, P2);
+        return NewViolation(std::move(v), InterfacePtr<IPCB_Primitive>(static_cast<IPCB_Rule*>(this)), P1,
+                            P2);
+    }
+    // How the rule's messages name it.
+    QString Title() const { return D->Name.isEmpty() ? QStringLiteral("Unnamed rule") : D->Name; }
+    // A distance the rule holds, in millimetres for its summary.
+    double HeldMm(const char* AName, int64_t AIndex = 0) const {
+        return D->Values.Get<int32_t>(AName, AIndex) / cUnitsPerMm;
     }
     std::shared_ptr<TRuleData> D;
 };
 
-class TClearanceRule : public TRuleT<IPCB_ClearanceConstraintDefault> {
+class TClearanceRule : public TRuleT<IPCB_ClearanceConstraintHeld> {
 public:
     using TRuleT::TRuleT;
-    bool PrimitivesViolate(const InterfacePtr<IPCB_Primitive>& P1, const InterfacePtr<IPCB_Primitive>& P2) override {
+    bool PrimitivesViolate(const InterfacePtr<IPCB_Primitive>& P1,
+                           const InterfacePtr<IPCB_Primitive>& P2) override {
         return Check(P1, P2) != nullptr;
+    }
+    QString GetState_DataSummaryString() override {
+        return QStringLiteral("Clearance = %1mm").arg(HeldMm("Gap"), 0, 'g', 6);
     }
 
 protected:
@@ -171,170 +198,263 @@ protected:
         const TPcbObject* o1 = ObjectOf(P1);
         const TPcbObject* o2 = ObjectOf(P2);
         if (!o1 || !o2)
-            throw Exception(QStringLiteral("%1: a clearance is checked between two objects of a board").arg(D->Name));
+            throw Exception(
+                QStringLiteral("%1: a clearance is checked between two objects of a board").arg(Title()));
         const std::optional<TCopperLine> l1 = CopperLineOf(*o1), l2 = CopperLineOf(*o2);
         if (!l1 || !l2)
-            throw Exception(QStringLiteral("%1: the rule's own check measures tracks and vias; the board's design "
-                                           "rule check (RunBatchDesignRuleCheck) measures the other objects")
-                                .arg(D->Name));
+            throw Exception(
+                QStringLiteral("%1: the rule's own check measures tracks and vias; the board's design "
+                               "rule check (RunBatchDesignRuleCheck) measures the other objects")
+                    .arg(Title()));
         if (o1 == o2 || (o1->Net && o1->Net == o2->Net)) return nullptr;
         if (l1->High < l2->Low || l2->High < l1->Low) return nullptr;
         const double gap = CopperGap(*l1, *l2);
-        if (gap >= D->Gap) return nullptr;
+        const int32_t rule = GetState_Gap();
+        if (gap >= rule) return nullptr;
         return Violated(QStringLiteral("clearance"),
                         QStringLiteral("Clearance violation (%1 clearance %2; actual %3)")
-                            .arg(D->Name, Mm(D->Gap), Mm(gap)),
+                            .arg(D->Name, Mm(rule), Mm(gap)),
                         P1, P2);
-    }
-
-public:
-    int32_t GetState_Gap() override { return D->Gap; }
-    void SetState_Gap(int32_t V) override { D->Gap = V; }
-    QString GetState_DataSummaryString() override {
-        return QStringLiteral("Clearance = %1mm").arg(D->Gap / cUnitsPerMm, 0, 'g', 6);
     }
 };
 
-class TWidthRule : public TRuleT<IPCB_MaxMinWidthConstraintDefault> {
+class TWidthRule : public TRuleT<IPCB_MaxMinWidthConstraintHeld> {
 public:
     using TRuleT::TRuleT;
+    QString GetState_DataSummaryString() override {
+        const int64_t top = eV6_TopLayer;
+        return QStringLiteral("Pref Width = %1mm   Min Width = %2mm   Max Width = %3mm")
+            .arg(HeldMm("FavoredWidth", top), 0, 'g', 6)
+            .arg(HeldMm("MinWidth", top), 0, 'g', 6)
+            .arg(HeldMm("MaxWidth", top), 0, 'g', 6);
+    }
 
 protected:
-    // A track narrower or wider than the rule allows.
+    // A track narrower or wider than the rule allows on its layer.
     InterfacePtr<IPCB_Violation> Check(const InterfacePtr<IPCB_Primitive>& P1,
                                        const InterfacePtr<IPCB_Primitive>&) override {
         const TPcbObject* o = ObjectOf(P1);
         if (!o || o->Kind != eTrackObject)
-            throw Exception(QStringLiteral("%1: a width rule checks a track of a board").arg(D->Name));
-        if (o->Width >= D->MinWidth && (D->MaxWidth <= 0 || o->Width <= D->MaxWidth)) return nullptr;
+            throw Exception(QStringLiteral("%1: a width rule checks a track of a board").arg(Title()));
+        const int32_t least = GetState_MinWidth(o->Layer), most = GetState_MaxWidth(o->Layer);
+        if (o->Width >= least && (most <= 0 || o->Width <= most)) return nullptr;
         return Violated(QStringLiteral("track_width"),
                         QStringLiteral("Track width (%1 %2 %3; actual %4)")
-                            .arg(D->Name, o->Width < D->MinWidth ? QStringLiteral("min") : QStringLiteral("max"),
-                                 Mm(o->Width < D->MinWidth ? D->MinWidth : D->MaxWidth), Mm(o->Width)),
+                            .arg(D->Name, o->Width < least ? QStringLiteral("min") : QStringLiteral("max"),
+                                 Mm(o->Width < least ? least : most), Mm(o->Width)),
                         P1, nullptr);
     }
+};
 
+class TAnnularRingRule : public TRuleT<IPCB_MinimumAnnularRingHeld> {
 public:
-    int32_t GetState_MaxWidth(uint32_t) override { return D->MaxWidth; }
-    int32_t GetState_MinWidth(uint32_t) override { return D->MinWidth; }
-    int32_t GetState_FavoredWidth(uint32_t) override { return D->Favored; }
-    void SetState_MaxWidth(uint32_t, int32_t V) override { D->MaxWidth = V; }
-    void SetState_MinWidth(uint32_t, int32_t V) override { D->MinWidth = V; }
-    void SetState_FavoredWidth(uint32_t, int32_t V) override { D->Favored = V; }
-    bool GetState_ImpedanceDriven() override { return false; }
+    using TRuleT::TRuleT;
     QString GetState_DataSummaryString() override {
-        return QStringLiteral("Pref Width = %1mm   Min Width = %2mm   Max Width = %3mm")
-            .arg(D->Favored / cUnitsPerMm, 0, 'g', 6)
-            .arg(D->MinWidth / cUnitsPerMm, 0, 'g', 6)
-            .arg(D->MaxWidth / cUnitsPerMm, 0, 'g', 6);
+        return QStringLiteral("Minimum = %1mm").arg(HeldMm("Minimum"), 0, 'g', 6);
     }
 };
 
-class TAnnularRingRule : public TRuleT<IPCB_MinimumAnnularRingDefault> {
+class THoleSizeRule : public TRuleT<IPCB_MaxMinHoleSizeConstraintHeld> {
 public:
     using TRuleT::TRuleT;
-    int32_t GetState_Minimum() override { return D->MinWidth; }
-    void SetState_Minimum(int32_t V) override { D->MinWidth = V; }
-    QString GetState_DataSummaryString() override {
-        return QStringLiteral("Minimum = %1mm").arg(D->MinWidth / cUnitsPerMm, 0, 'g', 6);
-    }
-};
-
-class THoleSizeRule : public TRuleT<IPCB_MaxMinHoleSizeConstraintDefault> {
-public:
-    using TRuleT::TRuleT;
-    bool GetState_AbsoluteValues() override { return true; }
-    void SetState_AbsoluteValues(bool V) override {
-        if (!V) throw Exception(QStringLiteral("A board's hole sizes are absolute values"));
-    }
-    int32_t GetState_MaxLimit() override { return D->MaxWidth; }
-    int32_t GetState_MinLimit() override { return D->MinWidth; }
-    void SetState_MaxLimit(int32_t V) override { D->MaxWidth = V; }
-    void SetState_MinLimit(int32_t V) override { D->MinWidth = V; }
-    double GetState_MaxPercent() override { return 0; }
-    double GetState_MinPercent() override { return 0; }
-    void SetState_MaxPercent(double) override {}
-    void SetState_MinPercent(double) override {}
     QString GetState_DataSummaryString() override {
         return QStringLiteral("Min = %1mm   Max = %2mm")
-            .arg(D->MinWidth / cUnitsPerMm, 0, 'g', 6)
-            .arg(D->MaxWidth / cUnitsPerMm, 0, 'g', 6);
+            .arg(HeldMm("MinLimit"), 0, 'g', 6)
+            .arg(HeldMm("MaxLimit"), 0, 'g', 6);
     }
 };
 
-class TLengthRule : public TRuleT<IPCB_MaxMinLengthConstraintDefault> {
+class TLengthRule : public TRuleT<IPCB_MaxMinLengthConstraintHeld> {
 public:
     using TRuleT::TRuleT;
-    int32_t GetState_MaxLimit() override { return D->MaxWidth; }
-    int32_t GetState_MinLimit() override { return D->MinWidth; }
-    void SetState_MaxLimit(int32_t V) override { D->MaxWidth = V; }
-    void SetState_MinLimit(int32_t V) override { D->MinWidth = V; }
     QString GetState_DataSummaryString() override {
         return QStringLiteral("Min = %1mm   Max = %2mm")
-            .arg(D->MinWidth / cUnitsPerMm, 0, 'g', 6)
-            .arg(D->MaxWidth / cUnitsPerMm, 0, 'g', 6);
+            .arg(HeldMm("MinLimit"), 0, 'g', 6)
+            .arg(HeldMm("MaxLimit"), 0, 'g', 6);
     }
 };
 
-class TViaCountRule : public TRuleT<IPCB_MaximumViaCountRuleDefault> {
+class TViaCountRule : public TRuleT<IPCB_MaximumViaCountRuleHeld> {
 public:
     using TRuleT::TRuleT;
-    int32_t GetState_Limit() override { return D->MaxWidth; }
-    void SetState_Limit(int32_t V) override { D->MaxWidth = V; }
-    QString GetState_DataSummaryString() override { return QStringLiteral("Maximum = %1").arg(D->MaxWidth); }
-};
-
-class THoleToHoleRule : public TRuleT<IPCB_HoleToHoleClearanceRuleDefault> {
-public:
-    using TRuleT::TRuleT;
-    int32_t GetState_Gap() override { return D->Gap; }
-    void SetState_Gap(int32_t V) override { D->Gap = V; }
-    bool GetState_AllowStackedMicroVias() override { return false; }
-    void SetState_AllowStackedMicroVias(bool) override {}
     QString GetState_DataSummaryString() override {
-        return QStringLiteral("Hole To Hole Clearance = %1mm").arg(D->Gap / cUnitsPerMm, 0, 'g', 6);
+        return QStringLiteral("Maximum = %1").arg(GetState_Limit());
     }
 };
 
-// KiCad's solder mask sliver: its minimum width, kept where the hole-to-hole rule keeps its gap.
-class TSolderMaskSliverRule : public TRuleT<IPCB_MinimumSolderMaskSliverRuleDefault> {
+class THoleToHoleRule : public TRuleT<IPCB_HoleToHoleClearanceRuleHeld> {
 public:
     using TRuleT::TRuleT;
-    int32_t GetState_MinSolderMaskSliver() override { return D->Gap; }
-    void SetState_MinSolderMaskSliver(int32_t V) override { D->Gap = V; }
     QString GetState_DataSummaryString() override {
-        return QStringLiteral("Minimum Solder Mask Sliver = %1mm").arg(D->Gap / cUnitsPerMm, 0, 'g', 6);
+        return QStringLiteral("Hole To Hole Clearance = %1mm").arg(HeldMm("Gap"), 0, 'g', 6);
     }
 };
 
-// The kinds no net class gives: they hold their scope, name and checks, no values of their own.
-class TPlainRule : public TRuleT<IPCB_RuleDefault> {
+class TSolderMaskSliverRule : public TRuleT<IPCB_MinimumSolderMaskSliverRuleHeld> {
 public:
     using TRuleT::TRuleT;
-    QString GetState_DataSummaryString() override { return QString(); }
+    QString GetState_DataSummaryString() override {
+        return QStringLiteral("Minimum Solder Mask Sliver = %1mm")
+            .arg(HeldMm("MinSolderMaskSliver"), 0, 'g', 6);
+    }
 };
+
+// Matched lengths are measured over whole nets, which only the board's check does.
+class TMatchedLengthsRule : public TRuleT<IPCB_MatchedNetLengthsConstraintHeld> {
+public:
+    using TRuleT::TRuleT;
+    InterfacePtr<IPCB_Violation> MatchLengthForFromTo(const InterfacePtr<IPCB_Primitive>& P1,
+                                                      const InterfacePtr<IPCB_Primitive>& P2) override {
+        return Check(P1, P2);
+    }
+    InterfacePtr<IPCB_Violation> MatchLengthForNet(const InterfacePtr<IPCB_Primitive>& P1,
+                                                   const InterfacePtr<IPCB_Primitive>& P2) override {
+        return Check(P1, P2);
+    }
+};
+
+class TRoutingLayersRule : public TRuleT<IPCB_RoutingLayersRuleHeld> {
+public:
+    using TRuleT::TRuleT;
+    // Every signal layer allowed again, as a new rule has them.
+    void ResetRoutingLayers() override { AllowSignalLayers(D->Values); }
+};
+
+// The room a confinement keeps components in or out of: its place and outline, which
+// RotateAroundXY turns about a point.
+class TConfinementRule : public TRuleT<IPCB_ConfinementConstraintHeld> {
+public:
+    using TRuleT::TRuleT;
+    void RotateAroundXY(int32_t AX, int32_t AY, double AAngle) override {
+        const double a = AAngle * M_PI / 180, c = std::cos(a), s = std::sin(a);
+        const auto turn = [&](double X, double Y) {
+            return QPointF(AX + (X - AX) * c - (Y - AY) * s, AY + (X - AX) * s + (Y - AY) * c);
+        };
+        const QPointF at = turn(GetState_XLocation(), GetState_YLocation());
+        SetState_XLocation(int32_t(std::lround(at.x())));
+        SetState_YLocation(int32_t(std::lround(at.y())));
+        const TPcbCoordRect r = GetState_BoundingRectangle();
+        QPolygonF corners;
+        for (const QPointF& p : {QPointF(r.left, r.bottom), QPointF(r.right, r.bottom),
+                                 QPointF(r.right, r.top), QPointF(r.left, r.top)})
+            corners << turn(p.x(), p.y());
+        const QRectF box = corners.boundingRect();
+        SetState_BoundingRectangle(
+            TPcbCoordRect{int32_t(std::lround(box.left())), int32_t(std::lround(box.top())),
+                          int32_t(std::lround(box.right())), int32_t(std::lround(box.bottom()))});
+    }
+};
+
+// Signal stimuli drive a signal-integrity simulation, which no module of this installation runs.
+class TSignalStimulusRule : public TRuleT<IPCB_SignalStimulusHeld> {
+public:
+    using TRuleT::TRuleT;
+    void Export_ToStmFile(const QString& AFilename) override {
+        throw Exception(
+            QStringLiteral("%1: no signal-integrity simulator is installed to read a stimulus file (%2 "
+                           "is not written)")
+                .arg(Title(), AFilename));
+    }
+};
+
+// A KiCad board has no internal plane layers (planes are zones on signal layers), so no
+// net is an internal plane's.
+class TSMDToPlaneRule : public TRuleT<IPCB_SMDToPlaneConstraintHeld> {
+public:
+    using TRuleT::TRuleT;
+    bool IsInternalPlaneNet(const InterfacePtr<IPCB_Net>&, const InterfacePtr<IPCB_Board>&) override {
+        return false;
+    }
+};
+
+// The kinds that have no values of their own: they hold their scope, name and checks.
+class TPlainRule : public TRuleT<IPCB_RuleHeld> {
+public:
+    using TRuleT::TRuleT;
+};
+
+template <class C> InterfacePtr<IPCB_Rule> MakeRule(std::shared_ptr<TRuleData> AData) {
+    return InterfacePtr<IPCB_Rule>(new C(std::move(AData)));
+}
+
+// The class of each rule kind's objects (a kind whose values are all held is the plain
+// rule over its held base); the kinds not listed are plain rules.
+const std::map<TRuleKind, InterfacePtr<IPCB_Rule> (*)(std::shared_ptr<TRuleData>)>& RuleClasses() {
+    static const std::map<TRuleKind, InterfacePtr<IPCB_Rule> (*)(std::shared_ptr<TRuleData>)> classes = {
+        {eRule_Clearance, &MakeRule<TClearanceRule>},
+        {eRule_ParallelSegment, &MakeRule<TRuleT<IPCB_ParallelSegmentConstraintHeld>>},
+        {eRule_MaxMinWidth, &MakeRule<TWidthRule>},
+        {eRule_MaxMinLength, &MakeRule<TLengthRule>},
+        {eRule_MatchedLengths, &MakeRule<TMatchedLengthsRule>},
+        {eRule_DaisyChainStubLength, &MakeRule<TRuleT<IPCB_DaisyChainStubLengthConstraintHeld>>},
+        {eRule_PowerPlaneConnectStyle, &MakeRule<TRuleT<IPCB_PowerPlaneConnectStyleRuleHeld>>},
+        {eRule_RoutingTopology, &MakeRule<TRuleT<IPCB_RoutingTopologyRuleHeld>>},
+        {eRule_RoutingPriority, &MakeRule<TRuleT<IPCB_RoutingPriorityRuleHeld>>},
+        {eRule_RoutingLayers, &MakeRule<TRoutingLayersRule>},
+        {eRule_RoutingCornerStyle, &MakeRule<TRuleT<IPCB_RoutingCornerStyleRuleHeld>>},
+        {eRule_RoutingViaStyle, &MakeRule<TRuleT<IPCB_RoutingViaStyleRuleHeld>>},
+        {eRule_PowerPlaneClearance, &MakeRule<TRuleT<IPCB_PowerPlaneClearanceRuleHeld>>},
+        {eRule_SolderMaskExpansion, &MakeRule<TRuleT<IPCB_SolderMaskExpansionRuleHeld>>},
+        {eRule_PasteMaskExpansion, &MakeRule<TRuleT<IPCB_PasteMaskExpansionRuleHeld>>},
+        {eRule_ShortCircuit, &MakeRule<TRuleT<IPCB_ShortCircuitConstraintHeld>>},
+        {eRule_BrokenNets, &MakeRule<TRuleT<IPCB_BrokenNetRuleHeld>>},
+        {eRule_ViasUnderSMD, &MakeRule<TRuleT<IPCB_ViasUnderSMDConstraintHeld>>},
+        {eRule_MaximumViaCount, &MakeRule<TViaCountRule>},
+        {eRule_MinimumAnnularRing, &MakeRule<TAnnularRingRule>},
+        {eRule_PolygonConnectStyle, &MakeRule<TRuleT<IPCB_PolygonConnectStyleRuleHeld>>},
+        {eRule_AcuteAngle, &MakeRule<TRuleT<IPCB_AcuteAngleHeld>>},
+        {eRule_ConfinementConstraint, &MakeRule<TConfinementRule>},
+        {eRule_SMDToCorner, &MakeRule<TRuleT<IPCB_SMDToCornerConstraintHeld>>},
+        {eRule_ComponentClearance, &MakeRule<TRuleT<IPCB_ComponentClearanceConstraintHeld>>},
+        {eRule_ComponentRotations, &MakeRule<TRuleT<IPCB_ComponentRotationsRuleHeld>>},
+        {eRule_PermittedLayers, &MakeRule<TRuleT<IPCB_PermittedLayersRuleHeld>>},
+        {eRule_SignalStimulus, &MakeRule<TSignalStimulusRule>},
+        {eRule_Overshoot_FallingEdge, &MakeRule<TRuleT<IPCB_MaxOvershootFallHeld>>},
+        {eRule_Overshoot_RisingEdge, &MakeRule<TRuleT<IPCB_MaxOvershootRiseHeld>>},
+        {eRule_Undershoot_FallingEdge, &MakeRule<TRuleT<IPCB_MaxUndershootFallHeld>>},
+        {eRule_Undershoot_RisingEdge, &MakeRule<TRuleT<IPCB_MaxUndershootRiseHeld>>},
+        {eRule_MaxMinImpedance, &MakeRule<TRuleT<IPCB_RuleMaxMinImpedanceHeld>>},
+        {eRule_SignalTopValue, &MakeRule<TRuleT<IPCB_RuleMinSignalTopValueHeld>>},
+        {eRule_SignalBaseValue, &MakeRule<TRuleT<IPCB_RuleMaxSignalBaseValueHeld>>},
+        {eRule_FlightTime_RisingEdge, &MakeRule<TRuleT<IPCB_RuleFlightTime_RisingEdgeHeld>>},
+        {eRule_FlightTime_FallingEdge, &MakeRule<TRuleT<IPCB_RuleFlightTime_FallingEdgeHeld>>},
+        {eRule_MaxSlope_RisingEdge, &MakeRule<TRuleT<IPCB_RuleMaxSlopeRisingEdgeHeld>>},
+        {eRule_MaxSlope_FallingEdge, &MakeRule<TRuleT<IPCB_RuleMaxSlopeFallingEdgeHeld>>},
+        {eRule_SupplyNets, &MakeRule<TRuleT<IPCB_RuleSupplyNetsHeld>>},
+        {eRule_MaxMinHoleSize, &MakeRule<THoleSizeRule>},
+        {eRule_TestPointStyle, &MakeRule<TRuleT<IPCB_TestPointStyleRuleHeld>>},
+        {eRule_TestPointUsage, &MakeRule<TRuleT<IPCB_TestPointUsageHeld>>},
+        {eRule_SMDToPlane, &MakeRule<TSMDToPlaneRule>},
+        {eRule_SMDNeckDown, &MakeRule<TRuleT<IPCB_SMDNeckDownConstraintHeld>>},
+        {eRule_LayerPair, &MakeRule<TRuleT<IPCB_LayerPairsRuleHeld>>},
+        {eRule_FanoutControl, &MakeRule<TRuleT<IPCB_FanoutControlRuleHeld>>},
+        {eRule_MaxMinHeight, &MakeRule<TRuleT<IPCB_MaxMinHeightConstraintHeld>>},
+        // One object answers both forms of the differential pairs' gaps; a layer ordinal is its
+        // layer's ID, so both index one set of values.
+        {eRule_DifferentialPairsRouting, &MakeRule<TRuleT<IPCB_DifferentialPairsRoutingRule2Held>>},
+        {eRule_HoleToHoleClearance, &MakeRule<THoleToHoleRule>},
+        {eRule_MinimumSolderMaskSliver, &MakeRule<TSolderMaskSliverRule>},
+        {eRule_SilkscreenOverComponentPads, &MakeRule<TRuleT<IPCB_SilkscreenOverComponentPadsRuleHeld>>},
+        {eRule_SilkToSilkClearance, &MakeRule<TRuleT<IPCB_SilkToSilkClearanceRuleHeld>>},
+        {eRule_NetAntennae, &MakeRule<TRuleT<IPCB_CheckNetAntennaeRuleHeld>>},
+    };
+    return classes;
+}
 
 InterfacePtr<IPCB_Rule> RuleOf(std::shared_ptr<TRuleData> AData) {
-    switch (AData->Kind) {
-    case eRule_Clearance:
-        return InterfacePtr<IPCB_Rule>(new TClearanceRule(std::move(AData)));
-    case eRule_MaxMinWidth:
-        return InterfacePtr<IPCB_Rule>(new TWidthRule(std::move(AData)));
-    case eRule_MinimumAnnularRing:
-        return InterfacePtr<IPCB_Rule>(new TAnnularRingRule(std::move(AData)));
-    case eRule_MaxMinHoleSize:
-        return InterfacePtr<IPCB_Rule>(new THoleSizeRule(std::move(AData)));
-    case eRule_MaxMinLength:
-        return InterfacePtr<IPCB_Rule>(new TLengthRule(std::move(AData)));
-    case eRule_MaximumViaCount:
-        return InterfacePtr<IPCB_Rule>(new TViaCountRule(std::move(AData)));
-    case eRule_HoleToHoleClearance:
-        return InterfacePtr<IPCB_Rule>(new THoleToHoleRule(std::move(AData)));
-    case eRule_MinimumSolderMaskSliver:
-        return InterfacePtr<IPCB_Rule>(new TSolderMaskSliverRule(std::move(AData)));
-    default:
-        return InterfacePtr<IPCB_Rule>(new TPlainRule(std::move(AData)));
-    }
+    const auto& classes = RuleClasses();
+    const auto it = classes.find(AData->Kind);
+    return it == classes.end() ? MakeRule<TPlainRule>(std::move(AData)) : it->second(std::move(AData));
+}
+
+// What a new rule of the kind holds before anything is set: a KiCad board's hole sizes are
+// absolute, and a new routing-layers rule allows every signal layer.
+std::shared_ptr<TRuleData> NewRuleData(TRuleKind AKind) {
+    auto data = std::make_shared<TRuleData>();
+    data->Kind = AKind;
+    if (AKind == eRule_MaxMinHoleSize) data->Values.Set("AbsoluteValues", true);
+    if (AKind == eRule_RoutingLayers) AllowSignalLayers(data->Values);
+    return data;
 }
 
 // The scope of a class's rules as the rule language writes it.
@@ -342,66 +462,247 @@ QString ClassScope(const TPcbNetClassRules& AClass) {
     return AClass.IsDefault ? QStringLiteral("All") : QStringLiteral("InNetClass('%1')").arg(AClass.Name);
 }
 
-// ACustom: how many custom rules stand before the classes' rules.
+// The rules a net class gives, each named after its kind and the class: its clearance, its
+// track width, its differential pairs' gap and its vias' diameter and drill. Each value sets
+// the kind's properties (the minimum, maximum and preferred alike, of every layer where the
+// property is an array).
+struct TClassRuleKind {
+    TRuleKind Kind;
+    const char* Prefix;
+    double TPcbNetClassRules::*Mm;
+    std::array<const char*, 3> Properties;
+    bool PerLayer = false;
+    double TPcbNetClassRules::*HoleMm = nullptr; // the vias' drill
+};
+const TClassRuleKind cClassRuleKinds[] = {
+    {eRule_Clearance, "Clearance_", &TPcbNetClassRules::ClearanceMm, {"Gap"}},
+    {eRule_MaxMinWidth,
+     "Width_",
+     &TPcbNetClassRules::TrackWidthMm,
+     {"MinWidth", "MaxWidth", "FavoredWidth"},
+     true},
+    {eRule_DifferentialPairsRouting,
+     "DiffPairs_",
+     &TPcbNetClassRules::DiffPairGapMm,
+     {"MinGap", "MaxGap", "PreferedGap"},
+     true},
+    {eRule_RoutingViaStyle,
+     "Vias_",
+     &TPcbNetClassRules::ViaDiameterMm,
+     {"MinWidth", "MaxWidth", "PreferedWidth"},
+     false,
+     &TPcbNetClassRules::ViaDrillMm},
+};
+
+// ACustom: how many custom rules stand before the classes' rules; nil when the class gives
+// no value of the kind.
 InterfacePtr<IPCB_Rule> ClassRule(const TPcbNetClassRules& AClass, TRuleKind AKind, size_t ACustom) {
-    const double mm = AKind == eRule_Clearance ? AClass.ClearanceMm : AClass.TrackWidthMm;
-    if (mm < 0 || (AKind != eRule_Clearance && AKind != eRule_MaxMinWidth)) return nullptr;
-    auto data = std::make_shared<TRuleData>();
-    data->Kind = AKind;
-    data->Name =
-        (AKind == eRule_Clearance ? QStringLiteral("Clearance_") : QStringLiteral("Width_")) + AClass.Name;
+    const auto kind = std::find_if(std::begin(cClassRuleKinds), std::end(cClassRuleKinds),
+                                   [AKind](const TClassRuleKind& K) { return K.Kind == AKind; });
+    if (kind == std::end(cClassRuleKinds) || AClass.*kind->Mm < 0) return nullptr;
+    std::shared_ptr<TRuleData> data = NewRuleData(AKind);
+    data->Name = QLatin1String(kind->Prefix) + AClass.Name;
     data->NetClass = AClass.IsDefault ? QString() : AClass.Name;
     data->Scope1 = ClassScope(AClass);
     data->Scope2 = AKind == eRule_Clearance ? QStringLiteral("All") : data->Scope1;
     // A class's own rule comes before the default class's.
     data->Priority = uint16_t((AClass.IsDefault ? 2 : 1) + ACustom);
-    data->Gap = Units(mm);
-    data->MinWidth = data->MaxWidth = data->Favored = Units(mm);
+    for (const char* property : kind->Properties)
+        if (property && kind->PerLayer)
+            data->Values.SetEvery(property, Units(AClass.*kind->Mm));
+        else if (property)
+            data->Values.Set(property, Units(AClass.*kind->Mm));
+    if (kind->HoleMm && AClass.*kind->HoleMm >= 0)
+        for (const char* hole : {"MinHoleWidth", "MaxHoleWidth", "PreferedHoleWidth"})
+            data->Values.Set(hole, Units(AClass.*kind->HoleMm));
     return RuleOf(std::move(data));
 }
 
-// The rule kind of a custom rules file's constraint, for the kinds this editor hands out.
-bool CustomRuleKind(const QString& AConstraint, TRuleKind& AKind) {
-    static const std::pair<const char*, TRuleKind> cKinds[] = {
-        {"clearance", eRule_Clearance},
-        {"track_width", eRule_MaxMinWidth},
-        {"annular_width", eRule_MinimumAnnularRing},
-        {"hole_size", eRule_MaxMinHoleSize},
-        {"length", eRule_MaxMinLength},
-        {"via_count", eRule_MaximumViaCount},
-        {"hole_to_hole", eRule_HoleToHoleClearance},
-        {"diff_pair_gap", eRule_DifferentialPairsRouting},
-        {"silk_clearance", eRule_SilkToSilkClearance},
-        {"courtyard_clearance", eRule_ComponentClearance},
+// How a constraint of a custom rules file gives a rule: its kind and the property that
+// each of its min, opt and max values sets (none: the value says nothing of this kind). An
+// array property's value is that of the rule's layer, or of every layer; a count is no length.
+struct TConstraintKind {
+    const char* Constraint;
+    TRuleKind Kind;
+    const char *Min = nullptr, *Opt = nullptr, *Max = nullptr;
+    bool PerLayer = false, Count = false;
+};
+const TConstraintKind cConstraintKinds[] = {
+    {"clearance", eRule_Clearance, "Gap"},
+    // Copper to the board's edge: a clearance whose second scope is the outline.
+    {"edge_clearance", eRule_Clearance, "Gap"},
+    {"track_width", eRule_MaxMinWidth, "MinWidth", "FavoredWidth", "MaxWidth", true},
+    {"annular_width", eRule_MinimumAnnularRing, "Minimum"},
+    {"hole_size", eRule_MaxMinHoleSize, "MinLimit", nullptr, "MaxLimit"},
+    {"length", eRule_MaxMinLength, "MinLimit", nullptr, "MaxLimit"},
+    {"via_count", eRule_MaximumViaCount, nullptr, nullptr, "Limit", false, true},
+    {"hole_to_hole", eRule_HoleToHoleClearance, "Gap"},
+    {"diff_pair_gap", eRule_DifferentialPairsRouting, "MinGap", "PreferedGap", "MaxGap", true},
+    {"diff_pair_uncoupled", eRule_DifferentialPairsRouting, nullptr, nullptr, "MaxUncoupledLength"},
+    {"silk_clearance", eRule_SilkToSilkClearance, "SilkToSilkClearance"},
+    {"courtyard_clearance", eRule_ComponentClearance, "Gap"},
+    {"via_diameter", eRule_RoutingViaStyle, "MinWidth", "PreferedWidth", "MaxWidth"},
+    {"skew", eRule_MatchedLengths, nullptr, nullptr, "Tolerance"},
+    {"thermal_spoke_width", eRule_PolygonConnectStyle, "ReliefConductorWidth", "ReliefConductorWidth"},
+    {"min_resolved_spokes", eRule_PolygonConnectStyle, "ReliefEntries", nullptr, nullptr, false, true},
+    {"zone_connection", eRule_PolygonConnectStyle},
+    {"disallow", eRule_RoutingViaStyle},
+};
+
+const TConstraintKind* ConstraintKind(const QString& AConstraint) {
+    for (const TConstraintKind& k : cConstraintKinds)
+        if (AConstraint == QLatin1String(k.Constraint)) return &k;
+    return nullptr;
+}
+
+// The kinds a custom constraint gives: one, or for a disallow those of what it forbids
+// (vias: the via style; tracks: the routing layers; footprints: a confinement out of the
+// rule's area); none for a constraint this editor does not hand out.
+std::vector<TRuleKind> ConstraintKinds(const TPcbCustomRule& ARule) {
+    const TConstraintKind* k = ConstraintKind(ARule.Constraint);
+    if (!k) return {};
+    if (ARule.Constraint != QLatin1String("disallow")) return {k->Kind};
+    std::vector<TRuleKind> kinds;
+    const auto forbids = [&ARule](std::initializer_list<const char*> AItems) {
+        for (const char* item : AItems)
+            if (ARule.Items.contains(QLatin1String(item))) return true;
+        return false;
     };
-    for (const auto& [name, kind] : cKinds)
-        if (AConstraint == QLatin1String(name)) {
-            AKind = kind;
-            return true;
+    if (forbids({"via", "micro_via", "buried_via"})) kinds.push_back(eRule_RoutingViaStyle);
+    if (forbids({"track"})) kinds.push_back(eRule_RoutingLayers);
+    if (forbids({"footprint"})) kinds.push_back(eRule_ConfinementConstraint);
+    return kinds;
+}
+
+// The rule kind of a custom rules file's constraint, for the kinds this editor hands out
+// (a disallow's first).
+bool CustomRuleKind(const QString& AConstraint, TRuleKind& AKind) {
+    const TConstraintKind* k = ConstraintKind(AConstraint);
+    if (k) AKind = k->Kind;
+    return k;
+}
+
+// What one constraint sets on the values of a rule of AKind.
+void ApplyConstraint(const TPcbBoard& ABoard, const TPcbCustomRule& ARule, TRuleKind AKind,
+                     TRuleData& AData) {
+    const TConstraintKind* k = ConstraintKind(ARule.Constraint);
+    THeldValues& v = AData.Values;
+    // The rule's own layer, when it names one of the board's.
+    std::optional<uint32_t> layer;
+    for (const TPcbLayerInfo& info : ABoard.LayerInfos)
+        if (!ARule.Layer.isEmpty() && (ARule.Layer == info.Name || ARule.Layer == info.UserName))
+            layer = info.LayerId;
+    const auto set = [&](const char* AName, double AMm) {
+        if (!AName || AMm < 0) return;
+        const int32_t value = k->Count ? int32_t(AMm) : Units(AMm);
+        if (!k->PerLayer)
+            v.Set(AName, value);
+        else if (layer)
+            v.Set(AName, *layer, value);
+        else
+            v.SetEvery(AName, value);
+    };
+    set(k->Min, ARule.MinMm);
+    // A width or a gap without an optimum prefers its minimum.
+    set(k->Opt, ARule.OptMm >= 0 ? ARule.OptMm : (k->PerLayer ? ARule.MinMm : -1));
+    set(k->Max, ARule.MaxMm);
+    if (ARule.Constraint == QLatin1String("edge_clearance"))
+        AData.Scope2 = QStringLiteral("OnLayer('Edge.Cuts')");
+    if (ARule.Constraint == QLatin1String("zone_connection") && !ARule.Items.isEmpty()) {
+        static const std::pair<const char*, TPlaneConnectStyle> cStyles[] = {
+            {"solid", eDirectConnectToPlane},
+            {"thermal_reliefs", eReliefConnectToPlane},
+            {"none", eNoConnect}};
+        for (const auto& [word, style] : cStyles)
+            if (ARule.Items.front() == QLatin1String(word)) v.Set<TPlaneConnectStyle>("ConnectStyle", style);
+    }
+    if (ARule.Constraint != QLatin1String("disallow")) return;
+    if (AKind == eRule_RoutingViaStyle)
+        v.Set<TRouteVia>("ViaStyle", ARule.Items.contains(QLatin1String("via")) ? eViaNone : eViaThruHole);
+    if (AKind == eRule_RoutingLayers) {
+        if (layer)
+            v.Set("RoutingLayers", *layer, false);
+        else
+            for (int64_t l = eV6_TopLayer; l <= eV6_BottomLayer; ++l)
+                v.Set("RoutingLayers", l, false);
+    }
+    if (AKind == eRule_ConfinementConstraint) v.Set<TConfinementStyle>("Kind", eConfineOut);
+}
+
+// The custom rules of the board as rule objects see them: each kind a named rule's
+// constraints give is one rule, of the constraints in the file's order.
+struct TCustomKindRule {
+    TRuleKind Kind;
+    std::vector<size_t> Constraints;
+};
+std::vector<TCustomKindRule> CustomKindRules(const TPcbBoard& ABoard) {
+    std::vector<TCustomKindRule> rules;
+    size_t ruleStart = 0; // the first of the current rule's entries in rules
+    for (size_t i = 0; i < ABoard.CustomRules.size(); ++i) {
+        const TPcbCustomRule& r = ABoard.CustomRules[i];
+        if (i == 0 || r.Name != ABoard.CustomRules[i - 1].Name) ruleStart = rules.size();
+        for (TRuleKind kind : ConstraintKinds(r)) {
+            auto same = std::find_if(rules.begin() + ptrdiff_t(ruleStart), rules.end(),
+                                     [kind](const TCustomKindRule& AOther) { return AOther.Kind == kind; });
+            if (same != rules.end())
+                same->Constraints.push_back(i);
+            else
+                rules.push_back({kind, {i}});
         }
-    return false;
+    }
+    return rules;
 }
 
 // A custom rule's object; the later a rule stands in the file, the higher its priority
 // (1 is the highest), and every custom rule comes before the net classes'.
-InterfacePtr<IPCB_Rule> CustomRule(const TPcbBoard& ABoard, size_t AIndex) {
-    const TPcbCustomRule& r = ABoard.CustomRules[AIndex];
-    TRuleKind kind;
-    if (!CustomRuleKind(r.Constraint, kind)) return nullptr;
-    auto data = std::make_shared<TRuleData>();
-    data->Kind = kind;
-    data->Name = r.Name;
-    data->Scope1 = r.Condition.isEmpty() ? QStringLiteral("All") : r.Condition;
+InterfacePtr<IPCB_Rule> CustomRule(const TPcbBoard& ABoard, const std::vector<TCustomKindRule>& ARules,
+                                   size_t AIndex) {
+    const TCustomKindRule& kindRule = ARules[AIndex];
+    const TPcbCustomRule& first = ABoard.CustomRules[kindRule.Constraints.front()];
+    std::shared_ptr<TRuleData> data = NewRuleData(kindRule.Kind);
+    data->Name = first.Name;
+    data->Scope1 = first.Condition.isEmpty() ? QStringLiteral("All") : first.Condition;
     data->Scope2 = data->Scope1;
-    data->Priority = uint16_t(ABoard.CustomRules.size() - AIndex);
-    const auto value = [kind](double AMm) {
-        if (AMm < 0) return int32_t(0);
-        return kind == eRule_MaximumViaCount ? int32_t(AMm) : Units(AMm);
-    };
-    data->Gap = value(r.MinMm);
-    data->MinWidth = value(r.MinMm);
-    data->MaxWidth = value(r.MaxMm);
-    data->Favored = value(r.OptMm >= 0 ? r.OptMm : r.MinMm);
+    data->Priority = uint16_t(ARules.size() - AIndex);
+    for (size_t c : kindRule.Constraints)
+        ApplyConstraint(ABoard, ABoard.CustomRules[c], kindRule.Kind, *data);
+    return RuleOf(std::move(data));
+}
+
+// The board setup's limits and mask margins as rules of the whole board, weaker than every
+// custom and class rule: each sets one property of its kind. The copper edge clearance is a
+// clearance to the outline, as a custom rule's.
+struct TSetupRule {
+    const char* Name;
+    TRuleKind Kind;
+    const char* Property;
+    std::optional<double> TPcbSetupRules::*Value;
+};
+const TSetupRule cSetupRules[] = {
+    {"Setup_EdgeClearance", eRule_Clearance, "Gap", &TPcbSetupRules::MinCopperEdgeClearanceMm},
+    {"Setup_HoleToHole", eRule_HoleToHoleClearance, "Gap", &TPcbSetupRules::MinHoleToHoleMm},
+    {"Setup_SilkClearance", eRule_SilkToSilkClearance, "SilkToSilkClearance",
+     &TPcbSetupRules::MinSilkClearanceMm},
+    {"Setup_AnnularRing", eRule_MinimumAnnularRing, "Minimum", &TPcbSetupRules::MinViaAnnularWidthMm},
+    {"Setup_HoleSize", eRule_MaxMinHoleSize, "MinLimit", &TPcbSetupRules::MinThroughHoleMm},
+    {"Setup_ViaDiameter", eRule_RoutingViaStyle, "MinWidth", &TPcbSetupRules::MinViaDiameterMm},
+    {"Setup_SolderMask", eRule_SolderMaskExpansion, "Expansion", &TPcbSetupRules::MaskClearanceMm},
+    {"Setup_SolderMaskSliver", eRule_MinimumSolderMaskSliver, "MinSolderMaskSliver",
+     &TPcbSetupRules::MaskMinWidthMm},
+    {"Setup_PasteMask", eRule_PasteMaskExpansion, "Expansion", &TPcbSetupRules::PasteClearanceMm},
+};
+
+// ACustom: how many custom rules stand before the classes' rules; nil when the setup leaves
+// the value out.
+InterfacePtr<IPCB_Rule> SetupRule(const TPcbBoard& ABoard, const TSetupRule& ARule, size_t ACustom) {
+    const std::optional<double> mm = ABoard.SetupRules.*ARule.Value;
+    if (!mm) return nullptr;
+    std::shared_ptr<TRuleData> data = NewRuleData(ARule.Kind);
+    data->Name = QLatin1String(ARule.Name);
+    if (ARule.Value == &TPcbSetupRules::MinCopperEdgeClearanceMm)
+        data->Scope2 = QStringLiteral("OnLayer('Edge.Cuts')");
+    data->Priority = uint16_t(ACustom + 3);
+    data->Values.Set(ARule.Property, Units(*mm));
     return RuleOf(std::move(data));
 }
 
@@ -430,8 +731,8 @@ std::optional<bool> ConditionHolds(const QString& ACondition, const QString& ANe
     return result;
 }
 
-// The net of an object of this editor: the net itself, or the one it is on; nil for others.
-TPcbObject* NetOf(TPcbBoard& ABoard, const InterfacePtr<IPCB_Primitive>& APrimitive) {
+// The board's object behind a primitive; nil for another board's or editor's.
+TPcbObject* BoardObjectOf(TPcbBoard& ABoard, const InterfacePtr<IPCB_Primitive>& APrimitive) {
     if (!APrimitive) return nullptr;
     void* address = nullptr;
     try {
@@ -440,22 +741,25 @@ TPcbObject* NetOf(TPcbBoard& ABoard, const InterfacePtr<IPCB_Primitive>& APrimit
         return nullptr; // another editor's object
     }
     TPcbObject* o = TPcbBoard::Object(TPcbHandle(reinterpret_cast<uintptr_t>(address)));
-    if (!o || o->Board != &ABoard) return nullptr;
-    return o->Kind == eNetObject ? o : o->Net;
+    return o && o->Board == &ABoard ? o : nullptr;
 }
 
 } // namespace
 
 std::vector<InterfacePtr<IPCB_Rule>> BoardRules(TPcbBoard& ABoard) {
     std::vector<InterfacePtr<IPCB_Rule>> rules;
-    for (size_t i = 0; i < ABoard.CustomRules.size(); ++i)
-        if (InterfacePtr<IPCB_Rule> rule = CustomRule(ABoard, i)) rules.push_back(std::move(rule));
+    const std::vector<TCustomKindRule> custom = CustomKindRules(ABoard);
+    for (size_t i = 0; i < custom.size(); ++i)
+        rules.push_back(CustomRule(ABoard, custom, i));
     for (bool defaults : {true, false})
         for (const TPcbNetClassRules& cls : ABoard.NetClassRules)
             if (cls.IsDefault == defaults)
-                for (TRuleKind kind : {eRule_Clearance, eRule_MaxMinWidth})
-                    if (InterfacePtr<IPCB_Rule> rule = ClassRule(cls, kind, ABoard.CustomRules.size()))
+                for (const TClassRuleKind& kind : cClassRuleKinds)
+                    if (InterfacePtr<IPCB_Rule> rule = ClassRule(cls, kind.Kind, custom.size()))
                         rules.push_back(std::move(rule));
+    for (const TSetupRule& setup : cSetupRules)
+        if (InterfacePtr<IPCB_Rule> rule = SetupRule(ABoard, setup, custom.size()))
+            rules.push_back(std::move(rule));
     return rules;
 }
 
@@ -465,7 +769,7 @@ namespace {
 // its brackets when it gives one, covering the item's place; the smallest such object.
 InterfacePtr<IPCB_Primitive> ItemObject(TPcbBoard& ABoard, const TPcbViolation::TItem& AItem) {
     static const std::pair<const char*, TObjectId> cKinds[] = {
-        {"Track", eTrackObject}, {"Arc", eArcObject},  {"Via", eViaObject},
+        {"Track", eTrackObject}, {"Arc", eArcObject},   {"Via", eViaObject},
         {"Pad", ePadObject},     {"Zone", ePolyObject}, {"Footprint", eComponentObject},
     };
     static const QRegularExpression netOf(QStringLiteral(R"(\[([^\]]*)\])"));
@@ -477,7 +781,8 @@ InterfacePtr<IPCB_Primitive> ItemObject(TPcbBoard& ABoard, const TPcbViolation::
     for (const auto& [name, kind] : cKinds) {
         if (word != QLatin1String(name)) continue;
         for (TPcbObject* o : ABoard.OfKind(uint8_t(kind)))
-            if ((!net.hasMatch() || kind == eComponentObject || (o->Net && o->Net->Name == net.captured(1))) &&
+            if ((!net.hasMatch() || kind == eComponentObject ||
+                 (o->Net && o->Net->Name == net.captured(1))) &&
                 PcbObjectHits(*o, at, slack))
                 return PrimitiveOf(o);
     }
@@ -495,10 +800,11 @@ InterfacePtr<IPCB_Primitive> ViolatedRule(TPcbBoard& ABoard, const TPcbViolation
     for (const InterfacePtr<IPCB_Rule>& rule : BoardRules(ABoard)) {
         if (byKind && rule->GetState_RuleKind() != kind) continue;
         const QString name = rule->GetState_Name();
-        const bool named =
-            m.hasMatch() ? name == (kind == eRule_MaxMinWidth ? QStringLiteral("Width_") : QStringLiteral("Clearance_")) +
-                                       m.captured(1)
-                         : name == AViolation.Rule || AViolation.Rule.endsWith(u'\'' + name + u'\'');
+        const bool named = m.hasMatch()
+                               ? name == (kind == eRule_MaxMinWidth ? QStringLiteral("Width_")
+                                                                    : QStringLiteral("Clearance_")) +
+                                             m.captured(1)
+                               : name == AViolation.Rule || AViolation.Rule.endsWith(u'\'' + name + u'\'');
         if (named) return InterfacePtr<IPCB_Primitive>(rule);
     }
     return nullptr;
@@ -542,7 +848,8 @@ private:
 };
 
 InterfacePtr<IPCB_Violation> NewViolation(TPcbViolation AViolation, InterfacePtr<IPCB_Primitive> ARule,
-                                          InterfacePtr<IPCB_Primitive> AFirst, InterfacePtr<IPCB_Primitive> ASecond) {
+                                          InterfacePtr<IPCB_Primitive> AFirst,
+                                          InterfacePtr<IPCB_Primitive> ASecond) {
     return InterfacePtr<IPCB_Violation>(
         new TViolation(std::move(AViolation), std::move(ARule), std::move(AFirst), std::move(ASecond)));
 }
@@ -563,7 +870,9 @@ std::vector<InterfacePtr<IPCB_Primitive>> BoardViolations(TPcbBoard& ABoard) {
 InterfacePtr<IPCB_Rule> FindDominantRule(TPcbBoard& ABoard, const InterfacePtr<IPCB_Primitive>& APrimitive,
                                          TRuleKind AKind) {
     if (!APrimitive) return nullptr;
-    const TPcbObject* net = NetOf(ABoard, APrimitive);
+    const TPcbObject* object = BoardObjectOf(ABoard, APrimitive);
+    // The net itself, or the one the object is on.
+    const TPcbObject* net = object && object->Kind == eNetObject ? object : object ? object->Net : nullptr;
     // The class that lists the net, when one does.
     const TPcbNetClassRules* own = nullptr;
     const TPcbNetClassRules* defaults = nullptr;
@@ -576,28 +885,34 @@ InterfacePtr<IPCB_Rule> FindDominantRule(TPcbBoard& ABoard, const InterfacePtr<I
         for (const TPcbObject* c : ABoard.OfKind(eClassObject))
             if (c->Name == cls.Name && c->Members.contains(net->Name)) own = &cls;
     }
-    // The last custom rule of the kind whose condition holds overrides the net classes.
-    if (net)
-        for (size_t i = ABoard.CustomRules.size(); i-- > 0;) {
-            TRuleKind kind;
-            const TPcbCustomRule& r = ABoard.CustomRules[i];
-            if (!CustomRuleKind(r.Constraint, kind) || kind != AKind) continue;
-            if (ConditionHolds(r.Condition, net->Name, own ? own->Name : QStringLiteral("Default"))
-                    .value_or(false))
-                return CustomRule(ABoard, i);
+    // The last custom rule of the kind whose condition holds overrides the net classes (an
+    // object on no net, a footprint, has no net's name or class). A clearance to the board's
+    // edge is no clearance between the object and others.
+    const std::vector<TCustomKindRule> customRules = CustomKindRules(ABoard);
+    if (object)
+        for (size_t i = customRules.size(); i-- > 0;) {
+            const TPcbCustomRule& r = ABoard.CustomRules[customRules[i].Constraints.front()];
+            if (customRules[i].Kind != AKind || r.Constraint == QLatin1String("edge_clearance")) continue;
+            const QString netClass = own ? own->Name : net ? QStringLiteral("Default") : QString();
+            if (ConditionHolds(r.Condition, net ? net->Name : QString(), netClass).value_or(false))
+                return CustomRule(ABoard, customRules, i);
         }
-    const size_t custom = ABoard.CustomRules.size();
+    const size_t custom = customRules.size();
     if (own)
         if (InterfacePtr<IPCB_Rule> rule = ClassRule(*own, AKind, custom)) return rule;
-    return defaults ? ClassRule(*defaults, AKind, custom) : nullptr;
+    if (defaults)
+        if (InterfacePtr<IPCB_Rule> rule = ClassRule(*defaults, AKind, custom)) return rule;
+    // The board setup's limit of the kind; its edge clearance is no clearance to others.
+    for (const TSetupRule& setup : cSetupRules)
+        if (setup.Kind == AKind && setup.Value != &TPcbSetupRules::MinCopperEdgeClearanceMm)
+            return SetupRule(ABoard, setup, custom);
+    return nullptr;
 }
 
 InterfacePtr<IPCB_Rule> NewFreeRule(TRuleKind AKind) {
     if (AKind < eRule_Clearance || AKind > eRule_AssyTestPointUsage)
         throw Exception(QStringLiteral("%1 is no rule kind").arg(int(AKind)));
-    auto data = std::make_shared<TRuleData>();
-    data->Kind = AKind;
-    return RuleOf(std::move(data));
+    return RuleOf(NewRuleData(AKind));
 }
 
 } // namespace pcb_editor

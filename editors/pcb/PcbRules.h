@@ -1,8 +1,10 @@
 // The design rules of a KiCad board as the PCB editor hands them to scripts and to the
 // workspace: each net class of the board (the project file's, or the board's own in older
-// files) gives a clearance rule and a width rule scoped to its nets, the "Default" class the
-// rules that hold for every other net. PCBRuleFactory makes free rules of any kind, which
-// hold what a script sets on them.
+// files) gives a clearance, a width, a differential pairs and a via style rule scoped to its nets, the
+// "Default" class the rules that hold for every other net; the custom rules file gives a rule of each kind
+// its constraints give, and the board setup's limits and mask margins rules of the whole board. A rule of
+// each kind answers its kind's own interface and holds what a script sets on it; PCBRuleFactory makes free
+// rules of any kind.
 #pragma once
 
 #include <vector>
@@ -13,9 +15,10 @@
 
 namespace pcb_editor {
 
-// The board's rule of the kind that governs the primitive: its net class's, else the default
-// class's; nil when the board has none of that kind (only clearance and width rules come from
-// net classes) or the primitive is not of this editor.
+// The board's rule of the kind that governs the primitive: the last custom rule of the kind
+// whose condition holds, else its net class's, else the default class's (clearance, width, differential
+// pairs, vias), else the board setup's; nil when the board has none of that kind or the primitive is not of
+// this editor.
 InterfacePtr<IPCB_Rule> FindDominantRule(TPcbBoard& ABoard, const InterfacePtr<IPCB_Primitive>& APrimitive,
                                          TRuleKind AKind);
 // The board's rules, the default class's first, then the others' in the file's order.

@@ -1,6 +1,7 @@
 // RT_PCB_imp: the PCB editor's interfaces for scripts, the layer record that travels
 // through their layer arguments and results, the server routines, and the three array
 // forms of the layer-set family that take a script's array of layer records.
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -122,6 +123,80 @@ bool IsMinimumSolderMaskSliverRule(IInterface* object) {
     return RuleOfKind(object, eRule_MinimumSolderMaskSliver);
 }
 
+// The gaps of the second differential pairs interface take a layer either way: a number is
+// a TV6_Layer for its own accessor; a TV7_Layer record object goes to the parent's accessor,
+// and a nil one calls nothing (0 read, nothing written). The derived interface's names come
+// first for a script, so without this the parent's record form could not be reached.
+void BindDifferentialPairGaps() {
+    using IParent = IPCB_DifferentialPairsRoutingRule;
+    using IChild = IPCB_DifferentialPairsRoutingRule2;
+    struct TGap {
+        const char *Get, *Set;
+        int32_t GetSlot, SetSlot;
+        int32_t (IParent::*ParentGet)(uint32_t);
+        int32_t (IChild::*ChildGet)(TV6_Layer);
+        void (IParent::*ParentSet)(uint32_t, int32_t);
+        void (IChild::*ChildSet)(TV6_Layer, int32_t);
+    };
+    static const TGap gaps[] = {
+        {"GetState_MaxGap", "SetState_MaxGap", 169, 172, &IParent::GetState_MaxGap, &IChild::GetState_MaxGap,
+         &IParent::SetState_MaxGap, &IChild::SetState_MaxGap},
+        {"GetState_MinGap", "SetState_MinGap", 170, 173, &IParent::GetState_MinGap, &IChild::GetState_MinGap,
+         &IParent::SetState_MinGap, &IChild::SetState_MinGap},
+        {"GetState_PreferedGap", "SetState_PreferedGap", 171, 174, &IParent::GetState_PreferedGap,
+         &IChild::GetState_PreferedGap, &IParent::SetState_PreferedGap, &IChild::SetState_PreferedGap},
+    };
+    // A number is a layer ordinal; nil, which some languages pass as 0, is no layer.
+    const auto ordinalOf = [](const TScriptValue& L) -> std::optional<int32_t> {
+        if (L.Kind() != TScriptValue::vkInteger && L.Kind() != TScriptValue::vkReal) return std::nullopt;
+        return TScriptType<int32_t>::FromValue(L);
+    };
+    const auto bind = [](const char* name, int32_t slot, std::vector<TParamDesc> params, QString result,
+                         TScriptAdapter call) {
+        const QString n = QString::fromLatin1(name);
+        if (RegisterInterfaceMethod(
+                ToUuid(IChild::IID), n,
+                TScriptSignature{std::move(params), std::move(result), mkMethod, std::move(call)},
+                ccSafecall))
+            NoteSlot(ToUuid(IChild::IID), n, slot);
+    };
+    const TParamDesc layer{QStringLiteral("Variant"), 16, false, true};
+    const TParamDesc value{QStringLiteral("Integer"), 4, false, false};
+    for (const TGap& g : gaps) {
+        bind(g.Get, g.GetSlot, {layer}, QStringLiteral("Integer"),
+             [g, ordinalOf](TScriptable* self, TClass, TScriptArgs args) {
+                 ScriptMarshalDetail::CheckCount(args, 1);
+                 auto* intf = static_cast<IChild*>(SelfInterface(self, IChild::IID));
+                 try {
+                     int32_t gap = 0;
+                     if (const std::optional<int32_t> ordinal = ordinalOf(args[0]))
+                         gap = *ordinal ? (intf->*g.ChildGet)(TV6_Layer(*ordinal)) : 0;
+                     else if (const uint32_t* id = LayerRecordOf(args[0]))
+                         gap = (static_cast<IParent*>(intf)->*g.ParentGet)(*id);
+                     return TScriptType<int32_t>::ToValue(gap);
+                 } catch (const ESafecallException& e) {
+                     RaiseStatusError(e);
+                 }
+             });
+        // The arguments come last first: the value, then the layer.
+        bind(g.Set, g.SetSlot, {layer, value}, QString(),
+             [g, ordinalOf](TScriptable* self, TClass, TScriptArgs args) {
+                 ScriptMarshalDetail::CheckCount(args, 2);
+                 auto* intf = static_cast<IChild*>(SelfInterface(self, IChild::IID));
+                 const int32_t v = TScriptType<int32_t>::FromValue(args[0]);
+                 try {
+                     if (const std::optional<int32_t> ordinal = ordinalOf(args[1])) {
+                         if (*ordinal) (intf->*g.ChildSet)(TV6_Layer(*ordinal), v);
+                     } else if (const uint32_t* id = LayerRecordOf(args[1]))
+                         (static_cast<IParent*>(intf)->*g.ParentSet)(*id, v);
+                 } catch (const ESafecallException& e) {
+                     RaiseStatusError(e);
+                 }
+                 return TScriptValue();
+             });
+    }
+}
+
 } // namespace
 
 void Register_RT_PCB_imp() {
@@ -147,11 +222,13 @@ void Register_RT_PCB_imp() {
                                                 &IPCB_AbstractIterator::AddFilter_LayerSetA);
     DeclaredTypeTests()[ToUuid(IPCB_HoleToHoleClearanceRule::IID)] = &IsHoleToHoleClearanceRule;
     DeclaredTypeTests()[ToUuid(cMinimumSolderMaskSliverRuleTypeId)] = &IsMinimumSolderMaskSliverRule;
+    BindDifferentialPairGaps();
     ScriptMethods_PCBServerInterfaces();
     BindExportMethods();
     // The plotter's polygon callback (APoly: Pointer): a script procedure may stand for one.
-    RegisterEventType(QStringLiteral("TPlotPolygonProc"),
-                      TScriptSignature{{TParamDesc{QStringLiteral("Pointer"), 8, false, false}}, {}, mkMethod, {}});
+    RegisterEventType(
+        QStringLiteral("TPlotPolygonProc"),
+        TScriptSignature{{TParamDesc{QStringLiteral("Pointer"), 8, false, false}}, {}, mkMethod, {}});
     ScriptConstants_PCBServerInterfaces(lists.Add(QStringLiteral("RT_PCB_imp.Constants")));
     ScriptProperties_PCBServerInterfaces();
 }

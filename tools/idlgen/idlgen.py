@@ -45,6 +45,7 @@ IDL format (one declaration per line or block; '#' and '//' start comments):
     partsize 20 300;                      # bounds of one generated source (the default)
     type TSignals = "std::vector<TSignal*>" byref;  # a C++ type the IDL cannot spell (below)
     library gatecraft_core;               # the unit's source belongs to that target (below)
+    held IPCB_Rule;                       # value-holding layers of it and its descendants (below)
 
 A packed record is a C++ struct laid out with no padding (its offsets and size checked
 at compile time, each field zero at creation); its fields are numbers, Booleans, colours
@@ -201,6 +202,16 @@ classes as the test stubs, named IFooDefault (layers IFooDefaultOps), whose oper
 call RaiseNotSupported("IFoo::Op") from "platform/NotSupported.h" instead: a module that
 stands in for a large object model derives from them and overrides what it answers, and
 every other call fails with a status, never a crash.
+
+Held values (a `held IRoot;` line, in the default bases): the interface IRoot of the unit
+and each of its descendants A in the unit get a layer
+`template <class TBase_> class AHeldOps : public TBase_` whose property accessors keep what
+is written and answer it on reading, in the THeldValues that TBase_'s HeldValues() gives
+(platform/HeldValues.h), keyed by the property's name and, for an array property, its index;
+a value never written reads as the type's zero. AHeld stacks the layers from IRoot down to A
+over THeldValuesLayer<ADefault>, so an object that only holds what a script sets derives from
+it and answers HeldValues(). Only accessors of the plain form are held: a getter of no
+parameter or of the index alone, a setter of the same and the value; others stay defaults.
 
 Script registrations (--script-out, a source file of the script bindings library):
   - ScriptTypes_<Unit>(): every interface of the unit as a script type, with its GUID and
@@ -366,6 +377,7 @@ class Unit:
         self.namespace = None
         self.ctypes = {}  # IDL name -> (C++ spelling, taken by reference, line, a script object)
         self.library = None
+        self.held_roots = []  # (interface name, line) of `held` lines
 
 
 def strip_comment(line):
@@ -522,6 +534,10 @@ def parse_unit(path):
         m = re.fullmatch(r"library\s+(" + IDENT + r")\s*;", line)
         if m:
             unit.library = m.group(1)
+            continue
+        m = re.fullmatch(r"held\s+(" + IDENT + r")\s*;", line)
+        if m:
+            unit.held_roots.append((m.group(1), number))
             continue
         m = re.fullmatch(r"interface\s+(" + IDENT + r")\s*:\s*(" + IDENT + r")\s+(" + GUID_RE + r")\s*(.*)", line)
         if m:
@@ -1281,7 +1297,92 @@ def generate_defaults(unit, model):
     for item in unit.items:
         if item[0] == "interface":
             emit_stub(model, item[1], out, state, DEFAULTS)
+    if unit.held_roots:
+        out.insert(out.index('#include "platform/NotSupported.h"') + 1, '#include "platform/HeldValues.h"')
+        emit_held(model, unit, out)
     return finish_text(out)
+
+
+def held_chains(model, unit):
+    """(interface, [root .. interface]) for every interface of the unit under a `held` root."""
+    own = [item[1] for item in unit.items if item[0] == "interface"]
+    roots = {}
+    for name, line in unit.held_roots:
+        if name not in {i.name for i in own}:
+            raise IdlError(unit.path, line, f"held interface {name} is not declared in this unit")
+        roots[name] = line
+    result = []
+    for itf in own:
+        chain = model.ancestors(itf) + [itf]
+        names = [a.name for a in chain]
+        for k, n in enumerate(names):
+            if n in roots:
+                result.append((itf, chain[k:]))
+                break
+    return result
+
+
+def held_accessors(model, itf, prop):
+    """The C++ lines that hold prop of itf: its getter and setter, when of the plain form."""
+    def find(name):
+        for owner in [itf] + list(reversed(model.ancestors(itf))):
+            for op in owner.ops:
+                if op.name == name:
+                    return op
+        return None
+
+    lines = []
+    key = f'"{prop["name"]}"'
+    getter = find(prop["read"])
+    indexed = prop["indexed"]
+    if getter and getter.result and all(p.mode == "in" for p in getter.params) and len(getter.params) == (1 if indexed else 0):
+        result = nat_result(model, getter.result)
+        params = ", ".join(natural_param(model, p) for p in getter.params)
+        index = f"static_cast<int64_t>({getter.params[0].name})" if indexed else "0"
+        lines.append((getter.name, f"    {result} {getter.name}({params}) override {{ "
+                                   f"return this->HeldValues().template Get<{result}>({key}, {index}); }}"))
+    setter = find(prop["write"]) if prop["write"] else None
+    if setter and setter.result is None and all(p.mode == "in" for p in setter.params) and \
+            len(setter.params) == (2 if indexed else 1):
+        params = ", ".join(natural_param(model, p) for p in setter.params)
+        index = f"static_cast<int64_t>({setter.params[0].name})" if indexed else "0"
+        stored = nat_result(model, setter.params[-1].type)
+        lines.append((setter.name, f"    void {setter.name}({params}) override {{ "
+                                   f"this->HeldValues().template Set<{stored}>({key}, {index}, "
+                                   f"{setter.params[-1].name}); }}"))
+    return lines
+
+
+def emit_held(model, unit, out):
+    emitted = set()
+    for itf, chain in held_chains(model, unit):
+        for a in chain:
+            name = f"{a.name}HeldOps"
+            if name in emitted:
+                continue
+            emitted.add(name)
+            lines, seen = [], set()
+            for prop in a.properties:
+                for op_name, line in held_accessors(model, a, prop):
+                    if line not in seen:
+                        seen.add(line)
+                        lines.append((op_name, line))
+            # An ancestor's operation of the same name under another signature stays reachable.
+            inherited = {op.name for anc in model.ancestors(a) for op in anc.ops}
+            usings = sorted({n for n, _ in lines if n in inherited})
+            out.append(f"// {a.name}'s properties as held values, in its held base and its descendants'.")
+            out.append(f"template <class TBase_> class {name} : public TBase_ {{")
+            out.append("public:")
+            out.extend(f"    using TBase_::{n};" for n in usings)
+            out.extend(line for _, line in lines)
+            out.append("")
+            out.append("protected:")
+            out.append(f"    ~{name}() = default;")
+            out.append("};")
+            out.append("")
+        out.append(f"// {itf.name} holding what is written to its properties (HeldValues() of the class that derives).")
+        out.append(f"using {itf.name}Held = {nest([f'{a.name}HeldOps' for a in chain], f'THeldValuesLayer<{itf.name}Default>')};")
+        out.append("")
 
 
 def generate_stubs(unit, model):

@@ -47,19 +47,31 @@ std::map<QString, InterfacePtr<IPCB_Primitive>> TracksByNet(TPcbBoard& ABoard) {
 
 } // namespace
 
-// Each constraint kind gives its rule kind and the values written in the file; a kind the
-// editor does not hand out gives no rule.
+// Each constraint kind gives its rule kind and the values written in the file, the
+// constraints of one rule that give one kind a single rule; a disallow gives a rule for each
+// kind of object it forbids; a kind the editor does not hand out gives no rule.
 TEST(PcbRules, EachCustomConstraintIsARuleOfItsKindWithItsValues) {
-    const std::unique_ptr<TPcbBoard> board =
-        BoardWithRules("(rule c (constraint clearance (min 0.3mm)))\n"
-                       "(rule w (constraint track_width (min 0.2mm) (opt 0.25mm) (max 1mm)))\n"
-                       "(rule a (constraint annular_width (min 0.15mm)))\n"
-                       "(rule h (constraint hole_size (min 0.3mm) (max 6mm)))\n"
-                       "(rule l (constraint length (min 10mm) (max 50mm)))\n"
-                       "(rule v (constraint via_count (max 4)))\n"
-                       "(rule hh (constraint hole_to_hole (min 0.25mm)))\n"
-                       "(rule d (constraint diff_pair_gap (min 0.1mm)))\n"
-                       "(rule e (constraint edge_clearance (min 0.5mm)))\n");
+    const std::unique_ptr<TPcbBoard> board = BoardWithRules(
+        "(rule c (constraint clearance (min 0.3mm)))\n"
+        "(rule w (constraint track_width (min 0.2mm) (opt 0.25mm) (max 1mm)))\n"
+        "(rule a (constraint annular_width (min 0.15mm)))\n"
+        "(rule h (constraint hole_size (min 0.3mm) (max 6mm)))\n"
+        "(rule l (constraint length (min 10mm) (max 50mm)))\n"
+        "(rule v (constraint via_count (max 4)))\n"
+        "(rule hh (constraint hole_to_hole (min 0.25mm)))\n"
+        "(rule d (constraint diff_pair_gap (min 0.1mm) (opt 0.15mm) (max 0.2mm))\n"
+        "  (constraint diff_pair_uncoupled (max 5mm)))\n"
+        "(rule e (constraint edge_clearance (min 0.5mm)))\n"
+        "(rule cy (constraint courtyard_clearance (min 0.4mm)))\n"
+        "(rule s (constraint silk_clearance (min 0.15mm)))\n"
+        "(rule nv (condition \"A.insideArea('keepout')\") (constraint disallow via footprint))\n"
+        "(rule mv (constraint disallow micro_via))\n"
+        "(rule tl (layer \"B.Cu\") (constraint disallow track))\n"
+        "(rule z (constraint zone_connection solid) (constraint thermal_spoke_width (min 0.25mm))\n"
+        "  (constraint min_resolved_spokes (min 3)))\n"
+        "(rule vd (constraint via_diameter (min 0.4mm) (opt 0.6mm) (max 0.8mm)))\n"
+        "(rule sk (constraint skew (max 0.5mm)))\n"
+        "(rule t (constraint text_height (min 1mm)))\n");
     const auto mm = [](double AMm) { return int32_t(AMm * cUnitsPerMm + 0.5); };
     struct TCase {
         const char* Name;
@@ -120,17 +132,102 @@ TEST(PcbRules, EachCustomConstraintIsARuleOfItsKindWithItsValues) {
                  QueryInterfacePtr<IPCB_HoleToHoleClearanceRule>(r.Get())->GetState_Gap()};
          },
          {mm(0.25)}},
-        {"d", eRule_DifferentialPairsRouting, [](auto&) { return std::vector<int32_t>{}; }, {}},
+        {"d",
+         eRule_DifferentialPairsRouting,
+         [layer](auto& r) {
+             const auto d = QueryInterfacePtr<IPCB_DifferentialPairsRoutingRule>(r.Get());
+             return std::vector<int32_t>{d->GetState_MinGap(layer), d->GetState_PreferedGap(layer),
+                                         d->GetState_MaxGap(layer), d->GetState_MaxUncoupledLength()};
+         },
+         {mm(0.1), mm(0.15), mm(0.2), mm(5)}},
+        {"e",
+         eRule_Clearance,
+         [](auto& r) {
+             return std::vector<int32_t>{
+                 QueryInterfacePtr<IPCB_ClearanceConstraint>(r.Get())->GetState_Gap(),
+                 int32_t(r->GetState_Scope2Expression() == u"OnLayer('Edge.Cuts')"_qs)};
+         },
+         {mm(0.5), 1}},
+        {"cy",
+         eRule_ComponentClearance,
+         [](auto& r) {
+             return std::vector<int32_t>{
+                 QueryInterfacePtr<IPCB_ComponentClearanceConstraint>(r.Get())->GetState_Gap()};
+         },
+         {mm(0.4)}},
+        {"s",
+         eRule_SilkToSilkClearance,
+         [](auto& r) {
+             return std::vector<int32_t>{
+                 QueryInterfacePtr<IPCB_SilkToSilkClearanceRule>(r.Get())->GetState_SilkToSilkClearance()};
+         },
+         {mm(0.15)}},
+        {"nv",
+         eRule_RoutingViaStyle,
+         [](auto& r) {
+             return std::vector<int32_t>{
+                 QueryInterfacePtr<IPCB_RoutingViaStyleRule>(r.Get())->GetState_ViaStyle(),
+                 int32_t(r->GetState_Scope1Expression() == u"A.insideArea('keepout')"_qs)};
+         },
+         {eViaNone, 1}},
+        {"nv",
+         eRule_ConfinementConstraint,
+         [](auto& r) {
+             return std::vector<int32_t>{
+                 QueryInterfacePtr<IPCB_ConfinementConstraint>(r.Get())->GetState_Kind()};
+         },
+         {eConfineOut}},
+        {"mv",
+         eRule_RoutingViaStyle,
+         [](auto& r) {
+             return std::vector<int32_t>{
+                 QueryInterfacePtr<IPCB_RoutingViaStyleRule>(r.Get())->GetState_ViaStyle()};
+         },
+         {eViaThruHole}},
+        {"tl",
+         eRule_RoutingLayers,
+         [](auto& r) {
+             const auto l = QueryInterfacePtr<IPCB_RoutingLayersRule>(r.Get());
+             return std::vector<int32_t>{l->GetState_RoutingLayers(eV6_TopLayer),
+                                         l->GetState_RoutingLayers(eV6_BottomLayer)};
+         },
+         {1, 0}},
+        {"z",
+         eRule_PolygonConnectStyle,
+         [](auto& r) {
+             const auto z = QueryInterfacePtr<IPCB_PolygonConnectStyleRule>(r.Get());
+             return std::vector<int32_t>{z->GetState_ConnectStyle(), z->GetState_ReliefConductorWidth(),
+                                         z->GetState_ReliefEntries()};
+         },
+         {eDirectConnectToPlane, mm(0.25), 3}},
+        {"vd",
+         eRule_RoutingViaStyle,
+         [](auto& r) {
+             const auto v = QueryInterfacePtr<IPCB_RoutingViaStyleRule>(r.Get());
+             return std::vector<int32_t>{v->GetState_MinWidth(), v->GetState_PreferedWidth(),
+                                         v->GetState_MaxWidth()};
+         },
+         {mm(0.4), mm(0.6), mm(0.8)}},
+        {"sk",
+         eRule_MatchedLengths,
+         [](auto& r) {
+             return std::vector<int32_t>{
+                 QueryInterfacePtr<IPCB_MatchedNetLengthsConstraint>(r.Get())->GetState_Tolerance()};
+         },
+         {mm(0.5)}},
     };
-    std::map<QString, InterfacePtr<IPCB_Rule>> byName;
+    // A rule's name and kind: a disallow's rules share its name.
+    std::map<std::pair<QString, int>, InterfacePtr<IPCB_Rule>> byName;
     for (const InterfacePtr<IPCB_Rule>& r : BoardRules(*board))
-        byName[r->GetState_Name()] = r;
-    EXPECT_EQ(byName.count(QStringLiteral("e")), 0u) << "a kind the editor does not hand out";
+        EXPECT_TRUE(byName.try_emplace({r->GetState_Name(), int(r->GetState_RuleKind())}, r).second)
+            << r->GetState_Name().toStdString() << " twice of one kind";
+    for (const auto& [key, rule] : byName)
+        EXPECT_NE(key.first, u"t"_qs) << "a kind the editor does not hand out";
+    EXPECT_EQ(byName.size(), std::size(cases) + 4) << "besides the two classes' clearance and width rules";
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        const auto found = byName.find(QLatin1String(c.Name));
+        const auto found = byName.find({QLatin1String(c.Name), int(c.Kind)});
         ASSERT_NE(found, byName.end());
-        EXPECT_EQ(found->second->GetState_RuleKind(), c.Kind);
         EXPECT_EQ(c.Values(found->second), c.Expected);
     }
 }
@@ -177,7 +274,8 @@ TEST(PcbRules, ACustomRuleGovernsTheNetsItsConditionHolds) {
 TEST(PcbRules, AChecksViolationsNameTheirRulesAndTheObjectsTheReportPlaces) {
     std::unique_ptr<TPcbBoard> board =
         BoardWithRules("(version 1)\n(rule \"narrow power\" (constraint track_width (min 0.4mm)))\n");
-    const auto violation = [](const char* ACode, const char* ARule, std::vector<TPcbViolation::TItem> AItems) {
+    const auto violation = [](const char* ACode, const char* ARule,
+                              std::vector<TPcbViolation::TItem> AItems) {
         TPcbViolation v;
         v.Code = QLatin1String(ACode);
         v.Text = QStringLiteral("what is wrong");

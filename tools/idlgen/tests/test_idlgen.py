@@ -306,6 +306,51 @@ def update():
             print("wrote", os.path.join("expected", name))
 
 
+class HeldValues(unittest.TestCase):
+    def defaults(self, text):
+        """The default bases of unit U of the text, or the generator's error."""
+        with tempfile.TemporaryDirectory() as idl_dir, tempfile.TemporaryDirectory() as out:
+            with open(os.path.join(idl_dir, "U.idl"), "w", encoding="utf-8") as f:
+                f.write(text)
+            defaults = os.path.join(out, "UDefaults.h")
+            done = subprocess.run([sys.executable, IDLGEN, "--idl-dir", idl_dir, "--out", os.path.join(out, "U.h"),
+                                   "--defaults-out", defaults, os.path.join(idl_dir, "U.idl")],
+                                  capture_output=True, text=True)
+            return (read(defaults), "") if done.returncode == 0 else ("", done.stderr)
+
+    def test_a_held_root_and_its_descendants_hold_their_plain_and_indexed_properties(self):
+        text, errors = self.defaults(
+            "held IA;\n"
+            f"interface IA : IInterface {GUID_A}\n    GetState_Name(): WideString;\n"
+            "    SetState_Name(Value: WideString);\n"
+            "    property Name: WideString read GetState_Name write SetState_Name;\nend;\n"
+            f"interface IB : IA {GUID_B}\n    GetState_Gap(L: Integer): Integer;\n"
+            "    SetState_Gap(L: Integer; Value: Integer);\n    GetState_Odd(var X: Integer): Integer;\n"
+            "    GetState_Where(): Integer;\n    SetState_Where(Value: Integer);\n"
+            "    property Gap: Integer read GetState_Gap write SetState_Gap indexed;\n"
+            "    property Odd: Integer read GetState_Odd;\n"
+            "    property x: Integer read GetState_Where write SetState_Where;\nend;\n")
+        self.assertEqual(errors, "")
+        self.assertIn('#include "platform/HeldValues.h"', text)
+        self.assertIn("using IBHeld = IBHeldOps<IAHeldOps<THeldValuesLayer<IBDefault>>>;", text)
+        self.assertIn("using IAHeld = IAHeldOps<THeldValuesLayer<IADefault>>;", text)
+        # An array property is held by its index; a property is held under its own name,
+        # whatever its accessors are called.
+        self.assertIn('int32_t GetState_Gap(int32_t L) override { return this->HeldValues().template '
+                      'Get<int32_t>("Gap", static_cast<int64_t>(L)); }', text)
+        self.assertIn('void SetState_Where(int32_t Value) override { this->HeldValues().template '
+                      'Set<int32_t>("x", 0, Value); }', text)
+        self.assertIn('Get<QString>("Name", 0)', text)
+        # An accessor of another form is left to the default base.
+        self.assertNotIn('"Odd"', text)
+        # Each layer is written once, however many descendants stack it.
+        self.assertEqual(text.count("class IAHeldOps"), 1)
+
+    def test_a_held_interface_must_be_the_units_own(self):
+        _, errors = self.defaults(f"held IZ;\ninterface IA : IInterface {GUID_A}\n    GetA(): Integer;\nend;\n")
+        self.assertIn("U.idl:1: held interface IZ is not declared in this unit", errors)
+
+
 if __name__ == "__main__":
     if sys.argv[1:] == ["--update"]:
         update()
