@@ -605,6 +605,114 @@ TEST(HostScriptSliderPanel, AScriptOfEachLanguageDrivesTheTrackBarPanelAndComboO
 
 namespace {
 
+const char* const cPointerForm = R"(object PointerForm: TPointerForm
+  Width = 320
+  Height = 200
+  Caption = 'Pointer'
+  object Names: TXPListBox
+    Left = 8
+    Top = 8
+    Width = 120
+    Height = 80
+    Items.Strings = (
+      'one'
+      'two')
+    OnDblClick = Seen
+    OnMouseDown = Pressed
+  end
+  object Go: TXPButton
+    Left = 140
+    Top = 8
+    Width = 75
+    Height = 25
+    Caption = 'Go'
+    OnMouseEnter = Seen
+    OnMouseLeave = Seen
+    OnDblClick = Seen
+  end
+  object Slide: TXPTrackBar
+    Left = 140
+    Top = 40
+    Width = 150
+    Height = 45
+    OnKeyPress = Typed
+  end
+  object Tip: TXPLabel
+    Left = 8
+    Top = 100
+    Caption = 'tip'
+    OnMouseEnter = Seen
+  end
+end
+)";
+
+const char* const cPointerUnit = R"(var Log;
+
+procedure Seen(Sender);
+begin
+  Log := Log + ' ' + Sender.Name;
+  PointerForm.Caption := Log;
+end;
+
+procedure Pressed(Sender, Button, Shift, X, Y);
+begin
+  Log := Log + ' down ' + IntToStr(X) + ',' + IntToStr(Y);
+  PointerForm.Caption := Log;
+end;
+
+procedure Typed(Sender, var Key);
+begin
+  Log := Log + ' key ' + Key;
+  if Key = 'x' then Key := #0;
+  PointerForm.Caption := Log;
+end;
+
+procedure Main;
+begin
+  Log := 'log';
+  ShowInfo('ready', 'pointer');
+end;
+)";
+
+} // namespace
+
+// Every control of a script form has OnDblClick, OnMouseEnter, OnMouseLeave and OnKeyPress, as
+// form files name them: a double click on a list's rows (its viewport) and on a button, the
+// mouse entering and leaving a button, a key typed on a track bar (a handler may swallow it).
+// A label, which fires its own enter, fires it once; the list's press reaches OnMouseDown at
+// the list's own coordinates.
+TEST(HostScriptSliderPanel, EveryControlTakesDoubleClicksTheMouseEnteringAndLeavingAndKeysTyped) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    TFormScriptRun run(u"script pointer events"_qs, u"Pointer"_qs, QString::fromUtf8(cPointerForm),
+                       QString::fromUtf8(cPointerUnit));
+    ASSERT_EQ(run.Boxes.Take().join(u'|').toStdString(), "ready");
+    QWidget* form = WindowTitled(u"Pointer"_qs);
+    ASSERT_TRUE(form);
+    form->show();
+    auto* names = form->findChild<QAbstractScrollArea*>(u"Names"_qs);
+    auto* go = form->findChild<QWidget*>(u"Go"_qs);
+    auto* slide = form->findChild<QWidget*>(u"Slide"_qs);
+    auto* tip = form->findChild<QWidget*>(u"Tip"_qs);
+    ASSERT_TRUE(names && go && slide && tip);
+    QTest::mouseClick(names->viewport(), Qt::LeftButton, {}, QPoint(10, 5));
+    QTest::mouseDClick(names->viewport(), Qt::LeftButton, {}, QPoint(10, 5));
+    QTest::mouseDClick(go, Qt::LeftButton, {}, QPoint(10, 5));
+    for (QWidget* w : {go, tip}) {
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)));
+        QApplication::sendEvent(w, &enter);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(w, &leave);
+    }
+    QTest::keyClick(slide, Qt::Key_A);
+    QTest::keyClick(slide, Qt::Key_X);
+    const QPoint at = names->viewport()->mapTo(names, QPoint(10, 5));
+    EXPECT_EQ(form->windowTitle().toStdString(),
+              QStringLiteral("log down %1,%2 Names Go Go Go Tip key a key x").arg(at.x()).arg(at.y()).toStdString());
+    form->close();
+}
+
+namespace {
+
 const char* const cOptionsVbs =
     "Function B(X)\r\n"
     "  If X Then B = \"T\" Else B = \"F\"\r\n"

@@ -348,6 +348,7 @@ void RegisterLists() {
             QObject::connect(list, &QListWidget::itemClicked, &a, [&a] { a.FireNotify(u"OnClick"_qs); });
             QObject::connect(list, &QListWidget::itemDoubleClicked, &a,
                              [&a] { a.FireNotify(u"OnDblClick"_qs); });
+            KeepOwnScriptEvents(list, {u"OnDblClick"_qs});
         },
         &QListWidget::staticMetaObject);
     PublishObjectProperty(&TListBox_Class, u"Items"_qs, u"TStrings"_qs, &ItemsOf<QListWidget>);
@@ -726,7 +727,14 @@ void PublishControlProperties(TClass cls) {
     PublishStoredProperty(cls, u"TabOrder"_qs, u"TTabOrder"_qs, TScriptValue(int64_t{-1}));
 }
 
+void KeepOwnScriptEvents(QWidget* widget, const QStringList& events) {
+    widget->setProperty("scriptOwnEvents", widget->property("scriptOwnEvents").toStringList() + events);
+}
+
 void HookKeyPress(TComponentAdapter& adapter, QWidget* widget) {
+    // Once a control: its class and every control's own hook-up both ask.
+    if (widget->property("scriptKeyPress").toBool()) return;
+    widget->setProperty("scriptKeyPress", true);
     QPointer<TComponentAdapter> a = &adapter;
     widget->installEventFilter(new TEventFilter(&adapter, [a](QObject* watched, QEvent* event) {
         if (event->type() != QEvent::KeyPress || !a) return false;

@@ -121,7 +121,11 @@ void RegisterStandardComponents();
 // stored designer properties every control has. For the themed control classes.
 void PublishControlProperties(TClass cls);
 // Fires OnKeyPress (Sender, var Key: Char) for key presses of the control: a Key set to #0
-// swallows the key, another character is typed in its place (edits and memos).
+// swallows the key, another character is typed in its place (edits and memos). Once for a
+// widget, however often asked.
 void HookKeyPress(TComponentAdapter& adapter, QWidget* widget);
+// A control whose class fires these events itself (from its own signals or painting) keeps
+// every control's own firing of them off: OnDblClick, OnMouseEnter, OnMouseLeave.
+void KeepOwnScriptEvents(QWidget* widget, const QStringList& events);
 // Fires OnClick for a mouse release inside the control.
 void HookMouseClick(TComponentAdapter& adapter, QWidget* widget);

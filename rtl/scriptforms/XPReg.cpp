@@ -1736,6 +1736,7 @@ void RegisterInstrumentListBox() {
         HookNotify(a, list, &TBox::OnDblClick, u"OnDblClick"_qs);
         HookNotify(a, list, &TBox::OnMouseEnter, u"OnMouseEnter"_qs);
         HookNotify(a, list, &TBox::OnMouseLeave, u"OnMouseLeave"_qs);
+        KeepOwnScriptEvents(list, {u"OnDblClick"_qs, u"OnMouseEnter"_qs, u"OnMouseLeave"_qs});
         // Ahead of the list's own handling: a key the script swallows searches nothing.
         HookKeyPress(a, list);
         // A row's check box changed by the user: the script reads which from Checked and State.

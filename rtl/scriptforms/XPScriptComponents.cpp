@@ -5,6 +5,7 @@
 #include <mutex>
 #include <utility>
 
+#include <QAbstractScrollArea>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -54,6 +55,14 @@ public:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseMove:
             return Mouse(Watched, *static_cast<QMouseEvent*>(Event));
+        case QEvent::MouseButtonDblClick:
+            if (IsOwn(Watched) && static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton)
+                return NotifyUnlessOwned(u"OnDblClick"_qs);
+            return false;
+        case QEvent::Enter:
+            return Watched == FAdapter->Object() ? NotifyUnlessOwned(u"OnMouseEnter"_qs) : false;
+        case QEvent::Leave:
+            return Watched == FAdapter->Object() ? NotifyUnlessOwned(u"OnMouseLeave"_qs) : false;
         default:
             return false;
         }
@@ -67,6 +76,21 @@ private:
     bool Notify(const QString& AEvent) {
         if (Has(AEvent)) FAdapter->FireNotify(AEvent);
         return false;
+    }
+    // The event, unless the control's class fires it itself.
+    bool NotifyUnlessOwned(const QString& AEvent) {
+        if (auto* widget = qobject_cast<QWidget*>(FAdapter->Object());
+            widget && widget->property("scriptOwnEvents").toStringList().contains(AEvent))
+            return false;
+        return Notify(AEvent);
+    }
+    // The control itself, or the viewport of a scrolled one (a list's rows): not a child
+    // control, whose events are its own.
+    bool IsOwn(QObject* Watched) const {
+        QObject* control = FAdapter->Object();
+        if (Watched == control) return true;
+        auto* area = qobject_cast<QAbstractScrollArea*>(control);
+        return area && Watched == area->viewport();
     }
     static int64_t ShiftOf(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Buttons) {
         TShiftState shift;
@@ -89,10 +113,13 @@ private:
         FAdapter->FireEvent(name, args);
         return args[1].Deref().AsInteger() == 0;
     }
-    // Only the control's own events: those a child passes on are the child's.
+    // Only the control's own events: those a child passes on are the child's. A scrolled
+    // control's viewport is its own, at the control's coordinates.
     bool Mouse(QObject* Watched, const QMouseEvent& AMouse) {
-        if (Watched != FAdapter->Object()) return false;
-        const QPoint at = AMouse.position().toPoint();
+        if (!IsOwn(Watched)) return false;
+        QPoint at = AMouse.position().toPoint();
+        if (Watched != FAdapter->Object())
+            at = static_cast<QWidget*>(Watched)->mapTo(static_cast<QWidget*>(FAdapter->Object()), at);
         if (AMouse.type() == QEvent::MouseMove) {
             if (Has(u"OnMouseMove"_qs)) {
                 std::vector<TScriptValue> args{ObjectToVariant(FAdapter.data()),
@@ -133,7 +160,12 @@ void RegisterControlInputEvents() {
                                        mkMethod,
                                        {}});
     RegisterComponentClass(&TControl_Class, {}, [](TComponentAdapter& a, QObject* o) {
-        if (auto* widget = qobject_cast<QWidget*>(o)) widget->installEventFilter(new TControlInputEvents(a));
+        if (auto* widget = qobject_cast<QWidget*>(o)) {
+            auto* events = new TControlInputEvents(a);
+            widget->installEventFilter(events);
+            if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) area->viewport()->installEventFilter(events);
+            HookKeyPress(a, widget);
+        }
     });
     PublishEvent(&TControl_Class, u"OnEnter"_qs, u"TNotifyEvent"_qs);
     PublishEvent(&TControl_Class, u"OnExit"_qs, u"TNotifyEvent"_qs);
@@ -142,6 +174,9 @@ void RegisterControlInputEvents() {
     PublishEvent(&TControl_Class, u"OnMouseDown"_qs, u"TMouseEvent"_qs);
     PublishEvent(&TControl_Class, u"OnMouseUp"_qs, u"TMouseEvent"_qs);
     PublishEvent(&TControl_Class, u"OnMouseMove"_qs, u"TMouseMoveEvent"_qs);
+    for (const QString& notify : {u"OnDblClick"_qs, u"OnMouseEnter"_qs, u"OnMouseLeave"_qs})
+        PublishEvent(&TControl_Class, notify, u"TNotifyEvent"_qs);
+    PublishEvent(&TControl_Class, u"OnKeyPress"_qs, u"TKeyPressEvent"_qs);
 }
 
 } // namespace
@@ -244,6 +279,7 @@ void RegisterLabel() {
         label->OnMouseLeave = [adapter] {
             if (adapter && !adapter->Loading) adapter->FireNotify(u"OnMouseLeave"_qs);
         };
+        KeepOwnScriptEvents(label, {u"OnMouseEnter"_qs, u"OnMouseLeave"_qs});
     });
     PublishProperty<TXPLabel, QString>(
         &TXPLabel_Class, u"Caption"_qs, u"TCaption"_qs, [](TXPLabel* l) { return l->Caption(); },
