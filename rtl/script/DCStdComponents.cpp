@@ -1,8 +1,6 @@
 #include "rtl/script/DCStdComponents.h"
 
-#include <algorithm>
 #include <mutex>
-#include <vector>
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -15,7 +13,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QRadioButton>
 #include <QTimer>
 
@@ -52,172 +49,6 @@ public:
 private:
     std::function<bool(QObject*, QEvent*)> FFilter;
 };
-
-// The class library's layout of a container's children: the aligned ones (alTop, alBottom,
-// alLeft, alRight, then alClient, each side in its children's order along it) fill the
-// client area from its edges, and a control anchored to an edge other than left and top
-// keeps its distance to that edge when the container changes size. Kept on the container,
-// which it watches with its aligned children.
-enum TAlignKind : int64_t { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
-constexpr int64_t cAkLeft = 1, cAkTop = 2, cAkRight = 4, cAkBottom = 8;
-
-int64_t StoredInteger(QWidget* w, const QString& name, int64_t initial) {
-    TComponentAdapter* a = ScriptableOf(w);
-    const TScriptValue v = a ? a->StoredValue(name) : TScriptValue();
-    return v.IsEmpty() ? initial : v.Deref().AsInteger();
-}
-
-class TAlignLayout final : public QObject {
-public:
-    static TAlignLayout* Of(QWidget* host) {
-        for (QObject* child : host->children())
-            if (auto* layout = dynamic_cast<TAlignLayout*>(child)) return layout;
-        return new TAlignLayout(host);
-    }
-    void Watch(QWidget* child) { child->installEventFilter(this); }
-    void Arrange() {
-        if (FArranging) return;
-        FArranging = true;
-        QRect client = FHost->contentsRect();
-        std::vector<QWidget*> sides[alClient + 1];
-        for (QObject* o : FHost->children())
-            if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow() && !w->isHidden()) {
-                const int64_t align = StoredInteger(w, u"Align"_qs, alNone);
-                if (align >= alTop && align <= alClient) sides[align].push_back(w);
-            }
-        const auto along = [](bool vertical, bool far) {
-            return [vertical, far](QWidget* a, QWidget* b) {
-                const int pa = vertical ? a->y() : a->x(), pb = vertical ? b->y() : b->x();
-                return far ? pa > pb : pa < pb;
-            };
-        };
-        std::stable_sort(sides[alTop].begin(), sides[alTop].end(), along(true, false));
-        std::stable_sort(sides[alBottom].begin(), sides[alBottom].end(), along(true, true));
-        std::stable_sort(sides[alLeft].begin(), sides[alLeft].end(), along(false, false));
-        std::stable_sort(sides[alRight].begin(), sides[alRight].end(), along(false, true));
-        for (QWidget* w : sides[alTop]) {
-            w->setGeometry(client.left(), client.top(), client.width(), w->height());
-            client.setTop(client.top() + w->height());
-        }
-        for (QWidget* w : sides[alBottom]) {
-            w->setGeometry(client.left(), client.bottom() + 1 - w->height(), client.width(), w->height());
-            client.setBottom(client.bottom() - w->height());
-        }
-        for (QWidget* w : sides[alLeft]) {
-            w->setGeometry(client.left(), client.top(), w->width(), std::max(0, client.height()));
-            client.setLeft(client.left() + w->width());
-        }
-        for (QWidget* w : sides[alRight]) {
-            w->setGeometry(client.right() + 1 - w->width(), client.top(), w->width(), std::max(0, client.height()));
-            client.setRight(client.right() - w->width());
-        }
-        for (QWidget* w : sides[alClient])
-            w->setGeometry(client.left(), client.top(), std::max(0, client.width()), std::max(0, client.height()));
-        FArranging = false;
-    }
-
-private:
-    explicit TAlignLayout(QWidget* host)
-        : QObject(host)
-        , FHost(host) {
-        host->installEventFilter(this);
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == FHost && event->type() == QEvent::Resize) {
-            const auto* resize = static_cast<QResizeEvent*>(event);
-            if (resize->oldSize().isValid()) Follow(resize->size() - resize->oldSize());
-            Arrange();
-        } else if (watched != FHost && (event->type() == QEvent::Resize || event->type() == QEvent::Show ||
-                                        event->type() == QEvent::Hide)) {
-            Arrange();
-        }
-        return false;
-    }
-    // The anchored children follow the edges they are anchored to.
-    void Follow(QSize delta) {
-        if (delta.isNull()) return;
-        for (QObject* o : FHost->children()) {
-            auto* w = qobject_cast<QWidget*>(o);
-            if (!w || w->isWindow() || StoredInteger(w, u"Align"_qs, alNone) != alNone) continue;
-            const int64_t anchors = StoredInteger(w, u"Anchors"_qs, cAkLeft | cAkTop);
-            if (anchors == (cAkLeft | cAkTop)) continue;
-            QRect r = w->geometry();
-            const auto follow = [](int64_t anchors, int64_t nearEdge, int64_t farEdge, int d, int& pos, int& size) {
-                if ((anchors & farEdge) && (anchors & nearEdge))
-                    size = std::max(0, size + d);
-                else if (anchors & farEdge)
-                    pos += d;
-                else if (!(anchors & nearEdge))
-                    pos += d / 2;
-            };
-            int x = r.x(), y = r.y(), width = r.width(), height = r.height();
-            follow(anchors, cAkLeft, cAkRight, delta.width(), x, width);
-            follow(anchors, cAkTop, cAkBottom, delta.height(), y, height);
-            w->setGeometry(x, y, width, height);
-        }
-    }
-    QWidget* FHost;
-    bool FArranging = false;
-};
-
-// A control with an Align or Anchors of its own joins its container's layout: at once when it
-// has one, else when it is given one (a form file sets the properties before the parent).
-void JoinContainerLayout(QWidget* w) {
-    if (w->isWindow()) return;
-    if (QWidget* parent = w->parentWidget()) {
-        TAlignLayout* layout = TAlignLayout::Of(parent);
-        layout->Watch(w);
-        layout->Arrange();
-        return;
-    }
-    if (w->property("scriptJoinsLayout").toBool()) return;
-    w->setProperty("scriptJoinsLayout", true);
-    w->installEventFilter(new TEventFilter(w, [](QObject* watched, QEvent* event) {
-        auto* widget = static_cast<QWidget*>(watched);
-        if (event->type() == QEvent::ParentChange && widget->parentWidget() && !widget->isWindow()) {
-            TAlignLayout* layout = TAlignLayout::Of(widget->parentWidget());
-            layout->Watch(widget);
-            layout->Arrange();
-        }
-        return false;
-    }));
-}
-
-// Align and Anchors: kept as given, and laid out in the control's container at once.
-void PublishAlignAndAnchors(TClass cls) {
-    RegisterProperty(
-        cls, u"Align"_qs,
-        [](TScriptable* self, TClass, TScriptArgs args) {
-            ScriptMarshalDetail::CheckCount(args, 0);
-            const TScriptValue v = AdapterOf(self).StoredValue(u"Align"_qs);
-            return v.IsEmpty() ? TScriptValue(int64_t{alNone}) : v;
-        },
-        [](TScriptable* self, TClass, TScriptArgs args) {
-            ScriptMarshalDetail::CheckCount(args, 1);
-            const int64_t align = args[0].Deref().AsInteger();
-            if (align < alNone || align > alCustom) throw EScriptError(QStringLiteral("Invalid Align %1").arg(align));
-            TComponentAdapter& a = AdapterOf(self);
-            a.SetStoredValue(u"Align"_qs, TScriptValue(align));
-            if (auto* w = a.ObjectAs<QWidget>()) JoinContainerLayout(w);
-            return TScriptValue();
-        },
-        u"TAlign"_qs);
-    RegisterProperty(
-        cls, u"Anchors"_qs,
-        [](TScriptable* self, TClass, TScriptArgs args) {
-            ScriptMarshalDetail::CheckCount(args, 0);
-            const TScriptValue v = AdapterOf(self).StoredValue(u"Anchors"_qs);
-            return v.IsEmpty() ? TScriptValue(cAkLeft | cAkTop) : v;
-        },
-        [](TScriptable* self, TClass, TScriptArgs args) {
-            ScriptMarshalDetail::CheckCount(args, 1);
-            TComponentAdapter& a = AdapterOf(self);
-            a.SetStoredValue(u"Anchors"_qs, TScriptValue(args[0].Deref().AsInteger()));
-            if (auto* w = a.ObjectAs<QWidget>()) JoinContainerLayout(w);
-            return TScriptValue();
-        },
-        u"TAnchors"_qs);
-}
 
 template <class W> using TGet = std::function<QString(W*)>;
 
@@ -889,7 +720,8 @@ void PublishControlProperties(TClass cls) {
             }
             if (TPopupMenuLink* link = PopupMenuLinkOf(w, menu != nullptr)) link->Menu = menu;
         });
-    PublishAlignAndAnchors(cls);
+    PublishStoredProperty(cls, u"Align"_qs, u"TAlign"_qs, TScriptValue(int64_t{0}));
+    PublishStoredProperty(cls, u"Anchors"_qs, u"TAnchors"_qs, TScriptValue(int64_t{3}));
     for (const char* flag : {"ParentFont", "ParentColor", "ParentShowHint", "ShowHint", "TabStop"})
         PublishStoredProperty(cls, QString::fromLatin1(flag), u"Boolean"_qs, TScriptValue(false));
     PublishStoredProperty(cls, u"TabOrder"_qs, u"TTabOrder"_qs, TScriptValue(int64_t{-1}));
