@@ -18,6 +18,7 @@
 #include "rtl/script/DCScriptUnitForms.h"
 #include "rtl/script/DCStdComponents.h"
 #include "rtl/script/delphi/DCDelphiRunner.h"
+#include "rtl/scriptforms/XPControlDragDock.h"
 #include "rtl/scriptforms/XPReg.h"
 
 const TMetaClass TXPButton_Class("TXPButton", &TXPCustomButton_Class);
@@ -133,7 +134,10 @@ void RegisterControlInputEvents() {
                                        mkMethod,
                                        {}});
     RegisterComponentClass(&TControl_Class, {}, [](TComponentAdapter& a, QObject* o) {
-        if (auto* widget = qobject_cast<QWidget*>(o)) widget->installEventFilter(new TControlInputEvents(a));
+        if (auto* widget = qobject_cast<QWidget*>(o)) {
+            widget->installEventFilter(new TControlInputEvents(a));
+            HookControlDragDock(a, widget);
+        }
     });
     PublishEvent(&TControl_Class, u"OnEnter"_qs, u"TNotifyEvent"_qs);
     PublishEvent(&TControl_Class, u"OnExit"_qs, u"TNotifyEvent"_qs);
@@ -142,6 +146,7 @@ void RegisterControlInputEvents() {
     PublishEvent(&TControl_Class, u"OnMouseDown"_qs, u"TMouseEvent"_qs);
     PublishEvent(&TControl_Class, u"OnMouseUp"_qs, u"TMouseEvent"_qs);
     PublishEvent(&TControl_Class, u"OnMouseMove"_qs, u"TMouseMoveEvent"_qs);
+    RegisterControlDragDock();
 }
 
 } // namespace
@@ -288,7 +293,8 @@ const std::pair<const char*, std::pair<int32_t, Qt::CursorShape>> cCursors[] = {
     {"crSizeNESW", {-6, Qt::SizeBDiagCursor}},  {"crSizeNS", {-7, Qt::SizeVerCursor}},
     {"crSizeNWSE", {-8, Qt::SizeFDiagCursor}},  {"crSizeWE", {-9, Qt::SizeHorCursor}},
     {"crUpArrow", {-10, Qt::UpArrowCursor}},    {"crHourGlass", {-11, Qt::WaitCursor}},
-    {"crNoDrop", {-13, Qt::ForbiddenCursor}},   {"crHSplit", {-14, Qt::SplitHCursor}},
+    {"crDrag", {-12, Qt::DragMoveCursor}},      {"crNoDrop", {-13, Qt::ForbiddenCursor}},
+    {"crMultiDrag", {-16, Qt::DragCopyCursor}},   {"crHSplit", {-14, Qt::SplitHCursor}},
     {"crVSplit", {-15, Qt::SplitVCursor}},      {"crNo", {-18, Qt::ForbiddenCursor}},
     {"crAppStart", {-19, Qt::BusyCursor}},      {"crHelp", {-20, Qt::WhatsThisCursor}},
     {"crHandPoint", {-21, Qt::PointingHandCursor}}, {"crSizeAll", {-22, Qt::SizeAllCursor}}};
@@ -299,11 +305,6 @@ int32_t CursorValue(Qt::CursorShape AShape) {
     return 0;
 }
 
-Qt::CursorShape CursorShape(int64_t AValue) {
-    for (const auto& [name, cursor] : cCursors)
-        if (cursor.first == AValue) return cursor.second;
-    throw EScriptError(QStringLiteral("Invalid cursor %1").arg(AValue));
-}
 
 void HotTrackProperty(const char* AName, const char* AType,
                       std::function<TScriptValue(const TXPHotTrack&)> AGet,
@@ -346,7 +347,7 @@ void RegisterHotTrack() {
         });
     HotTrackProperty(
         "HotCursor", "TCursor", [](const TXPHotTrack& h) { return TScriptValue(int64_t{CursorValue(h.HotCursor)}); },
-        [](TXPHotTrack& h, const TScriptValue& v) { h.HotCursor = CursorShape(v.AsInteger()); });
+        [](TXPHotTrack& h, const TScriptValue& v) { h.HotCursor = ScriptCursorShape(v.AsInteger()); });
 }
 
 // The label's own settings beyond its caption: glyph layout, orientation, links, hot
@@ -451,6 +452,12 @@ void RegisterCheckBox() {
 }
 
 } // namespace
+
+Qt::CursorShape ScriptCursorShape(int64_t AValue) {
+    for (const auto& [name, cursor] : cCursors)
+        if (cursor.first == AValue) return cursor.second;
+    throw EScriptError(QStringLiteral("Invalid cursor %1").arg(AValue));
+}
 
 void RegisterXPScriptComponents() {
     static std::once_flag once;
