@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "rackmere/tests/HostScriptSupport.h"
+#include "rtl/controls/instruments/InstrumentLists.h"
 #include "rtl/controls/widgets/XPLabels.h"
 #include "testing/ChildProcess.h"
 #include "testing/Screenshot.h"
@@ -53,6 +54,7 @@ QString FormOf(const QString& AModule) {
     PopupMenu = Menu
     OnDragOver = NamesDragOver
     OnDragDrop = NamesDragDrop
+    OnMouseActivate = NamesMouseActivate
   end
   object Dock: TInstrumentPanel
     Left = 200
@@ -143,6 +145,12 @@ end;
 procedure NamesDragDrop(Sender, Source, X, Y);
 begin
   Note('drop ' + Sender.Name + ' ' + Source.Name + ' ' + IntToStr(X) + ' ' + IntToStr(Y));
+end;
+
+procedure NamesMouseActivate(Sender, Button, Shift, X, Y, HitTest; var MouseActivate);
+begin
+  if X < 20 then MouseActivate := maActivateAndEat;
+  Note('activate ' + IntToStr(Button) + ' ' + IntToStr(X));
 end;
 
 procedure SourceContextPopup(Sender, MousePos; var Handled);
@@ -253,6 +261,10 @@ const char* const cVbs =
     "Sub NamesDragDrop(Sender, Source, X, Y)\r\n"
     "  Note \"drop \" & Sender.Name & \" \" & Source.Name & \" \" & X & \" \" & Y\r\n"
     "End Sub\r\n"
+    "Sub NamesMouseActivate(Sender, Button, Shift, X, Y, HitTest, MouseActivate)\r\n"
+    "  If X < 20 Then MouseActivate = maActivateAndEat\r\n"
+    "  Note \"activate \" & Button & \" \" & X\r\n"
+    "End Sub\r\n"
     "Sub SourceContextPopup(Sender, MousePos, Handled)\r\n"
     "  Handled = True\r\n"
     "  Note \"popup \" & MousePos.X & \" \" & MousePos.Y\r\n"
@@ -339,6 +351,11 @@ function NamesDragOver(Sender, Source, X, Y, State, Accept) {
 
 function NamesDragDrop(Sender, Source, X, Y) {
   Note('drop ' + Sender.Name + ' ' + Source.Name + ' ' + X + ' ' + Y);
+}
+
+function NamesMouseActivate(Sender, Button, Shift, X, Y, HitTest, MouseActivate) {
+  if (X < 20) MouseActivate = maActivateAndEat;
+  Note('activate ' + Button + ' ' + X);
 }
 
 function SourceContextPopup(Sender, MousePos, Handled) {
@@ -443,7 +460,8 @@ QString TakeLog(TXPLabel* ALog) {
 // ended. The panel with DragKind dkDock docks into the dock site that accepts it and then
 // into the other one, the first site hearing it leave. A label's OnMouseDown begins a drag
 // that Escape cancels. A right click on the button, whose OnContextPopup handles it, shows
-// no pop-up menu; one on the list box shows it.
+// no pop-up menu; one on the list box shows it. The list box's OnMouseActivate eats the
+// presses it answers with maActivateAndEat.
 TEST(HostScriptDragDock, DragsDocksConstraintsAndPopupsReachTheUnitInEachLanguage) {
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
     TThreeLanguageRun run(u"script drag dock"_qs, u"Drag"_qs, cPas, cVbs, cJs, FormOf);
@@ -530,6 +548,16 @@ TEST(HostScriptDragDock, DragsDocksConstraintsAndPopupsReachTheUnitInEachLanguag
                 << control->objectName().toStdString();
             menu->hide();
         }
-        EXPECT_EQ(TakeLog(log).toStdString(), "popup 5 6;");
+        EXPECT_EQ(TakeLog(log).toStdString(), "popup 5 6;activate 1 5;");
+
+        // The list box's OnMouseActivate eats a press near its left edge: the row stays unpicked.
+        auto* list = dynamic_cast<TInstrumentListBox*>(names);
+        ASSERT_TRUE(list);
+        const int row = list->ItemRect(1).center().y();
+        QTest::mouseClick(names, Qt::LeftButton, {}, QPoint(10, row));
+        EXPECT_EQ(list->ItemIndex(), writesBack ? -1 : 1);
+        QTest::mouseClick(names, Qt::LeftButton, {}, QPoint(60, row));
+        EXPECT_EQ(list->ItemIndex(), 1);
+        EXPECT_EQ(TakeLog(log).toStdString(), "activate 0 10;activate 0 60;");
     }
 }
