@@ -230,6 +230,12 @@ begin
     F.Dock.Height := 150;
     F.ClientWidth := 100;
     R := R + ' ' + IntToStr(F.ClientWidth) + ' dragging ' + B(F.Source.Dragging);
+    try
+      F.Source.DragCursor := 999;
+      R := R + ' cursor taken';
+    except
+      R := R + ' cursor refused';
+    end;
   except
     R := 'error: ' + ExceptionMessage + ' after ' + R;
   end;
@@ -324,6 +330,10 @@ const char* const cVbs =
     "  F.Dock.Height = 150\r\n"
     "  F.ClientWidth = 100\r\n"
     "  r = r & \" \" & F.ClientWidth & \" dragging \" & B(F.Source.Dragging)\r\n"
+    "  On Error Resume Next\r\n"
+    "  F.Source.DragCursor = 999\r\n"
+    "  If Err.Number <> 0 Then r = r & \" cursor refused\" Else r = r & \" cursor taken\"\r\n"
+    "  On Error GoTo 0\r\n"
     "  ShowInfo r, \"vbs\"\r\n"
     "End Sub\r\n";
 
@@ -423,6 +433,12 @@ function Main() {
     F.Dock.Height = 150;
     F.ClientWidth = 100;
     r += ' ' + F.ClientWidth + ' dragging ' + B(F.Source.Dragging());
+    try {
+      F.Source.DragCursor = 999;
+      r += ' cursor taken';
+    } catch (e) {
+      r += ' cursor refused';
+    }
   } catch (e) {
     r = 'error: ' + e.message + ' after ' + r;
   }
@@ -472,7 +488,7 @@ TEST(HostScriptDragDock, DragsDocksConstraintsAndPopupsReachTheUnitInEachLanguag
         ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
         EXPECT_EQ(shown[0].toStdString(),
                   std::string("mode 1 1 -16 -12 cons 60 120 40 0 dock TTF tab TTFF size 120 60 40 ") +
-                      (writesBack ? "200 180" : "50 300") + " 400 dragging F");
+                      (writesBack ? "200 180" : "50 300") + " 400 dragging F cursor refused");
         QWidget* form = WindowTitled(module);
         ASSERT_TRUE(form);
         form->show();

@@ -492,6 +492,18 @@ void RegisterEventTypes() {
                                       param("Integer", true), param("Integer", true)});
 }
 
+// A setting the drag reads from the control's stored values, refused when out of its range.
+void CheckedStoredProperty(const QString& AName, const QString& AType, int64_t ADefault,
+                           bool (*AValid)(int64_t)) {
+    PublishProperty<QWidget, int64_t>(
+        &TControl_Class, AName, AType,
+        [AName, ADefault](QWidget* w) { return StoredInteger(*ScriptableOf(w), AName, ADefault); },
+        [AName, AValid](QWidget* w, int64_t v) {
+            if (!AValid(v)) throw EScriptError(QStringLiteral("Invalid %1 %2").arg(AName).arg(v));
+            ScriptableOf(w)->SetStoredValue(AName, TScriptValue(v));
+        });
+}
+
 void RegisterDragMethods() {
     RegisterMethodAs(&TControl_Class, u"BeginDrag"_qs,
                      TScriptSignature{{TParamDesc{u"Boolean"_qs, 4}, TParamDesc{u"Integer"_qs, 4}},
@@ -558,9 +570,18 @@ void RegisterControlDragDock() {
     RegisterEventTypes();
 
     const TClass control = &TControl_Class;
-    PublishStoredProperty(control, u"DragMode"_qs, u"TDragMode"_qs, TScriptValue(int64_t{dmManual}));
-    PublishStoredProperty(control, u"DragKind"_qs, u"TDragKind"_qs, TScriptValue(int64_t{dkDrag}));
-    PublishStoredProperty(control, u"DragCursor"_qs, u"TCursor"_qs, TScriptValue(cCrDrag));
+    CheckedStoredProperty(u"DragMode"_qs, u"TDragMode"_qs, dmManual,
+                          [](int64_t v) { return v == dmManual || v == dmAutomatic; });
+    CheckedStoredProperty(u"DragKind"_qs, u"TDragKind"_qs, dkDrag,
+                          [](int64_t v) { return v == dkDrag || v == dkDock; });
+    CheckedStoredProperty(u"DragCursor"_qs, u"TCursor"_qs, cCrDrag, [](int64_t v) {
+        try {
+            ScriptCursorShape(v);
+            return true;
+        } catch (const EScriptError&) {
+            return false;
+        }
+    });
     RegisterScriptClass(&TSizeConstraints_Class);
     ConstraintProperty("MinWidth", &QWidget::minimumWidth, &QWidget::setMinimumWidth, false);
     ConstraintProperty("MinHeight", &QWidget::minimumHeight, &QWidget::setMinimumHeight, false);
