@@ -721,7 +721,8 @@ void PublishControlProperties(TClass cls) {
         [](QWidget* w, bool v) {
             const int policy = w->focusPolicy();
             if (v)
-                w->setFocusPolicy(Qt::FocusPolicy(policy == Qt::NoFocus ? Qt::StrongFocus : policy | Qt::TabFocus));
+                w->setFocusPolicy(
+                    Qt::FocusPolicy(policy == Qt::NoFocus ? Qt::StrongFocus : policy | Qt::TabFocus));
             else
                 w->setFocusPolicy(Qt::FocusPolicy(policy & ~Qt::TabFocus));
         });
@@ -737,8 +738,8 @@ void ResizeScriptControl(QWidget* control, int width, int height) {
         return slot && slot->Assigned();
     };
     if (handled(u"OnCanResize"_qs)) {
-        std::vector<TScriptValue> args{ObjectToVariant(a), TScriptValue(int32_t(width)), TScriptValue(int32_t(height)),
-                                       TScriptValue(true)};
+        std::vector<TScriptValue> args{ObjectToVariant(a), TScriptValue(int32_t(width)),
+                                       TScriptValue(int32_t(height)), TScriptValue(true)};
         a->FireEvent(u"OnCanResize"_qs, args);
         if (!args[3].Deref().AsBoolean()) return;
         width = std::max(int(args[1].Deref().AsInteger()), 0);

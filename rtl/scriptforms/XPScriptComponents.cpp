@@ -294,8 +294,8 @@ const std::pair<const char*, std::pair<int32_t, Qt::CursorShape>> cCursors[] = {
     {"crSizeNWSE", {-8, Qt::SizeFDiagCursor}},  {"crSizeWE", {-9, Qt::SizeHorCursor}},
     {"crUpArrow", {-10, Qt::UpArrowCursor}},    {"crHourGlass", {-11, Qt::WaitCursor}},
     {"crDrag", {-12, Qt::DragMoveCursor}},      {"crNoDrop", {-13, Qt::ForbiddenCursor}},
-    {"crMultiDrag", {-16, Qt::DragCopyCursor}},   {"crHSplit", {-14, Qt::SplitHCursor}},
-    {"crVSplit", {-15, Qt::SplitVCursor}},      {"crNo", {-18, Qt::ForbiddenCursor}},
+    {"crHSplit", {-14, Qt::SplitHCursor}},      {"crVSplit", {-15, Qt::SplitVCursor}},
+    {"crMultiDrag", {-16, Qt::DragCopyCursor}}, {"crNo", {-18, Qt::ForbiddenCursor}},
     {"crAppStart", {-19, Qt::BusyCursor}},      {"crHelp", {-20, Qt::WhatsThisCursor}},
     {"crHandPoint", {-21, Qt::PointingHandCursor}}, {"crSizeAll", {-22, Qt::SizeAllCursor}}};
 
