@@ -25,7 +25,7 @@ QString FormOf(const QString& AModule) {
   Top = 0
   Constraints.MinWidth = 400
   Width = 520
-  Height = 260
+  Height = 360
   Caption = '%1'
   object Source: TXPButton
     Left = 10
@@ -102,6 +102,40 @@ QString FormOf(const QString& AModule) {
     Width = 500
     Height = 40
     WordWrap = True
+  end
+  object Holder: TXPExtPanel
+    Left = 10
+    Top = 260
+    Width = 300
+    Height = 90
+    Padding.Left = 4
+    Padding.Top = 3
+    Padding.Right = 2
+    Padding.Bottom = 1
+    OnAlignPosition = HolderAlignPosition
+    object Bar: TXPLabel
+      AutoSize = False
+      Height = 20
+      Align = alTop
+      Caption = 'Bar'
+    end
+    object Side: TXPButton
+      Width = 50
+      Align = alLeft
+      Caption = 'Side'
+    end
+    object Fill: TInstrumentPanel
+      Align = alClient
+    end
+    object Odd: TXPLabel
+      AutoSize = False
+      Left = 0
+      Top = 0
+      Width = 10
+      Height = 10
+      Align = alCustom
+      Caption = 'Odd'
+    end
   end
   object Menu: TPopupMenu
     Left = 480
@@ -196,6 +230,14 @@ begin
   MaxHeight := 180;
 end;
 
+procedure HolderAlignPosition(Sender, Control; var NewLeft, NewTop, NewWidth, NewHeight; var AlignRect; AlignInfo);
+begin
+  NewLeft := AlignRect.Right - 40;
+  NewTop := AlignRect.Top;
+  NewWidth := 40;
+  NewHeight := 20;
+end;
+
 procedure HandleMouseDown(Sender, Button, Shift, X, Y);
 begin
   Sender.BeginDrag(True, 10);
@@ -230,6 +272,8 @@ begin
     F.Dock.Height := 150;
     F.ClientWidth := 100;
     R := R + ' ' + IntToStr(F.ClientWidth) + ' dragging ' + B(F.Source.Dragging);
+    F.Holder.Width := 320;
+    R := R + ' fill ' + IntToStr(F.Fill.Width) + ' ' + IntToStr(F.Holder.Padding.Left) + ' ' + IntToStr(F.Side.Align);
     try
       F.Source.DragCursor := 999;
       R := R + ' cursor taken';
@@ -301,6 +345,12 @@ const char* const cVbs =
     "Sub DockConstrainedResize(Sender, MinWidth, MinHeight, MaxWidth, MaxHeight)\r\n"
     "  MaxHeight = 180\r\n"
     "End Sub\r\n"
+    "Sub HolderAlignPosition(Sender, Control, NewLeft, NewTop, NewWidth, NewHeight, AlignRect, AlignInfo)\r\n"
+    "  NewLeft = AlignRect.Right - 40\r\n"
+    "  NewTop = AlignRect.Top\r\n"
+    "  NewWidth = 40\r\n"
+    "  NewHeight = 20\r\n"
+    "End Sub\r\n"
     "Sub HandleMouseDown(Sender, Button, Shift, X, Y)\r\n"
     "  Sender.BeginDrag True, 10\r\n"
     "  Note \"begun \" & B(Sender.Dragging)\r\n"
@@ -330,6 +380,8 @@ const char* const cVbs =
     "  F.Dock.Height = 150\r\n"
     "  F.ClientWidth = 100\r\n"
     "  r = r & \" \" & F.ClientWidth & \" dragging \" & B(F.Source.Dragging)\r\n"
+    "  F.Holder.Width = 320\r\n"
+    "  r = r & \" fill \" & F.Fill.Width & \" \" & F.Holder.Padding.Left & \" \" & F.Side.Align\r\n"
     "  On Error Resume Next\r\n"
     "  F.Source.DragCursor = 999\r\n"
     "  If Err.Number <> 0 Then r = r & \" cursor refused\" Else r = r & \" cursor taken\"\r\n"
@@ -403,6 +455,13 @@ function DockConstrainedResize(Sender, MinWidth, MinHeight, MaxWidth, MaxHeight)
   MaxHeight = 180;
 }
 
+function HolderAlignPosition(Sender, Control, NewLeft, NewTop, NewWidth, NewHeight, AlignRect, AlignInfo) {
+  NewLeft = AlignRect.Right - 40;
+  NewTop = AlignRect.Top;
+  NewWidth = 40;
+  NewHeight = 20;
+}
+
 function HandleMouseDown(Sender, Button, Shift, X, Y) {
   Sender.BeginDrag(true, 10);
   Note('begun ' + B(Sender.Dragging()));
@@ -433,6 +492,8 @@ function Main() {
     F.Dock.Height = 150;
     F.ClientWidth = 100;
     r += ' ' + F.ClientWidth + ' dragging ' + B(F.Source.Dragging());
+    F.Holder.Width = 320;
+    r += ' fill ' + F.Fill.Width + ' ' + F.Holder.Padding.Left + ' ' + F.Side.Align;
     try {
       F.Source.DragCursor = 999;
       r += ' cursor taken';
@@ -486,15 +547,20 @@ TEST(HostScriptDragDock, DragsDocksConstraintsAndPopupsReachTheUnitInEachLanguag
         const bool writesBack = !module.endsWith(u"Js"_qs);
         const QStringList shown = run.RunMain(module);
         ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
-        EXPECT_EQ(shown[0].toStdString(),
-                  std::string("mode 1 1 -16 -12 cons 60 120 40 0 dock TTF tab TTFF size 120 60 40 ") +
-                      (writesBack ? "200 180" : "50 300") + " 400 dragging F cursor refused");
         QWidget* form = WindowTitled(module);
         ASSERT_TRUE(form);
+        auto* holder = form->findChild<QWidget*>(u"Holder"_qs);
+        ASSERT_TRUE(holder);
+        // The client area less the padding's 4 and 2 and the 50 of the left strip.
+        const int fill = holder->contentsRect().width() - 6 - 50;
+        EXPECT_EQ(shown[0].toStdString(),
+                  std::string("mode 1 1 -16 -12 cons 60 120 40 0 dock TTF tab TTFF size 120 60 40 ") +
+                      (writesBack ? "200 180" : "50 300") + " 400 dragging F" + " fill " +
+                      std::to_string(fill) + " 4 3 cursor refused");
         form->show();
-        form->resize(200, 260);
+        form->resize(200, 360);
         EXPECT_EQ(form->width(), 400) << "the form's minimum width holds against the window's resize";
-        form->resize(520, 260);
+        form->resize(520, 360);
         auto* source = form->findChild<QWidget*>(u"Source"_qs);
         auto* names = form->findChild<QWidget*>(u"Names"_qs);
         auto* dock = form->findChild<QWidget*>(u"Dock"_qs);
@@ -505,6 +571,20 @@ TEST(HostScriptDragDock, DragsDocksConstraintsAndPopupsReachTheUnitInEachLanguag
         auto* menu = form->findChild<QMenu*>(u"Menu"_qs);
         ASSERT_TRUE(source && names && dock && dock2 && floater && handle && log && menu);
         TakeLog(log);
+
+        // The holder's aligned controls, inside its padding: the top strip, the left strip,
+        // the rest, and the custom one where the holder's OnAlignPosition put it.
+        const QRect area = holder->contentsRect().adjusted(4, 3, -2, -1);
+        const auto geometry = [form](const char* AName) {
+            auto* w = form->findChild<QWidget*>(QLatin1String(AName));
+            return w ? w->geometry() : QRect();
+        };
+        EXPECT_EQ(geometry("Bar"), QRect(area.left(), area.top(), area.width(), 20));
+        EXPECT_EQ(geometry("Side"), QRect(area.left(), area.top() + 20, 50, area.height() - 20));
+        EXPECT_EQ(geometry("Fill"),
+                  QRect(area.left() + 50, area.top() + 20, area.width() - 50, area.height() - 20));
+        EXPECT_EQ(geometry("Odd"),
+                  writesBack ? QRect(area.right() + 1 - 40, area.top() + 20, 40, 20) : QRect(0, 0, 10, 10));
 
         // A drag from the button onto the list box.
         QTest::mousePress(source, Qt::LeftButton, {}, QPoint(10, 10));
@@ -546,6 +626,7 @@ TEST(HostScriptDragDock, DragsDocksConstraintsAndPopupsReachTheUnitInEachLanguag
                   "startdock Floater;undock Floater Dock2;enddock Floater Dock2 20 60;");
         EXPECT_EQ(floater->parentWidget(), dock2);
         EXPECT_EQ(floater->pos(), QPoint(20, 60));
+        SaveScreenshot(*form, u"script-form-docked-"_qs + module.mid(4).toLower());
 
         // BeginDrag from OnMouseDown starts at once; Escape cancels it.
         QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(5, 5));

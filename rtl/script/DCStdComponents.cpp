@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include "rtl/script/DCControlAlign.h"
 #include "rtl/script/DCWrappers.h"
 
 const TMetaClass TControl_Class("TControl", &TComponent_Class);
@@ -165,6 +166,7 @@ void RegisterControl() {
     RegisterComponentClass(&TControl_Class).IsControl = true;
     RegisterComponentClass(&TWinControl_Class).IsControl = true;
     PublishControlProperties(&TControl_Class);
+    PublishAlignProperties(&TControl_Class, &TWinControl_Class);
     PublishEvent(&TControl_Class, u"OnClick"_qs, u"TNotifyEvent"_qs);
 }
 
@@ -711,7 +713,6 @@ void PublishControlProperties(TClass cls) {
             }
             if (TPopupMenuLink* link = PopupMenuLinkOf(w, menu != nullptr)) link->Menu = menu;
         });
-    PublishStoredProperty(cls, u"Align"_qs, u"TAlign"_qs, TScriptValue(int64_t{0}));
     PublishStoredProperty(cls, u"Anchors"_qs, u"TAnchors"_qs, TScriptValue(int64_t{3}));
     for (const char* flag : {"ParentFont", "ParentColor", "ParentShowHint", "ShowHint"})
         PublishStoredProperty(cls, QString::fromLatin1(flag), u"Boolean"_qs, TScriptValue(false));
@@ -763,6 +764,9 @@ void ResizeScriptControl(QWidget* control, int width, int height) {
     }
     // The control's own minimum and maximum (its Constraints) hold in resize.
     control->resize(width, height);
+    // The aligned controls follow at once, shown or not.
+    AlignScriptControls(control);
+    if (a && a->StoredValue(u"Align"_qs).AsInteger() != alNone) AlignScriptControls(control->parentWidget());
 }
 
 void HookKeyPress(TComponentAdapter& adapter, QWidget* widget) {

@@ -14,6 +14,7 @@
 
 #include "platform/WinTypes.h"
 #include "rtl/script/DCComponents.h"
+#include "rtl/script/DCControlAlign.h"
 #include "rtl/script/DCStdComponents.h"
 #include "rtl/scriptforms/XPScriptComponents.h"
 
@@ -42,40 +43,8 @@ int64_t StoredInteger(const TComponentAdapter& AAdapter, const QString& AName, i
     return v.IsEmpty() ? ADefault : v.AsInteger();
 }
 
-// A few named integers a handler reads and may change (a point, a rectangle).
-class TScriptValues final : public TScriptable {
-public:
-    TScriptValues(TClass AClass, std::map<QString, int32_t> AValues)
-        : FClass(AClass)
-        , Values(std::move(AValues)) {}
-    TClass ScriptClass() const override { return FClass; }
-    std::map<QString, int32_t> Values;
-
-private:
-    TClass FClass;
-};
-
-void RegisterValueFields(TClass AClass, std::initializer_list<const char*> ANames) {
-    RegisterScriptClass(AClass);
-    for (const char* name : ANames) {
-        const QString field = QString::fromLatin1(name);
-        RegisterProperty(
-            AClass, field,
-            [field](TScriptable* self, TClass, TScriptArgs args) {
-                ScriptMarshalDetail::CheckCount(args, 0);
-                return TScriptValue(int64_t{static_cast<TScriptValues*>(self)->Values[field]});
-            },
-            [field](TScriptable* self, TClass, TScriptArgs args) {
-                ScriptMarshalDetail::CheckCount(args, 1);
-                static_cast<TScriptValues*>(self)->Values[field] = int32_t(args[0].Deref().AsInteger());
-                return TScriptValue();
-            },
-            u"Integer"_qs);
-    }
-}
-
 TScriptValue PointValue(QPoint APoint) {
-    return OwnedObjectToVariant(std::make_unique<TScriptValues>(
+    return OwnedObjectToVariant(std::make_unique<TScriptNamedValues>(
         &TPoint_Class, std::map<QString, int32_t>{{u"X"_qs, APoint.x()}, {u"Y"_qs, APoint.y()}}));
 }
 
@@ -96,7 +65,7 @@ TComponentAdapter* ControlAt(QWidget* AForm, QPoint AGlobal) {
     if (!AForm->rect().contains(local)) return nullptr;
     for (QWidget* w = AForm->childAt(local); w && w != AForm; w = w->parentWidget())
         if (!w->objectName().isEmpty())
-            if (TComponentAdapter* a = ScriptableOf(w); a && a->Owner()) return a;
+            if (TComponentAdapter* a = FindScriptable(w); a && a->Owner()) return a;
     return ScriptableOf(AForm);
 }
 
@@ -208,7 +177,7 @@ private:
         auto* source = FSource ? FSource->ObjectAs<QWidget>() : nullptr;
         for (auto* w = at ? at->ObjectAs<QWidget>() : nullptr; w; w = w->parentWidget()) {
             if (w == source) return nullptr;
-            TComponentAdapter* a = ScriptableOf(w);
+            TComponentAdapter* a = FindScriptable(w);
             if (a && IsDockSite(*a)) {
                 for (QWidget* up = w; up; up = up->parentWidget())
                     if (up == source) return nullptr;
@@ -261,12 +230,12 @@ private:
         if (HasHandler(FTarget, u"OnGetSiteInfo"_qs)) {
             auto* site = FTarget->ObjectAs<QWidget>();
             const QRect r(site->mapToGlobal(QPoint(0, 0)), site->size());
-            auto rect = std::make_unique<TScriptValues>(
+            auto rect = std::make_unique<TScriptNamedValues>(
                 &TInfluenceRect_Class, std::map<QString, int32_t>{{u"Left"_qs, r.left()},
                                                                   {u"Top"_qs, r.top()},
                                                                   {u"Right"_qs, r.right() + 1},
                                                                   {u"Bottom"_qs, r.bottom() + 1}});
-            TScriptValues* influence = rect.get();
+            TScriptNamedValues* influence = rect.get();
             std::vector<TScriptValue> args{ObjectToVariant(FTarget.data()), ObjectToVariant(FSource.data()),
                                            OwnedObjectToVariant(std::move(rect)), PointValue(AGlobal),
                                            TScriptValue(true)};
@@ -328,7 +297,7 @@ private:
         auto* site = ASite.ObjectAs<QWidget>();
         if (!control || !site) return false;
         QWidget* oldParent = control->parentWidget();
-        TComponentAdapter* oldSite = oldParent ? ScriptableOf(oldParent) : nullptr;
+        TComponentAdapter* oldSite = FindScriptable(oldParent);
         if (oldSite && oldSite != &ASite && IsDockSite(*oldSite) && HasHandler(oldSite, u"OnUnDock"_qs)) {
             std::vector<TScriptValue> args{ObjectToVariant(oldSite), ObjectToVariant(FSource.data()),
                                            ObjectToVariant(&ASite), TScriptValue(true)};
@@ -555,8 +524,8 @@ void RegisterControlDragDock() {
     RegisterEnumType(u"TDragState"_qs, {u"dsDragEnter"_qs, u"dsDragLeave"_qs, u"dsDragMove"_qs});
     RegisterEnumType(u"TMouseActivate"_qs, {u"maDefault"_qs, u"maActivate"_qs, u"maActivateAndEat"_qs,
                                             u"maNoActivate"_qs, u"maNoActivateAndEat"_qs});
-    RegisterValueFields(&TPoint_Class, {"X", "Y"});
-    RegisterValueFields(&TInfluenceRect_Class, {"Left", "Top", "Right", "Bottom"});
+    RegisterNamedValueFields(&TPoint_Class, {"X", "Y"});
+    RegisterNamedValueFields(&TInfluenceRect_Class, {"Left", "Top", "Right", "Bottom"});
     RegisterScriptClass(&TDragObject_Class);
     RegisterScriptClass(&TDragDockObject_Class);
     RegisterProperty(
