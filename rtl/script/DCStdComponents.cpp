@@ -716,6 +716,8 @@ void PublishControlProperties(TClass cls) {
     PublishStoredProperty(cls, u"Anchors"_qs, u"TAnchors"_qs, TScriptValue(int64_t{3}));
     for (const char* flag : {"ParentFont", "ParentColor", "ParentShowHint", "ShowHint"})
         PublishStoredProperty(cls, QString::fromLatin1(flag), u"Boolean"_qs, TScriptValue(false));
+    // Every widget paints through a back buffer here, whatever a form file asks: the flag is kept.
+    PublishStoredProperty(cls, u"DoubleBuffered"_qs, u"Boolean"_qs, TScriptValue(true));
     // A control is a tab stop when Tab moves the focus to it: each class's own default.
     PublishProperty<QWidget, bool>(
         cls, u"TabStop"_qs, u"Boolean"_qs, [](QWidget* w) { return (w->focusPolicy() & Qt::TabFocus) != 0; },
