@@ -128,8 +128,12 @@ public:
         }
         case QEvent::KeyPress:
             if (static_cast<QKeyEvent*>(AEvent)->key() != Qt::Key_Escape) return false;
-            Finish(false, FLast);
-            return true;
+            // Escape ends a drag that has not shown yet too, and goes on to the control then.
+            {
+                const bool started = FStarted;
+                Finish(false, FLast);
+                return started;
+            }
         default:
             return false;
         }
@@ -293,26 +297,26 @@ private:
 
     // Moves the control into the site at the drop point; the old site may refuse to let it go.
     bool Dock(TComponentAdapter& ASite, QPoint AAt) {
-        auto* control = FSource->ObjectAs<QWidget>();
-        auto* site = ASite.ObjectAs<QWidget>();
+        // The old site's handler may free the site or the control.
+        QPointer<TComponentAdapter> siteAdapter = &ASite;
+        QPointer<QWidget> control = FSource->ObjectAs<QWidget>();
+        QPointer<QWidget> site = ASite.ObjectAs<QWidget>();
         if (!control || !site) return false;
-        QWidget* oldParent = control->parentWidget();
-        TComponentAdapter* oldSite = FindScriptable(oldParent);
+        TComponentAdapter* oldSite = FindScriptable(control->parentWidget());
         if (oldSite && oldSite != &ASite && IsDockSite(*oldSite) && HasHandler(oldSite, u"OnUnDock"_qs)) {
             std::vector<TScriptValue> args{ObjectToVariant(oldSite), ObjectToVariant(FSource.data()),
                                            ObjectToVariant(&ASite), TScriptValue(true)};
             oldSite->FireEvent(u"OnUnDock"_qs, args);
-            if (!args[3].Deref().AsBoolean() || !FSource) return false;
+            if (!args[3].Deref().AsBoolean() || !FSource || !control || !site || !siteAdapter) return false;
         }
-        if (!ASite.Object()) return false;
         const QPoint place(std::clamp(AAt.x(), 0, std::max(0, site->width() - control->width())),
                            std::clamp(AAt.y(), 0, std::max(0, site->height() - control->height())));
         control->setParent(site);
         control->move(place);
         control->show();
-        std::vector<TScriptValue> args{ObjectToVariant(&ASite), DockObject(), TScriptValue(int32_t(AAt.x())),
-                                       TScriptValue(int32_t(AAt.y()))};
-        ASite.FireEvent(u"OnDockDrop"_qs, args);
+        std::vector<TScriptValue> args{ObjectToVariant(siteAdapter.data()), DockObject(),
+                                       TScriptValue(int32_t(AAt.x())), TScriptValue(int32_t(AAt.y()))};
+        siteAdapter->FireEvent(u"OnDockDrop"_qs, args);
         return true;
     }
 
