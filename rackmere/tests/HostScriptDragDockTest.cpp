@@ -174,6 +174,7 @@ procedure NamesDragOver(Sender, Source, X, Y, State; var Accept);
 begin
   Accept := X >= 75;
   Note('over ' + Sender.Name + ' ' + Source.Name + ' ' + IntToStr(State) + ' ' + B(Accept));
+  if X >= 140 then Source.EndDrag(True);
 end;
 
 procedure NamesDragDrop(Sender, Source, X, Y);
@@ -307,6 +308,7 @@ const char* const cVbs =
     "Sub NamesDragOver(Sender, Source, X, Y, State, Accept)\r\n"
     "  Accept = X >= 75\r\n"
     "  Note \"over \" & Sender.Name & \" \" & Source.Name & \" \" & State & \" \" & B(Accept)\r\n"
+    "  If X >= 140 Then Source.EndDrag True\r\n"
     "End Sub\r\n"
     "Sub NamesDragDrop(Sender, Source, X, Y)\r\n"
     "  Note \"drop \" & Sender.Name & \" \" & Source.Name & \" \" & X & \" \" & Y\r\n"
@@ -409,6 +411,7 @@ function SourceEndDrag(Sender, Target, X, Y) {
 function NamesDragOver(Sender, Source, X, Y, State, Accept) {
   Accept = X >= 75;
   Note('over ' + Sender.Name + ' ' + Source.Name + ' ' + State + ' ' + B(Accept));
+  if (X >= 140) Source.EndDrag(true);
 }
 
 function NamesDragDrop(Sender, Source, X, Y) {
@@ -534,10 +537,10 @@ QString TakeLog(TXPLabel* ALog) {
 // The button with DragMode dmAutomatic starts a drag once the mouse moves: the list box
 // refuses it on its left part (the no-drop cursor) and takes it on the right (the button's
 // DragCursor), takes the drop with the source and the point, and the button hears where it
-// ended. The panel with DragKind dkDock docks into the dock site that accepts it and then
-// into the other one, the first site hearing it leave. A label's OnMouseDown begins a drag
-// that Escape cancels. A right click on the button, whose OnContextPopup handles it, shows
-// no pop-up menu; one on the list box shows it. The list box's OnMouseActivate eats the
+// ended; the list box's handler may end the drag itself with EndDrag(True). The panel with DragKind dkDock
+// docks into the dock site that accepts it and then into the other one, the first site hearing it leave. A
+// label's OnMouseDown begins a drag that Escape cancels. A right click on the button, whose OnContextPopup
+// handles it, shows no pop-up menu; one on the list box shows it. The list box's OnMouseActivate eats the
 // presses it answers with maActivateAndEat.
 TEST(HostScriptDragDock, DragsDocksConstraintsAndPopupsReachTheUnitInEachLanguage) {
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
@@ -599,6 +602,15 @@ TEST(HostScriptDragDock, DragsDocksConstraintsAndPopupsReachTheUnitInEachLanguag
         EXPECT_EQ(TakeLog(log).toStdString(), "start Source;over Names Source 0 F;over Names Source 2 T;"
                                               "drop Names Source 120 40;end Source Names 120 40;");
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+        // The target's handler ends the drag with a drop where it last accepted it.
+        QTest::mousePress(source, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseMove(source, At(source, names, QPoint(120, 40)));
+        QTest::mouseMove(source, At(source, names, QPoint(145, 40)));
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        QTest::mouseRelease(source, Qt::LeftButton, {}, At(source, names, QPoint(145, 40)));
+        EXPECT_EQ(TakeLog(log).toStdString(), "start Source;over Names Source 0 T;over Names Source 2 T;"
+                                              "drop Names Source 145 40;end Source Names 145 40;");
 
         // A drag released over a control that takes nothing ends without a drop.
         QTest::mousePress(source, Qt::LeftButton, {}, QPoint(10, 10));

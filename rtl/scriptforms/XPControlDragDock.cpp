@@ -200,11 +200,17 @@ private:
             FTarget = target;
             FEntered = false;
         }
-        FAccepted = false;
+        // While the target's handler runs, the drag keeps its last answer: an EndDrag(True)
+        // there drops where the mouse was last accepted.
+        if (!FTarget) FAccepted = false;
         if (FTarget) {
             const TDragState state = FEntered ? dsDragMove : dsDragEnter;
+            const bool entering = !FEntered;
             FEntered = true;
-            FAccepted = FDock ? DockOver(AGlobal, state) : DragOver(AGlobal, state);
+            if (entering) FAccepted = false;
+            const bool accepted = FDock ? DockOver(AGlobal, state) : DragOver(AGlobal, state);
+            if (FActive != this) return;
+            FAccepted = accepted;
         }
         if (FActive != this) return;
         int64_t cursor = FSource ? StoredInteger(*FSource, u"DragCursor"_qs, cCrDrag) : cCrDrag;
