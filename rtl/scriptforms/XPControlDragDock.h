@@ -9,7 +9,9 @@
 // hears OnDragOver as the mouse enters, moves over and leaves it, and it takes the drop only
 // when its handler left Accept set (a control without a handler takes nothing). The cursor
 // shows the source's DragCursor over a target that accepts and crNoDrop elsewhere. Escape
-// or a release over no accepting control ends the drag without a drop.
+// or a release over no accepting control ends the drag without a drop. A docked control
+// sits where it was dropped, and a dock drag released outside every dock site leaves the
+// control where it was (no floating window).
 #pragma once
 
 #include <QPoint>
