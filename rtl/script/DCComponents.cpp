@@ -497,6 +497,12 @@ TComponentAdapter* ScriptableOf(QObject* object, TClass cls) {
     return adapter;
 }
 
+TComponentAdapter* FindScriptable(const QObject* object) {
+    TComponentTable& t = Table();
+    auto it = t.Adapters.find(object);
+    return it == t.Adapters.end() ? nullptr : it->second;
+}
+
 TComponentAdapter* VariantToComponent(const TScriptValue& value) {
     return dynamic_cast<TComponentAdapter*>(VariantToObject(value));
 }

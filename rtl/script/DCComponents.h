@@ -178,6 +178,8 @@ private:
 // The adapter of the object, made on first use with the given class, or the class the
 // table gives the object's Qt class; nullptr for nullptr or an object of no known class.
 TComponentAdapter* ScriptableOf(QObject* object, TClass cls = nullptr);
+// The adapter the object already has, or nullptr: none is made.
+TComponentAdapter* FindScriptable(const QObject* object);
 // The adapter behind a script value, or nullptr.
 TComponentAdapter* VariantToComponent(const TScriptValue& value);
 // The adapter a registry accessor was called on; raises EScriptError when it is gone.

@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include "rtl/script/DCControlAlign.h"
 #include "rtl/script/DCWrappers.h"
 
 const TMetaClass TControl_Class("TControl", &TComponent_Class);
@@ -166,6 +167,7 @@ void RegisterControl() {
     RegisterComponentClass(&TControl_Class).IsControl = true;
     RegisterComponentClass(&TWinControl_Class).IsControl = true;
     PublishControlProperties(&TControl_Class);
+    PublishAlignProperties(&TControl_Class, &TWinControl_Class);
     PublishEvent(&TControl_Class, u"OnClick"_qs, u"TNotifyEvent"_qs);
 }
 
@@ -180,10 +182,10 @@ void RegisterForms() {
     TextProperty<QWidget>(&TCustomForm_Class, u"Caption"_qs, &QWidget::windowTitle, &QWidget::setWindowTitle);
     PublishProperty<QWidget, int32_t>(
         &TCustomForm_Class, u"ClientWidth"_qs, u"Integer"_qs, [](QWidget* w) { return w->width(); },
-        [](QWidget* w, int32_t v) { w->resize(CheckedSize(v, "ClientWidth"), w->height()); });
+        [](QWidget* w, int32_t v) { ResizeScriptControl(w, CheckedSize(v, "ClientWidth"), w->height()); });
     PublishProperty<QWidget, int32_t>(
         &TCustomForm_Class, u"ClientHeight"_qs, u"Integer"_qs, [](QWidget* w) { return w->height(); },
-        [](QWidget* w, int32_t v) { w->resize(w->width(), CheckedSize(v, "ClientHeight")); });
+        [](QWidget* w, int32_t v) { ResizeScriptControl(w, w->width(), CheckedSize(v, "ClientHeight")); });
     // Reading a form never shows it: its visibility is kept until the host shows it.
     PublishStoredProperty(&TCustomForm_Class, u"Visible"_qs, u"Boolean"_qs, TScriptValue(false));
     PublishStoredProperty(&TCustomForm_Class, u"Position"_qs, u"TPosition"_qs, TScriptValue(int64_t{0}));
@@ -682,8 +684,8 @@ void PublishControlProperties(TClass cls) {
     };
     geometry("Left", &QWidget::x, [](QWidget* w, int v) { w->move(v, w->y()); });
     geometry("Top", &QWidget::y, [](QWidget* w, int v) { w->move(w->x(), v); });
-    geometry("Width", &QWidget::width, [](QWidget* w, int v) { w->resize(std::max(v, 0), w->height()); });
-    geometry("Height", &QWidget::height, [](QWidget* w, int v) { w->resize(w->width(), std::max(v, 0)); });
+    geometry("Width", &QWidget::width, [](QWidget* w, int v) { ResizeScriptControl(w, v, w->height()); });
+    geometry("Height", &QWidget::height, [](QWidget* w, int v) { ResizeScriptControl(w, w->width(), v); });
     PublishProperty<QWidget, bool>(
         cls, u"Visible"_qs, u"Boolean"_qs, [](QWidget* w) { return !w->isHidden(); },
         [](QWidget* w, bool v) { w->setVisible(v); });
@@ -720,15 +722,66 @@ void PublishControlProperties(TClass cls) {
             }
             if (TPopupMenuLink* link = PopupMenuLinkOf(w, menu != nullptr)) link->Menu = menu;
         });
-    PublishStoredProperty(cls, u"Align"_qs, u"TAlign"_qs, TScriptValue(int64_t{0}));
     PublishStoredProperty(cls, u"Anchors"_qs, u"TAnchors"_qs, TScriptValue(int64_t{3}));
-    for (const char* flag : {"ParentFont", "ParentColor", "ParentShowHint", "ShowHint", "TabStop"})
+    for (const char* flag : {"ParentFont", "ParentColor", "ParentShowHint", "ShowHint"})
         PublishStoredProperty(cls, QString::fromLatin1(flag), u"Boolean"_qs, TScriptValue(false));
+    // Every widget paints through a back buffer here, whatever a form file asks: the flag is kept.
+    PublishStoredProperty(cls, u"DoubleBuffered"_qs, u"Boolean"_qs, TScriptValue(true));
+    // A control is a tab stop when Tab moves the focus to it: each class's own default.
+    PublishProperty<QWidget, bool>(
+        cls, u"TabStop"_qs, u"Boolean"_qs, [](QWidget* w) { return (w->focusPolicy() & Qt::TabFocus) != 0; },
+        [](QWidget* w, bool v) {
+            const int policy = w->focusPolicy();
+            if (v)
+                w->setFocusPolicy(
+                    Qt::FocusPolicy(policy == Qt::NoFocus ? Qt::StrongFocus : policy | Qt::TabFocus));
+            else
+                w->setFocusPolicy(Qt::FocusPolicy(policy & ~Qt::TabFocus));
+        });
     PublishStoredProperty(cls, u"TabOrder"_qs, u"TTabOrder"_qs, TScriptValue(int64_t{-1}));
 }
 
 void KeepOwnScriptEvents(QWidget* widget, const QStringList& events) {
     widget->setProperty("scriptOwnEvents", widget->property("scriptOwnEvents").toStringList() + events);
+}
+
+void ResizeScriptControl(QWidget* control, int width, int height) {
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    TComponentAdapter* a = ScriptableOf(control);
+    const auto handled = [a](const QString& event) {
+        const TMethodPointer* slot = a && !a->Loading ? a->FindEventSlot(event) : nullptr;
+        return slot && slot->Assigned();
+    };
+    if (handled(u"OnCanResize"_qs)) {
+        std::vector<TScriptValue> args{ObjectToVariant(a), TScriptValue(int32_t(width)),
+                                       TScriptValue(int32_t(height)), TScriptValue(true)};
+        a->FireEvent(u"OnCanResize"_qs, args);
+        if (!args[3].Deref().AsBoolean()) return;
+        width = std::max(int(args[1].Deref().AsInteger()), 0);
+        height = std::max(int(args[2].Deref().AsInteger()), 0);
+    }
+    if (handled(u"OnConstrainedResize"_qs)) {
+        const auto limit = [](int v) { return v >= QWIDGETSIZE_MAX ? 0 : v; };
+        std::vector<TScriptValue> args{ObjectToVariant(a), TScriptValue(int32_t(control->minimumWidth())),
+                                       TScriptValue(int32_t(control->minimumHeight())),
+                                       TScriptValue(int32_t(limit(control->maximumWidth()))),
+                                       TScriptValue(int32_t(limit(control->maximumHeight())))};
+        a->FireEvent(u"OnConstrainedResize"_qs, args);
+        // Limits for this change only, 0 for none.
+        const auto bound = [&args](int v, int min, int max) {
+            const int64_t lo = args[min].Deref().AsInteger(), hi = args[max].Deref().AsInteger();
+            if (hi > 0) v = std::min<int64_t>(v, hi);
+            return int(std::max<int64_t>(v, lo));
+        };
+        width = bound(width, 1, 3);
+        height = bound(height, 2, 4);
+    }
+    // The control's own minimum and maximum (its Constraints) hold in resize.
+    control->resize(width, height);
+    // The aligned controls follow at once, shown or not.
+    AlignScriptControls(control);
+    if (a && a->StoredValue(u"Align"_qs).AsInteger() != alNone) AlignScriptControls(control->parentWidget());
 }
 
 void HookKeyPress(TComponentAdapter& adapter, QWidget* widget) {

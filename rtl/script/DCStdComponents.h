@@ -120,6 +120,10 @@ void RegisterStandardComponents();
 // The control of a class that draws: published position, size, visibility, font and the
 // stored designer properties every control has. For the themed control classes.
 void PublishControlProperties(TClass cls);
+// Sizes the control as a script or a form file asks: its OnCanResize may change or refuse the
+// size, its OnConstrainedResize narrow the limits for this change, and its minimum and
+// maximum size hold.
+void ResizeScriptControl(QWidget* control, int width, int height);
 // Fires OnKeyPress (Sender, var Key: Char) for key presses of the control: a Key set to #0
 // swallows the key, another character is typed in its place (edits and memos). Once for a
 // widget, however often asked.

@@ -19,6 +19,7 @@
 #include "rtl/script/DCScriptUnitForms.h"
 #include "rtl/script/DCStdComponents.h"
 #include "rtl/script/delphi/DCDelphiRunner.h"
+#include "rtl/scriptforms/XPControlDragDock.h"
 #include "rtl/scriptforms/XPReg.h"
 
 const TMetaClass TXPButton_Class("TXPButton", &TXPCustomButton_Class);
@@ -165,6 +166,7 @@ void RegisterControlInputEvents() {
             widget->installEventFilter(events);
             if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) area->viewport()->installEventFilter(events);
             HookKeyPress(a, widget);
+            HookControlDragDock(a, widget);
         }
     });
     PublishEvent(&TControl_Class, u"OnEnter"_qs, u"TNotifyEvent"_qs);
@@ -177,6 +179,7 @@ void RegisterControlInputEvents() {
     for (const QString& notify : {u"OnDblClick"_qs, u"OnMouseEnter"_qs, u"OnMouseLeave"_qs})
         PublishEvent(&TControl_Class, notify, u"TNotifyEvent"_qs);
     PublishEvent(&TControl_Class, u"OnKeyPress"_qs, u"TKeyPressEvent"_qs);
+    RegisterControlDragDock();
 }
 
 } // namespace
@@ -328,8 +331,9 @@ const std::pair<const char*, std::pair<int32_t, Qt::CursorShape>> cCursors[] = {
     {"crSizeNESW", {-6, Qt::SizeBDiagCursor}},  {"crSizeNS", {-7, Qt::SizeVerCursor}},
     {"crSizeNWSE", {-8, Qt::SizeFDiagCursor}},  {"crSizeWE", {-9, Qt::SizeHorCursor}},
     {"crUpArrow", {-10, Qt::UpArrowCursor}},    {"crHourGlass", {-11, Qt::WaitCursor}},
-    {"crNoDrop", {-13, Qt::ForbiddenCursor}},   {"crHSplit", {-14, Qt::SplitHCursor}},
-    {"crVSplit", {-15, Qt::SplitVCursor}},      {"crNo", {-18, Qt::ForbiddenCursor}},
+    {"crDrag", {-12, Qt::DragMoveCursor}},      {"crNoDrop", {-13, Qt::ForbiddenCursor}},
+    {"crHSplit", {-14, Qt::SplitHCursor}},      {"crVSplit", {-15, Qt::SplitVCursor}},
+    {"crMultiDrag", {-16, Qt::DragCopyCursor}}, {"crNo", {-18, Qt::ForbiddenCursor}},
     {"crAppStart", {-19, Qt::BusyCursor}},      {"crHelp", {-20, Qt::WhatsThisCursor}},
     {"crHandPoint", {-21, Qt::PointingHandCursor}}, {"crSizeAll", {-22, Qt::SizeAllCursor}}};
 
@@ -339,19 +343,13 @@ int32_t CursorValue(Qt::CursorShape AShape) {
     return 0;
 }
 
-Qt::CursorShape CursorShape(int64_t AValue) {
-    for (const auto& [name, cursor] : cCursors)
-        if (cursor.first == AValue) return cursor.second;
-    throw EScriptError(QStringLiteral("Invalid cursor %1").arg(AValue));
-}
-
 // The mouse cursor over a control, and its help context, on every control of a script form.
 void RegisterControlCursorAndHelp() {
     PublishProperty<QWidget, int32_t>(
         &TControl_Class, u"Cursor"_qs, u"TCursor"_qs,
         [](QWidget* w) { return w->testAttribute(Qt::WA_SetCursor) ? CursorValue(w->cursor().shape()) : 0; },
         [](QWidget* w, int32_t v) {
-            const Qt::CursorShape shape = CursorShape(v);
+            const Qt::CursorShape shape = ScriptCursorShape(v);
             if (v == 0)
                 w->unsetCursor();
             else
@@ -401,7 +399,7 @@ void RegisterHotTrack() {
         });
     HotTrackProperty(
         "HotCursor", "TCursor", [](const TXPHotTrack& h) { return TScriptValue(int64_t{CursorValue(h.HotCursor)}); },
-        [](TXPHotTrack& h, const TScriptValue& v) { h.HotCursor = CursorShape(v.AsInteger()); });
+        [](TXPHotTrack& h, const TScriptValue& v) { h.HotCursor = ScriptCursorShape(v.AsInteger()); });
 }
 
 // The label's own settings beyond its caption: glyph layout, orientation, links, hot
@@ -506,6 +504,12 @@ void RegisterCheckBox() {
 }
 
 } // namespace
+
+Qt::CursorShape ScriptCursorShape(int64_t AValue) {
+    for (const auto& [name, cursor] : cCursors)
+        if (cursor.first == AValue) return cursor.second;
+    throw EScriptError(QStringLiteral("Invalid cursor %1").arg(AValue));
+}
 
 void RegisterXPScriptComponents() {
     static std::once_flag once;

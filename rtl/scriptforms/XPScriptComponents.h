@@ -3,7 +3,10 @@
 // scripts use, and with them (XPReg.h) every other themed and instrument control class.
 #pragma once
 
+#include <cstdint>
 #include <type_traits>
+
+#include <Qt>
 
 #include "platform/Color.h"
 #include "rtl/script/DCComponents.h"
@@ -12,6 +15,10 @@ extern const TMetaClass TXPButton_Class;
 extern const TMetaClass TXPEdit_Class;
 extern const TMetaClass TXPLabel_Class;
 extern const TMetaClass TXPCheckBox_Class;
+
+// The cursor shape of a TCursor value (crDefault, crDrag, crNoDrop ...); raises EScriptError
+// for a value no cursor has.
+Qt::CursorShape ScriptCursorShape(int64_t AValue);
 
 // Fires OnMouseHover (Sender, State) of a flat button (TXPButton and its descendants) when
 // the mouse enters or leaves it.

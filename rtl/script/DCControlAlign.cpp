@@ -1,0 +1,270 @@
+#include "rtl/script/DCControlAlign.h"
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+#include <QEvent>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+
+const TMetaClass TPadding_Class("TPadding", &TPersistent_Class);
+const TMetaClass TAlignRect_Class("TAlignRect", nullptr);
+const TMetaClass TAlignInfo_Class("TAlignInfo", nullptr);
+
+namespace {
+
+const char* const cPaddingSides[] = {"Left", "Top", "Right", "Bottom"};
+
+int64_t AlignOf(const QWidget* w) {
+    const TComponentAdapter* a = FindScriptable(w);
+    const TScriptValue v = a ? a->StoredValue(u"Align"_qs) : TScriptValue();
+    return v.IsEmpty() ? alNone : v.AsInteger();
+}
+
+int32_t PaddingOf(const QWidget* container, const char* side) {
+    const TComponentAdapter* a = FindScriptable(container);
+    const TScriptValue v = a ? a->StoredValue(u"Padding."_qs + QLatin1String(side)) : TScriptValue();
+    return v.IsEmpty() ? 0 : int32_t(v.AsInteger());
+}
+
+bool Handled(const TComponentAdapter* a, const QString& event) {
+    const TMethodPointer* slot = a && !a->Loading ? a->FindEventSlot(event) : nullptr;
+    return slot && slot->Assigned();
+}
+
+// Realigns the container when it is resized and, for an aligned control, its container
+// when the control's size or container changes. One per watched widget.
+class TAlignWatch final : public QObject {
+public:
+    explicit TAlignWatch(QWidget* watched)
+        : QObject(watched) {
+        setObjectName(u"AlignWatch"_qs);
+        watched->installEventFilter(this);
+    }
+    static void On(QWidget* w) {
+        if (w && !w->findChild<TAlignWatch*>(u"AlignWatch"_qs, Qt::FindDirectChildrenOnly))
+            new TAlignWatch(w);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* w = static_cast<QWidget*>(watched);
+        switch (event->type()) {
+        case QEvent::Resize:
+            AlignScriptControls(w);
+            if (AlignOf(w) != alNone) AlignScriptControls(w->parentWidget());
+            break;
+        case QEvent::ParentChange:
+            if (AlignOf(w) != alNone && w->parentWidget()) {
+                On(w->parentWidget());
+                AlignScriptControls(w->parentWidget());
+            }
+            break;
+        case QEvent::ChildRemoved:
+        case QEvent::ShowToParent:
+        case QEvent::HideToParent:
+            if (event->type() == QEvent::ChildRemoved)
+                AlignScriptControls(w);
+            else if (AlignOf(w) != alNone)
+                AlignScriptControls(w->parentWidget());
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+// The order of the container's alCustom controls: a control goes before another when the
+// container's OnAlignInsertBefore says so.
+void OrderCustom(TComponentAdapter* container, std::vector<QWidget*>& controls) {
+    if (!Handled(container, u"OnAlignInsertBefore"_qs)) return;
+    std::vector<QWidget*> ordered;
+    for (QWidget* c : controls) {
+        auto at = ordered.end();
+        for (auto it = ordered.begin(); it != ordered.end(); ++it) {
+            std::vector<TScriptValue> args{ObjectToVariant(container), ObjectToVariant(FindScriptable(c)),
+                                           ObjectToVariant(FindScriptable(*it))};
+            if (container->FireEvent(u"OnAlignInsertBefore"_qs, args).AsBoolean()) {
+                at = it;
+                break;
+            }
+        }
+        ordered.insert(at, c);
+    }
+    controls = std::move(ordered);
+}
+
+void PlaceCustom(TComponentAdapter* container, QWidget* control, QRect& area, int index) {
+    QRect place = control->geometry();
+    if (Handled(container, u"OnAlignPosition"_qs)) {
+        auto rect = std::make_unique<TScriptNamedValues>(
+            &TAlignRect_Class, std::map<QString, int32_t>{{u"Left"_qs, area.left()},
+                                                          {u"Top"_qs, area.top()},
+                                                          {u"Right"_qs, area.right() + 1},
+                                                          {u"Bottom"_qs, area.bottom() + 1}});
+        TScriptNamedValues* areaValues = rect.get();
+        std::vector<TScriptValue> args{
+            ObjectToVariant(container),
+            ObjectToVariant(FindScriptable(control)),
+            TScriptValue(int32_t(place.left())),
+            TScriptValue(int32_t(place.top())),
+            TScriptValue(int32_t(place.width())),
+            TScriptValue(int32_t(place.height())),
+            OwnedObjectToVariant(std::move(rect)),
+            OwnedObjectToVariant(std::make_unique<TScriptNamedValues>(
+                &TAlignInfo_Class,
+                std::map<QString, int32_t>{{u"ControlIndex"_qs, index}, {u"Align"_qs, int32_t{alCustom}}}))};
+        container->FireEvent(u"OnAlignPosition"_qs, args);
+        place = QRect(int(args[2].Deref().AsInteger()), int(args[3].Deref().AsInteger()),
+                      std::max(int(args[4].Deref().AsInteger()), 0),
+                      std::max(int(args[5].Deref().AsInteger()), 0));
+        auto& v = areaValues->Values;
+        area = QRect(QPoint(v[u"Left"_qs], v[u"Top"_qs]), QPoint(v[u"Right"_qs] - 1, v[u"Bottom"_qs] - 1));
+    }
+    control->setGeometry(place);
+}
+
+} // namespace
+
+void RegisterNamedValueFields(TClass cls, std::initializer_list<const char*> names) {
+    RegisterScriptClass(cls);
+    for (const char* name : names) {
+        const QString field = QString::fromLatin1(name);
+        RegisterProperty(
+            cls, field,
+            [field](TScriptable* self, TClass, TScriptArgs args) {
+                ScriptMarshalDetail::CheckCount(args, 0);
+                return TScriptValue(int64_t{static_cast<TScriptNamedValues*>(self)->Values[field]});
+            },
+            [field](TScriptable* self, TClass, TScriptArgs args) {
+                ScriptMarshalDetail::CheckCount(args, 1);
+                static_cast<TScriptNamedValues*>(self)->Values[field] = int32_t(args[0].Deref().AsInteger());
+                return TScriptValue();
+            },
+            u"Integer"_qs);
+    }
+}
+
+void AlignScriptControls(QWidget* container) {
+    // A layout moves and sizes the controls, which asks again: once is enough.
+    static std::set<const QWidget*> aligning;
+    if (!container || aligning.count(container)) return;
+    std::vector<QWidget*> kinds[alCustom + 1];
+    for (QObject* child : container->children())
+        if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow() && !w->isHidden()) {
+            const int64_t align = AlignOf(w);
+            if (align > alNone && align <= alCustom) kinds[align].push_back(w);
+        }
+    bool any = false;
+    for (const auto& k : kinds)
+        any = any || !k.empty();
+    if (!any) return;
+    aligning.insert(container);
+    // Within one side, the controls keep the order in which they sit there.
+    std::stable_sort(kinds[alTop].begin(), kinds[alTop].end(),
+                     [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
+    std::stable_sort(kinds[alBottom].begin(), kinds[alBottom].end(),
+                     [](QWidget* a, QWidget* b) { return a->y() + a->height() > b->y() + b->height(); });
+    std::stable_sort(kinds[alLeft].begin(), kinds[alLeft].end(),
+                     [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+    std::stable_sort(kinds[alRight].begin(), kinds[alRight].end(),
+                     [](QWidget* a, QWidget* b) { return a->x() + a->width() > b->x() + b->width(); });
+    QRect area =
+        container->contentsRect().adjusted(PaddingOf(container, "Left"), PaddingOf(container, "Top"),
+                                           -PaddingOf(container, "Right"), -PaddingOf(container, "Bottom"));
+    // Each control's own minimum and maximum size hold: the strip it takes is the size it got.
+    for (QWidget* w : kinds[alTop]) {
+        w->setGeometry(area.left(), area.top(), area.width(), w->height());
+        area.setTop(area.top() + w->height());
+    }
+    for (QWidget* w : kinds[alBottom]) {
+        w->setGeometry(area.left(), area.bottom() + 1 - w->height(), area.width(), w->height());
+        w->move(w->x(), area.bottom() + 1 - w->height());
+        area.setBottom(area.bottom() - w->height());
+    }
+    for (QWidget* w : kinds[alLeft]) {
+        w->setGeometry(area.left(), area.top(), w->width(), std::max(area.height(), 0));
+        area.setLeft(area.left() + w->width());
+    }
+    for (QWidget* w : kinds[alRight]) {
+        w->setGeometry(area.right() + 1 - w->width(), area.top(), w->width(), std::max(area.height(), 0));
+        w->move(area.right() + 1 - w->width(), w->y());
+        area.setRight(area.right() - w->width());
+    }
+    for (QWidget* w : kinds[alClient])
+        w->setGeometry(area.left(), area.top(), std::max(area.width(), 0), std::max(area.height(), 0));
+    TComponentAdapter* holder = FindScriptable(container);
+    OrderCustom(holder, kinds[alCustom]);
+    for (size_t i = 0; i < kinds[alCustom].size(); ++i)
+        PlaceCustom(holder, kinds[alCustom][i], area, int(i));
+    aligning.erase(container);
+}
+
+void PublishAlignProperties(TClass control, TClass container) {
+    PublishProperty<QWidget, int32_t>(
+        control, u"Align"_qs, u"TAlign"_qs, [](QWidget* w) { return int32_t(AlignOf(w)); },
+        [](QWidget* w, int32_t v) {
+            if (v < alNone || v > alCustom) throw EScriptError(QStringLiteral("Invalid Align %1").arg(v));
+            ScriptableOf(w)->SetStoredValue(u"Align"_qs, TScriptValue(int64_t{v}));
+            if (v == alNone) return;
+            TAlignWatch::On(w);
+            TAlignWatch::On(w->parentWidget());
+            AlignScriptControls(w->parentWidget());
+        });
+    RegisterScriptClass(&TPadding_Class);
+    RegisterNamedValueFields(&TAlignRect_Class, {"Left", "Top", "Right", "Bottom"});
+    RegisterNamedValueFields(&TAlignInfo_Class, {"ControlIndex", "Align"});
+    // The padding's sides live with the container, so the layout reads them there.
+    class TScriptPadding final : public TScriptable {
+    public:
+        explicit TScriptPadding(QWidget* AContainer)
+            : Container(AContainer) {}
+        TClass ScriptClass() const override { return &TPadding_Class; }
+        QPointer<QWidget> Container;
+    };
+    for (const char* side : cPaddingSides) {
+        const QString key = u"Padding."_qs + QLatin1String(side);
+        RegisterProperty(
+            &TPadding_Class, QString::fromLatin1(side),
+            [side](TScriptable* self, TClass, TScriptArgs args) {
+                ScriptMarshalDetail::CheckCount(args, 0);
+                QWidget* c = static_cast<TScriptPadding*>(self)->Container;
+                if (!c) throw EScriptError(QStringLiteral("The control of the padding is gone"));
+                return TScriptValue(int64_t{PaddingOf(c, side)});
+            },
+            [key](TScriptable* self, TClass, TScriptArgs args) {
+                ScriptMarshalDetail::CheckCount(args, 1);
+                QWidget* c = static_cast<TScriptPadding*>(self)->Container;
+                if (!c) throw EScriptError(QStringLiteral("The control of the padding is gone"));
+                const int64_t v = args[0].Deref().AsInteger();
+                if (v < 0 || v > 32767) throw EScriptError(QStringLiteral("Invalid %1 %2").arg(key).arg(v));
+                ScriptableOf(c)->SetStoredValue(key, TScriptValue(v));
+                TAlignWatch::On(c);
+                AlignScriptControls(c);
+                return TScriptValue();
+            },
+            u"TMarginSize"_qs);
+    }
+    PublishObjectProperty(container, u"Padding"_qs, u"TPadding"_qs, [](TComponentAdapter& a) {
+        auto* w = a.ObjectAs<QWidget>();
+        if (!w) throw EScriptError(QStringLiteral("The component has no live object"));
+        return std::make_unique<TScriptPadding>(w);
+    });
+    auto param = [](const char* type, bool byRef = false) {
+        return TParamDesc{QString::fromLatin1(type), 4, byRef, false};
+    };
+    RegisterEventType(
+        u"TAlignInsertBeforeEvent"_qs,
+        TScriptSignature{
+            {param("TWinControl"), param("TControl"), param("TControl")}, u"Boolean"_qs, mkMethod, {}});
+    RegisterEventType(u"TAlignPositionEvent"_qs,
+                      TScriptSignature{{param("TWinControl"), param("TControl"), param("Integer", true),
+                                        param("Integer", true), param("Integer", true),
+                                        param("Integer", true), param("TRect", true), param("TAlignInfo")},
+                                       {},
+                                       mkMethod,
+                                       {}});
+    PublishEvent(container, u"OnAlignInsertBefore"_qs, u"TAlignInsertBeforeEvent"_qs);
+    PublishEvent(container, u"OnAlignPosition"_qs, u"TAlignPositionEvent"_qs);
+}
