@@ -713,6 +713,96 @@ TEST(HostScriptSliderPanel, EveryControlTakesDoubleClicksTheMouseEnteringAndLeav
 
 namespace {
 
+const char* const cLaidOutForm = R"(object LaidForm: TLaidForm
+  Width = 300
+  Height = 200
+  Caption = 'Laid'
+  object Head: TXPPanel
+    Left = 0
+    Top = 0
+    Width = 100
+    Height = 30
+    Align = alTop
+  end
+  object Foot: TXStatusBar
+    Left = 0
+    Top = 150
+    Width = 100
+    Height = 20
+    Align = alBottom
+  end
+  object Side: TXPPanel
+    Left = 0
+    Top = 40
+    Width = 50
+    Height = 40
+    Align = alLeft
+  end
+  object Body: TXPPanel
+    Left = 60
+    Top = 40
+    Width = 40
+    Height = 40
+    Align = alClient
+    object Corner: TXPButton
+      Left = 100
+      Top = 60
+      Width = 60
+      Height = 25
+      Anchors = [akRight, akBottom]
+    end
+    object Wide: TXPEdit
+      Left = 10
+      Top = 10
+      Width = 100
+      Height = 21
+      Anchors = [akLeft, akTop, akRight]
+    end
+  end
+end
+)";
+
+const char* const cLaidOutUnit = R"(procedure Main;
+begin
+  ShowInfo(IntToStr(LaidForm.Head.Align) + ' ' + IntToStr(LaidForm.Body.Align), 'laid');
+end;
+)";
+
+} // namespace
+
+// The aligned controls of a form fill its client area from its edges (top, bottom, left,
+// then the rest), and follow it when the form is resized; a control anchored to the right
+// and bottom keeps its distances to them, one anchored left and right stretches. A script
+// that changes a control's Align lays the form out again at once.
+TEST(HostScriptSliderPanel, AlignedControlsFillTheFormAndAnchoredOnesFollowItsEdges) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    TFormScriptRun run(u"script align"_qs, u"Laid"_qs, QString::fromUtf8(cLaidOutForm),
+                       QString::fromUtf8(cLaidOutUnit));
+    ASSERT_EQ(run.Boxes.Take().join(u'|').toStdString(), "1 5");
+    QWidget* form = WindowTitled(u"Laid"_qs);
+    ASSERT_TRUE(form);
+    form->show();
+    const auto at = [&](const char* name) {
+        QWidget* w = form->findChild<QWidget*>(QLatin1String(name));
+        return w ? w->geometry() : QRect();
+    };
+    const QSize client = form->size();
+    EXPECT_EQ(at("Head"), QRect(0, 0, client.width(), 30));
+    EXPECT_EQ(at("Foot"), QRect(0, client.height() - 20, client.width(), 20));
+    EXPECT_EQ(at("Side"), QRect(0, 30, 50, client.height() - 50));
+    EXPECT_EQ(at("Body"), QRect(50, 30, client.width() - 50, client.height() - 50));
+    const QRect corner = at("Corner"), wide = at("Wide");
+    form->resize(client + QSize(100, 60));
+    EXPECT_EQ(at("Foot"), QRect(0, client.height() + 40, client.width() + 100, 20));
+    EXPECT_EQ(at("Body"), QRect(50, 30, client.width() + 50, client.height() + 10));
+    EXPECT_EQ(at("Corner"), corner.translated(100, 60));
+    EXPECT_EQ(at("Wide"), wide.adjusted(0, 0, 100, 0));
+    SaveScreenshot(*form, u"script-form-aligned"_qs);
+    form->close();
+}
+
+namespace {
+
 const char* const cOptionsVbs =
     "Function B(X)\r\n"
     "  If X Then B = \"T\" Else B = \"F\"\r\n"

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QPointer>
 #include <QRect>
+#include <QResizeEvent>
 #include <QWidget>
 
 const TMetaClass TPadding_Class("TPadding", &TPersistent_Class);
@@ -27,6 +28,39 @@ int32_t PaddingOf(const QWidget* container, const char* side) {
     const TComponentAdapter* a = FindScriptable(container);
     const TScriptValue v = a ? a->StoredValue(u"Padding."_qs + QLatin1String(side)) : TScriptValue();
     return v.IsEmpty() ? 0 : int32_t(v.AsInteger());
+}
+
+constexpr int64_t cAkLeft = 1, cAkTop = 2, cAkRight = 4, cAkBottom = 8;
+
+int64_t AnchorsOf(const QWidget* w) {
+    const TComponentAdapter* a = FindScriptable(w);
+    const TScriptValue v = a ? a->StoredValue(u"Anchors"_qs) : TScriptValue();
+    return v.IsEmpty() ? cAkLeft | cAkTop : v.AsInteger();
+}
+
+// The container's unaligned controls follow the edges they are anchored to by the change of
+// its size: anchored to the far edge alone they move, to both edges they stretch, to neither
+// they keep their place in the middle.
+void FollowAnchors(QWidget* container, QSize delta) {
+    if (delta.isNull()) return;
+    for (QObject* child : container->children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (!w || w->isWindow() || AlignOf(w) != alNone) continue;
+        const int64_t anchors = AnchorsOf(w);
+        if (anchors == (cAkLeft | cAkTop)) continue;
+        const auto follow = [anchors](int64_t nearEdge, int64_t farEdge, int d, int& pos, int& size) {
+            if ((anchors & nearEdge) && (anchors & farEdge))
+                size = std::max(0, size + d);
+            else if (anchors & farEdge)
+                pos += d;
+            else if (!(anchors & nearEdge))
+                pos += d / 2;
+        };
+        int x = w->x(), y = w->y(), width = w->width(), height = w->height();
+        follow(cAkLeft, cAkRight, delta.width(), x, width);
+        follow(cAkTop, cAkBottom, delta.height(), y, height);
+        w->setGeometry(x, y, width, height);
+    }
 }
 
 bool Handled(const TComponentAdapter* a, const QString& event) {
@@ -51,10 +85,14 @@ public:
         auto* w = static_cast<QWidget*>(watched);
         switch (event->type()) {
         case QEvent::Resize:
+            // A size set before the window first showed is no change to follow.
+            if (const auto* resize = static_cast<QResizeEvent*>(event); resize->oldSize().isValid())
+                FollowAnchors(w, resize->size() - resize->oldSize());
             AlignScriptControls(w);
             if (AlignOf(w) != alNone) AlignScriptControls(w->parentWidget());
             break;
         case QEvent::ParentChange:
+            if (AnchorsOf(w) != (cAkLeft | cAkTop) && w->parentWidget()) On(w->parentWidget());
             if (AlignOf(w) != alNone && w->parentWidget()) {
                 On(w->parentWidget());
                 AlignScriptControls(w->parentWidget());
@@ -211,6 +249,16 @@ void PublishAlignProperties(TClass control, TClass container) {
             TAlignWatch::On(w);
             TAlignWatch::On(w->parentWidget());
             AlignScriptControls(w->parentWidget());
+        });
+    // A control anchored to an edge other than left and top: its container watches its size.
+    PublishProperty<QWidget, int32_t>(
+        control, u"Anchors"_qs, u"TAnchors"_qs, [](QWidget* w) { return int32_t(AnchorsOf(w)); },
+        [](QWidget* w, int32_t v) {
+            if (v < 0 || v > (cAkLeft | cAkTop | cAkRight | cAkBottom))
+                throw EScriptError(QStringLiteral("Invalid Anchors %1").arg(v));
+            ScriptableOf(w)->SetStoredValue(u"Anchors"_qs, TScriptValue(int64_t{v}));
+            TAlignWatch::On(w);
+            TAlignWatch::On(w->parentWidget());
         });
     RegisterScriptClass(&TPadding_Class);
     RegisterNamedValueFields(&TAlignRect_Class, {"Left", "Top", "Right", "Bottom"});

@@ -722,7 +722,6 @@ void PublishControlProperties(TClass cls) {
             }
             if (TPopupMenuLink* link = PopupMenuLinkOf(w, menu != nullptr)) link->Menu = menu;
         });
-    PublishStoredProperty(cls, u"Anchors"_qs, u"TAnchors"_qs, TScriptValue(int64_t{3}));
     for (const char* flag : {"ParentFont", "ParentColor", "ParentShowHint", "ShowHint"})
         PublishStoredProperty(cls, QString::fromLatin1(flag), u"Boolean"_qs, TScriptValue(false));
     // Every widget paints through a back buffer here, whatever a form file asks: the flag is kept.
