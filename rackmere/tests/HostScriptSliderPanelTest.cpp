@@ -605,6 +605,15 @@ TEST(HostScriptSliderPanel, AScriptOfEachLanguageDrivesTheTrackBarPanelAndComboO
 
 namespace {
 
+// The form of a run whose Main showed the one box Shown, shown; nil when it is not there.
+QWidget* ShownFormAfter(TFormScriptRun& ARun, const QString& ATitle, const char* AShown) {
+    const QString shown = ARun.Boxes.Take().join(u'|');
+    EXPECT_EQ(shown.toStdString(), AShown);
+    QWidget* form = shown == QLatin1String(AShown) ? WindowTitled(ATitle) : nullptr;
+    if (form) form->show();
+    return form;
+}
+
 const char* const cPointerForm = R"(object PointerForm: TPointerForm
   Width = 320
   Height = 200
@@ -685,10 +694,8 @@ TEST(HostScriptSliderPanel, EveryControlTakesDoubleClicksTheMouseEnteringAndLeav
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
     TFormScriptRun run(u"script pointer events"_qs, u"Pointer"_qs, QString::fromUtf8(cPointerForm),
                        QString::fromUtf8(cPointerUnit));
-    ASSERT_EQ(run.Boxes.Take().join(u'|').toStdString(), "ready");
-    QWidget* form = WindowTitled(u"Pointer"_qs);
+    QWidget* form = ShownFormAfter(run, u"Pointer"_qs, "ready");
     ASSERT_TRUE(form);
-    form->show();
     auto* names = form->findChild<QAbstractScrollArea*>(u"Names"_qs);
     auto* go = form->findChild<QWidget*>(u"Go"_qs);
     auto* slide = form->findChild<QWidget*>(u"Slide"_qs);
@@ -772,16 +779,13 @@ end;
 
 // The aligned controls of a form fill its client area from its edges (top, bottom, left,
 // then the rest), and follow it when the form is resized; a control anchored to the right
-// and bottom keeps its distances to them, one anchored left and right stretches. A script
-// that changes a control's Align lays the form out again at once.
+// and bottom keeps its distances to them, one anchored left and right stretches.
 TEST(HostScriptSliderPanel, AlignedControlsFillTheFormAndAnchoredOnesFollowItsEdges) {
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
     TFormScriptRun run(u"script align"_qs, u"Laid"_qs, QString::fromUtf8(cLaidOutForm),
                        QString::fromUtf8(cLaidOutUnit));
-    ASSERT_EQ(run.Boxes.Take().join(u'|').toStdString(), "1 5");
-    QWidget* form = WindowTitled(u"Laid"_qs);
+    QWidget* form = ShownFormAfter(run, u"Laid"_qs, "1 5");
     ASSERT_TRUE(form);
-    form->show();
     const auto at = [&](const char* name) {
         QWidget* w = form->findChild<QWidget*>(QLatin1String(name));
         return w ? w->geometry() : QRect();
