@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QTest>
+#include <QToolTip>
 
 #include "rackmere/tests/HostScriptSupport.h"
 #include "rtl/controls/base/XPImages.h"
@@ -635,6 +636,7 @@ const char* const cPointerForm = R"(object PointerForm: TPointerForm
     Width = 75
     Height = 25
     Caption = 'Go'
+    Hint = 'Go on'
     OnMouseEnter = Seen
     OnMouseLeave = Seen
     OnDblClick = Seen
@@ -650,6 +652,8 @@ const char* const cPointerForm = R"(object PointerForm: TPointerForm
     Left = 8
     Top = 100
     Caption = 'tip'
+    Hint = 'The tip'
+    ShowHint = True
     OnMouseEnter = Seen
   end
 end
@@ -689,7 +693,8 @@ end;
 // form files name them: a double click on a list's rows (its viewport) and on a button, the
 // mouse entering and leaving a button, a key typed on a track bar (a handler may swallow it).
 // A label, which fires its own enter, fires it once; the list's press reaches OnMouseDown at
-// the list's own coordinates.
+// the list's own coordinates. A hint shows only where ShowHint (or the container's, through
+// ParentShowHint) says so.
 TEST(HostScriptSliderPanel, EveryControlTakesDoubleClicksTheMouseEnteringAndLeavingAndKeysTyped) {
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
     TFormScriptRun run(u"script pointer events"_qs, u"Pointer"_qs, QString::fromUtf8(cPointerForm),
@@ -709,6 +714,16 @@ TEST(HostScriptSliderPanel, EveryControlTakesDoubleClicksTheMouseEnteringAndLeav
         QApplication::sendEvent(w, &enter);
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(w, &leave);
+    }
+    // Only the label that asks for it shows its hint; the button's stays back, as its form
+    // shows none.
+    for (QWidget* w : {go, tip}) {
+        QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), w->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(w, &help);
+        EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string(),
+                  w == tip ? "The tip" : "")
+            << w->objectName().toStdString();
+        QToolTip::hideText();
     }
     QTest::keyClick(slide, Qt::Key_A);
     QTest::keyClick(slide, Qt::Key_X);

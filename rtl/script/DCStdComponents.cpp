@@ -722,8 +722,19 @@ void PublishControlProperties(TClass cls) {
             }
             if (TPopupMenuLink* link = PopupMenuLinkOf(w, menu != nullptr)) link->Menu = menu;
         });
-    for (const char* flag : {"ParentFont", "ParentColor", "ParentShowHint", "ShowHint"})
+    for (const char* flag : {"ParentFont", "ParentColor"})
         PublishStoredProperty(cls, QString::fromLatin1(flag), u"Boolean"_qs, TScriptValue(false));
+    // A control shows its hint when its ShowHint is on; with ParentShowHint (the default) it
+    // takes its container's, and a ShowHint of its own turns ParentShowHint off.
+    PublishStoredProperty(cls, u"ParentShowHint"_qs, u"Boolean"_qs, TScriptValue(true));
+    PublishProperty<QWidget, bool>(
+        cls, u"ShowHint"_qs, u"Boolean"_qs, [](QWidget* w) { return ShowsHint(w); },
+        [](QWidget* w, bool v) {
+            if (TComponentAdapter* a = FindScriptable(w)) {
+                a->SetStoredValue(u"ShowHint"_qs, TScriptValue(v));
+                a->SetStoredValue(u"ParentShowHint"_qs, TScriptValue(false));
+            }
+        });
     // Every widget paints through a back buffer here, whatever a form file asks: the flag is kept.
     PublishStoredProperty(cls, u"DoubleBuffered"_qs, u"Boolean"_qs, TScriptValue(true));
     // A control is a tab stop when Tab moves the focus to it: each class's own default.
@@ -738,6 +749,18 @@ void PublishControlProperties(TClass cls) {
                 w->setFocusPolicy(Qt::FocusPolicy(policy & ~Qt::TabFocus));
         });
     PublishStoredProperty(cls, u"TabOrder"_qs, u"TTabOrder"_qs, TScriptValue(int64_t{-1}));
+}
+
+bool ShowsHint(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        const TComponentAdapter* a = FindScriptable(w);
+        if (!a) continue;
+        const TScriptValue parent = a->StoredValue(u"ParentShowHint"_qs);
+        if (!w->isWindow() && (parent.IsEmpty() || parent.AsBoolean())) continue;
+        const TScriptValue own = a->StoredValue(u"ShowHint"_qs);
+        return !own.IsEmpty() && own.AsBoolean();
+    }
+    return false;
 }
 
 void KeepOwnScriptEvents(QWidget* widget, const QStringList& events) {

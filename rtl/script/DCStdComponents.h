@@ -128,6 +128,9 @@ void ResizeScriptControl(QWidget* control, int width, int height);
 // swallows the key, another character is typed in its place (edits and memos). Once for a
 // widget, however often asked.
 void HookKeyPress(TComponentAdapter& adapter, QWidget* widget);
+// Whether the control shows its hint as a tooltip: its own ShowHint, or with ParentShowHint
+// its container's, up to its window.
+bool ShowsHint(const QWidget* widget);
 // A control whose class fires these events itself (from its own signals or painting) keeps
 // every control's own firing of them off: OnDblClick, OnMouseEnter, OnMouseLeave.
 void KeepOwnScriptEvents(QWidget* widget, const QStringList& events);

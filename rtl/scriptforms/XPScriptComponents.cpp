@@ -64,6 +64,9 @@ public:
             return Watched == FAdapter->Object() ? NotifyUnlessOwned(u"OnMouseEnter"_qs) : false;
         case QEvent::Leave:
             return Watched == FAdapter->Object() ? NotifyUnlessOwned(u"OnMouseLeave"_qs) : false;
+        case QEvent::ToolTip:
+            // The hint shows only where ShowHint says so.
+            return IsOwn(Watched) && !ShowsHint(static_cast<QWidget*>(FAdapter->Object()));
         default:
             return false;
         }
