@@ -648,6 +648,27 @@ const char* const cPointerForm = R"(object PointerForm: TPointerForm
     Height = 45
     OnKeyPress = Typed
   end
+  object EditA: TXPEdit
+    Left = 8
+    Top = 130
+    Width = 60
+    Height = 21
+    TabOrder = 2
+  end
+  object EditB: TXPEdit
+    Left = 80
+    Top = 130
+    Width = 60
+    Height = 21
+    TabOrder = 0
+  end
+  object EditC: TXPEdit
+    Left = 150
+    Top = 130
+    Width = 60
+    Height = 21
+    TabOrder = 1
+  end
   object Tip: TXPLabel
     Left = 8
     Top = 100
@@ -694,7 +715,7 @@ end;
 // mouse entering and leaving a button, a key typed on a track bar (a handler may swallow it).
 // A label, which fires its own enter, fires it once; the list's press reaches OnMouseDown at
 // the list's own coordinates. A hint shows only where ShowHint (or the container's, through
-// ParentShowHint) says so.
+// ParentShowHint) says so, and Tab goes through the controls by their TabOrder.
 TEST(HostScriptSliderPanel, EveryControlTakesDoubleClicksTheMouseEnteringAndLeavingAndKeysTyped) {
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
     TFormScriptRun run(u"script pointer events"_qs, u"Pointer"_qs, QString::fromUtf8(cPointerForm),
@@ -725,6 +746,13 @@ TEST(HostScriptSliderPanel, EveryControlTakesDoubleClicksTheMouseEnteringAndLeav
             << w->objectName().toStdString();
         QToolTip::hideText();
     }
+    // Tab goes through the edits by their TabOrder, not the order the form file made them.
+    auto* a = form->findChild<QWidget*>(u"EditA"_qs);
+    auto* b = form->findChild<QWidget*>(u"EditB"_qs);
+    auto* c = form->findChild<QWidget*>(u"EditC"_qs);
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(b->nextInFocusChain(), c);
+    EXPECT_EQ(c->nextInFocusChain(), a);
     QTest::keyClick(slide, Qt::Key_A);
     QTest::keyClick(slide, Qt::Key_X);
     const QPoint at = names->viewport()->mapTo(names, QPoint(10, 5));

@@ -748,7 +748,37 @@ void PublishControlProperties(TClass cls) {
             else
                 w->setFocusPolicy(Qt::FocusPolicy(policy & ~Qt::TabFocus));
         });
-    PublishStoredProperty(cls, u"TabOrder"_qs, u"TTabOrder"_qs, TScriptValue(int64_t{-1}));
+    // Tab moves the focus through a container's controls by their TabOrder (those without
+    // one after, in the order they were made).
+    PublishProperty<QWidget, int32_t>(
+        cls, u"TabOrder"_qs, u"TTabOrder"_qs,
+        [](QWidget* w) {
+            const TComponentAdapter* a = FindScriptable(w);
+            const TScriptValue v = a ? a->StoredValue(u"TabOrder"_qs) : TScriptValue();
+            return v.IsEmpty() ? -1 : int32_t(v.AsInteger());
+        },
+        [](QWidget* w, int32_t v) {
+            TComponentAdapter* a = FindScriptable(w);
+            if (!a) return;
+            a->SetStoredValue(u"TabOrder"_qs, TScriptValue(int64_t{v}));
+            if (w->parentWidget() && !w->isWindow()) ChainTabOrder(w->parentWidget());
+        });
+}
+
+void ChainTabOrder(QWidget* container) {
+    std::vector<std::pair<int64_t, QWidget*>> ordered;
+    for (QObject* child : container->children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        const TComponentAdapter* a = w && !w->isWindow() ? FindScriptable(w) : nullptr;
+        if (!a) continue;
+        const TScriptValue v = a->StoredValue(u"TabOrder"_qs);
+        const int64_t order = v.IsEmpty() || v.AsInteger() < 0 ? INT64_MAX : v.AsInteger();
+        ordered.emplace_back(order, w);
+    }
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (size_t i = 1; i < ordered.size(); ++i)
+        QWidget::setTabOrder(ordered[i - 1].second, ordered[i].second);
 }
 
 bool ShowsHint(const QWidget* widget) {

@@ -128,6 +128,8 @@ void ResizeScriptControl(QWidget* control, int width, int height);
 // swallows the key, another character is typed in its place (edits and memos). Once for a
 // widget, however often asked.
 void HookKeyPress(TComponentAdapter& adapter, QWidget* widget);
+// Puts the container's controls in the focus chain by their TabOrder.
+void ChainTabOrder(QWidget* container);
 // Whether the control shows its hint as a tooltip: its own ShowHint, or with ParentShowHint
 // its container's, up to its window.
 bool ShowsHint(const QWidget* widget);
