@@ -24,6 +24,7 @@
 #include "testing/ScriptDebugDriver.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
+#include "testing/WindowAnswers.h"
 
 namespace script_debug_bar {
 
@@ -56,12 +57,12 @@ public:
     TAnsweredDialogs() {
         FWatch.setInterval(5);
         FWatch.callOnTimeout([this] {
-            for (QWidget* window : QApplication::topLevelWidgets()) {
-                if (!window->isVisible()) continue;
-                if (auto* box = qobject_cast<QMessageBox*>(window)) {
+            for (const QPointer<QWidget>& window : testing_support::GuardedTopLevelWidgets()) {
+                if (!window || !window->isVisible()) continue;
+                if (auto* box = qobject_cast<QMessageBox*>(window.data())) {
                     Shown << box->windowTitle() + QStringLiteral(": ") + box->text();
                     box->done(QMessageBox::Ok);
-                } else if (auto* input = qobject_cast<QInputDialog*>(window)) {
+                } else if (auto* input = qobject_cast<QInputDialog*>(window.data())) {
                     Shown << input->windowTitle() + QStringLiteral(": ") + input->labelText();
                     input->setTextValue(Entries.isEmpty() ? QString() : Entries.takeFirst());
                     input->accept();

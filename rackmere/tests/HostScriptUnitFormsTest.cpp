@@ -126,20 +126,23 @@ TEST(HostScriptUnitFormsChild, DISABLED_ShowModalAnswersTheModalResultThatEndsIt
     const QString project = host_driver::WriteScriptProject(dir + QStringLiteral("/Ask.PrjScr"), {ask});
     host_driver::TWorkspaceHost host({project});
     host_driver::TShownDialogs dialogs;
-    // The user's clicks, one for each time the form shows modally.
+    // The user's clicks, one each time the form shows modally, made from the form's modal loop.
     QStringList clicks{u"Ok"_qs, u"No"_qs, u"Again"_qs};
-    QTimer user;
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (window->objectName() == u"AskForm"_qs && window->isVisible() && window->isModal() &&
-                !clicks.isEmpty())
-                if (auto* button = window->findChild<QAbstractButton*>(clicks.takeFirst())) {
+    struct TUser : QObject {
+        QStringList* Clicks = nullptr;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            auto* form = qobject_cast<QWidget*>(watched);
+            if (event->type() == QEvent::Show && form && form->objectName() == u"AskForm"_qs && form->isModal() &&
+                !Clicks->isEmpty())
+                if (auto* button = form->findChild<QAbstractButton*>(Clicks->takeFirst()))
                     QTimer::singleShot(0, button, &QAbstractButton::click);
-                    return;
-                }
-    });
-    user.start(20);
+            return false;
+        }
+    } user;
+    user.Clicks = &clicks;
+    qApp->installEventFilter(&user);
     host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Ask>Main|Param1=%1").arg(out));
+    qApp->removeEventFilter(&user);
     EXPECT_TRUE(clicks.isEmpty());
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
     EXPECT_EQ(testing_support::ReadFile(out).toStdString(), "1\n7\n4\nException\r\nCannot make a visible window modal\n");

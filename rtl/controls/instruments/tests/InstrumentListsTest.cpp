@@ -246,18 +246,14 @@ TEST(InstrumentListBoxSelection, ADragBelowTheRowsScrollsToTheLastRow) {
         items << QStringLiteral("row %1").arg(i);
     list.SetItems(items);
     list.SetMultiSelect(true);
-    QEventLoop loop;
-    list.OnClick = [&] {
-        if (list.ItemIndex() == list.Count() - 1) loop.quit();
-    };
     QTest::mousePress(&list, Qt::LeftButton, {}, on.RowPoint(0));
     const QPoint below(20, list.height() + 120);
     QMouseEvent move(QEvent::MouseMove, QPointF(below), QPointF(list.mapToGlobal(below)), Qt::NoButton,
                      Qt::LeftButton, {});
     QApplication::sendEvent(&list, &move);
-    // Each repeat is a click on the next row; the guard only ends a list that never gets there.
-    QTimer::singleShot(20000, &loop, [&loop] { loop.exit(1); });
-    ASSERT_EQ(loop.exec(), 0) << "the drag stopped at " << list.ItemIndex();
+    // Each repeat steps to the next row, until the last.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list.ItemIndex() == list.Count() - 1; }, 20000))
+        << "the drag stopped at " << list.ItemIndex();
     QTest::mouseRelease(&list, Qt::LeftButton, {}, below);
     EXPECT_EQ(list.TopIndex(), list.Count() - list.VisibleCount());
     EXPECT_EQ(list.SelCount(), list.Count());
