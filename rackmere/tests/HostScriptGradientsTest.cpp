@@ -144,10 +144,7 @@ TEST(HostScriptGradients, AScriptOfEachLanguageChangesAProgressBarsOwnGradient) 
         "read 2 65280 0=16711680 50=255 100=65535 at 2 kept 3 inactive 2 16777215 refused";
     for (const QString& module : run.Modules) {
         SCOPED_TRACE(module.toStdString());
-        const QStringList shown = run.RunMain(module);
-        ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
-        EXPECT_EQ(shown[0].toStdString(), expected);
-        QWidget* form = WindowTitled(module);
+        QWidget* form = run.RunMainForForm(module, expected, false);
         ASSERT_TRUE(form);
         auto* bar = form->findChild<QWidget*>(u"Bar"_qs);
         ASSERT_TRUE(bar);

@@ -267,12 +267,8 @@ TEST(HostScriptInstrumentList, TheFormFilesOrderSearchColumnsAndSelectionReachTh
                                  " tall Beta Item1 Item2 Item3 Item10 Item21";
     for (const QString& module : run.Modules) {
         SCOPED_TRACE(module.toStdString());
-        const QStringList shown = run.RunMain(module);
-        ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
-        EXPECT_EQ(shown[0].toStdString(), expected);
-        QWidget* form = WindowTitled(module);
+        QWidget* form = run.RunMainForForm(module, expected);
         ASSERT_TRUE(form);
-        form->show();
         auto* names = form->findChild<TInstrumentListBox*>(u"Names"_qs);
         auto* plain = form->findChild<TInstrumentListBox*>(u"Plain"_qs);
         auto* tall = form->findChild<TInstrumentListBox*>(u"Tall"_qs);

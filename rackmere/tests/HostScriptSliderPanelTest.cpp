@@ -518,12 +518,8 @@ TEST(HostScriptSliderPanel, AScriptOfEachLanguageDrivesTheTrackBarPanelAndComboO
                                "boxes 2FTF inside Counter T images T border 01 align 1 simple T One text only style 10 hint TTF2";
     for (const QString& module : run.Modules) {
         SCOPED_TRACE(module.toStdString());
-        const QStringList shown = run.RunMain(module);
-        ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
-        EXPECT_EQ(shown[0].toStdString(), expected);
-        QWidget* form = WindowTitled(module);
+        QWidget* form = run.RunMainForForm(module, expected);
         ASSERT_TRUE(form);
-        form->show();
         auto* track = form->findChild<TXPTrackBar*>(u"Track"_qs);
         auto* strip = form->findChild<TXPPanel*>(u"Strip"_qs);
         auto* made = form->findChild<TXPPanel*>(u"Made"_qs);
@@ -605,15 +601,6 @@ TEST(HostScriptSliderPanel, AScriptOfEachLanguageDrivesTheTrackBarPanelAndComboO
 }
 
 namespace {
-
-// The form of a run whose Main showed the one box Shown, shown; nil when it is not there.
-QWidget* ShownFormAfter(TFormScriptRun& ARun, const QString& ATitle, const char* AShown) {
-    const QString shown = ARun.Boxes.Take().join(u'|');
-    EXPECT_EQ(shown.toStdString(), AShown);
-    QWidget* form = shown == QLatin1String(AShown) ? WindowTitled(ATitle) : nullptr;
-    if (form) form->show();
-    return form;
-}
 
 const char* const cPointerForm = R"(object PointerForm: TPointerForm
   Width = 320
@@ -720,7 +707,7 @@ TEST(HostScriptSliderPanel, EveryControlTakesDoubleClicksTheMouseEnteringAndLeav
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
     TFormScriptRun run(u"script pointer events"_qs, u"Pointer"_qs, QString::fromUtf8(cPointerForm),
                        QString::fromUtf8(cPointerUnit));
-    QWidget* form = ShownFormAfter(run, u"Pointer"_qs, "ready");
+    QWidget* form = run.ShownForm(u"Pointer"_qs, "ready");
     ASSERT_TRUE(form);
     auto* names = form->findChild<QAbstractScrollArea*>(u"Names"_qs);
     auto* go = form->findChild<QWidget*>(u"Go"_qs);
@@ -827,7 +814,7 @@ TEST(HostScriptSliderPanel, AlignedControlsFillTheFormAndAnchoredOnesFollowItsEd
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
     TFormScriptRun run(u"script align"_qs, u"Laid"_qs, QString::fromUtf8(cLaidOutForm),
                        QString::fromUtf8(cLaidOutUnit));
-    QWidget* form = ShownFormAfter(run, u"Laid"_qs, "1 5");
+    QWidget* form = run.ShownForm(u"Laid"_qs, "1 5");
     ASSERT_TRUE(form);
     const auto at = [&](const char* name) {
         QWidget* w = form->findChild<QWidget*>(QLatin1String(name));

@@ -235,6 +235,14 @@ struct TFormScriptRun {
                                    {Write(dir + QStringLiteral(".pas"), AUnit)});
         Host.Send("Quillrun:RunScript", QStringLiteral("ProcName=%1>Main").arg(AName));
     }
+    // The form titled Title, shown, once Main has shown the one box Expected; nil otherwise.
+    QWidget* ShownForm(const QString& ATitle, const std::string& AExpected) {
+        const QStringList shown = Boxes.Take();
+        EXPECT_EQ(shown.join(u'\n').toStdString(), AExpected);
+        QWidget* form = shown.size() == 1 ? WindowTitled(ATitle) : nullptr;
+        if (form) form->show();
+        return form;
+    }
     TBoxReader Boxes;
     THostWithScripts Host;
 };
@@ -260,6 +268,15 @@ struct TThreeLanguageRun {
     QStringList RunMain(const QString& AModule) {
         Host.Send("Quillrun:RunScript", QStringLiteral("ProcName=%1>Main").arg(AModule));
         return Boxes.Take();
+    }
+    // Runs the unit's Main, expects the one box Expected, and gives the unit's form shown
+    // when Show (nil when the box differs or no form is titled by the unit).
+    QWidget* RunMainForForm(const QString& AModule, const std::string& AExpected, bool AShow = true) {
+        const QStringList shown = RunMain(AModule);
+        EXPECT_EQ(shown.join(u'\n').toStdString(), AExpected);
+        QWidget* form = shown.size() == 1 ? WindowTitled(AModule) : nullptr;
+        if (form && AShow) form->show();
+        return form;
     }
     QStringList Modules;
     TBoxReader Boxes;
