@@ -330,6 +330,10 @@ bool TQuillrun::StartRun(const QString& ProjectName, const QString& ModuleName, 
         ShowRunError(QString::fromUtf16(cAnotherScriptRunning));
         return false;
     }
+    // A finished run's project goes, with its units' forms, before this run makes its own:
+    // otherwise two forms of one unit live at once and answer to the same name. It stays
+    // only while a handler of its forms is running.
+    if (!FFinishedProjects.empty()) ReleaseFinishedProjects();
     try {
         InterfacePtr<IInterface> project = CreateProject(ProjectName, ModuleName, NewProject);
         if (!NewProject) AddModules(project, ProjectName, ModuleName);

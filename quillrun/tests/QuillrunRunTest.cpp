@@ -279,6 +279,16 @@ TEST_F(QuillrunRun, FinishedProjectsAreReleasedFromTheTimer) {
     EXPECT_EQ(Debugger().GetState(), cDebuggerState_Idle);
 }
 
+// The next run releases what a finished one left, so two projects of one unit, each with the
+// unit's form, never live at once (the timer may not have fired between the runs).
+TEST_F(QuillrunRun, TheNextRunReleasesTheFinishedProjectBeforeMakingItsOwn) {
+    CommandRunScript(Face(), u"ProcName=Unit1>Main"_qs);
+    ASSERT_EQ(Quillrun->FinishedProjectCount(), 1u);
+    CommandRunScript(Face(), u"ProcName=Unit1>Main"_qs);
+    EXPECT_EQ(Quillrun->FinishedProjectCount(), 1u) << "only the second run's project is left";
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(u'\n').toStdString();
+}
+
 // ---- debugging
 
 TEST_F(QuillrunRun, BreakpointStopsOncePerLineThenStepsOverAndInto) {

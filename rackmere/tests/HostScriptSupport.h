@@ -211,10 +211,18 @@ inline QString Read(const QString& APath) {
     return QString::fromUtf8(file.readAll()).trimmed();
 }
 
-// The top-level window of that title, shown or not.
+// The one top-level window of that title, shown or not: several (a form of the unit left by an earlier
+// run beside this run's own) fail the case.
 inline QWidget* WindowTitled(const QString& ATitle) {
+    QWidget* found = nullptr;
+    int count = 0;
     for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->windowTitle() == ATitle) return window;
+        if (window->windowTitle() == ATitle) {
+            found = window;
+            ++count;
+        }
+    if (count <= 1) return found;
+    ADD_FAILURE() << count << " windows are titled " << ATitle.toStdString();
     return nullptr;
 }
 
