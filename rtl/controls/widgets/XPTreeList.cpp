@@ -872,3 +872,37 @@ void TXPTreeList::SetShowGrid(bool Value) {
     FShowGrid = Value;
     viewport()->update();
 }
+
+void TXPTreeList::SetShowLines(bool Value) {
+    FShowLines = Value;
+    viewport()->update();
+}
+
+void TXPTreeList::drawBranches(QPainter* Painter, const QRect& Rect, const QModelIndex& Index) const {
+    QTreeView::drawBranches(Painter, Rect, Index);
+    const int indent = indentation();
+    if (!FShowLines || indent <= 0) return;
+    // One column of the indentation per level: a row's own is the last, its ancestors' before.
+    const int decorated = rootIsDecorated() ? 1 : 0;
+    int depth = 0;
+    for (QModelIndex up = Index.parent(); up.isValid(); up = up.parent())
+        ++depth;
+    const auto hasNextSibling = [this](const QModelIndex& AIndex) {
+        return AIndex.row() + 1 < model()->rowCount(AIndex.parent());
+    };
+    const auto middleOf = [&](int AColumn) { return Rect.left() + AColumn * indent + indent / 2; };
+    Painter->save();
+    Painter->setPen(QPen(XPQColor(TreeLineColor), 1, Qt::DotLine));
+    const int own = depth + decorated - 1;
+    if (own >= 0) {
+        const int x = middleOf(own);
+        const int y = Rect.center().y();
+        const bool first = !Index.parent().isValid() && Index.row() == 0;
+        Painter->drawLine(x, first ? y : Rect.top(), x, hasNextSibling(Index) ? Rect.bottom() : y);
+        Painter->drawLine(x, y, Rect.left() + (own + 1) * indent - 1, y);
+    }
+    int column = own - 1;
+    for (QModelIndex up = Index.parent(); up.isValid() && column >= 0; up = up.parent(), --column)
+        if (hasNextSibling(up)) Painter->drawLine(middleOf(column), Rect.top(), middleOf(column), Rect.bottom());
+    Painter->restore();
+}

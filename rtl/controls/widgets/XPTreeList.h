@@ -14,6 +14,7 @@
 
 #include "platform/Color.h"
 #include "platform/Set.h"
+#include "rtl/controls/base/XPControlUtils.h"
 #include "rtl/controls/edits/xpdxEdit.h"
 
 class QComboBox;
@@ -234,6 +235,13 @@ public:
     bool ShowOddRowColor = false;
     bool ShowGrid() const { return FShowGrid; }
     void SetShowGrid(bool Value);
+    // The expanders of the top-level rows (off: a flat list), and the dotted lines that join
+    // each row to its parent and siblings, in TreeLineColor.
+    bool ShowRoot() const { return rootIsDecorated(); }
+    void SetShowRoot(bool Value) { setRootIsDecorated(Value); }
+    bool ShowLines() const { return FShowLines; }
+    void SetShowLines(bool Value);
+    TColor TreeLineColor = clGrayText;
     bool DrawTransparent = false;
 
     TXPTreeListCanChangeCellContents OnCanChangeCellContents;
@@ -291,6 +299,7 @@ protected:
     void paintEvent(QPaintEvent* Event) override;
     void drawRow(QPainter* Painter, const QStyleOptionViewItem& Option,
                  const QModelIndex& Index) const override;
+    void drawBranches(QPainter* Painter, const QRect& Rect, const QModelIndex& Index) const override;
 
 private:
     friend class TXPTreeListColumn;
@@ -329,6 +338,7 @@ private:
     TdxTreeListLookAndFeel FLookAndFeel = lfFlat;
     bool FRectangularSelection = true;
     bool FShowGrid = true;
+    bool FShowLines = false;
     bool FExtending = false;
     bool FDragging = false;
     bool FMultiCell = false;

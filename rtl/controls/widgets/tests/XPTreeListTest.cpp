@@ -12,10 +12,12 @@
 #include <QTest>
 
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/controls/base/XPPaintHelpers.h"
 #include "rtl/controls/widgets/XPTreeList.h"
 #include "rtl/controls/widgets/XPTreeListBands.h"
 #include "rtl/files/Rt_FileUtil.h"
 #include "rtl/options/OptionsManager.h"
+#include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
 
 namespace {
@@ -611,4 +613,41 @@ TEST_F(XPTreeListTest, ATrueFalseColumnIsACheckBoxThatAClickTurnsOver) {
         for (int x = cell.left() + 2; x < cell.left() + 12; ++x)
             darkAtLeft += qGray(picture.pixel(x, y)) < 100;
     EXPECT_EQ(darkAtLeft, 0);
+}
+
+// The top-level expanders and the tree lines are off after construction. With both on, a
+// child row's indentation holds dotted pixels of the tree-line colour in the parent's column
+// and its own, and a row with a later sibling carries its line on to the row's bottom.
+TEST_F(XPTreeListTest, ShowRootAndShowLinesDrawTheTreesExpandersAndLines) {
+    EXPECT_FALSE(grid.ShowRoot());
+    EXPECT_FALSE(grid.ShowLines());
+    TdxTreeListNode* parent = grid.TopNodes(0);
+    grid.AddNode(parent, {u"k0"_qs, u"x"_qs, u"x"_qs, u"x"_qs});
+    grid.AddNode(parent, {u"k1"_qs, u"x"_qs, u"x"_qs, u"x"_qs});
+    grid.expandAll();
+    const QColor line = XPQColor(grid.TreeLineColor);
+    const int indent = grid.indentation();
+    // The tree-line pixels of a row's indentation, in the columns From .. To-1.
+    const auto linePixels = [&](const QModelIndex& ARow, int AFrom, int ATo, bool ABottomHalf = false) {
+        const QImage picture = grid.viewport()->grab().toImage();
+        const QRect row = grid.visualRect(ARow);
+        int count = 0;
+        for (int y = ABottomHalf ? row.center().y() + 1 : row.top(); y <= row.bottom(); ++y)
+            for (int x = AFrom * indent; x < ATo * indent; ++x)
+                count += QColor(picture.pixel(x, y)) == line;
+        return count;
+    };
+    const QModelIndex first = grid.model()->index(0, 0, grid.model()->index(0, 0));
+    const QModelIndex last = grid.model()->index(1, 0, grid.model()->index(0, 0));
+    EXPECT_EQ(linePixels(first, 0, 1), 0) << "no lines unless asked";
+
+    grid.SetShowRoot(true);
+    grid.SetShowLines(true);
+    EXPECT_TRUE(grid.rootIsDecorated());
+    EXPECT_GT(linePixels(first, 0, 1), 0) << "the parent's column: its later siblings' line";
+    EXPECT_GT(linePixels(first, 1, 2, true), 0) << "the first child's line runs on to its sibling";
+    EXPECT_EQ(linePixels(last, 1, 2, true), 0) << "the last child's line stops at its middle";
+    SaveScreenshot(grid, u"tree-list-lines"_qs);
+    grid.SetShowLines(false);
+    EXPECT_EQ(linePixels(first, 0, 2), 0);
 }
