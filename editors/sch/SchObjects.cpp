@@ -315,4 +315,22 @@ void TSchIterator::Collect(const std::vector<InterfacePtr<ISch_BasicContainer>>&
     }
 }
 
+void TSchComponent::RotateBy90(const sch::TLocation& Center, sch::TRotationBy90 A) {
+    MakePins();
+    TSchGraphicalT::RotateBy90(Center, A);
+    TSymbolFrame& frame = BodyPins.Frame;
+    TurnAbout(frame.Anchor, Center, A);
+    // The frame turns, then mirrors: a turn after one mirror is the opposite turn before it.
+    const bool mirrored = frame.MirrorX != frame.MirrorY;
+    frame.QuarterTurns = QuarterTurnsOf(frame.QuarterTurns + (mirrored ? -A : A));
+}
+
+void TSchComponent::Mirror(const sch::TLocation& Axis) {
+    MakePins();
+    TSchGraphicalT::Mirror(Axis);
+    TSymbolFrame& frame = BodyPins.Frame;
+    frame.Anchor.X = 2 * Axis.X - frame.Anchor.X;
+    frame.MirrorY = !frame.MirrorY;
+}
+
 } // namespace sch_editor

@@ -36,6 +36,32 @@ struct TFileToken {
 
 // What every object of a sheet keeps: its kind, text, owner, children, and the parts of the
 // file it was read from (so a change writes back only its own tokens).
+// Quarter turns of a rotation, 0 to 3.
+inline int32_t QuarterTurnsOf(int32_t A) {
+    return ((A % 4) + 4) % 4;
+}
+// P turned counter-clockwise (Y up) by quarter turns about Center.
+inline void TurnAbout(sch::TLocation& P, const sch::TLocation& Center, int32_t QuarterTurns) {
+    for (int32_t q = 0; q < QuarterTurnsOf(QuarterTurns); ++q) {
+        const int32_t dx = P.X - Center.X, dy = P.Y - Center.Y;
+        P.X = Center.X - dy, P.Y = Center.Y + dx;
+    }
+}
+inline void TurnAllAbout(std::vector<sch::TLocation>& Points, const sch::TLocation& Center,
+                         int32_t QuarterTurns) {
+    for (sch::TLocation& p : Points)
+        TurnAbout(p, Center, QuarterTurns);
+}
+// The points mirrored left to right about the vertical line through Axis.
+inline void MirrorAllAbout(std::vector<sch::TLocation>& Points, const sch::TLocation& Axis) {
+    for (sch::TLocation& p : Points)
+        p.X = 2 * Axis.X - p.X;
+}
+// A direction in quarter turns (0 right, 1 up, 2 left, 3 down) mirrored left to right.
+inline int32_t MirroredDirection(int32_t QuarterTurns) {
+    return QuarterTurnsOf(2 - QuarterTurns);
+}
+
 template <class Base, class... More> class TSchObjectT : public TInterfacedObject<Base, More...> {
 public:
     explicit TSchObjectT(int32_t AKind, const QString& AText = QString())
@@ -129,6 +155,28 @@ public:
         }
     }
     void MoveToXY(int32_t X, int32_t Y) override { MoveByXY(X - Location.X, Y - Location.Y); }
+    // Turns the object, its box and everything it holds counter-clockwise about Center.
+    void RotateBy90(const sch::TLocation& Center, sch::TRotationBy90 A) override {
+        const int32_t turns = QuarterTurnsOf(A);
+        TurnAbout(Location, Center, turns);
+        sch::TLocation a{Bounds[0], Bounds[1]}, b{Bounds[2], Bounds[3]};
+        TurnAbout(a, Center, turns);
+        TurnAbout(b, Center, turns);
+        SetBounds(a.X, a.Y, b.X, b.Y);
+        for (const auto& child : this->Children) {
+            InterfacePtr<ISch_GraphicalObject> drawn;
+            if (Supports(child, drawn)) drawn->RotateBy90(Center, A);
+        }
+    }
+    // Mirrors the object and what it holds left to right about the vertical line through Axis.
+    void Mirror(const sch::TLocation& Axis) override {
+        Location.X = 2 * Axis.X - Location.X;
+        SetBounds(2 * Axis.X - Bounds[0], Bounds[1], 2 * Axis.X - Bounds[2], Bounds[3]);
+        for (const auto& child : this->Children) {
+            InterfacePtr<ISch_GraphicalObject> drawn;
+            if (Supports(child, drawn)) drawn->Mirror(Axis);
+        }
+    }
     // The box is kept with every move, so there is no size left to work out again.
     void SetState_xSizeySize() override {}
     int32_t GetState_OwnerPartId() override { return OwnerPartId; }
@@ -195,6 +243,14 @@ public:
         for (sch::TLocation& v : Vertices)
             v.X += X, v.Y += Y;
     }
+    void RotateBy90(const sch::TLocation& Center, sch::TRotationBy90 A) override {
+        TSchGraphicalT::RotateBy90(Center, A);
+        TurnAllAbout(Vertices, Center, A);
+    }
+    void Mirror(const sch::TLocation& Axis) override {
+        TSchGraphicalT::Mirror(Axis);
+        MirrorAllAbout(Vertices, Axis);
+    }
     std::vector<sch::TLocation> Vertices;
     std::map<int32_t, bool> MaskedSegments;
 };
@@ -221,6 +277,16 @@ public:
         TSchGraphicalT::MoveByXY(X, Y);
         End.X += X, End.Y += Y;
     }
+    void RotateBy90(const sch::TLocation& Center, sch::TRotationBy90 A) override {
+        TSchGraphicalT::RotateBy90(Center, A);
+        TurnAbout(End, Center, A);
+        Orientation = QuarterTurnsOf(Orientation + A);
+    }
+    void Mirror(const sch::TLocation& Axis) override {
+        TSchGraphicalT::Mirror(Axis);
+        End.X = 2 * Axis.X - End.X;
+        Orientation = MirroredDirection(Orientation);
+    }
     // A label the file does not draw (a hierarchical label's local name).
     bool Implied = false;
     // Where a net label's text stands in the file, for renaming its net.
@@ -242,6 +308,14 @@ public:
         TSchGraphicalT::MoveByXY(X, Y);
         for (sch::TLocation& v : Vertices)
             v.X += X, v.Y += Y;
+    }
+    void RotateBy90(const sch::TLocation& Center, sch::TRotationBy90 A) override {
+        TSchGraphicalT::RotateBy90(Center, A);
+        TurnAllAbout(Vertices, Center, A);
+    }
+    void Mirror(const sch::TLocation& Axis) override {
+        TSchGraphicalT::Mirror(Axis);
+        MirrorAllAbout(Vertices, Axis);
     }
     std::vector<sch::TLocation> Vertices;
     bool Filled = false;
@@ -268,6 +342,14 @@ public:
     void MoveByXY(int32_t X, int32_t Y) override {
         TSchGraphicalT::MoveByXY(X, Y);
         Corner.X += X, Corner.Y += Y;
+    }
+    void RotateBy90(const sch::TLocation& Center, sch::TRotationBy90 A) override {
+        TSchGraphicalT::RotateBy90(Center, A);
+        TurnAbout(Corner, Center, A);
+    }
+    void Mirror(const sch::TLocation& Axis) override {
+        TSchGraphicalT::Mirror(Axis);
+        Corner.X = 2 * Axis.X - Corner.X;
     }
     sch::TLocation Corner;
     bool Solid = true;
@@ -379,6 +461,14 @@ public:
     QString GetState_HiddenNetName() override { return HiddenNetName; }
     bool GetState_IsHidden() override { return Hidden; }
     sch::TRotationBy90 GetState_Orientation() override { return Orientation; }
+    void RotateBy90(const sch::TLocation& Center, sch::TRotationBy90 A) override {
+        TSchGraphicalT::RotateBy90(Center, A);
+        Orientation = sch::TRotationBy90(QuarterTurnsOf(Orientation + A));
+    }
+    void Mirror(const sch::TLocation& Axis) override {
+        TSchGraphicalT::Mirror(Axis);
+        Orientation = sch::TRotationBy90(MirroredDirection(Orientation));
+    }
     int32_t GetState_PinLength() override { return PinLength; }
     QString GetState_SwapIdPart() override { return QString(); }
     // Kept by the pin's symbol (SchLinks.h).
@@ -567,6 +657,14 @@ public:
         MakePins();
         TSchGraphicalT::MoveByXY(X, Y);
         BodyPins.Frame.Anchor.X += X, BodyPins.Frame.Anchor.Y += Y;
+    }
+    // The symbol's frame takes the turn or the mirror after its own, so its pins, body and
+    // fields stand where they were turned to, and Orientation and IsMirrored tell it.
+    void RotateBy90(const sch::TLocation& Center, sch::TRotationBy90 A) override;
+    void Mirror(const sch::TLocation& Axis) override;
+    // Turns the symbol about its location to the orientation given.
+    void SetState_Orientation(sch::TRotationBy90 AValue) override {
+        RotateBy90(Location, sch::TRotationBy90(QuarterTurnsOf(AValue - GetState_Orientation())));
     }
     TSchBodyPins BodyPins;
     // The body the pins were made from, in the frame of BodyPins: the view draws made pins that

@@ -7,7 +7,9 @@
 // so that the host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
@@ -203,6 +205,13 @@ TEST(HostBindingEdgesChild, DISABLED_TheServersOfAKicadDesignAtTheirEdges) {
             // The message lands in the workspace's list, the Messages panel's.
             {"msg", "F := GetWorkspace.DM_MessagesManager; F.AddMessage('Edges', 'A note from a script', 'Edges', '', '', '', 0, False); V := F.Messages(F.MessagesCount - 1).GetText;", "A note from a script"},
             {"vfs", "VFS_Assign(F, '%DIR%/a.txt'); V := BoolToStr(F <> nil, True) + ' ' + IntToStr(Obj2Int(F) - Obj2Int(F));", "True 0"},
+            // R27's first pin, from its symbol's place, turned a quarter about that place and
+            // back (the mirrored symbol's frame turns the other way); LOGO2 mirrored about its
+            // place and back; D3 turned to an orientation; a wire turned about its first vertex.
+            {"turn", PART("R27") "L := O.Location; I := O.SchIterator_Create; I.AddFilter_ObjectSet(MkSet(ePin)); F := I.FirstSchObject; O.SchIterator_Destroy(I); M := F.Location; V := IntToStr(M.X - L.X) + ',' + IntToStr(M.Y - L.Y) + ' ' + IntToStr(F.Orientation); O.RotateBy90(L, eRotate90); M := F.Location; V := V + ' > ' + IntToStr(M.X - L.X) + ',' + IntToStr(M.Y - L.Y) + ' ' + IntToStr(F.Orientation) + ' ' + IntToStr(O.Orientation) + ' ' + BoolToStr(O.Location.X = L.X, True); O.RotateBy90(L, eRotate270); V := V + ' > ' + IntToStr(F.Location.Y - L.Y) + ' ' + IntToStr(O.Orientation);", "0,70 1 > -70,0 2 3 True > 70 0"},
+            {"mirror", PART("LOGO2") "L := O.Location; M := O.BoundingRectangle; O.Mirror(L); F := O.BoundingRectangle; V := BoolToStr(O.IsMirrored, True) + ' ' + BoolToStr(F.Left = 2 * L.X - M.Right, True) + ' ' + BoolToStr(F.Right = 2 * L.X - M.Left, True); O.Mirror(L); V := V + ' ' + BoolToStr(O.IsMirrored, True) + ' ' + BoolToStr(O.BoundingRectangle.Left = M.Left, True);", "True True True False True"},
+            {"orient", PART("D3") "O.Orientation := eRotate90; V := IntToStr(O.Orientation); O.Orientation := eRotate270; V := V + ' ' + IntToStr(O.Orientation);", "1 3"},
+            {"wire", "S := SchServer.GetSchDocumentByPath('%SHEET%'); I := S.SchIterator_Create; I.AddFilter_ObjectSet(MkSet(eWire)); O := I.FirstSchObject; S.SchIterator_Destroy(I); L := O.Vertex[1]; M := O.Vertex[2]; O.RotateBy90(L, eRotate90); F := O.Vertex[2]; V := BoolToStr((F.X - L.X = L.Y - M.Y) and (F.Y - L.Y = M.X - L.X), True); O.RotateBy90(L, eRotate270);", "True"},
         },
         sheet, board, files, kept);
     const std::vector<TEdge> vbs = WithPaths(
@@ -481,4 +490,41 @@ TEST(HostBindingEdgesRun, ABoardsSplitPlaneNetsFillTheScriptsList) {
         GTEST_SKIP() << "the KiCad design corpus is not beside the source tree";
     host_driver::RunChildScenario(
         QStringLiteral("HostBindingEdgesChild.DISABLED_ABoardsSplitPlaneNetsFillTheScriptsList"), QString());
+}
+
+// A script turns and mirrors symbols of the sheet shown in the program: the view draws them
+// where they were turned to.
+TEST(HostBindingEdgesChild, DISABLED_AScriptTurnsAndMirrorsSymbolsOfTheShownSheet) {
+    const QString design = CopyOfCorpusDesign(QStringLiteral("bms-c1"));
+    ASSERT_FALSE(design.isEmpty());
+    const QString sheet = design + QStringLiteral("/bms-c1.kicad_sch");
+    const QString script = testing_support::WriteFile(
+        design + QStringLiteral("/Turn.pas"),
+        QStringLiteral("procedure Main;\nvar S, I, O;\nbegin\n  S := SchServer.GetSchDocumentByPath('%1');\n"
+                       "  I := S.SchIterator_Create;\n  I.AddFilter_ObjectSet(MkSet(eSchComponent));\n"
+                       "  O := I.FirstSchObject;\n  while O <> nil do\n  begin\n"
+                       "    if O.Designator.Text = 'LOGO2' then O.Mirror(O.Location)\n"
+                       "    else O.RotateBy90(O.Location, eRotate90);\n    O := I.NextSchObject;\n  end;\n"
+                       "  S.SchIterator_Destroy(I);\n  S.GraphicallyInvalidate;\nend;\n")
+            .arg(sheet)
+            .toUtf8());
+    host_driver::TWorkspaceHost host({sheet});
+    host_driver::TShownDialogs dialogs;
+    QWidget* view = nullptr;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (widget->objectName() == QLatin1String("SchSheetView") && widget->isVisible()) view = widget;
+    ASSERT_TRUE(view);
+    view->window()->resize(1000, 720);
+    const QImage before = view->grab().toImage();
+    host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Main").arg(script));
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+    EXPECT_NE(before, view->grab().toImage()) << "the view draws the turned symbols";
+    SaveScreenshot(*view, QStringLiteral("sch-script-turns-symbols"));
+}
+
+TEST(HostBindingEdgesRun, AScriptTurnsAndMirrorsSymbolsOfTheShownSheet) {
+    if (host_driver::KicadCorpusFolder().isEmpty())
+        GTEST_SKIP() << "the KiCad design corpus is not beside the source tree";
+    host_driver::RunChildScenario(
+        QStringLiteral("HostBindingEdgesChild.DISABLED_AScriptTurnsAndMirrorsSymbolsOfTheShownSheet"), QString());
 }
