@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <QFileInfo>
+
 #include "platform/Exception.h"
 
 namespace sch_editor {
@@ -175,6 +177,14 @@ InterfacePtr<ISch_HitTest> TSchSheet::CreateHitTest(sch::THitTestMode, const sch
         if (Supports(*child, drawn) && BoxHolds(drawn->BoundingRectangle(), ALocation)) hit.push_back(drawn);
     }
     return InterfacePtr<ISch_HitTest>(new TSchHitTest(std::move(hit)));
+}
+
+InterfacePtr<ISch_HitTest> TSchSheet::PopupMenuHitTest() {
+    if (!PopupLocation)
+        throw Exception(
+            QStringLiteral("%1: no context menu was opened on the sheet: right-click it in its view first")
+                .arg(QFileInfo(Path).fileName()));
+    return CreateHitTest(sch::eHitTest_AllObjects, *PopupLocation);
 }
 
 QString TSchSheet::ObjectReferenceZone(const InterfacePtr<ISch_BasicContainer>& AObject) {

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <memory_resource>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -944,6 +945,11 @@ public:
     // The objects whose box holds the location, the last drawn (the topmost) first.
     InterfacePtr<ISch_HitTest> CreateHitTest(sch::THitTestMode ATestMode,
                                              const sch::TLocation& ALocation) override;
+    // The objects at the place where the sheet's context menu was last opened (a script run
+    // from that menu asks what it was opened on); raises when no menu was opened on it.
+    InterfacePtr<ISch_HitTest> PopupMenuHitTest() override;
+    // Where the view last opened the context menu, in sheet units.
+    std::optional<sch::TLocation> PopupLocation;
     // The zone of the object's place, as the sheet's border names it ("3D").
     QString ObjectReferenceZone(const InterfacePtr<ISch_BasicContainer>& AObject) override;
     // The coordinate on the sheet's grid: the next one up, or the nearest.

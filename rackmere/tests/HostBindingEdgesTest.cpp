@@ -9,7 +9,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QContextMenuEvent>
 #include <QImage>
+#include <QMenu>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
@@ -493,8 +495,8 @@ TEST(HostBindingEdgesRun, ABoardsSplitPlaneNetsFillTheScriptsList) {
 }
 
 // A script turns and mirrors symbols of the sheet shown in the program: the view draws them
-// where they were turned to.
-TEST(HostBindingEdgesChild, DISABLED_AScriptTurnsAndMirrorsSymbolsOfTheShownSheet) {
+// where they were turned to; and it asks what the sheet's context menu was opened on.
+TEST(HostBindingEdgesChild, DISABLED_AScriptTurnsSymbolsOfTheShownSheetAndReadsWhatItsMenuWasOpenedOn) {
     const QString design = CopyOfCorpusDesign(QStringLiteral("bms-c1"));
     ASSERT_FALSE(design.isEmpty());
     const QString sheet = design + QStringLiteral("/bms-c1.kicad_sch");
@@ -520,11 +522,51 @@ TEST(HostBindingEdgesChild, DISABLED_AScriptTurnsAndMirrorsSymbolsOfTheShownShee
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
     EXPECT_NE(before, view->grab().toImage()) << "the view draws the turned symbols";
     SaveScreenshot(*view, QStringLiteral("sch-script-turns-symbols"));
+
+    // What the sheet's context menu was opened on, as a script the menu runs asks for it:
+    // nothing before a menu was opened; LOGO2, moved to the sheet's middle, once the menu was
+    // opened in the middle of the view.
+    const QString ask = testing_support::WriteFile(
+        design + QStringLiteral("/Ask.pas"),
+        QStringLiteral("procedure Main;\nvar S, H, I, R;\nbegin\n  S := SchServer.GetSchDocumentByPath('%1');\n"
+                       "  R := '';\n  try\n    H := S.PopupMenuHitTest;\n"
+                       "    for I := 0 to H.HitTestCount - 1 do\n      if H.HitObject[I].ObjectId = eSchComponent then R := R + H.HitObject[I].Designator.Text;\n"
+                       "  except\n    R := ExceptionMessage;\n  end;\n  ShowInfo(R);\nend;\n")
+            .arg(sheet)
+            .toUtf8());
+    const QString move = testing_support::WriteFile(
+        design + QStringLiteral("/Move.pas"),
+        QStringLiteral("procedure Main;\nvar S, I, O;\nbegin\n  S := SchServer.GetSchDocumentByPath('%1');\n"
+                       "  I := S.SchIterator_Create;\n  I.AddFilter_ObjectSet(MkSet(eSchComponent));\n"
+                       "  O := I.FirstSchObject;\n  while O.Designator.Text <> 'LOGO2' do O := I.NextSchObject;\n"
+                       "  S.SchIterator_Destroy(I);\n  O.MoveToXY(5850, 4150);\nend;\n")
+            .arg(sheet)
+            .toUtf8());
+    dialogs.Shown.clear();
+    host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Main").arg(ask));
+    host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Main").arg(move));
+    // The menu is closed as soon as it shows.
+    QTimer closer;
+    closer.setInterval(10);
+    closer.callOnTimeout([] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* menu = qobject_cast<QMenu*>(window); menu && menu->isVisible()) menu->close();
+    });
+    closer.start();
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, view->rect().center(), view->mapToGlobal(view->rect().center()));
+    QApplication::sendEvent(view, &rightClick);
+    closer.stop();
+    host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Main").arg(ask));
+    ASSERT_EQ(dialogs.Shown.size(), 2) << dialogs.Shown.join(u'\n').toStdString();
+    EXPECT_TRUE(dialogs.Shown[0].endsWith(
+        u"bms-c1.kicad_sch: no context menu was opened on the sheet: right-click it in its view first"_qs))
+        << dialogs.Shown[0].toStdString();
+    EXPECT_TRUE(dialogs.Shown[1].endsWith(u"LOGO2"_qs)) << dialogs.Shown[1].toStdString();
 }
 
-TEST(HostBindingEdgesRun, AScriptTurnsAndMirrorsSymbolsOfTheShownSheet) {
+TEST(HostBindingEdgesRun, AScriptTurnsSymbolsOfTheShownSheetAndReadsWhatItsMenuWasOpenedOn) {
     if (host_driver::KicadCorpusFolder().isEmpty())
         GTEST_SKIP() << "the KiCad design corpus is not beside the source tree";
     host_driver::RunChildScenario(
-        QStringLiteral("HostBindingEdgesChild.DISABLED_AScriptTurnsAndMirrorsSymbolsOfTheShownSheet"), QString());
+        QStringLiteral("HostBindingEdgesChild.DISABLED_AScriptTurnsSymbolsOfTheShownSheetAndReadsWhatItsMenuWasOpenedOn"), QString());
 }
