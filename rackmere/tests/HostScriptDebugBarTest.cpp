@@ -124,13 +124,14 @@ TEST(HostScriptDebugBarChild, DISABLED_ADelphiScriptRunIsSteppedAndReadFromItsEd
     };
     // Nothing held, Step Into starts the script: "Select Item To Run" asks for the routine
     // (Main), and the run stops at its first statement; Step Over goes to the next line and
-    // Run ends the run. The routine is asked for once: Step Over and Run start Main again.
+    // Run ends the run. The routine is asked for once: Step Over, Run and Run To Cursor start
+    // Main again.
     {
         host_driver::TSelectItemToRun pick(u"Main"_qs);
         QList<int> stops;
         testing_support::TPauseDriver<IQuillrunDebugger> driver(
             *debugger, {[&] { command("Action_StepOver"); }, [&] { command("Action_Run"); },
-                        [&] { command("Action_Reset"); }});
+                        [&] { command("Action_Reset"); }, [&] { command("Action_Reset"); }});
         driver.OnEachPause = [&] { stops << shownLine(); };
         command("Action_StepInto");
         EXPECT_EQ(testing_support::ReadFile(out).trimmed().toStdString(), "6");
@@ -139,8 +140,11 @@ TEST(HostScriptDebugBarChild, DISABLED_ADelphiScriptRunIsSteppedAndReadFromItsEd
         EXPECT_FALSE(QFile::exists(out)) << "Reset ended the second run";
         command("Action_Run");
         EXPECT_EQ(testing_support::ReadFile(out).trimmed().toStdString(), "6");
-        EXPECT_EQ(driver.Pauses, 3);
-        EXPECT_EQ(stops, QList<int>({8, 9, 8}));
+        // Run To Cursor starts it too and stops at the caret's line.
+        editor->setCursorPosition(13, 0);
+        command("Action_RunToCursor");
+        EXPECT_EQ(driver.Pauses, 4);
+        EXPECT_EQ(stops, QList<int>({8, 9, 8, 13}));
         EXPECT_EQ(pick.Picked, QStringList({u"Main"_qs})) << pick.Problems.join(u'|').toStdString();
     }
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'|').toStdString();
