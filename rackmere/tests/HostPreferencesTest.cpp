@@ -351,19 +351,20 @@ TEST(HostPreferencesChild, DISABLED_TheScriptingPagesShowTheInstalledProjectsAnd
     const QString dir = testing_support::MakeTempDir(u"installed"_qs);
     const QString a = host_driver::WriteScriptProject(dir + u"/A.PrjScr"_qs, {});
     const QString b = host_driver::WriteScriptProject(dir + u"/B.PrjScr"_qs, {});
-    // The open dialog of "Install...", answered with A then B chosen.
+    // The open dialog of "Install...", answered with A then B chosen: typed in and accepted on
+    // each look while it shows, as the dialog may put its own name back while it reads the
+    // folder, and refuses the names then.
     QString asked;
     QTimer chooser;
     chooser.setInterval(20);
     chooser.callOnTimeout([&] {
         for (QWidget* window : QApplication::topLevelWidgets()) {
             auto* files = qobject_cast<QFileDialog*>(window);
-            if (!files || !files->isVisible() || files->property("answered").toBool()) continue;
-            files->setProperty("answered", true);
+            if (!files || !files->isVisible()) continue;
             asked = files->windowTitle() + u'|' + files->nameFilters().join(u';');
             files->setDirectory(dir);
             files->selectFile(u"\"A.PrjScr\" \"B.PrjScr\""_qs);
-            QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
+            QMetaObject::invokeMethod(files, "accept", Qt::DirectConnection);
         }
     });
     chooser.start();
@@ -434,12 +435,21 @@ TEST(HostPreferencesChild, DISABLED_TheScriptingPagesShowTheInstalledProjectsAnd
     const InterfacePtr<IOptionsReader> reader =
         host.Client().ClientInterface()->GetOptionsManager()->GetOptionsReader(u"Quillrun"_qs, QString());
     EXPECT_EQ(reader->ReadInteger(u"Form Designer"_qs, u"GridSizeX"_qs, 0), 12);
-    // Shown again, the page has the stored size.
+    // Shown again, the page has the stored size; its defaults (grid 8, snapping on) are put in
+    // the page but stored only by OK: cancelled, the stored size stays.
     WithModulePage("Quillrun", "FormDesigner", [](rackmere::TOptionsForm& Dialog) {
-        auto* gridX = Dialog.Stack_Pages->currentWidget()->findChild<QLineEdit*>("Edit_GridSizeX");
+        QWidget* page = Dialog.Stack_Pages->currentWidget();
+        auto* gridX = page->findChild<QLineEdit*>("Edit_GridSizeX");
+        auto* snap = page->findChild<QCheckBox*>("Check_SnapToGrid");
         EXPECT_TRUE(gridX && gridX->text() == u"12"_qs);
+        if (!gridX || !snap) return false;
+        snap->setChecked(false);
+        Dialog.ButtonDefaults->click();
+        EXPECT_EQ(gridX->text(), "8");
+        EXPECT_TRUE(snap->isChecked() && gridX->isEnabled());
         return false;
     });
+    EXPECT_EQ(reader->ReadInteger(u"Form Designer"_qs, u"GridSizeX"_qs, 0), 12);
     EXPECT_EQ(notices.Shown.join(u'\n').toStdString(), "");
 }
 
