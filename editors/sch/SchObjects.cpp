@@ -343,4 +343,23 @@ void TSchComponent::Mirror(const sch::TLocation& Axis) {
     frame.MirrorY = !frame.MirrorY;
 }
 
+QString TSchComponent::FullPartDesignator(int32_t APartId) {
+    const QString reference = Designator ? Designator->GetState_Text() : Text;
+    if (Parts <= 1 || APartId < 1 || APartId > 26) return reference;
+    return reference + QChar(u'A' + (APartId - 1));
+}
+
+InterfacePtr<ISch_Component> TSchPin::OwnerSchComponent() {
+    InterfacePtr<ISch_Component> component;
+    if (Owner && Supports(InterfacePtr<IInterface>(Owner), component)) return component;
+    return nullptr;
+}
+
+QString TSchPin::FullDesignator() {
+    const InterfacePtr<ISch_Component> component = OwnerSchComponent();
+    const InterfacePtr<ISch_Designator> designator =
+        component ? component->GetState_SchDesignator() : nullptr;
+    return designator ? designator->GetState_Text() + u'-' + Text : Text;
+}
+
 } // namespace sch_editor

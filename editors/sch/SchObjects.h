@@ -471,6 +471,14 @@ public:
         Orientation = sch::TRotationBy90(MirroredDirection(Orientation));
     }
     int32_t GetState_PinLength() override { return PinLength; }
+    // The symbol the pin belongs to (none for a pin of no symbol), and the pin as a net list
+    // names it: the symbol's reference, "-" and the pin's number ("U1-3").
+    InterfacePtr<ISch_Component> OwnerSchComponent() override;
+    QString FullDesignator() override;
+    // KiCad pins carry no formal type, default value or swap pair.
+    sch::TStdLogicState GetState_FormalType() override { return sch::eStdLogic_Unitialized; }
+    QString GetState_DefaultValue() override { return QString(); }
+    QString GetState_SwapIdPair() override { return QString(); }
     QString GetState_SwapIdPart() override { return QString(); }
     // Kept by the pin's symbol (SchLinks.h).
     QString GetState_SwapIdPin() override;
@@ -663,6 +671,12 @@ public:
     // fields stand where they were turned to, and Orientation and IsMirrored tell it.
     void RotateBy90(const sch::TLocation& Center, sch::TRotationBy90 A) override;
     void Mirror(const sch::TLocation& Axis) override;
+    // A symbol of more than one unit; where it stands (a sheet or a symbol library); a unit's
+    // designator, the reference with the unit's letter ("U1B") for a symbol of several units.
+    bool IsMultiPartComponent() override { return Parts > 1; }
+    bool InSheet() override { return Owner && Owner->GetState_ObjectId() == sch::eSheet; }
+    bool InLibrary() override { return Owner && Owner->GetState_ObjectId() == sch::eSchLib; }
+    QString FullPartDesignator(int32_t APartId) override;
     // Turns the symbol about its location to the orientation given.
     void SetState_Orientation(sch::TRotationBy90 AValue) override {
         RotateBy90(Location, sch::TRotationBy90(QuarterTurnsOf(AValue - GetState_Orientation())));
@@ -782,6 +796,8 @@ public:
                                                       sch::ePortBottom};
         return styles[((Orientation % 4) + 4) % 4];
     }
+    // An entry on the symbol's top or bottom edge runs up and down.
+    bool IsVertical() override { return Orientation % 2 != 0; }
     // Mils from the symbol's top edge (left edge for an entry on the top or bottom).
     int32_t GetState_DistanceFromTop() override;
     InterfacePtr<ISch_SheetSymbol> GetState_OwnerSchSheetSymbol() override;
@@ -815,6 +831,12 @@ public:
     bool GetState_IsHarnessObject() override { return false; }
     void SetState_IsHarnessObject(bool) override {}
     void SetState_HarnessColor(TColor) override {}
+    // A label turned a quarter or three runs up and down; its text starts at its place, so
+    // it reads away from the wire it names.
+    bool IsVertical() override { return Orientation % 2 != 0; }
+    sch::THorizontalAlign GetState_Alignment() override {
+        return QuarterTurnsOf(Orientation) == 2 ? sch::eRightAlign : sch::eLeftAlign;
+    }
     sch::TPortArrowStyle Style = sch::ePortRight;
     sch::TPortIO IOType = sch::ePortUnspecified;
     sch::TPortConnectedEnd ConnectedEnd = sch::ePortConnectedEnd_None;

@@ -213,6 +213,11 @@ TEST(HostBindingEdgesChild, DISABLED_TheServersOfAKicadDesignAtTheirEdges) {
             {"turn", PART("R27") "L := O.Location; I := O.SchIterator_Create; I.AddFilter_ObjectSet(MkSet(ePin)); F := I.FirstSchObject; O.SchIterator_Destroy(I); M := F.Location; V := IntToStr(M.X - L.X) + ',' + IntToStr(M.Y - L.Y) + ' ' + IntToStr(F.Orientation); O.RotateBy90(L, eRotate90); M := F.Location; V := V + ' > ' + IntToStr(M.X - L.X) + ',' + IntToStr(M.Y - L.Y) + ' ' + IntToStr(F.Orientation) + ' ' + IntToStr(O.Orientation) + ' ' + BoolToStr(O.Location.X = L.X, True); O.RotateBy90(L, eRotate270); V := V + ' > ' + IntToStr(F.Location.Y - L.Y) + ' ' + IntToStr(O.Orientation);", "0,70 1 > -70,0 2 3 True > 70 0"},
             {"mirror", PART("LOGO2") "L := O.Location; M := O.BoundingRectangle; O.Mirror(L); F := O.BoundingRectangle; V := BoolToStr(O.IsMirrored, True) + ' ' + BoolToStr(F.Left = 2 * L.X - M.Right, True) + ' ' + BoolToStr(F.Right = 2 * L.X - M.Left, True); O.Mirror(L); V := V + ' ' + BoolToStr(O.IsMirrored, True) + ' ' + BoolToStr(O.BoundingRectangle.Left = M.Left, True);", "True True True False True"},
             {"orient", PART("D3") "O.Orientation := eRotate90; V := IntToStr(O.Orientation); O.Orientation := eRotate270; V := V + ' ' + IntToStr(O.Orientation);", "1 3"},
+            // A pin as a net list names it, its symbol, and where the symbol stands; a unit of a
+            // library symbol of two units by its letter.
+            {"pinname", PART("R27") "I := O.SchIterator_Create; I.AddFilter_ObjectSet(MkSet(ePin)); F := I.FirstSchObject; O.SchIterator_Destroy(I); V := F.FullDesignator + ' ' + F.OwnerSchComponent.Designator.Text + ' ' + BoolToStr(O.IsMultiPartComponent, True) + ' ' + BoolToStr(O.InSheet, True) + ' ' + BoolToStr(O.InLibrary, True) + ' ' + O.FullPartDesignator(1) + ' ' + IntToStr(F.FormalType) + ' [' + F.DefaultValue + ']';", "R27-1 R27 False True False R27 0 []"},
+            {"unitletter", "F := SchServer.GetSchDocumentByPath('%DIR%/Parts.kicad_sym'); O := F.GetState_SchComponentByLibRef('U'); V := O.FullPartDesignator(2) + ' ' + BoolToStr(O.IsMultiPartComponent, True) + ' ' + BoolToStr(O.InLibrary, True) + ' ' + BoolToStr(O.InSheet, True);", "UB True True False"},
+            {"vertical", ENTRY("Power Supply") "V := BoolToStr(O.IsVertical, True);", "False"},
             {"wire", "S := SchServer.GetSchDocumentByPath('%SHEET%'); I := S.SchIterator_Create; I.AddFilter_ObjectSet(MkSet(eWire)); O := I.FirstSchObject; S.SchIterator_Destroy(I); L := O.Vertex[1]; M := O.Vertex[2]; O.RotateBy90(L, eRotate90); F := O.Vertex[2]; V := BoolToStr((F.X - L.X = L.Y - M.Y) and (F.Y - L.Y = M.X - L.X), True); O.RotateBy90(L, eRotate270);", "True"},
         },
         sheet, board, files, kept);
@@ -225,6 +230,7 @@ TEST(HostBindingEdgesChild, DISABLED_TheServersOfAKicadDesignAtTheirEdges) {
             {"sysid", "V = (PCBServer.SystemOptions.OptionsObjectID = eSystemOptions)", "True"},
             {"msg", "Set F = GetWorkspace.DM_MessagesManager\nF.AddMessage \"Edges\", \"A note from VBScript\", \"Edges\", \"\", \"\", \"\", 0, False\nV = F.Messages(F.MessagesCount - 1).GetText", "A note from VBScript"},
             {"copy", "V = CopyFile(\"%DIR%/a.txt\", \"%DIR%/b.txt\", True) & \" \" & Obj2Int(Nothing)", "False 0"},
+            {"turn", "Set S = SchServer.GetSchDocumentByPath(\"%SHEET%\")\nSet I = S.SchIterator_Create\nI.AddFilter_ObjectSet MkSet(eSchComponent)\nSet O = I.FirstSchObject\nS.SchIterator_Destroy I\nO.RotateBy90 O.Location, eRotate90\nV = O.Orientation & \" \" & O.InSheet\nO.RotateBy90 O.Location, eRotate270", "1 True"},
         },
         sheet, board, files, kept);
     const std::vector<TEdge> js = WithPaths(
@@ -234,6 +240,7 @@ TEST(HostBindingEdgesChild, DISABLED_TheServersOfAKicadDesignAtTheirEdges) {
             {"sysid", "V = PCBServer().SystemOptions.OptionsObjectID == eSystemOptions;", "true"},
             {"msg", "F = GetWorkspace().DM_MessagesManager(); F.AddMessage('Edges', 'A note from JScript', 'Edges', '', '', '', 0, false); V = F.Messages(F.MessagesCount() - 1).GetText();", "A note from JScript"},
             {"copy", "V = CopyFile('%DIR%/a.txt', '%DIR%/b.txt', true);", "false"},
+            {"turn", "S = SchServer().GetSchDocumentByPath('%SHEET%'); I = S.SchIterator_Create(); I.AddFilter_ObjectSet(MkSet(eSchComponent)); O = I.FirstSchObject(); S.SchIterator_Destroy(I); O.Mirror(O.Location); V = O.IsMirrored + ' ' + O.IsMultiPartComponent(); O.Mirror(O.Location);", "true false"},
             {"conn", "S = SchServer().GetSchDocumentByPath('%SHEET%'); V = S.WireConnections.GetConnectionAt(null) == null;", "true"},
         },
         sheet, board, files, kept);
