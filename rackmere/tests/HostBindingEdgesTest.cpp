@@ -192,6 +192,10 @@ TEST(HostBindingEdgesChild, DISABLED_TheServersOfAKicadDesignAtTheirEdges) {
             {"reader", "F := SchServer.CreateLibCompInfoReader('%DIR%/Parts.kicad_sym'); F.ReadAllComponentInfo; V := IntToStr(F.NumComponentInfos) + ' ' + F.ComponentInfos[0].CompName + ' ' + F.ComponentInfos[0].Description + ' ' + F.ComponentInfos[1].AliasName + ' ' + IntToStr(F.ComponentInfos[1].PartCount) + ' ' + BoolToStr(F.ComponentInfos[1].Offset > F.ComponentInfos[0].Offset, True) + ' ' + ExtractFileName(F.FileName); SchServer.DestroyCompInfoReader(F); V := V + ' ' + BoolToStr(F = nil, True);", "2 R Resistor U 2 True Parts.kicad_sym True"},
             // The library's symbol by its name, past the library's unpublished slot.
             {"libref", "F := SchServer.GetSchDocumentByPath('%DIR%/Parts.kicad_sym'); O := F.GetState_SchComponentByLibRef('U'); V := O.LibReference + ' ' + IntToStr(O.PartCount) + ' ' + BoolToStr(F.LibIsEmpty, True) + ' ' + BoolToStr(F.GetState_SchComponentByLibRef('None') = nil, True);", "U 2 False True"},
+            // The library's rule check: R lacks a footprint and its pin a name, U a footprint
+            // and a description; with those checks off it passes.
+            {"rules", "F := SchServer.GetSchDocumentByPath('%DIR%/Parts.kicad_sym'); O := F.Sch_LibraryRuleChecker_Create; O.ShowReport := False; V := BoolToStr(O.Run, True); O.Missing_Footprint := False; O.Missing_Pin_Name := False; O.Missing_Description := False; V := V + ' ' + BoolToStr(O.Run, True); O.Missing_Pin_Name := True; V := V + ' ' + BoolToStr(O.Missing_Pin_Name, True) + ' ' + BoolToStr(O.Run, True); F.Sch_LibraryRuleChecker_Destroy(O); V := V + ' ' + BoolToStr(O = nil, True);", "False True True False True"},
+            {"rulesdialog", "F := SchServer.GetSchDocumentByPath('%DIR%/Parts.kicad_sym'); O := F.Sch_LibraryRuleChecker_Create; O.Import_FromUser;", "!EScriptStatusError Call failed with status 0x8000FFFF: The library's rule check has no dialog of its own here"},
             {"noreader", "F := SchServer.CreateLibCompInfoReader('%DIR%/a.txt'); F.ReadAllComponentInfo;", "!EScriptStatusError Call failed with status 0x8000FFFF: %DIR%/a.txt is no symbol library"},
             // What KiCad 6 and this editor do not have says so, and what there is instead.
             {"metafile", "V := SchServer.CreateComponentMetafilePainter;", "!EScriptStatusError Call failed with status 0x8000FFFF: The schematic editor draws no Windows metafiles: CreateComponentPainter shows a component"},
@@ -502,7 +506,8 @@ TEST(HostBindingEdgesRun, ABoardsSplitPlaneNetsFillTheScriptsList) {
 }
 
 // A script turns and mirrors symbols of the sheet shown in the program: the view draws them
-// where they were turned to; and it asks what the sheet's context menu was opened on.
+// where they were turned to; it asks what the sheet's context menu was opened on, and runs
+// a symbol library's rule check.
 TEST(HostBindingEdgesChild, DISABLED_AScriptTurnsSymbolsOfTheShownSheetAndReadsWhatItsMenuWasOpenedOn) {
     const QString design = CopyOfCorpusDesign(QStringLiteral("bms-c1"));
     ASSERT_FALSE(design.isEmpty());
@@ -569,6 +574,33 @@ TEST(HostBindingEdgesChild, DISABLED_AScriptTurnsSymbolsOfTheShownSheetAndReadsW
         u"bms-c1.kicad_sch: no context menu was opened on the sheet: right-click it in its view first"_qs))
         << dialogs.Shown[0].toStdString();
     EXPECT_TRUE(dialogs.Shown[1].endsWith(u"LOGO2"_qs)) << dialogs.Shown[1].toStdString();
+
+    // The rule check of a symbol library, run by a script, reports what each symbol lacks.
+    const QString library = testing_support::WriteFile(
+        design + QStringLiteral("/Checked.kicad_sym"),
+        "(kicad_symbol_lib (version 20211014) (generator kicad_symbol_editor)\n"
+        "  (symbol \"R\" (in_bom yes) (on_board yes)\n"
+        "    (property \"Reference\" \"R\" (id 0) (at 0 0 0))\n"
+        "    (property \"Footprint\" \"Lib:R\" (id 2) (at 0 0 0))\n"
+        "    (property \"ki_description\" \"Resistor\" (id 4) (at 0 0 0))\n"
+        "    (symbol \"R_1_1\" (pin passive line (at 0 0 0) (length 1.27) (name \"a\") (number \"1\"))\n"
+        "      (pin passive line (at 0 2.54 0) (length 1.27) (name \"b\") (number \"3\"))))\n"
+        "  (symbol \"Q\" (in_bom yes) (on_board yes)\n"
+        "    (property \"Reference\" \"\" (id 0) (at 0 0 0))\n"
+        "    (symbol \"Q_1_1\" (pin input line (at 0 0 0) (length 1.27) (name \"~\") (number \"1\"))\n"
+        "      (pin input line (at 0 2.54 0) (length 1.27) (name \"x\") (number \"1\"))))\n"
+        ")\n");
+    const QString check = testing_support::WriteFile(
+        design + QStringLiteral("/Check.pas"),
+        QStringLiteral("procedure Main;\nvar L, C;\nbegin\n  L := SchServer.GetSchDocumentByPath('%1');\n"
+                       "  C := L.Sch_LibraryRuleChecker_Create;\n  C.Run;\n  L.Sch_LibraryRuleChecker_Destroy(C);\nend;\n")
+            .arg(library)
+            .toUtf8());
+    dialogs.Shown.clear();
+    host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Main").arg(check));
+    EXPECT_EQ(dialogs.Shown.join(u'|').toStdString(),
+              "Library Rule Check: R: pins 2 missing from its numbers\nQ: no reference prefix\nQ: no footprint\n"
+              "Q: no description\nQ: pin 1 has no name\nQ: pin 1 more than once");
 }
 
 TEST(HostBindingEdgesRun, AScriptTurnsSymbolsOfTheShownSheetAndReadsWhatItsMenuWasOpenedOn) {
@@ -577,3 +609,4 @@ TEST(HostBindingEdgesRun, AScriptTurnsSymbolsOfTheShownSheetAndReadsWhatItsMenuW
     host_driver::RunChildScenario(
         QStringLiteral("HostBindingEdgesChild.DISABLED_AScriptTurnsSymbolsOfTheShownSheetAndReadsWhatItsMenuWasOpenedOn"), QString());
 }
+
