@@ -179,6 +179,19 @@ InterfacePtr<ISch_HitTest> TSchSheet::CreateHitTest(sch::THitTestMode, const sch
     return InterfacePtr<ISch_HitTest>(new TSchHitTest(std::move(hit)));
 }
 
+void NotePlaceChanged(TSchSheet* Sheet, ISch_BasicContainer* Object) {
+    if (!Sheet || Sheet->PlacesChanged) return;
+    // An object added since the read, or one it holds (a new symbol's pins), is written whole.
+    for (ISch_BasicContainer* object = Object;
+         object && object != static_cast<ISch_BasicContainer*>(Sheet);) {
+        for (const auto& added : Sheet->Added)
+            if (added.Get() == object) return;
+        const InterfacePtr<ISch_BasicContainer> owner = object->GetState_SchBasicContainer();
+        object = owner.Get();
+    }
+    Sheet->PlacesChanged = true;
+}
+
 InterfacePtr<ISch_HitTest> TSchSheet::PopupMenuHitTest() {
     if (!PopupLocation)
         throw Exception(

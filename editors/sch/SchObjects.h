@@ -37,6 +37,11 @@ struct TFileToken {
 
 // What every object of a sheet keeps: its kind, text, owner, children, and the parts of the
 // file it was read from (so a change writes back only its own tokens).
+// Notes on the object's sheet that a place changed (a move, a turn, a mirror) which the sheet's
+// save does not write into its file; nothing for an object of no sheet or one added since the
+// file was read, whose save writes it whole.
+void NotePlaceChanged(TSchSheet* Sheet, ISch_BasicContainer* Object);
+
 // Quarter turns of a rotation, 0 to 3.
 inline int32_t QuarterTurnsOf(int32_t A) {
     return ((A % 4) + 4) % 4;
@@ -102,7 +107,10 @@ template <class Base, class... More> class TSchGraphicalT : public TSchObjectT<B
 public:
     using TSchObjectT<Base, More...>::TSchObjectT;
     sch::TLocation GetState_Location() override { return Location; }
-    void SetState_Location(const sch::TLocation& ALocation) override { Location = ALocation; }
+    void SetState_Location(const sch::TLocation& ALocation) override {
+        Location = ALocation;
+        NotePlaceChanged(this->Sheet, static_cast<ISch_BasicContainer*>(this));
+    }
     QString GetState_LiveHighlightValue() override { return FMarks ? FMarks->LiveValue : QString(); }
     void SetState_LiveHighlightValue(const QString& Value) override {
         if (FMarks || !Value.isEmpty()) Marks().LiveValue = Value;
@@ -148,6 +156,7 @@ public:
     sch::TCoordRect BoundingRectangle_Full() override { return BoundingRectangle(); }
     // Moves the object, its box and everything it holds (a symbol's body, pins and fields).
     void MoveByXY(int32_t X, int32_t Y) override {
+        NotePlaceChanged(this->Sheet, static_cast<ISch_BasicContainer*>(this));
         Location.X += X, Location.Y += Y;
         Bounds[0] += X, Bounds[1] += Y, Bounds[2] += X, Bounds[3] += Y;
         for (const auto& child : this->Children) {
@@ -158,6 +167,7 @@ public:
     void MoveToXY(int32_t X, int32_t Y) override { MoveByXY(X - Location.X, Y - Location.Y); }
     // Turns the object, its box and everything it holds counter-clockwise about Center.
     void RotateBy90(const sch::TLocation& Center, sch::TRotationBy90 A) override {
+        NotePlaceChanged(this->Sheet, static_cast<ISch_BasicContainer*>(this));
         const int32_t turns = QuarterTurnsOf(A);
         TurnAbout(Location, Center, turns);
         sch::TLocation a{Bounds[0], Bounds[1]}, b{Bounds[2], Bounds[3]};
@@ -171,6 +181,7 @@ public:
     }
     // Mirrors the object and what it holds left to right about the vertical line through Axis.
     void Mirror(const sch::TLocation& Axis) override {
+        NotePlaceChanged(this->Sheet, static_cast<ISch_BasicContainer*>(this));
         Location.X = 2 * Axis.X - Location.X;
         SetBounds(2 * Axis.X - Bounds[0], Bounds[1], 2 * Axis.X - Bounds[2], Bounds[3]);
         for (const auto& child : this->Children) {
@@ -1053,6 +1064,8 @@ public:
     std::vector<TFileToken*> Tokens;
     // The objects joined since the file was read, in order, not yet written.
     std::vector<InterfacePtr<ISch_BasicContainer>> Added;
+    // Places changed since the file was read that its save leaves out (NotePlaceChanged).
+    bool PlacesChanged = false;
     // The file's time of change and size when it was read (a sheet changed on disk since,
     // with nothing added, is read again).
     QDateTime FileModified;

@@ -506,8 +506,8 @@ TEST(HostBindingEdgesRun, ABoardsSplitPlaneNetsFillTheScriptsList) {
 }
 
 // A script turns and mirrors symbols of the sheet shown in the program: the view draws them
-// where they were turned to; it asks what the sheet's context menu was opened on, and runs
-// a symbol library's rule check.
+// where they were turned to, and a save says that the file keeps its places; it asks what the
+// sheet's context menu was opened on, and runs a symbol library's rule check.
 TEST(HostBindingEdgesChild, DISABLED_AScriptTurnsSymbolsOfTheShownSheetAndReadsWhatItsMenuWasOpenedOn) {
     const QString design = CopyOfCorpusDesign(QStringLiteral("bms-c1"));
     ASSERT_FALSE(design.isEmpty());
@@ -534,6 +534,27 @@ TEST(HostBindingEdgesChild, DISABLED_AScriptTurnsSymbolsOfTheShownSheetAndReadsW
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
     EXPECT_NE(before, view->grab().toImage()) << "the view draws the turned symbols";
     SaveScreenshot(*view, QStringLiteral("sch-script-turns-symbols"));
+
+    // Saved, the file keeps its places, and the Messages panel says so, once.
+    const QByteArray read = testing_support::ReadFile(sheet);
+    const auto warnings = [&] {
+        int count = 0;
+        const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+        const InterfacePtr<IMessagesManager> messages = workspace ? workspace->DM_MessagesManager() : nullptr;
+        for (int32_t i = 0; messages && i < messages->MessagesCount(); ++i)
+            if (const InterfacePtr<IMessageItem> item = messages->Messages(i);
+                item && item->GetMsgClass() == u"[Warning]"_qs &&
+                item->GetText().startsWith(u"bms-c1.kicad_sch: objects moved, turned or mirrored since the file was read"_qs))
+                ++count;
+        return count;
+    };
+    const InterfacePtr<IServerDocument> document = host.Client().GetDocumentByPath(sheet);
+    ASSERT_TRUE(document);
+    EXPECT_TRUE(document->DoFileSave(QString()));
+    EXPECT_EQ(warnings(), 1);
+    EXPECT_TRUE(document->DoFileSave(QString()));
+    EXPECT_EQ(warnings(), 1) << "a save with nothing left out says nothing";
+    EXPECT_EQ(testing_support::ReadFile(sheet), read);
 
     // What the sheet's context menu was opened on, as a script the menu runs asks for it:
     // nothing before a menu was opened; LOGO2, moved to the sheet's middle, once the menu was
