@@ -429,6 +429,14 @@ void TTextDocument::RunScriptDebugCommand(TTextEditorForm::TDebugCommand AComman
                 "breakpoint set (a click in the margin), or pause it while it runs."));
             return;
         }
+        // Tcl runs without the debugger: a step would leave the prepared run waiting.
+        if (ACommand != TTextEditorForm::eDebug_Run &&
+            QFileInfo(FFileName).suffix().compare(QLatin1String("tcl"), Qt::CaseInsensitive) == 0) {
+            ShowInfo(QStringLiteral(
+                         "%1 cannot be stepped: Tcl scripts run without the debugger. Run runs it whole.")
+                         .arg(QFileInfo(FFileName).fileName()));
+            return;
+        }
         if (!PrepareScriptRun(debugger)) return;
     }
     switch (ACommand) {

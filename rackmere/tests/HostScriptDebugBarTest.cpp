@@ -348,3 +348,33 @@ TEST(HostScriptDebugBarRun, EvaluateShowsArraysObjectsAndAFormsButton) {
     host_driver::RunChildScenario(
         u"HostScriptDebugBarChild.DISABLED_EvaluateShowsArraysObjectsAndAFormsButton"_qs, QString());
 }
+
+// A Tcl script runs without the debugger: its editor's Step Into says so and leaves nothing
+// waiting, so the script runs whole afterwards.
+TEST(HostScriptDebugBarChild, DISABLED_ATclScriptIsNotSteppedAndStillRuns) {
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("tcl"));
+    const QString out = folder + QStringLiteral("/out.txt");
+    const QString script = testing_support::WriteFile(
+        folder + QStringLiteral("/Whole.tcl"),
+        QStringLiteral("set f [open \"%1\" w]\nputs $f whole\nclose $f\n").arg(out).toUtf8());
+    host_driver::TWorkspaceHost host({script});
+    TAnsweredDialogs dialogs;
+    QsciScintilla* editor = host_panels::ShownEditorOf(QStringLiteral("Whole.tcl"));
+    ASSERT_TRUE(editor);
+    auto* bar = editor->parentWidget()->findChild<QToolBar*>(QStringLiteral("DebugBar"));
+    ASSERT_TRUE(bar);
+    auto* step = bar->findChild<QAction*>(QStringLiteral("Action_StepInto"));
+    ASSERT_TRUE(step);
+    step->trigger();
+    EXPECT_EQ(
+        dialogs.Shown.join(u'|').toStdString(),
+        "Information: Whole.tcl cannot be stepped: Tcl scripts run without the debugger. Run runs it whole.");
+    EXPECT_FALSE(QFile::exists(out));
+    host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1").arg(script));
+    EXPECT_EQ(testing_support::ReadFile(out).trimmed().toStdString(), "whole");
+}
+
+TEST(HostScriptDebugBarRun, ATclScriptIsNotSteppedAndStillRuns) {
+    host_driver::RunChildScenario(u"HostScriptDebugBarChild.DISABLED_ATclScriptIsNotSteppedAndStillRuns"_qs,
+                                  QString());
+}
