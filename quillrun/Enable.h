@@ -32,13 +32,16 @@ bool EnableEngineAvailable();
 // that includes itself, directly or through others, "Include file \"%s\" includes itself".
 QString ExpandEnableIncludes(const QString& Text);
 
+class TEnable;
+// The component's events: printed text, an error the engine reports, and the address of an
+// application function the engine asks for by its upper-case name (nil: none).
+using TEnablePrintProc = std::function<void(TEnable& Sender, const char* PrintString)>;
+using TEnableErrorProc = std::function<void(TEnable& Sender, const TEnOutputInfo& Info)>;
+using TEnableFunctionCallProc =
+    std::function<void(TEnable& Sender, const QString& FunctionName, void*& FunctionPointer)>;
+
 class TEnable {
 public:
-    using TPrintProc = std::function<void(TEnable& Sender, const char* PrintString)>;
-    using TErrorProc = std::function<void(TEnable& Sender, const TEnOutputInfo& Info)>;
-    using TFunctionCallProc =
-        std::function<void(TEnable& Sender, const QString& FunctionName, void*& Pointer)>;
-
     explicit TEnable(const QString& Name = QString(), uintptr_t Window = 0);
     virtual ~TEnable();
     TEnable(const TEnable&) = delete;
@@ -49,9 +52,9 @@ public:
     void SetAutoIncludeDir(const QString& Dir);
     const QString& AutoIncludeDir() const { return FAutoIncludeDir; }
     bool AutoInclude() const { return FAutoInclude; }
-    TPrintProc OnPrint;
-    TErrorProc OnError;
-    TFunctionCallProc OnFunctionCall;
+    TEnablePrintProc OnPrint;
+    TEnableErrorProc OnError;
+    TEnableFunctionCallProc OnFunctionCall;
 
     virtual void OpenContext(const QString& Name, uintptr_t Window);
     virtual void ResetContext();

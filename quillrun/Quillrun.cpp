@@ -551,13 +551,13 @@ QString TQuillrun::SelectItemToRun(const QString& ProjectFileName, const QString
 
 LongBool TQuillrun::HasGenerateProcedure(const QString& FileName) {
     TStringList names;
-    ListScriptProcedures(FileName, GetScriptText(FileName), names, TProcKind::Generate);
+    ListGenerateProcedures(FileName, GetScriptText(FileName), names);
     return names.IndexOf(QStringLiteral("Generate")) >= 0 ? -1 : 0;
 }
 
 LongBool TQuillrun::HasConfigureProcedure(const QString& FileName) {
     TStringList names;
-    ListScriptProcedures(FileName, GetScriptText(FileName), names, TProcKind::Configure);
+    ListConfigureProcedures(FileName, GetScriptText(FileName), names);
     return names.IndexOf(QStringLiteral("Configure")) >= 0 ? -1 : 0;
 }
 

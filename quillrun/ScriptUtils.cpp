@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMetaProperty>
 #include <QRegularExpression>
 
 #include "platform/Streams.h"
@@ -493,35 +492,12 @@ private:
         return u'[' + parts.join(QStringLiteral(", ")) + u']';
     }
 
-    // The host object's name and the properties its Qt class declares, as a property
-    // sheet lists them.
-    QString Published(TScriptable* AObject) {
-        QStringList parts;
-        if (!AObject->ScriptName().isEmpty())
-            parts << QStringLiteral("Name: '%1'").arg(AObject->ScriptName());
-        const auto* adapter = dynamic_cast<const TComponentAdapter*>(AObject);
-        const QObject* object = adapter ? adapter->Object() : dynamic_cast<const QObject*>(AObject);
-        if (!object) return parts.join(QStringLiteral(", "));
-        const QMetaObject* meta = object->metaObject();
-        for (int i = QObject::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
-            const QMetaProperty property = meta->property(i);
-            const QVariant v = property.read(object);
-            QString text;
-            if (v.canConvert<QObject*>()) {
-                QObject* child = v.value<QObject*>();
-                TScriptable* scriptable = child ? ScriptableOf(child) : nullptr;
-                text = u'(' + (scriptable ? Object(scriptable) : QStringLiteral("Nil")) + u')';
-            } else if (v.typeId() == QMetaType::QString) {
-                text = u'\'' + v.toString() + u'\'';
-            } else if (v.typeId() == QMetaType::Bool || v.typeId() == QMetaType::Int ||
-                       v.typeId() == QMetaType::Double) {
-                text = v.toString();
-            } else {
-                continue; // geometry, fonts, palettes: nothing a watch reader looks for
-            }
-            parts << QLatin1String(property.name()) + QStringLiteral(": ") + text;
-        }
-        return parts.join(QStringLiteral(", "));
+    // The component's name. Its other published properties are the registry's (below), under
+    // the names a script uses: the widget's own Qt properties (geometry flags, style sheets)
+    // are no names of the script's and are left out.
+    static QString Published(TScriptable* AObject) {
+        if (AObject->ScriptName().isEmpty()) return QString();
+        return QStringLiteral("Name: '%1'").arg(AObject->ScriptName());
     }
 
     // The registry's properties of the object's class and its ancestors; a getter that

@@ -130,6 +130,12 @@ void ListScriptProcedures(const QString& FileName, const QString& ScriptText, TS
 inline void ListObjectProcedures(const QString& FileName, const QString& ScriptText, TStringList& Into) {
     ListScriptProcedures(FileName, ScriptText, Into, TProcKind::Object);
 }
+inline void ListGenerateProcedures(const QString& FileName, const QString& ScriptText, TStringList& Into) {
+    ListScriptProcedures(FileName, ScriptText, Into, TProcKind::Generate);
+}
+inline void ListConfigureProcedures(const QString& FileName, const QString& ScriptText, TStringList& Into) {
+    ListScriptProcedures(FileName, ScriptText, Into, TProcKind::Configure);
+}
 inline void ListAllProcedures(const QString& FileName, const QString& ScriptText, TStringList& Into) {
     ListScriptProcedures(FileName, ScriptText, Into, TProcKind::All);
 }

@@ -743,6 +743,8 @@ InterfacePtr<TSchSheet> ReadKicadSheet(const QString& Path, const QByteArray& By
         throw EFileError(QStringLiteral("%1: %2").arg(QFileInfo(Path).fileName(), e.Message()));
     }
     sheet->Bytes = Bytes;
+    // As read, every place is the file's.
+    sheet->PlacesChanged = false;
     return sheet;
 }
 

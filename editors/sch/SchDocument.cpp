@@ -17,6 +17,7 @@
 #include "rtl/plugin/server/RT_ExternalForm.h"
 #include "rtl/util/Rt_KicadHierarchy.h"
 #include "rtl/util/Rt_SExpression.h"
+#include "rtl/workspace/RT_Workspace.h"
 
 namespace sch_editor {
 
@@ -892,6 +893,21 @@ TDateTime TSchDocument::GetFileModifiedDate() {
 LongBool TSchDocument::SaveToFile(const QString&) {
     TSchSheet* sheet = FServer->OpenSheet(FSheetPath);
     if (!sheet) return 0;
+    // Moves, turns and mirrors of the file's objects stay in the program: the file takes
+    // field values and added objects only. The user is told once per save that leaves them out.
+    if (sheet->PlacesChanged) {
+        sheet->PlacesChanged = false;
+        if (const InterfacePtr<IWorkspace> workspace = GetWorkspace())
+            if (const InterfacePtr<IMessagesManager> messages = workspace->DM_MessagesManager())
+                messages->AddMessage(
+                    QStringLiteral("[Warning]"),
+                    QStringLiteral(
+                        "%1: objects moved, turned or mirrored since the file was read keep their places "
+                        "in the file: this editor writes field values and added objects only; move them "
+                        "in KiCad's schematic editor")
+                        .arg(QFileInfo(FSheetPath).fileName()),
+                    QStringLiteral("Schematic"), FSheetPath, QString(), QString(), 0, false);
+    }
     // Every change order is in the file already; units and field values set since the file
     // was read (through the editor's interface), fields added since and objects joined since
     // wait for it. The units and fields go into the file first, so that the objects' bytes

@@ -15,6 +15,7 @@
 #include "editors/sch/SchComponentPainter.h"
 #include "editors/sch/SchFootprintModels.h"
 #include "editors/sch/SchLibrary.h"
+#include "editors/sch/SchLibraryRuleChecker.h"
 #include "editors/sch/SchLibrarySymbols.h"
 #include "editors/sch/SchLinks.h"
 #include "editors/sch/SchServer.h"
@@ -33,6 +34,10 @@ TSchLibrary::TSchLibrary(const QString& APath)
     , Path(APath) {}
 
 TSchLibrary::~TSchLibrary() = default;
+
+InterfacePtr<ISch_LibraryRuleChecker> TSchLibrary::Sch_LibraryRuleChecker_Create() {
+    return InterfacePtr<ISch_LibraryRuleChecker>(new TSchLibraryRuleChecker(*this));
+}
 
 InterfacePtr<ISch_Component> TSchLibrary::GetState_SchComponentByLibRef(const QString& ALibRef) {
     for (const auto& child : Children)

@@ -48,6 +48,11 @@ public:
     // the file derives from is refused.
     void RemoveSchComponent(const InterfacePtr<ISch_Component>& AComponent) override;
     InterfacePtr<ISch_Iterator> SchLibIterator_Create() override { return SchIterator_Create(); }
+    // A rule check over the library's symbols (SchLibraryRuleChecker.h), every check on.
+    InterfacePtr<ISch_LibraryRuleChecker> Sch_LibraryRuleChecker_Create() override;
+    void Sch_LibraryRuleChecker_Destroy(InterfacePtr<ISch_LibraryRuleChecker>& ARuleChecker) override {
+        ARuleChecker = nullptr;
+    }
     InterfacePtr<ISch_Component> GetState_SchComponentByLibRef(const QString& ALibRef) override;
     // One library file per symbol the library lists, in the folder ("<name>.kicad_sym"), as
     // the library stands (its unsaved edits included).

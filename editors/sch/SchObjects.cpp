@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <QFileInfo>
+
 #include "platform/Exception.h"
 
 namespace sch_editor {
@@ -177,6 +179,27 @@ InterfacePtr<ISch_HitTest> TSchSheet::CreateHitTest(sch::THitTestMode, const sch
     return InterfacePtr<ISch_HitTest>(new TSchHitTest(std::move(hit)));
 }
 
+void NotePlaceChanged(TSchSheet* Sheet, ISch_BasicContainer* Object) {
+    if (!Sheet || Sheet->PlacesChanged) return;
+    // An object added since the read, or one it holds (a new symbol's pins), is written whole.
+    for (ISch_BasicContainer* object = Object;
+         object && object != static_cast<ISch_BasicContainer*>(Sheet);) {
+        for (const auto& added : Sheet->Added)
+            if (added.Get() == object) return;
+        const InterfacePtr<ISch_BasicContainer> owner = object->GetState_SchBasicContainer();
+        object = owner.Get();
+    }
+    Sheet->PlacesChanged = true;
+}
+
+InterfacePtr<ISch_HitTest> TSchSheet::PopupMenuHitTest() {
+    if (!PopupLocation)
+        throw Exception(
+            QStringLiteral("%1: no context menu was opened on the sheet: right-click it in its view first")
+                .arg(QFileInfo(Path).fileName()));
+    return CreateHitTest(sch::eHitTest_AllObjects, *PopupLocation);
+}
+
 QString TSchSheet::ObjectReferenceZone(const InterfacePtr<ISch_BasicContainer>& AObject) {
     InterfacePtr<ISch_GraphicalObject> drawn;
     if (!Supports(AObject, drawn))
@@ -313,6 +336,43 @@ void TSchIterator::Collect(const std::vector<InterfacePtr<ISch_BasicContainer>>&
             Collect(own->FChildren, Level + 1);
         }
     }
+}
+
+void TSchComponent::RotateBy90(const sch::TLocation& Center, sch::TRotationBy90 A) {
+    MakePins();
+    TSchGraphicalT::RotateBy90(Center, A);
+    TSymbolFrame& frame = BodyPins.Frame;
+    TurnAbout(frame.Anchor, Center, A);
+    // The frame turns, then mirrors: a turn after one mirror is the opposite turn before it.
+    const bool mirrored = frame.MirrorX != frame.MirrorY;
+    frame.QuarterTurns = QuarterTurnsOf(frame.QuarterTurns + (mirrored ? -A : A));
+}
+
+void TSchComponent::Mirror(const sch::TLocation& Axis) {
+    MakePins();
+    TSchGraphicalT::Mirror(Axis);
+    TSymbolFrame& frame = BodyPins.Frame;
+    frame.Anchor.X = 2 * Axis.X - frame.Anchor.X;
+    frame.MirrorY = !frame.MirrorY;
+}
+
+QString TSchComponent::FullPartDesignator(int32_t APartId) {
+    const QString reference = Designator ? Designator->GetState_Text() : Text;
+    if (Parts <= 1 || APartId < 1 || APartId > 26) return reference;
+    return reference + QChar(u'A' + (APartId - 1));
+}
+
+InterfacePtr<ISch_Component> TSchPin::OwnerSchComponent() {
+    InterfacePtr<ISch_Component> component;
+    if (Owner && Supports(InterfacePtr<IInterface>(Owner), component)) return component;
+    return nullptr;
+}
+
+QString TSchPin::FullDesignator() {
+    const InterfacePtr<ISch_Component> component = OwnerSchComponent();
+    const InterfacePtr<ISch_Designator> designator =
+        component ? component->GetState_SchDesignator() : nullptr;
+    return designator ? designator->GetState_Text() + u'-' + Text : Text;
 }
 
 } // namespace sch_editor

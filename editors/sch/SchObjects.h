@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <memory_resource>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -36,6 +37,37 @@ struct TFileToken {
 
 // What every object of a sheet keeps: its kind, text, owner, children, and the parts of the
 // file it was read from (so a change writes back only its own tokens).
+// Notes on the object's sheet that a place changed (a move, a turn, a mirror) which the sheet's
+// save does not write into its file; nothing for an object of no sheet or one added since the
+// file was read, whose save writes it whole.
+void NotePlaceChanged(TSchSheet* Sheet, ISch_BasicContainer* Object);
+
+// Quarter turns of a rotation, 0 to 3.
+inline int32_t QuarterTurnsOf(int32_t A) {
+    return ((A % 4) + 4) % 4;
+}
+// P turned counter-clockwise (Y up) by quarter turns about Center.
+inline void TurnAbout(sch::TLocation& P, const sch::TLocation& Center, int32_t QuarterTurns) {
+    for (int32_t q = 0; q < QuarterTurnsOf(QuarterTurns); ++q) {
+        const int32_t dx = P.X - Center.X, dy = P.Y - Center.Y;
+        P.X = Center.X - dy, P.Y = Center.Y + dx;
+    }
+}
+inline void TurnAllAbout(std::vector<sch::TLocation>& Points, const sch::TLocation& Center,
+                         int32_t QuarterTurns) {
+    for (sch::TLocation& p : Points)
+        TurnAbout(p, Center, QuarterTurns);
+}
+// The points mirrored left to right about the vertical line through Axis.
+inline void MirrorAllAbout(std::vector<sch::TLocation>& Points, const sch::TLocation& Axis) {
+    for (sch::TLocation& p : Points)
+        p.X = 2 * Axis.X - p.X;
+}
+// A direction in quarter turns (0 right, 1 up, 2 left, 3 down) mirrored left to right.
+inline int32_t MirroredDirection(int32_t QuarterTurns) {
+    return QuarterTurnsOf(2 - QuarterTurns);
+}
+
 template <class Base, class... More> class TSchObjectT : public TInterfacedObject<Base, More...> {
 public:
     explicit TSchObjectT(int32_t AKind, const QString& AText = QString())
@@ -75,7 +107,10 @@ template <class Base, class... More> class TSchGraphicalT : public TSchObjectT<B
 public:
     using TSchObjectT<Base, More...>::TSchObjectT;
     sch::TLocation GetState_Location() override { return Location; }
-    void SetState_Location(const sch::TLocation& ALocation) override { Location = ALocation; }
+    void SetState_Location(const sch::TLocation& ALocation) override {
+        Location = ALocation;
+        NotePlaceChanged(this->Sheet, static_cast<ISch_BasicContainer*>(this));
+    }
     QString GetState_LiveHighlightValue() override { return FMarks ? FMarks->LiveValue : QString(); }
     void SetState_LiveHighlightValue(const QString& Value) override {
         if (FMarks || !Value.isEmpty()) Marks().LiveValue = Value;
@@ -121,6 +156,7 @@ public:
     sch::TCoordRect BoundingRectangle_Full() override { return BoundingRectangle(); }
     // Moves the object, its box and everything it holds (a symbol's body, pins and fields).
     void MoveByXY(int32_t X, int32_t Y) override {
+        NotePlaceChanged(this->Sheet, static_cast<ISch_BasicContainer*>(this));
         Location.X += X, Location.Y += Y;
         Bounds[0] += X, Bounds[1] += Y, Bounds[2] += X, Bounds[3] += Y;
         for (const auto& child : this->Children) {
@@ -129,6 +165,30 @@ public:
         }
     }
     void MoveToXY(int32_t X, int32_t Y) override { MoveByXY(X - Location.X, Y - Location.Y); }
+    // Turns the object, its box and everything it holds counter-clockwise about Center.
+    void RotateBy90(const sch::TLocation& Center, sch::TRotationBy90 A) override {
+        NotePlaceChanged(this->Sheet, static_cast<ISch_BasicContainer*>(this));
+        const int32_t turns = QuarterTurnsOf(A);
+        TurnAbout(Location, Center, turns);
+        sch::TLocation a{Bounds[0], Bounds[1]}, b{Bounds[2], Bounds[3]};
+        TurnAbout(a, Center, turns);
+        TurnAbout(b, Center, turns);
+        SetBounds(a.X, a.Y, b.X, b.Y);
+        for (const auto& child : this->Children) {
+            InterfacePtr<ISch_GraphicalObject> drawn;
+            if (Supports(child, drawn)) drawn->RotateBy90(Center, A);
+        }
+    }
+    // Mirrors the object and what it holds left to right about the vertical line through Axis.
+    void Mirror(const sch::TLocation& Axis) override {
+        NotePlaceChanged(this->Sheet, static_cast<ISch_BasicContainer*>(this));
+        Location.X = 2 * Axis.X - Location.X;
+        SetBounds(2 * Axis.X - Bounds[0], Bounds[1], 2 * Axis.X - Bounds[2], Bounds[3]);
+        for (const auto& child : this->Children) {
+            InterfacePtr<ISch_GraphicalObject> drawn;
+            if (Supports(child, drawn)) drawn->Mirror(Axis);
+        }
+    }
     // The box is kept with every move, so there is no size left to work out again.
     void SetState_xSizeySize() override {}
     int32_t GetState_OwnerPartId() override { return OwnerPartId; }
@@ -195,6 +255,14 @@ public:
         for (sch::TLocation& v : Vertices)
             v.X += X, v.Y += Y;
     }
+    void RotateBy90(const sch::TLocation& Center, sch::TRotationBy90 A) override {
+        TSchGraphicalT::RotateBy90(Center, A);
+        TurnAllAbout(Vertices, Center, A);
+    }
+    void Mirror(const sch::TLocation& Axis) override {
+        TSchGraphicalT::Mirror(Axis);
+        MirrorAllAbout(Vertices, Axis);
+    }
     std::vector<sch::TLocation> Vertices;
     std::map<int32_t, bool> MaskedSegments;
 };
@@ -221,6 +289,16 @@ public:
         TSchGraphicalT::MoveByXY(X, Y);
         End.X += X, End.Y += Y;
     }
+    void RotateBy90(const sch::TLocation& Center, sch::TRotationBy90 A) override {
+        TSchGraphicalT::RotateBy90(Center, A);
+        TurnAbout(End, Center, A);
+        Orientation = QuarterTurnsOf(Orientation + A);
+    }
+    void Mirror(const sch::TLocation& Axis) override {
+        TSchGraphicalT::Mirror(Axis);
+        End.X = 2 * Axis.X - End.X;
+        Orientation = MirroredDirection(Orientation);
+    }
     // A label the file does not draw (a hierarchical label's local name).
     bool Implied = false;
     // Where a net label's text stands in the file, for renaming its net.
@@ -242,6 +320,14 @@ public:
         TSchGraphicalT::MoveByXY(X, Y);
         for (sch::TLocation& v : Vertices)
             v.X += X, v.Y += Y;
+    }
+    void RotateBy90(const sch::TLocation& Center, sch::TRotationBy90 A) override {
+        TSchGraphicalT::RotateBy90(Center, A);
+        TurnAllAbout(Vertices, Center, A);
+    }
+    void Mirror(const sch::TLocation& Axis) override {
+        TSchGraphicalT::Mirror(Axis);
+        MirrorAllAbout(Vertices, Axis);
     }
     std::vector<sch::TLocation> Vertices;
     bool Filled = false;
@@ -268,6 +354,14 @@ public:
     void MoveByXY(int32_t X, int32_t Y) override {
         TSchGraphicalT::MoveByXY(X, Y);
         Corner.X += X, Corner.Y += Y;
+    }
+    void RotateBy90(const sch::TLocation& Center, sch::TRotationBy90 A) override {
+        TSchGraphicalT::RotateBy90(Center, A);
+        TurnAbout(Corner, Center, A);
+    }
+    void Mirror(const sch::TLocation& Axis) override {
+        TSchGraphicalT::Mirror(Axis);
+        Corner.X = 2 * Axis.X - Corner.X;
     }
     sch::TLocation Corner;
     bool Solid = true;
@@ -379,7 +473,23 @@ public:
     QString GetState_HiddenNetName() override { return HiddenNetName; }
     bool GetState_IsHidden() override { return Hidden; }
     sch::TRotationBy90 GetState_Orientation() override { return Orientation; }
+    void RotateBy90(const sch::TLocation& Center, sch::TRotationBy90 A) override {
+        TSchGraphicalT::RotateBy90(Center, A);
+        Orientation = sch::TRotationBy90(QuarterTurnsOf(Orientation + A));
+    }
+    void Mirror(const sch::TLocation& Axis) override {
+        TSchGraphicalT::Mirror(Axis);
+        Orientation = sch::TRotationBy90(MirroredDirection(Orientation));
+    }
     int32_t GetState_PinLength() override { return PinLength; }
+    // The symbol the pin belongs to (none for a pin of no symbol), and the pin as a net list
+    // names it: the symbol's reference, "-" and the pin's number ("U1-3").
+    InterfacePtr<ISch_Component> OwnerSchComponent() override;
+    QString FullDesignator() override;
+    // KiCad pins carry no formal type, default value or swap pair.
+    sch::TStdLogicState GetState_FormalType() override { return sch::eStdLogic_Unitialized; }
+    QString GetState_DefaultValue() override { return QString(); }
+    QString GetState_SwapIdPair() override { return QString(); }
     QString GetState_SwapIdPart() override { return QString(); }
     // Kept by the pin's symbol (SchLinks.h).
     QString GetState_SwapIdPin() override;
@@ -568,6 +678,20 @@ public:
         TSchGraphicalT::MoveByXY(X, Y);
         BodyPins.Frame.Anchor.X += X, BodyPins.Frame.Anchor.Y += Y;
     }
+    // The symbol's frame takes the turn or the mirror after its own, so its pins, body and
+    // fields stand where they were turned to, and Orientation and IsMirrored tell it.
+    void RotateBy90(const sch::TLocation& Center, sch::TRotationBy90 A) override;
+    void Mirror(const sch::TLocation& Axis) override;
+    // A symbol of more than one unit; where it stands (a sheet or a symbol library); a unit's
+    // designator, the reference with the unit's letter ("U1B") for a symbol of several units.
+    bool IsMultiPartComponent() override { return Parts > 1; }
+    bool InSheet() override { return Owner && Owner->GetState_ObjectId() == sch::eSheet; }
+    bool InLibrary() override { return Owner && Owner->GetState_ObjectId() == sch::eSchLib; }
+    QString FullPartDesignator(int32_t APartId) override;
+    // Turns the symbol about its location to the orientation given.
+    void SetState_Orientation(sch::TRotationBy90 AValue) override {
+        RotateBy90(Location, sch::TRotationBy90(QuarterTurnsOf(AValue - GetState_Orientation())));
+    }
     TSchBodyPins BodyPins;
     // The body the pins were made from, in the frame of BodyPins: the view draws made pins that
     // still stand as the body places them from the body's shared picture.
@@ -683,6 +807,8 @@ public:
                                                       sch::ePortBottom};
         return styles[((Orientation % 4) + 4) % 4];
     }
+    // An entry on the symbol's top or bottom edge runs up and down.
+    bool IsVertical() override { return Orientation % 2 != 0; }
     // Mils from the symbol's top edge (left edge for an entry on the top or bottom).
     int32_t GetState_DistanceFromTop() override;
     InterfacePtr<ISch_SheetSymbol> GetState_OwnerSchSheetSymbol() override;
@@ -716,6 +842,12 @@ public:
     bool GetState_IsHarnessObject() override { return false; }
     void SetState_IsHarnessObject(bool) override {}
     void SetState_HarnessColor(TColor) override {}
+    // A label turned a quarter or three runs up and down; its text starts at its place, so
+    // it reads away from the wire it names.
+    bool IsVertical() override { return Orientation % 2 != 0; }
+    sch::THorizontalAlign GetState_Alignment() override {
+        return QuarterTurnsOf(Orientation) == 2 ? sch::eRightAlign : sch::eLeftAlign;
+    }
     sch::TPortArrowStyle Style = sch::ePortRight;
     sch::TPortIO IOType = sch::ePortUnspecified;
     sch::TPortConnectedEnd ConnectedEnd = sch::ePortConnectedEnd_None;
@@ -846,6 +978,11 @@ public:
     // The objects whose box holds the location, the last drawn (the topmost) first.
     InterfacePtr<ISch_HitTest> CreateHitTest(sch::THitTestMode ATestMode,
                                              const sch::TLocation& ALocation) override;
+    // The objects at the place where the sheet's context menu was last opened (a script run
+    // from that menu asks what it was opened on); raises when no menu was opened on it.
+    InterfacePtr<ISch_HitTest> PopupMenuHitTest() override;
+    // Where the view last opened the context menu, in sheet units.
+    std::optional<sch::TLocation> PopupLocation;
     // The zone of the object's place, as the sheet's border names it ("3D").
     QString ObjectReferenceZone(const InterfacePtr<ISch_BasicContainer>& AObject) override;
     // The coordinate on the sheet's grid: the next one up, or the nearest.
@@ -927,6 +1064,8 @@ public:
     std::vector<TFileToken*> Tokens;
     // The objects joined since the file was read, in order, not yet written.
     std::vector<InterfacePtr<ISch_BasicContainer>> Added;
+    // Places changed since the file was read that its save leaves out (NotePlaceChanged).
+    bool PlacesChanged = false;
     // The file's time of change and size when it was read (a sheet changed on disk since,
     // with nothing added, is read again).
     QDateTime FileModified;

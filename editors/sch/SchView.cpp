@@ -1058,6 +1058,13 @@ void TSchSheetView::mouseReleaseEvent(QMouseEvent* AEvent) {
 }
 
 void TSchSheetView::contextMenuEvent(QContextMenuEvent* AEvent) {
+    // Kept for a script the menu runs, which asks the sheet what the menu was opened on.
+    if (TSchSheet* sheet = FSource ? FSource() : nullptr) {
+        bool invertible = false;
+        const QPointF at = Transform(*sheet).inverted(&invertible).map(QPointF(AEvent->pos()));
+        if (invertible)
+            sheet->PopupLocation = sch::TLocation{int32_t(std::lround(at.x())), int32_t(std::lround(at.y()))};
+    }
     ISch_GraphicalObject* object = ObjectAt(AEvent->pos());
     Select(object);
     const std::unique_ptr<QMenu> menu = BuildSheetContextMenu(SheetPath, object, this);

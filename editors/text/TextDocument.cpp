@@ -304,8 +304,8 @@ void TTextDocument::CreateViews() {
         };
     } else if (IsScript()) {
         FForm->ShowDebugMargin();
-        FForm->ShowDebugBar([this](TTextEditorForm::TDebugCommand ACommand) { RunScriptDebugCommand(ACommand); },
-                            true);
+        FForm->ShowDebugBar(
+            [this](TTextEditorForm::TDebugCommand ACommand) { RunScriptDebugCommand(ACommand); }, true);
         // A click in the margin sets a breakpoint on the line, or clears the one there.
         FForm->OnMarginClick = [this](int32_t ALine) {
             const InterfacePtr<IBreakPoints> breakPoints = ScriptBreakPoints();
@@ -393,7 +393,8 @@ void TTextDocument::RunScriptDebugCommand(TTextEditorForm::TDebugCommand AComman
     const QString name = QFileInfo(FFileName).fileName();
     InterfacePtr<IQuillrunDebugger> debugger;
     try {
-        if (const InterfacePtr<IQuillrun> quillrun = GetQuillrunInterface()) debugger = quillrun->GetDebugger();
+        if (const InterfacePtr<IQuillrun> quillrun = GetQuillrunInterface())
+            debugger = quillrun->GetDebugger();
     } catch (const std::exception&) {
         // Said below, as when the scripting system is absent.
     }
@@ -416,11 +417,27 @@ void TTextDocument::RunScriptDebugCommand(TTextEditorForm::TDebugCommand AComman
         return;
     }
     // The others act on a run the debugger holds: one that a breakpoint (a click in the
-    // margin), Pause or Ctrl+Break stopped.
+    // margin), Pause or Ctrl+Break stopped. With none held, Run, the steps and Run To Cursor
+    // start this script's run: the steps stop at its first statement.
     if (!paused) {
-        ShowInfo(QStringLiteral("No script is paused. Run one (\"Run Script...\" or its project's menu) with a "
-                                "breakpoint set (a click in the margin), or pause it while it runs."));
-        return;
+        const bool starts =
+            ACommand == TTextEditorForm::eDebug_Run || ACommand == TTextEditorForm::eDebug_StepInto ||
+            ACommand == TTextEditorForm::eDebug_StepOver || ACommand == TTextEditorForm::eDebug_RunToCursor;
+        if (running || !starts) {
+            ShowInfo(QStringLiteral(
+                "No script is paused. Run one (\"Run Script...\" or its project's menu) with a "
+                "breakpoint set (a click in the margin), or pause it while it runs."));
+            return;
+        }
+        // Tcl runs without the debugger: a step would leave the prepared run waiting.
+        if (ACommand != TTextEditorForm::eDebug_Run &&
+            QFileInfo(FFileName).suffix().compare(QLatin1String("tcl"), Qt::CaseInsensitive) == 0) {
+            ShowInfo(QStringLiteral(
+                         "%1 cannot be stepped: Tcl scripts run without the debugger. Run runs it whole.")
+                         .arg(QFileInfo(FFileName).fileName()));
+            return;
+        }
+        if (!PrepareScriptRun(debugger)) return;
     }
     switch (ACommand) {
     case TTextEditorForm::eDebug_Run:
@@ -446,7 +463,8 @@ void TTextDocument::RunScriptDebugCommand(TTextEditorForm::TDebugCommand AComman
     }
     case TTextEditorForm::eDebug_CallStack: {
         QStringList lines;
-        debugger->GetCallStack(InterfacePtr<IInterface>(static_cast<IScriptItemReceiver*>(new TCallStackText(lines))));
+        debugger->GetCallStack(
+            InterfacePtr<IInterface>(static_cast<IScriptItemReceiver*>(new TCallStackText(lines))));
         ShowInfo(lines.isEmpty() ? QStringLiteral("The paused script is in no routine.") : lines.join(u'\n'),
                  QStringLiteral("Call Stack"));
         break;
@@ -454,6 +472,30 @@ void TTextDocument::RunScriptDebugCommand(TTextEditorForm::TDebugCommand AComman
     default:
         break;
     }
+}
+
+bool TTextDocument::PrepareScriptRun(const InterfacePtr<IQuillrunDebugger>& ADebugger) {
+    const InterfacePtr<IQuillrun> quillrun = GetQuillrunInterface();
+    if (!quillrun) return false;
+    try {
+        // The routine chosen the last time from this editor, else the one the user picks
+        // from the list, this script's routines offered first.
+        if (FStartItem.isEmpty()) {
+            FStartItem = quillrun->SelectItemToRun(QString(), FFileName + u'>', 3);
+            if (FStartItem.isEmpty()) return false;
+        }
+        const qsizetype split = FStartItem.indexOf(u'>');
+        const QString module = split < 0 ? FStartItem : FStartItem.left(split);
+        const QString proc = split < 0 ? QString() : FStartItem.mid(split + 1);
+        quillrun->PrepareScriptProcedure(QString(), module, proc, QVariant());
+    } catch (const std::exception& e) {
+        // The routine is asked for again next time.
+        FStartItem.clear();
+        ShowError(QStringLiteral("%1 cannot be run: %2")
+                      .arg(QFileInfo(FFileName).fileName(), QString::fromUtf8(e.what())));
+        return false;
+    }
+    return ADebugger->GetState() == cDebuggerState_Stopped;
 }
 
 void TTextDocument::ReloadBreakpoints() {

@@ -132,8 +132,13 @@ private:
     // The scripting system's debugger on the run it holds: each command works while a
     // script is paused (Pause and Reset while one runs) or says why not.
     void RunScriptDebugCommand(TTextEditorForm::TDebugCommand ACommand);
+    // Prepares a run of the routine chosen for this editor (asking for one the first time);
+    // true when the debugger holds the prepared run.
+    bool PrepareScriptRun(const InterfacePtr<IQuillrunDebugger>& ADebugger);
 
     QPointer<TTextEditorForm> FForm;
+    // "module>routine" that Run and the steps of the debug bar start when no run is held.
+    QString FStartItem;
     // Set while the text is put in by a load: the editor's change is not the user's.
     bool FLoading = false;
     // The lines of an update in progress, and whether they replace the text.

@@ -7,7 +7,11 @@
 // so that the host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QContextMenuEvent>
+#include <QImage>
+#include <QMenu>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
@@ -188,6 +192,10 @@ TEST(HostBindingEdgesChild, DISABLED_TheServersOfAKicadDesignAtTheirEdges) {
             {"reader", "F := SchServer.CreateLibCompInfoReader('%DIR%/Parts.kicad_sym'); F.ReadAllComponentInfo; V := IntToStr(F.NumComponentInfos) + ' ' + F.ComponentInfos[0].CompName + ' ' + F.ComponentInfos[0].Description + ' ' + F.ComponentInfos[1].AliasName + ' ' + IntToStr(F.ComponentInfos[1].PartCount) + ' ' + BoolToStr(F.ComponentInfos[1].Offset > F.ComponentInfos[0].Offset, True) + ' ' + ExtractFileName(F.FileName); SchServer.DestroyCompInfoReader(F); V := V + ' ' + BoolToStr(F = nil, True);", "2 R Resistor U 2 True Parts.kicad_sym True"},
             // The library's symbol by its name, past the library's unpublished slot.
             {"libref", "F := SchServer.GetSchDocumentByPath('%DIR%/Parts.kicad_sym'); O := F.GetState_SchComponentByLibRef('U'); V := O.LibReference + ' ' + IntToStr(O.PartCount) + ' ' + BoolToStr(F.LibIsEmpty, True) + ' ' + BoolToStr(F.GetState_SchComponentByLibRef('None') = nil, True);", "U 2 False True"},
+            // The library's rule check: R lacks a footprint and its pin a name, U a footprint
+            // and a description; with those checks off it passes.
+            {"rules", "F := SchServer.GetSchDocumentByPath('%DIR%/Parts.kicad_sym'); O := F.Sch_LibraryRuleChecker_Create; O.ShowReport := False; V := BoolToStr(O.Run, True); O.Missing_Footprint := False; O.Missing_Pin_Name := False; O.Missing_Description := False; V := V + ' ' + BoolToStr(O.Run, True); O.Missing_Pin_Name := True; V := V + ' ' + BoolToStr(O.Missing_Pin_Name, True) + ' ' + BoolToStr(O.Run, True); F.Sch_LibraryRuleChecker_Destroy(O); V := V + ' ' + BoolToStr(O = nil, True);", "False True True False True"},
+            {"rulesdialog", "F := SchServer.GetSchDocumentByPath('%DIR%/Parts.kicad_sym'); O := F.Sch_LibraryRuleChecker_Create; O.Import_FromUser;", "!EScriptStatusError Call failed with status 0x8000FFFF: The library's rule check has no dialog of its own here"},
             {"noreader", "F := SchServer.CreateLibCompInfoReader('%DIR%/a.txt'); F.ReadAllComponentInfo;", "!EScriptStatusError Call failed with status 0x8000FFFF: %DIR%/a.txt is no symbol library"},
             // What KiCad 6 and this editor do not have says so, and what there is instead.
             {"metafile", "V := SchServer.CreateComponentMetafilePainter;", "!EScriptStatusError Call failed with status 0x8000FFFF: The schematic editor draws no Windows metafiles: CreateComponentPainter shows a component"},
@@ -203,6 +211,18 @@ TEST(HostBindingEdgesChild, DISABLED_TheServersOfAKicadDesignAtTheirEdges) {
             // The message lands in the workspace's list, the Messages panel's.
             {"msg", "F := GetWorkspace.DM_MessagesManager; F.AddMessage('Edges', 'A note from a script', 'Edges', '', '', '', 0, False); V := F.Messages(F.MessagesCount - 1).GetText;", "A note from a script"},
             {"vfs", "VFS_Assign(F, '%DIR%/a.txt'); V := BoolToStr(F <> nil, True) + ' ' + IntToStr(Obj2Int(F) - Obj2Int(F));", "True 0"},
+            // R27's first pin, from its symbol's place, turned a quarter about that place and
+            // back (the mirrored symbol's frame turns the other way); LOGO2 mirrored about its
+            // place and back; D3 turned to an orientation; a wire turned about its first vertex.
+            {"turn", PART("R27") "L := O.Location; I := O.SchIterator_Create; I.AddFilter_ObjectSet(MkSet(ePin)); F := I.FirstSchObject; O.SchIterator_Destroy(I); M := F.Location; V := IntToStr(M.X - L.X) + ',' + IntToStr(M.Y - L.Y) + ' ' + IntToStr(F.Orientation); O.RotateBy90(L, eRotate90); M := F.Location; V := V + ' > ' + IntToStr(M.X - L.X) + ',' + IntToStr(M.Y - L.Y) + ' ' + IntToStr(F.Orientation) + ' ' + IntToStr(O.Orientation) + ' ' + BoolToStr(O.Location.X = L.X, True); O.RotateBy90(L, eRotate270); V := V + ' > ' + IntToStr(F.Location.Y - L.Y) + ' ' + IntToStr(O.Orientation);", "0,70 1 > -70,0 2 3 True > 70 0"},
+            {"mirror", PART("LOGO2") "L := O.Location; M := O.BoundingRectangle; O.Mirror(L); F := O.BoundingRectangle; V := BoolToStr(O.IsMirrored, True) + ' ' + BoolToStr(F.Left = 2 * L.X - M.Right, True) + ' ' + BoolToStr(F.Right = 2 * L.X - M.Left, True); O.Mirror(L); V := V + ' ' + BoolToStr(O.IsMirrored, True) + ' ' + BoolToStr(O.BoundingRectangle.Left = M.Left, True);", "True True True False True"},
+            {"orient", PART("D3") "O.Orientation := eRotate90; V := IntToStr(O.Orientation); O.Orientation := eRotate270; V := V + ' ' + IntToStr(O.Orientation);", "1 3"},
+            // A pin as a net list names it, its symbol, and where the symbol stands; a unit of a
+            // library symbol of two units by its letter.
+            {"pinname", PART("R27") "I := O.SchIterator_Create; I.AddFilter_ObjectSet(MkSet(ePin)); F := I.FirstSchObject; O.SchIterator_Destroy(I); V := F.FullDesignator + ' ' + F.OwnerSchComponent.Designator.Text + ' ' + BoolToStr(O.IsMultiPartComponent, True) + ' ' + BoolToStr(O.InSheet, True) + ' ' + BoolToStr(O.InLibrary, True) + ' ' + O.FullPartDesignator(1) + ' ' + IntToStr(F.FormalType) + ' [' + F.DefaultValue + ']';", "R27-1 R27 False True False R27 0 []"},
+            {"unitletter", "F := SchServer.GetSchDocumentByPath('%DIR%/Parts.kicad_sym'); O := F.GetState_SchComponentByLibRef('U'); V := O.FullPartDesignator(2) + ' ' + BoolToStr(O.IsMultiPartComponent, True) + ' ' + BoolToStr(O.InLibrary, True) + ' ' + BoolToStr(O.InSheet, True);", "UB True True False"},
+            {"vertical", ENTRY("Power Supply") "V := BoolToStr(O.IsVertical, True);", "False"},
+            {"wire", "S := SchServer.GetSchDocumentByPath('%SHEET%'); I := S.SchIterator_Create; I.AddFilter_ObjectSet(MkSet(eWire)); O := I.FirstSchObject; S.SchIterator_Destroy(I); L := O.Vertex[1]; M := O.Vertex[2]; O.RotateBy90(L, eRotate90); F := O.Vertex[2]; V := BoolToStr((F.X - L.X = L.Y - M.Y) and (F.Y - L.Y = M.X - L.X), True); O.RotateBy90(L, eRotate270);", "True"},
         },
         sheet, board, files, kept);
     const std::vector<TEdge> vbs = WithPaths(
@@ -214,6 +234,7 @@ TEST(HostBindingEdgesChild, DISABLED_TheServersOfAKicadDesignAtTheirEdges) {
             {"sysid", "V = (PCBServer.SystemOptions.OptionsObjectID = eSystemOptions)", "True"},
             {"msg", "Set F = GetWorkspace.DM_MessagesManager\nF.AddMessage \"Edges\", \"A note from VBScript\", \"Edges\", \"\", \"\", \"\", 0, False\nV = F.Messages(F.MessagesCount - 1).GetText", "A note from VBScript"},
             {"copy", "V = CopyFile(\"%DIR%/a.txt\", \"%DIR%/b.txt\", True) & \" \" & Obj2Int(Nothing)", "False 0"},
+            {"turn", "Set S = SchServer.GetSchDocumentByPath(\"%SHEET%\")\nSet I = S.SchIterator_Create\nI.AddFilter_ObjectSet MkSet(eSchComponent)\nSet O = I.FirstSchObject\nS.SchIterator_Destroy I\nO.RotateBy90 O.Location, eRotate90\nV = O.Orientation & \" \" & O.InSheet\nO.RotateBy90 O.Location, eRotate270", "1 True"},
         },
         sheet, board, files, kept);
     const std::vector<TEdge> js = WithPaths(
@@ -223,6 +244,7 @@ TEST(HostBindingEdgesChild, DISABLED_TheServersOfAKicadDesignAtTheirEdges) {
             {"sysid", "V = PCBServer().SystemOptions.OptionsObjectID == eSystemOptions;", "true"},
             {"msg", "F = GetWorkspace().DM_MessagesManager(); F.AddMessage('Edges', 'A note from JScript', 'Edges', '', '', '', 0, false); V = F.Messages(F.MessagesCount() - 1).GetText();", "A note from JScript"},
             {"copy", "V = CopyFile('%DIR%/a.txt', '%DIR%/b.txt', true);", "false"},
+            {"turn", "S = SchServer().GetSchDocumentByPath('%SHEET%'); I = S.SchIterator_Create(); I.AddFilter_ObjectSet(MkSet(eSchComponent)); O = I.FirstSchObject(); S.SchIterator_Destroy(I); O.Mirror(O.Location); V = O.IsMirrored + ' ' + O.IsMultiPartComponent(); O.Mirror(O.Location);", "true false"},
             {"conn", "S = SchServer().GetSchDocumentByPath('%SHEET%'); V = S.WireConnections.GetConnectionAt(null) == null;", "true"},
         },
         sheet, board, files, kept);
@@ -482,3 +504,130 @@ TEST(HostBindingEdgesRun, ABoardsSplitPlaneNetsFillTheScriptsList) {
     host_driver::RunChildScenario(
         QStringLiteral("HostBindingEdgesChild.DISABLED_ABoardsSplitPlaneNetsFillTheScriptsList"), QString());
 }
+
+// A script turns and mirrors symbols of the sheet shown in the program: the view draws them
+// where they were turned to, and a save says that the file keeps its places; it asks what the
+// sheet's context menu was opened on, and runs a symbol library's rule check.
+TEST(HostBindingEdgesChild, DISABLED_AScriptTurnsSymbolsOfTheShownSheetAndReadsWhatItsMenuWasOpenedOn) {
+    const QString design = CopyOfCorpusDesign(QStringLiteral("bms-c1"));
+    ASSERT_FALSE(design.isEmpty());
+    const QString sheet = design + QStringLiteral("/bms-c1.kicad_sch");
+    const QString script = testing_support::WriteFile(
+        design + QStringLiteral("/Turn.pas"),
+        QStringLiteral("procedure Main;\nvar S, I, O;\nbegin\n  S := SchServer.GetSchDocumentByPath('%1');\n"
+                       "  I := S.SchIterator_Create;\n  I.AddFilter_ObjectSet(MkSet(eSchComponent));\n"
+                       "  O := I.FirstSchObject;\n  while O <> nil do\n  begin\n"
+                       "    if O.Designator.Text = 'LOGO2' then O.Mirror(O.Location)\n"
+                       "    else O.RotateBy90(O.Location, eRotate90);\n    O := I.NextSchObject;\n  end;\n"
+                       "  S.SchIterator_Destroy(I);\n  S.GraphicallyInvalidate;\nend;\n")
+            .arg(sheet)
+            .toUtf8());
+    host_driver::TWorkspaceHost host({sheet});
+    host_driver::TShownDialogs dialogs;
+    QWidget* view = nullptr;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (widget->objectName() == QLatin1String("SchSheetView") && widget->isVisible()) view = widget;
+    ASSERT_TRUE(view);
+    view->window()->resize(1000, 720);
+    const QImage before = view->grab().toImage();
+    host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Main").arg(script));
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+    EXPECT_NE(before, view->grab().toImage()) << "the view draws the turned symbols";
+    SaveScreenshot(*view, QStringLiteral("sch-script-turns-symbols"));
+
+    // Saved, the file keeps its places, and the Messages panel says so, once.
+    const QByteArray read = testing_support::ReadFile(sheet);
+    const auto warnings = [&] {
+        int count = 0;
+        const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+        const InterfacePtr<IMessagesManager> messages = workspace ? workspace->DM_MessagesManager() : nullptr;
+        for (int32_t i = 0; messages && i < messages->MessagesCount(); ++i)
+            if (const InterfacePtr<IMessageItem> item = messages->Messages(i);
+                item && item->GetMsgClass() == u"[Warning]"_qs &&
+                item->GetText().startsWith(u"bms-c1.kicad_sch: objects moved, turned or mirrored since the file was read"_qs))
+                ++count;
+        return count;
+    };
+    const InterfacePtr<IServerDocument> document = host.Client().GetDocumentByPath(sheet);
+    ASSERT_TRUE(document);
+    EXPECT_TRUE(document->DoFileSave(QString()));
+    EXPECT_EQ(warnings(), 1);
+    EXPECT_TRUE(document->DoFileSave(QString()));
+    EXPECT_EQ(warnings(), 1) << "a save with nothing left out says nothing";
+    EXPECT_EQ(testing_support::ReadFile(sheet), read);
+
+    // What the sheet's context menu was opened on, as a script the menu runs asks for it:
+    // nothing before a menu was opened; LOGO2, moved to the sheet's middle, once the menu was
+    // opened in the middle of the view.
+    const QString ask = testing_support::WriteFile(
+        design + QStringLiteral("/Ask.pas"),
+        QStringLiteral("procedure Main;\nvar S, H, I, R;\nbegin\n  S := SchServer.GetSchDocumentByPath('%1');\n"
+                       "  R := '';\n  try\n    H := S.PopupMenuHitTest;\n"
+                       "    for I := 0 to H.HitTestCount - 1 do\n      if H.HitObject[I].ObjectId = eSchComponent then R := R + H.HitObject[I].Designator.Text;\n"
+                       "  except\n    R := ExceptionMessage;\n  end;\n  ShowInfo(R);\nend;\n")
+            .arg(sheet)
+            .toUtf8());
+    const QString move = testing_support::WriteFile(
+        design + QStringLiteral("/Move.pas"),
+        QStringLiteral("procedure Main;\nvar S, I, O;\nbegin\n  S := SchServer.GetSchDocumentByPath('%1');\n"
+                       "  I := S.SchIterator_Create;\n  I.AddFilter_ObjectSet(MkSet(eSchComponent));\n"
+                       "  O := I.FirstSchObject;\n  while O.Designator.Text <> 'LOGO2' do O := I.NextSchObject;\n"
+                       "  S.SchIterator_Destroy(I);\n  O.MoveToXY(5850, 4150);\nend;\n")
+            .arg(sheet)
+            .toUtf8());
+    dialogs.Shown.clear();
+    host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Main").arg(ask));
+    host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Main").arg(move));
+    // The menu is closed as soon as it shows.
+    QTimer closer;
+    closer.setInterval(10);
+    closer.callOnTimeout([] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* menu = qobject_cast<QMenu*>(window); menu && menu->isVisible()) menu->close();
+    });
+    closer.start();
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, view->rect().center(), view->mapToGlobal(view->rect().center()));
+    QApplication::sendEvent(view, &rightClick);
+    closer.stop();
+    host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Main").arg(ask));
+    ASSERT_EQ(dialogs.Shown.size(), 2) << dialogs.Shown.join(u'\n').toStdString();
+    EXPECT_TRUE(dialogs.Shown[0].endsWith(
+        u"bms-c1.kicad_sch: no context menu was opened on the sheet: right-click it in its view first"_qs))
+        << dialogs.Shown[0].toStdString();
+    EXPECT_TRUE(dialogs.Shown[1].endsWith(u"LOGO2"_qs)) << dialogs.Shown[1].toStdString();
+
+    // The rule check of a symbol library, run by a script, reports what each symbol lacks.
+    const QString library = testing_support::WriteFile(
+        design + QStringLiteral("/Checked.kicad_sym"),
+        "(kicad_symbol_lib (version 20211014) (generator kicad_symbol_editor)\n"
+        "  (symbol \"R\" (in_bom yes) (on_board yes)\n"
+        "    (property \"Reference\" \"R\" (id 0) (at 0 0 0))\n"
+        "    (property \"Footprint\" \"Lib:R\" (id 2) (at 0 0 0))\n"
+        "    (property \"ki_description\" \"Resistor\" (id 4) (at 0 0 0))\n"
+        "    (symbol \"R_1_1\" (pin passive line (at 0 0 0) (length 1.27) (name \"a\") (number \"1\"))\n"
+        "      (pin passive line (at 0 2.54 0) (length 1.27) (name \"b\") (number \"3\"))))\n"
+        "  (symbol \"Q\" (in_bom yes) (on_board yes)\n"
+        "    (property \"Reference\" \"\" (id 0) (at 0 0 0))\n"
+        "    (symbol \"Q_1_1\" (pin input line (at 0 0 0) (length 1.27) (name \"~\") (number \"1\"))\n"
+        "      (pin input line (at 0 2.54 0) (length 1.27) (name \"x\") (number \"1\"))))\n"
+        ")\n");
+    const QString check = testing_support::WriteFile(
+        design + QStringLiteral("/Check.pas"),
+        QStringLiteral("procedure Main;\nvar L, C;\nbegin\n  L := SchServer.GetSchDocumentByPath('%1');\n"
+                       "  C := L.Sch_LibraryRuleChecker_Create;\n  C.Run;\n  L.Sch_LibraryRuleChecker_Destroy(C);\nend;\n")
+            .arg(library)
+            .toUtf8());
+    dialogs.Shown.clear();
+    host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Main").arg(check));
+    EXPECT_EQ(dialogs.Shown.join(u'|').toStdString(),
+              "Library Rule Check: R: pins 2 missing from its numbers\nQ: no reference prefix\nQ: no footprint\n"
+              "Q: no description\nQ: pin 1 has no name\nQ: pin 1 more than once");
+}
+
+TEST(HostBindingEdgesRun, AScriptTurnsSymbolsOfTheShownSheetAndReadsWhatItsMenuWasOpenedOn) {
+    if (host_driver::KicadCorpusFolder().isEmpty())
+        GTEST_SKIP() << "the KiCad design corpus is not beside the source tree";
+    host_driver::RunChildScenario(
+        QStringLiteral("HostBindingEdgesChild.DISABLED_AScriptTurnsSymbolsOfTheShownSheetAndReadsWhatItsMenuWasOpenedOn"), QString());
+}
+

@@ -62,35 +62,6 @@ Sub Main
 End Sub
 )";
 
-// The user's part in "Select Item To Run": Main of the EnableBasic module.
-class TPickMain : public host_driver::TModalSteps {
-public:
-    QStringList Offered;
-
-protected:
-    void Step() override {
-        const auto ready = [](QWidget& Dialog) {
-            return Dialog.isEnabled() && Dialog.findChild<QTreeWidget*>("tvProcedures");
-        };
-        At("Form_RunScriptParameters", 0, ready, [this](QWidget& Dialog) {
-            auto* tree = Dialog.findChild<QTreeWidget*>("tvProcedures");
-            for (QTreeWidgetItemIterator it(tree); *it; ++it)
-                Offered << (*it)->text(0);
-            QTreeWidgetItem* module = nullptr;
-            for (QTreeWidgetItem* found :
-                 tree->findItems(u"Totals.bas"_qs, Qt::MatchExactly | Qt::MatchRecursive))
-                module = found;
-            QTreeWidgetItem* main = module && module->childCount() > 0 ? module->child(0) : nullptr;
-            if (!main || main->text(0) != u"Main"_qs)
-                return Fail(Dialog, u"no Main offered under Totals.bas"_qs);
-            tree->setCurrentItem(main);
-            auto* ok = Dialog.findChild<QPushButton*>("btnOk");
-            if (!ok || !ok->isEnabled()) return Fail(Dialog, u"OK is not ready"_qs);
-            ok->click();
-        });
-    }
-};
-
 } // namespace host_enable_basic
 
 TEST(HostEnableBasicChild, DISABLED_AnEnableBasicScriptRunsFromRunScriptStopsAtABreakpointAndMatchesItsTwin) {
@@ -133,7 +104,7 @@ TEST(HostEnableBasicChild, DISABLED_AnEnableBasicScriptRunsFromRunScriptStopsAtA
             debugger->Run();
         },
     };
-    host_enable_basic::TPickMain pick;
+    host_driver::TSelectItemToRun pick(u"Main"_qs, u"Totals.bas"_qs);
     int pauses = 0;
     {
         testing_support::TPauseDriver<IQuillrunDebugger> driver(*debugger, actions);

@@ -134,9 +134,20 @@ TEST(HostHardChainChild, DISABLED_AScriptReachesThePromsDriverAndIsToldWhatIsMis
     const QString script = PromScript(dir, uR"(
       Writeln(F, D.GetFamilyName, ' ', D.Supports('PROM') <> 0);
       Writeln(F, XilinxSerialPROM_ProgramDevice(D, '%1'));
-      Writeln(F, XilinxSerialPROM_EraseDevice(D));)"_qs.arg(mcs));
+      Writeln(F, XilinxSerialPROM_EraseDevice(D));
+      W := TProcessFlow_ACTELFPGA.Create(D);
+      W.DesignerPath := 'tools/designer';
+      P := TProcessFlow_ACTEL_ProASICPlus.Create(D);
+      P.FDesignerPath := 'plus';
+      L := TFlowStage_ACTEL_VendorProcess.Create('.edn', '.adb', '.rpt', 'fit', 'Fit', 'Fits', 'designer', '', D);
+      L.FTCLScriptFileName := 'fit.tcl';
+      Writeln(F, W.FDesignerPath, ' ', P.DesignerPath, ' ', L.FTCLScriptFileName);
+      Writeln(F, GetJTagIndexForDriver(D), ' ', GetJTagChannelForDriver(D) <> nil);)"_qs.arg(mcs));
     live.Dialogs.Shown.clear();
-    EXPECT_EQ(RunPromScript(live.Host, script).toStdString(), "XCF True|0|0");
+    // The flows a script makes for the driver keep the designer's path and script as set,
+    // whichever of the property and its field is used.
+    EXPECT_EQ(RunPromScript(live.Host, script).toStdString(),
+              "XCF True|0|0|tools/designer plus fit.tcl|0 True");
     ASSERT_EQ(live.Dialogs.Shown.size(), 2) << live.Dialogs.Shown.join(u'\n').toStdString();
     EXPECT_TRUE(live.Dialogs.Shown[0].contains(u"Failed To Generate Serial Vector File For"_qs) &&
                 live.Dialogs.Shown[0].contains(u"prom.mcs"_qs))

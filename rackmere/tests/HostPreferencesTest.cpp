@@ -6,12 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include "rackmere/forms/Form_Options.h"
@@ -343,18 +348,72 @@ TEST(HostPreferencesChild, DISABLED_TheFileTemplatesPageAndTheWorkspacePreferenc
 TEST(HostPreferencesChild, DISABLED_TheScriptingPagesShowTheInstalledProjectsAndStoreTheDesignersGrid) {
     host_driver::TWorkspaceHost host({});
     host_driver::TShownDialogs notices;
-    WithModulePage("Quillrun", "GlobalProjects", [](rackmere::TOptionsForm& Dialog) {
+    const QString dir = testing_support::MakeTempDir(u"installed"_qs);
+    const QString a = host_driver::WriteScriptProject(dir + u"/A.PrjScr"_qs, {});
+    const QString b = host_driver::WriteScriptProject(dir + u"/B.PrjScr"_qs, {});
+    // The open dialog of "Install...", answered with A then B chosen: typed in and accepted on
+    // each look while it shows, as the dialog may put its own name back while it reads the
+    // folder, and refuses the names then.
+    QString asked;
+    QTimer chooser;
+    chooser.setInterval(20);
+    chooser.callOnTimeout([&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* files = qobject_cast<QFileDialog*>(window);
+            if (!files || !files->isVisible()) continue;
+            asked = files->windowTitle() + u'|' + files->nameFilters().join(u';');
+            files->setDirectory(dir);
+            files->selectFile(u"\"A.PrjScr\" \"B.PrjScr\""_qs);
+            QMetaObject::invokeMethod(files, "accept", Qt::DirectConnection);
+        }
+    });
+    chooser.start();
+    WithModulePage("Quillrun", "GlobalProjects", [&](rackmere::TOptionsForm& Dialog) {
         QWidget* page = Dialog.Stack_Pages->currentWidget();
         EXPECT_EQ(page->objectName(), "Quillrun_GlobalProjects");
-        for (const char* name : {"dxlInstalled", "btnInstalledAdd", "btnInstalledRemove", "btnInstalledMoveUp",
-                                 "btnInstalledMoveDown"})
+        for (const char* name : {"dxlInstalled", "btnInstalledAdd", "btnInstalledRemove",
+                                 "btnInstalledMoveUp", "btnInstalledMoveDown"})
             EXPECT_TRUE(page->findChild<QWidget*>(QLatin1String(name))) << name;
         EXPECT_TRUE(TreeCaptions(Dialog.TreeView_Pages).contains(u"Quillrun/Scripting System"_qs));
+        auto* list = page->findChild<QTreeView*>("dxlInstalled");
+        auto* install = page->findChild<QAbstractButton*>("btnInstalledAdd");
+        auto* up = page->findChild<QAbstractButton*>("btnInstalledMoveUp");
+        auto* down = page->findChild<QAbstractButton*>("btnInstalledMoveDown");
+        auto* remove = page->findChild<QAbstractButton*>("btnInstalledRemove");
+        if (!list || !install || !up || !down || !remove) return false;
+        const auto rows = [&] {
+            QStringList texts;
+            for (int i = 0; i < list->model()->rowCount(); ++i)
+                texts << QFileInfo(list->model()->index(i, 0).data().toString()).fileName();
+            return texts.join(u',') + u'@' + QString::number(list->currentIndex().row());
+        };
+        // Chosen A then B: B is put in first, so A ends up last and focused.
+        install->click();
+        EXPECT_EQ(asked.toStdString(),
+                  "Select Script Project File|Script Project Files (*.PrjScr);All Files (*.*)");
+        EXPECT_EQ(rows(), u"B.PrjScr,A.PrjScr@1"_qs);
+        EXPECT_FALSE(down->isEnabled());
+        up->click();
+        EXPECT_EQ(rows(), u"A.PrjScr,B.PrjScr@0"_qs);
+        EXPECT_FALSE(up->isEnabled());
+        down->click();
+        EXPECT_EQ(rows(), u"B.PrjScr,A.PrjScr@1"_qs);
+        install->click();
+        EXPECT_EQ(rows(), u"B.PrjScr,A.PrjScr,B.PrjScr,A.PrjScr@3"_qs);
+        remove->click();
+        remove->click();
+        EXPECT_EQ(rows(), u"B.PrjScr,A.PrjScr@1"_qs);
         Dialog.show();
         SaveScreenshot(Dialog, "prefs-page-quillrun-global-projects");
         Dialog.hide();
-        return false;
+        return true;
     });
+    chooser.stop();
+    const InterfacePtr<IOptionsReader> installed =
+        host.Client().ClientInterface()->GetOptionsManager()->GetOptionsReader(u"Quillrun"_qs, QString());
+    EXPECT_EQ(installed->ReadString(u"Global Projects"_qs, u"Item0"_qs, QString()), b);
+    EXPECT_EQ(installed->ReadString(u"Global Projects"_qs, u"Item1"_qs, QString()), a);
+    EXPECT_EQ(installed->ReadString(u"Global Projects"_qs, u"Item2"_qs, QString()), QString());
     WithModulePage("Quillrun", "FormDesigner", [](rackmere::TOptionsForm& Dialog) {
         QWidget* page = Dialog.Stack_Pages->currentWidget();
         EXPECT_EQ(page->objectName(), "Quillrun_FormDesigner");
@@ -376,12 +435,21 @@ TEST(HostPreferencesChild, DISABLED_TheScriptingPagesShowTheInstalledProjectsAnd
     const InterfacePtr<IOptionsReader> reader =
         host.Client().ClientInterface()->GetOptionsManager()->GetOptionsReader(u"Quillrun"_qs, QString());
     EXPECT_EQ(reader->ReadInteger(u"Form Designer"_qs, u"GridSizeX"_qs, 0), 12);
-    // Shown again, the page has the stored size.
+    // Shown again, the page has the stored size; its defaults (grid 8, snapping on) are put in
+    // the page but stored only by OK: cancelled, the stored size stays.
     WithModulePage("Quillrun", "FormDesigner", [](rackmere::TOptionsForm& Dialog) {
-        auto* gridX = Dialog.Stack_Pages->currentWidget()->findChild<QLineEdit*>("Edit_GridSizeX");
+        QWidget* page = Dialog.Stack_Pages->currentWidget();
+        auto* gridX = page->findChild<QLineEdit*>("Edit_GridSizeX");
+        auto* snap = page->findChild<QCheckBox*>("Check_SnapToGrid");
         EXPECT_TRUE(gridX && gridX->text() == u"12"_qs);
+        if (!gridX || !snap) return false;
+        snap->setChecked(false);
+        Dialog.ButtonDefaults->click();
+        EXPECT_EQ(gridX->text(), "8");
+        EXPECT_TRUE(snap->isChecked() && gridX->isEnabled());
         return false;
     });
+    EXPECT_EQ(reader->ReadInteger(u"Form Designer"_qs, u"GridSizeX"_qs, 0), 12);
     EXPECT_EQ(notices.Shown.join(u'\n').toStdString(), "");
 }
 

@@ -20,6 +20,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include "rackmere/client/NamedMenus.h"
 #include "rackmere/tests/HostDriverSupport.h"
@@ -430,6 +431,46 @@ protected:
 
 private:
     QTimer FTimer;
+};
+
+// "Select Item To Run" answered as a user would: Offered takes every node the list shows,
+// the routine Routine under the module Module (any module when empty) is picked and OK
+// pressed; a dialog without it is closed and the problem noted.
+class TSelectItemToRun : public TModalSteps {
+public:
+    explicit TSelectItemToRun(QString ARoutine, QString AModule = QString())
+        : FRoutine(std::move(ARoutine))
+        , FModule(std::move(AModule)) {}
+    QStringList Offered;
+    QStringList Picked;
+
+protected:
+    void Step() override {
+        const auto ready = [](QWidget& Dialog) {
+            return Dialog.isEnabled() && Dialog.findChild<QTreeWidget*>("tvProcedures");
+        };
+        At("Form_RunScriptParameters", 0, ready, [this](QWidget& Dialog) {
+            auto* tree = Dialog.findChild<QTreeWidget*>("tvProcedures");
+            QTreeWidgetItem* routine = nullptr;
+            for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+                Offered << (*it)->text(0);
+                const bool inModule =
+                    FModule.isEmpty() || ((*it)->parent() && (*it)->parent()->text(0) == FModule);
+                if (!routine && (*it)->childCount() == 0 && (*it)->text(0) == FRoutine && inModule)
+                    routine = *it;
+            }
+            if (!routine)
+                return Fail(Dialog, QStringLiteral("no %1 offered under %2").arg(FRoutine, FModule));
+            tree->setCurrentItem(routine);
+            auto* ok = Dialog.findChild<QPushButton*>("btnOk");
+            if (!ok || !ok->isEnabled()) return Fail(Dialog, QStringLiteral("OK is not ready"));
+            Picked << routine->text(0);
+            ok->click();
+        });
+    }
+
+private:
+    QString FRoutine, FModule;
 };
 
 // The Projects panel's project menu (or its workspace menu, "MNAtlasdeskMenu_Workspace") as

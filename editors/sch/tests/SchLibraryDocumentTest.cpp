@@ -745,3 +745,27 @@ TEST(SchLibraryDocument, APinAddedAndSavedIsEditedAgainAndAPlacedSymbolsPinIsNot
 }
 
 } // namespace sch_library_document_test
+
+// The rule check's switches from a parameter text: each named switch takes True or False (any
+// case), one left out keeps its state, and a value that is no Boolean fails the call and
+// leaves that switch as it was.
+TEST(SchLibraryRuleChecker, SwitchesFromParameters) {
+    const sch_library_document_test::TOpenedLibrary o = sch_library_document_test::OpenLibrary(
+        testing_support::WriteFile(testing_support::MakeTempDir() + QStringLiteral("/Checked.kicad_sym"),
+                                   "(kicad_symbol_lib (version 20211014) (generator kicad_symbol_editor)\n"
+                                   "  (symbol \"R\" (in_bom yes) (on_board yes) (property \"Reference\" "
+                                   "\"R\" (id 0) (at 0 0 0))))\n"));
+    InterfacePtr<ISch_Lib> library;
+    ASSERT_TRUE(Supports(o.Server->GetSchDocumentByPath(o.Path), library));
+    const InterfacePtr<ISch_LibraryRuleChecker> checker = library->Sch_LibraryRuleChecker_Create();
+    ASSERT_TRUE(checker);
+    QByteArray text("Duplicate_Pins=False|ShowReport=false");
+    EXPECT_TRUE(checker->SetState_FromParameters(text.data()));
+    EXPECT_FALSE(checker->GetState_Duplicate_Pins());
+    EXPECT_FALSE(checker->GetState_ShowReport());
+    EXPECT_TRUE(checker->GetState_Missing_Footprint());
+    text = "Missing_Footprint=maybe|Duplicate_Pins=TRUE";
+    EXPECT_FALSE(checker->SetState_FromParameters(text.data()));
+    EXPECT_TRUE(checker->GetState_Missing_Footprint());
+    EXPECT_TRUE(checker->GetState_Duplicate_Pins());
+}
