@@ -15,6 +15,7 @@
 
 #include "rackmere/tests/HostScriptSupport.h"
 #include "rtl/controls/buttons/XPButton.h"
+#include "rtl/controls/containers/XPPageControl.h"
 #include "rtl/controls/edits/XPExtCombo.h"
 #include "testing/ChildProcess.h"
 #include "testing/Screenshot.h"
@@ -1159,12 +1160,12 @@ const char* const cLinksForm = R"(object LinksForm: TLinksForm
       OnHide = LinksFormS1Hide
     end
     object S2: TWinXPTabSheet
-      Caption = 'Two'
+      Caption = '&Two'
       ImageIndex = 0
       OnShow = LinksFormS2Show
     end
     object S3: TWinXPTabSheet
-      Caption = 'Three'
+      Caption = 'The third and longest'
       TabVisible = False
     end
   end
@@ -1241,6 +1242,12 @@ begin
   LinksForm.S3.TabVisible := True;
   LinksForm.S3.PageIndex := 0;
   R := R + ' third ' + IntToStr(LinksForm.S3.TabIndex) + IntToStr(LinksForm.S1.PageIndex);
+  // A one-letter tab keeps the strip's narrowest width; a sheet's image index means nothing
+  // without the control's image list.
+  LinksForm.S1.Caption := 'I';
+  H := LinksForm.PG.TabRect(LinksForm.S1.PageIndex);
+  R := R + ' narrow ' + IntToStr(H.Right - H.Left) + ' use ' + B(LinksForm.PG.IsTabUseImage(LinksForm.S2.PageIndex)) +
+       B(LinksForm.PG.IsTabUseImage(7));
   R := R + #10 + 'events' + Events + ' caption ' + LinksForm.Caption;
   LinksForm.Caption := 'Links';
   except
@@ -1271,7 +1278,7 @@ TEST(HostScriptThemedEdits, AFormFilesLabelsLinksButtonsAndSheetsReachTheScript)
               "label start page 1 F 212 F 8 hot T255T5T-21 cursor refused Wide Go home\n"
               "vertical 20x80 20x80 80x20 refused\n"
               "graphic F 8 flat FTF\n"
-              "pages 0 0 F -1 2 vetoed 0 moved 11 index 00 third 01\n"
+              "pages 0 0 F -1 2 vetoed 0 moved 11 index 00 third 01 narrow 42 use TF\n"
               "events [TFF] changing changing show2 hide1 changing hide1 caption Links click");
 
     QWidget* form = nullptr;
@@ -1312,6 +1319,25 @@ TEST(HostScriptThemedEdits, AFormFilesLabelsLinksButtonsAndSheetsReachTheScript)
     EXPECT_TRUE(flat->Down());
     QTest::mouseClick(flat, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_FALSE(flat->Down());
+
+    // A tab is its caption plus 12 pixels; the caption's mnemonic picks the tab and its page.
+    auto* pages = dynamic_cast<TWinXPPageControl*>(form->findChild<QWidget*>(u"PG"_qs));
+    ASSERT_TRUE(pages);
+    QWidget* two = form->findChild<QWidget*>(u"S2"_qs);
+    ASSERT_TRUE(two);
+    // The pages stand third, first, second now.
+    const int twoIndex = 2;
+    ASSERT_EQ(pages->Bar()->tabText(twoIndex), u"&Two"_qs);
+    ASSERT_EQ(pages->Bar()->tabText(0), u"The third and longest"_qs);
+    const int textWidth = QFontMetrics(pages->Bar()->font()).horizontalAdvance(u"The third and longest"_qs);
+    EXPECT_EQ(pages->Bar()->tabRect(0).width(), textWidth + 12);
+    ASSERT_NE(pages->ActivePage(), two);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    QTest::keyClick(form, Qt::Key_T, Qt::AltModifier);
+    EXPECT_EQ(pages->ActivePage(), two);
+    EXPECT_EQ(pages->Bar()->currentIndex(), twoIndex);
+    EXPECT_TRUE(two->isVisible());
 }
 
 namespace {
@@ -1352,12 +1378,32 @@ const char* const cSplitForm = R"(object SplitForm: TSplitForm
     OnBeforeShowPopup = SplitFormBefore
     OnAfterHidePopup = SplitFormAfter
   end
+  object SB4: TXPSplitButton
+    Left = 8
+    Top = 104
+    Width = 100
+    Height = 25
+    Caption = 'Label'
+    PopupControl = ED
+    AutoAddCloseButton = False
+    OnBeforeShowPopup = SplitFormBefore
+    OnAfterHidePopup = SplitFormAfter
+  end
+  object ED: TXPEdit
+    Left = 200
+    Top = 60
+    Width = 60
+    OnEnter = SplitFormPEnter
+    OnExit = SplitFormPExit
+  end
   object P: TXPPanel
     Left = 200
     Top = 8
     Width = 60
     Height = 40
     Caption = 'Inside'
+    OnEnter = SplitFormPEnter
+    OnExit = SplitFormPExit
   end
   object M: TPopupMenu
     object One: TMenuItem
@@ -1371,6 +1417,8 @@ const char* const cSplitUnit = R"(
 // The split buttons' events after Main are told in the form's caption.
 procedure SplitFormBefore(Sender); begin SplitForm.Caption := SplitForm.Caption + ' before ' + Sender.Name; end;
 procedure SplitFormAfter(Sender); begin SplitForm.Caption := SplitForm.Caption + ' after ' + Sender.Name; end;
+procedure SplitFormPEnter(Sender); begin SplitForm.Caption := SplitForm.Caption + ' enter ' + Sender.Name; end;
+procedure SplitFormPExit(Sender); begin SplitForm.Caption := SplitForm.Caption + ' exit ' + Sender.Name; end;
 
 procedure Main;
 begin
@@ -1421,7 +1469,16 @@ TEST(HostScriptThemedEdits, ASplitButtonsArrowDropsItsControlOrTheFormsMenu) {
     QTest::mouseClick(close, Qt::LeftButton);
     QTRY_VERIFY(!control->isVisible());
     EXPECT_EQ(control->window(), form);
-    EXPECT_EQ(form->windowTitle().toStdString(), "Split before SB1 after SB1");
+    // The control hears its enter after the button's before, its exit before the after.
+    EXPECT_EQ(form->windowTitle().toStdString(), "Split before SB1 enter P exit P after SB1");
+
+    // Escape in the open pop-up closes it as the close button would.
+    form->setWindowTitle(u"Split"_qs);
+    PressArrow(*withControl);
+    QTRY_VERIFY(control->isVisible());
+    QTest::keyClick(control->window(), Qt::Key_Escape);
+    QTRY_VERIFY(!control->isVisible());
+    EXPECT_EQ(form->windowTitle().toStdString(), "Split before SB1 enter P exit P after SB1");
 
     form->setWindowTitle(u"Split"_qs);
     PressArrow(*withMenu);
@@ -1437,6 +1494,21 @@ TEST(HostScriptThemedEdits, ASplitButtonsArrowDropsItsControlOrTheFormsMenu) {
     EXPECT_EQ(form->windowTitle().toStdString(), "Split");
     PressArrow(*withNothing);
     QTRY_COMPARE(form->windowTitle(), u"Split after SB3"_qs);
+
+    // A control that takes the focus in the pop-up hears its enter and exit from its focus,
+    // once each; without the close button the pop-up is the control's size, and Escape still
+    // closes it.
+    QWidget* note = form->findChild<QWidget*>(u"ED"_qs);
+    QWidget* withLabel = form->findChild<QWidget*>(u"SB4"_qs);
+    ASSERT_TRUE(note && withLabel);
+    form->setWindowTitle(u"Split"_qs);
+    PressArrow(*withLabel);
+    QTRY_VERIFY(note->isVisible());
+    EXPECT_EQ(note->window()->size(), note->size() + QSize(2, 2));
+    EXPECT_TRUE(note->hasFocus());
+    QTest::keyClick(note->window(), Qt::Key_Escape);
+    QTRY_VERIFY(!note->isVisible());
+    EXPECT_EQ(form->windowTitle().toStdString(), "Split before SB4 enter ED exit ED after SB4");
 }
 
 namespace {

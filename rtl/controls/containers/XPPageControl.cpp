@@ -1,5 +1,7 @@
 #include "rtl/controls/containers/XPPageControl.h"
 
+#include <functional>
+
 #include <QAbstractButton>
 
 #include <QApplication>
@@ -35,6 +37,33 @@ TXPTabBar::TXPTabBar(TWinXPCustomTabControl* Control)
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::NoFocus);
+}
+
+QSize TXPTabBar::tabSizeHint(int Index) const {
+    const QFontMetrics metrics(font());
+    const TImageList* images = FControl->Images();
+    int content = FControl->IsTabUseImage(Index) || !images ? 0 : images->Width() + 2;
+    content += FControl->SmoothDraw() ? SmoothTextWidth(font(), tabText(Index))
+                                      : metrics.horizontalAdvance(tabText(Index));
+    const int height = std::max(metrics.height(), images ? images->Height() : 0) + 8;
+    return QSize(content < 30 ? 42 : content + 12, height);
+}
+
+bool TXPTabBar::event(QEvent* Event) {
+    // A caption's mnemonic picks its tab through the control's selection, so OnChanging may
+    // keep the page, and the page follows the tab.
+    if (Event->type() == QEvent::Shortcut) {
+        const QKeySequence key = static_cast<QShortcutEvent*>(Event)->key();
+        for (int i = 0; i < count(); ++i) {
+            if (!isTabVisible(i) || !FControl->CanShowTab(i) || QKeySequence::mnemonic(tabText(i)) != key)
+                continue;
+            if (FControl->isEnabled() && FControl->isVisible() && FControl->CanChange())
+                FControl->SetSelectedTab(i);
+            break;
+        }
+        return true;
+    }
+    return QTabBar::event(Event);
 }
 
 void TXPTabBar::mousePressEvent(QMouseEvent* Event) {
@@ -216,12 +245,30 @@ void TWinXPCustomTabControl::UpdateActivePage() {
     update();
 }
 
+int TWinXPCustomTabControl::FirstTabDrawn() const {
+    for (int i = 0; i < FBar->count(); ++i)
+        if (FBar->isTabVisible(i) && FBar->tabRect(i).left() >= 0) return i;
+    return 0;
+}
+
 void TWinXPCustomTabControl::ScrollTabs(int Delta) {
-    // The strip's own scroll arrows move it one tab a click.
-    const char* name = Delta < 0 ? "ScrollLeftButton" : "ScrollRightButton";
-    QAbstractButton* arrow = FBar->findChild<QAbstractButton*>(QLatin1String(name));
-    for (int i = 0; arrow && i < std::abs(Delta); ++i)
-        arrow->click();
+    // The strip's own arrows move it: the left one puts the tab before the first one drawn
+    // at the start, the right one the next hidden tab at the end. So the strip goes right
+    // past the wanted tab and steps back to it one tab a click.
+    auto* left = FBar->findChild<QAbstractButton*>(QStringLiteral("ScrollLeftButton"));
+    auto* right = FBar->findChild<QAbstractButton*>(QStringLiteral("ScrollRightButton"));
+    if (!left || !right || Delta == 0) return;
+    const int target = qBound(0, FirstTabDrawn() + Delta, std::max(0, FBar->count() - 1));
+    const auto clickWhile = [this](QAbstractButton* Arrow, const std::function<bool(int)>& Wanted) {
+        for (int first = FirstTabDrawn(); Arrow->isEnabled() && Wanted(first);) {
+            Arrow->click();
+            const int now = FirstTabDrawn();
+            if (now == first) break;
+            first = now;
+        }
+    };
+    if (Delta > 0) clickWhile(right, [target](int First) { return First <= target; });
+    clickWhile(left, [target](int First) { return First > target; });
 }
 
 void TWinXPCustomTabControl::SyncBarSelection() {
@@ -257,9 +304,7 @@ void TWinXPCustomTabControl::TabsChanged() {
         FBar->addTab(QString());
     for (int i = 0; i < TabCount(); ++i) {
         FBar->setTabText(i, TabCaption(i));
-        const int image = TabImageIndex(i);
-        FBar->setTabIcon(i,
-                         FImages && image >= 0 && image < FImages->Count() ? FImages->Icon(image) : QIcon());
+        FBar->setTabIcon(i, IsTabUseImage(i) || !FImages ? QIcon() : FImages->Icon(TabImageIndex(i)));
         FBar->setTabVisible(i, IsTabVisible(i));
         FBar->setTabEnabled(i, CanShowTab(i));
     }
@@ -524,6 +569,12 @@ void TWinXPPageControl::ChangeActivePage(TWinXPTabSheet* Sheet) {
 
 int TWinXPPageControl::TabImageIndex(int Index) const {
     return Index >= 0 && Index < PageCount() ? FPages[size_t(Index)]->FImageIndex : -1;
+}
+
+bool TWinXPPageControl::IsTabUseImage(int Index) const {
+    if (Index < 0 || Index >= PageCount()) return false;
+    const int image = FPages[size_t(Index)]->FImageIndex;
+    return !(Images() && image >= 0 && image < Images()->Count());
 }
 
 void TWinXPPageControl::SetFocusAfterTabChange() {

@@ -75,9 +75,7 @@ void BindTabMethods(TClass tabs) {
     BindControlMethod<TWinXPCustomTabControl>(
         tabs, "Changing", +[](TWinXPCustomTabControl* c) { return c->CallCanChange(); });
     BindControlMethod<TWinXPCustomTabControl>(
-        tabs, "IsTabUseImage", +[](TWinXPCustomTabControl* c, int32_t i) {
-            return c->Images() != nullptr && c->CallTabImageIndex(i) >= 0;
-        });
+        tabs, "IsTabUseImage", +[](TWinXPCustomTabControl* c, int32_t i) { return c->IsTabUseImage(i); });
     BindControlMethod<TWinXPCustomTabControl>(
         tabs, "CreateTabs", +[](TWinXPCustomTabControl* c) { return TabsObject(c); });
     BindControlMethod<TWinXPCustomTabControl>(
