@@ -67,7 +67,12 @@ bool TXPTabBar::event(QEvent* Event) {
 }
 
 void TXPTabBar::mousePressEvent(QMouseEvent* Event) {
-    const int index = Event->button() == Qt::LeftButton ? tabAt(Event->position().toPoint()) : -1;
+    const QPoint at = Event->position().toPoint();
+    int index = Event->button() == Qt::LeftButton ? tabAt(at) : -1;
+    // The strip's first pixel column, while it is scrolled, stands for the tab before the
+    // first one drawn: a click there brings that tab into view.
+    if (Event->button() == Qt::LeftButton && at.x() == 0 && FControl->FirstTabDrawn() > 0)
+        index = FControl->FindNextTab(FControl->FirstTabDrawn(), false, true);
     if (index < 0) return QTabBar::mousePressEvent(Event);
     FControl->SetSelectedTab(index);
     if (FControl->focusPolicy() & Qt::TabFocus) FControl->SetFocusAfterTabChange();

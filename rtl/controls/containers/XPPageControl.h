@@ -76,6 +76,8 @@ public:
     // Scrolls a strip wider than the control by Delta tabs (negative: to the start); the
     // selection stays.
     void ScrollTabs(int Delta);
+    // The first tab the strip shows whole at its start.
+    int FirstTabDrawn() const;
     // Public adapters of protected steps that scripts may call; each runs the class's own.
     bool CallCanShowTab(int Index) const { return CanShowTab(Index); }
     bool CallIsTabVisible(int Index) const { return IsTabVisible(Index); }
@@ -121,8 +123,6 @@ private:
     friend class TXPTabBar;
     void LayoutBar();
     void SyncBarSelection();
-    // The first tab the strip shows whole at its start.
-    int FirstTabDrawn() const;
 
     TXPTabBar* FBar;
     QPointer<TImageList> FImages;

@@ -122,6 +122,14 @@ TEST_F(XPPageControlTest, ScrollTabsMovesAStripWiderThanTheControl) {
     QApplication::processEvents();
     EXPECT_EQ(pages.Bar()->tabRect(0).left(), start);
     EXPECT_EQ(pages.ActivePage(), sheets[0]);
+    // While scrolled, the strip's first pixel column picks the tab before the first drawn
+    // and brings it into view.
+    pages.ScrollTabs(3);
+    QApplication::processEvents();
+    ASSERT_LT(pages.Bar()->tabRect(2).left(), 0);
+    QTest::mouseClick(pages.Bar(), Qt::LeftButton, {}, QPoint(0, pages.Bar()->height() / 2));
+    EXPECT_EQ(pages.ActivePage(), sheets[2]);
+    EXPECT_GE(pages.Bar()->tabRect(2).left(), 0);
 }
 
 TEST(XPTabControl, TabsComeFromStrings) {
