@@ -1248,6 +1248,13 @@ begin
   H := LinksForm.PG.TabRect(LinksForm.S1.PageIndex);
   R := R + ' narrow ' + IntToStr(H.Right - H.Left) + ' use ' + B(LinksForm.PG.IsTabUseImage(LinksForm.S2.PageIndex)) +
        B(LinksForm.PG.IsTabUseImage(7));
+  // A sheet goes only into a page control; refused, it stays where it was.
+  try
+    LinksForm.S1.PageControl := LinksForm.FB;
+  except
+    R := R + ' [' + StringReplace(ExceptionMessage, #13#10, ' ', [rfReplaceAll]) + ']';
+  end;
+  R := R + ' ' + IntToStr(LinksForm.PG.PageCount) + IntToStr(LinksForm.S1.PageIndex);
   R := R + #10 + 'events' + Events + ' caption ' + LinksForm.Caption;
   LinksForm.Caption := 'Links';
   except
@@ -1278,7 +1285,8 @@ TEST(HostScriptThemedEdits, AFormFilesLabelsLinksButtonsAndSheetsReachTheScript)
               "label start page 1 F 212 F 8 hot T255T5T-21 cursor refused Wide Go home\n"
               "vertical 20x80 20x80 80x20 refused\n"
               "graphic F 8 flat FTF\n"
-              "pages 0 0 F -1 2 vetoed 0 moved 11 index 00 third 01 narrow 42 use TF\n"
+              "pages 0 0 F -1 2 vetoed 0 moved 11 index 00 third 01 narrow 42 use TF "
+              "[ETabSheetError TWinXPTabSheet can be inserted only in TWinXPPageControl.] 31\n"
               "events [TFF] changing changing show2 hide1 changing hide1 caption Links click");
 
     QWidget* form = nullptr;
