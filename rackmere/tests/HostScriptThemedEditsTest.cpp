@@ -2179,3 +2179,74 @@ TEST(HostScriptThemedEdits, AFormFilesGlyphButtonKindsAndLooksReachTheScriptAndT
     QTest::mouseClick(shut, Qt::LeftButton);
     QTRY_VERIFY(!form->isVisible());
 }
+
+namespace {
+
+// A red 8 x 8 picture whose corners on the left (magenta) are the transparent colour.
+const char* const cRedPicture = R"(
+      F6000000424DF600000000000000360000002800000008000000080000000100180000000000C000
+      0000130B0000130B00000000000000000000FF00FF0000FF0000FF0000FF0000FF0000FF0000FF00
+      00FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000
+      FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF
+      0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF00
+      00FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FFFF00FF0000FF0000FF0000FF0000
+      FF0000FF0000FF0000FF)";
+
+// A flat button of that face colour holding the red picture as DarkBitmap or LightBitmap.
+QString FlatButton(const char* AName, int ATop, const char* AColor, const char* APicture) {
+    return QStringLiteral("  object %1: TXPButton\n    Left = 8\n    Top = %2\n    Width = 80\n    Height = 24\n"
+                          "    Caption = 'Face'\n    Color = %3\n    OnMouseHover = FacesFormHover\n"
+                          "    %4.Data = {%5}\n  end\n")
+        .arg(QLatin1String(AName))
+        .arg(ATop)
+        .arg(QLatin1String(AColor), QLatin1String(APicture), QLatin1String(cRedPicture));
+}
+
+} // namespace
+
+// A flat button without a picture of its state shows its dark picture on a dark face and its
+// light picture on a light one, and neither on a face between; the pointer's coming and
+// going reach the script's OnMouseHover with the state.
+TEST(HostScriptThemedEdits, AFlatButtonShowsThePictureOfItsFaceAndTellsItsHover) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    const QString form = u"object FacesForm: TFacesForm\n  Left = 0\n  Top = 0\n  Width = 200\n  Height = 120\n"
+                         u"  Caption = 'Faces'\n"_qs +
+                         FlatButton("Dark", 8, "clBlack", "DarkBitmap") +
+                         FlatButton("Light", 40, "clWhite", "LightBitmap") +
+                         FlatButton("Grey", 72, "$808080", "LightBitmap") + u"end\n"_qs;
+    const char* unit = R"(
+procedure FacesFormHover(Sender; State);
+begin
+  FacesForm.Caption := FacesForm.Caption + ' ' + Sender.Name + IntToStr(State);
+end;
+
+procedure Main;
+begin
+  FacesForm.Show;
+  ShowInfo(IntToStr(FacesForm.Dark.DarkBitmap.Width) + ' ' + IntToStr(msEntered) + IntToStr(msLeaved), 'faces');
+end;
+)";
+    TFormScriptRun run(u"themed faces"_qs, u"Faces"_qs, form, QString::fromUtf8(unit));
+    EXPECT_EQ(run.Boxes.Take().join(u'|').toStdString(), "8 01");
+    QWidget* shown = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->windowTitle().startsWith(u"Faces"_qs)) shown = window;
+    ASSERT_TRUE(shown);
+
+    const QImage picture = SaveScreenshot(*shown, u"script-form-flat-faces"_qs);
+    // The picture stands centred in a band from x = 4 inside the frame.
+    for (const char* name : {"Dark", "Light", "Grey"}) {
+        QWidget* button = shown->findChild<QWidget*>(QLatin1String(name));
+        ASSERT_TRUE(button);
+        const QColor at = picture.pixelColor(button->mapTo(shown, QPoint(1 + 3 + 4, button->height() / 2)));
+        const bool red = at.red() > 200 && at.green() < 60 && at.blue() < 60;
+        EXPECT_EQ(red, QLatin1String(name) != QLatin1String("Grey")) << name << " " << at.name().toStdString();
+    }
+    QWidget* dark = shown->findChild<QWidget*>(u"Dark"_qs);
+    shown->setWindowTitle(u"Faces"_qs);
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), dark->mapToGlobal(QPointF(2, 2)));
+    QApplication::sendEvent(dark, &enter);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(dark, &leave);
+    EXPECT_EQ(shown->windowTitle().toStdString(), "Faces Dark0 Dark1");
+}
