@@ -32,6 +32,8 @@ TXPTabBar::TXPTabBar(TWinXPCustomTabControl* Control)
     : QTabBar(Control)
     , FControl(Control) {
     setDrawBase(false);
+    // Tabs keep their whole captions; a strip too wide scrolls.
+    setElideMode(Qt::ElideNone);
     setUsesScrollButtons(true);
     setExpanding(false);
     setMouseTracking(true);
@@ -181,14 +183,19 @@ void TWinXPCustomTabControl::SetTabPosition(TWinXPTabPosition Value) {
     update();
 }
 
+int TWinXPCustomTabControl::StripHeight() const {
+    // Without tabs the strip is a 2-pixel band above the pane.
+    return FBar->count() > 0 ? FBar->sizeHint().height() : 2;
+}
+
 void TWinXPCustomTabControl::LayoutBar() {
-    const int h = FBar->sizeHint().height();
+    const int h = StripHeight();
     FBar->setGeometry(0, FTabPosition == tpTop ? 0 : height() - h, width(), h);
     LayoutPages();
 }
 
 QRect TWinXPCustomTabControl::PaneRect() const {
-    const int h = FBar->sizeHint().height();
+    const int h = StripHeight();
     return FTabPosition == tpTop ? QRect(0, h - 1, width(), height() - h + 1)
                                  : QRect(0, 0, width(), height() - h + 1);
 }

@@ -121,6 +121,7 @@ protected:
 
 private:
     friend class TXPTabBar;
+    int StripHeight() const;
     void LayoutBar();
     void SyncBarSelection();
 

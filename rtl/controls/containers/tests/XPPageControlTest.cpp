@@ -137,8 +137,16 @@ TEST(XPTabControl, TabsComeFromStrings) {
     int changes = 0;
     tabs.OnChange = [&] { ++changes; };
     EXPECT_EQ(tabs.TabIndex(), -1);
+    // Without tabs the strip is a 2-pixel band; a tab is its caption and 12 pixels, never
+    // below 42.
+    EXPECT_EQ(tabs.PaneRect().top(), 1);
+    tabs.show();
     tabs.SetTabs({"One", "Two", "Three"});
     EXPECT_EQ(tabs.TabIndex(), 0);
+    EXPECT_EQ(tabs.PaneRect().top(), tabs.Bar()->height() - 1);
+    EXPECT_EQ(tabs.Bar()->height(), QFontMetrics(tabs.Bar()->font()).height() + 8);
+    const int three = QFontMetrics(tabs.Bar()->font()).horizontalAdvance(u"Three"_qs);
+    EXPECT_EQ(tabs.Bar()->tabRect(2).width(), three < 30 ? 42 : three + 12);
     tabs.SetTabIndex(2);
     EXPECT_EQ(tabs.TabIndex(), 2);
     tabs.Tabs().Delete(2);
