@@ -2182,10 +2182,11 @@ TEST(HostScriptThemedEdits, AFormFilesGlyphButtonKindsAndLooksReachTheScriptAndT
 
 namespace {
 
-// A red 8 x 8 picture whose corners on the left (magenta) are the transparent colour.
+// A red 8 x 8 picture whose top-left pixel (magenta) is the colour the button leaves out and
+// whose bottom-left pixel is blue.
 const char* const cRedPicture = R"(
       F6000000424DF600000000000000360000002800000008000000080000000100180000000000C000
-      0000130B0000130B00000000000000000000FF00FF0000FF0000FF0000FF0000FF0000FF0000FF00
+      0000130B0000130B00000000000000000000FF00000000FF0000FF0000FF0000FF0000FF0000FF00
       00FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000
       FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF
       0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF00
@@ -2234,13 +2235,18 @@ end;
     ASSERT_TRUE(shown);
 
     const QImage picture = SaveScreenshot(*shown, u"script-form-flat-faces"_qs);
-    // The picture stands centred in a band from x = 4 inside the frame.
+    // The picture stands centred in a band from x = 3 of the button: here at (3, 8) to (10, 15).
     for (const char* name : {"Dark", "Light", "Grey"}) {
         QWidget* button = shown->findChild<QWidget*>(QLatin1String(name));
         ASSERT_TRUE(button);
         const QColor at = picture.pixelColor(button->mapTo(shown, QPoint(1 + 3 + 4, button->height() / 2)));
         const bool red = at.red() > 200 && at.green() < 60 && at.blue() < 60;
         EXPECT_EQ(red, QLatin1String(name) != QLatin1String("Grey")) << name << " " << at.name().toStdString();
+        // The picture's bottom-left pixel keeps its colour: only the top-left one is left out.
+        if (!red) continue;
+        const QColor corner = picture.pixelColor(button->mapTo(shown, QPoint(3, 15)));
+        EXPECT_EQ(corner, QColor(Qt::blue)) << name << " " << corner.name().toStdString();
+        EXPECT_NE(picture.pixelColor(button->mapTo(shown, QPoint(3, 8))), QColor(Qt::magenta)) << name;
     }
     QWidget* dark = shown->findChild<QWidget*>(u"Dark"_qs);
     shown->setWindowTitle(u"Faces"_qs);

@@ -130,6 +130,9 @@ QImage BitmapFromData(const QString& data) {
     } catch (const Exception& e) {
         throw EScriptError(QStringLiteral("The bitmap data hold no bitmap: %1").arg(e.Message()));
     }
+    // A plain bitmap keeps every pixel's colour; which one is left out when it is drawn is
+    // the drawing's choice (Transparent, TransparentColor, a control's own rule).
+    if (!bitmap.HasAlpha()) bitmap.SetTransparent(false);
     const QImage& image = bitmap.Image();
     if (image.width() > cMaxSide || image.height() > cMaxSide || int64_t{image.width()} * image.height() > cMaxPixels)
         throw EScriptError(QStringLiteral("The bitmap of %1 x %2 is too large").arg(image.width()).arg(image.height()));
