@@ -363,6 +363,10 @@ void TWinXPCustomTabControl::resizeEvent(QResizeEvent* Event) {
 }
 
 void TWinXPCustomTabControl::AppearanceChanged() {
+    // The tabs are measured by the smooth renderer or by the font: the strip is laid out anew.
+    QEvent relayout(QEvent::StyleChange);
+    QApplication::sendEvent(FBar, &relayout);
+    LayoutBar();
     FBar->update();
     update();
 }

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "rtl/controls/base/SmoothText.h"
 #include "rtl/controls/base/XPControlUtils.h"
 #include "rtl/controls/containers/XPPageControl.h"
 
@@ -154,6 +155,11 @@ TEST(XPTabControl, TabsComeFromStrings) {
     EXPECT_EQ(tabs.Bar()->count(), 2);
     EXPECT_EQ(tabs.FindNextTab(-1, true, true), 0);
     EXPECT_EQ(tabs.FindNextTab(-1, false, true), 1);
+    // The smooth renderer measures the captions once it is switched on.
+    tabs.Tabs().Add(u"A much longer caption"_qs);
+    tabs.SetSmoothDraw(true);
+    EXPECT_EQ(tabs.Bar()->tabRect(2).width(),
+              SmoothTextWidth(tabs.Bar()->font(), u"A much longer caption"_qs) + 12);
 }
 
 } // namespace
