@@ -2169,6 +2169,16 @@ TEST(HostScriptThemedEdits, AFormFilesGlyphButtonKindsAndLooksReachTheScriptAndT
     const QColor fill = picture.pixelColor(at + QPoint(4, 4));
     EXPECT_TRUE(frame.red() > 200 && frame.green() < 60 && frame.blue() < 60) << frame.name().toStdString();
     EXPECT_TRUE(fill.red() > 200 && fill.green() > 200 && fill.blue() < 60) << fill.name().toStdString();
+    // The glyph's red shows; its bottom-left colour (magenta) is left out.
+    int red = 0, magenta = 0;
+    for (int y = 0; y < office->height(); ++y)
+        for (int x = 0; x < office->width(); ++x) {
+            const QColor c = picture.pixelColor(at + QPoint(x, y));
+            if (c == QColor(Qt::red)) ++red;
+            if (c == QColor(Qt::magenta)) ++magenta;
+        }
+    EXPECT_GT(red, 40);
+    EXPECT_EQ(magenta, 0);
     // The gradient panel runs from the file's red at the left to its blue at the right.
     auto* shade = form->findChild<QWidget*>(u"Shade"_qs);
     ASSERT_TRUE(shade);

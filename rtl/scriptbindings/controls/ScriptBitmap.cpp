@@ -39,7 +39,9 @@ TScriptBitmap::TScriptBitmap(QImage image, TClass cls)
 }
 
 void TScriptBitmap::Assign(QImage image) {
-    if (!image.isNull()) image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    // Not premultiplied: a pixel left out of the drawing keeps its colour, so a control that
+    // leaves out another colour still shows it.
+    if (!image.isNull()) image.convertTo(QImage::Format_ARGB32);
     FImage.swap(image);
     FWidth = FImage.width();
     FHeight = FImage.height();
@@ -59,7 +61,7 @@ void TScriptBitmap::SetSize(int width, int height) {
         if (OnChange) OnChange(FImage);
         return;
     }
-    QImage sized(width, height, QImage::Format_ARGB32_Premultiplied);
+    QImage sized(width, height, QImage::Format_ARGB32);
     if (sized.isNull()) {
         FWidth = FImage.width();
         FHeight = FImage.height();
@@ -130,9 +132,6 @@ QImage BitmapFromData(const QString& data) {
     } catch (const Exception& e) {
         throw EScriptError(QStringLiteral("The bitmap data hold no bitmap: %1").arg(e.Message()));
     }
-    // A plain bitmap keeps every pixel's colour; which one is left out when it is drawn is
-    // the drawing's choice (Transparent, TransparentColor, a control's own rule).
-    if (!bitmap.HasAlpha()) bitmap.SetTransparent(false);
     const QImage& image = bitmap.Image();
     if (image.width() > cMaxSide || image.height() > cMaxSide || int64_t{image.width()} * image.height() > cMaxPixels)
         throw EScriptError(QStringLiteral("The bitmap of %1 x %2 is too large").arg(image.width()).arg(image.height()));
