@@ -155,6 +155,9 @@ TToDoItem* TToDoListProjectFrame::FocusedItem() const {
 void TToDoListProjectFrame::Reload() {
     if (FNavigating > 0 || !FProject) return;
     const int focused = FTree->FocusedNode() ? TXPTreeList::RowIndex(FTree->FocusedNode()) : -1;
+    // The rows are found again by their values, so an item keeps the focus and the selection
+    // when rows before it come or go; by its place when its own values changed.
+    FTree->SaveNodeState();
     FTree->BeginUpdate();
     FTree->ClearNodes();
     FRows.clear();
@@ -166,7 +169,9 @@ void TToDoListProjectFrame::Reload() {
         FRows.push_back(item);
         FillRow(int(FRows.size()) - 1, *item);
     }
-    if (focused >= 0 && focused < FTree->TopCount()) FTree->SetFocusedNode(FTree->TopNodes(focused));
+    FTree->RestoreNodeState();
+    if (!FTree->FocusedNode() && focused >= 0 && focused < FTree->TopCount())
+        FTree->SetFocusedNode(FTree->TopNodes(focused));
     FTree->EndUpdate();
     RefreshRowStates();
 }

@@ -463,6 +463,8 @@ TEST(HostFindInFilesChild, DISABLED_FindInFilesFromTheMenuFillsTheMessagesPanel)
         const InterfacePtr<IProject> focused = workspace->DM_FocusedProject();
         ASSERT_TRUE(focused);
         ASSERT_TRUE(focused->DM_ToDoManager()->AddItem(QStringLiteral("Name=Check the pin-out|Owner=kim")));
+        ASSERT_TRUE(focused->DM_ToDoManager()->AddItem(QStringLiteral("Name=Archive the notes|State=1")));
+        ASSERT_TRUE(focused->DM_ToDoManager()->AddItem(QStringLiteral("Name=Route the clock")));
         QAction* todoAction = gui_fakes::MenuItem(main->PopupMenu, QStringLiteral("To-Do"));
         ASSERT_TRUE(todoAction && todoAction->isVisible()) << gui_fakes::MenuTexts(main->PopupMenu);
         todoAction->trigger();
@@ -472,9 +474,21 @@ TEST(HostFindInFilesChild, DISABLED_FindInFilesFromTheMenuFillsTheMessagesPanel)
         for (auto* candidate : todo->findChildren<QTreeView*>(QStringLiteral("MainTree")))
             if (candidate->isVisibleTo(todo)) todoTree = candidate;
         ASSERT_TRUE(todoTree) << "the focused project's page shows";
-        ASSERT_EQ(todoTree->model()->rowCount(), 1);
+        ASSERT_EQ(todoTree->model()->rowCount(), 3);
         EXPECT_EQ(todoTree->model()->index(0, 1).data().toString(), "Check the pin-out");
         EXPECT_EQ(todoTree->model()->index(0, 4).data().toString(), "kim");
+        // Hiding the completed items keeps the focus on the item it was on, now a row higher.
+        todoTree->setCurrentIndex(todoTree->model()->index(2, 1));
+        QWidget* frame = todoTree->parentWidget();
+        while (frame && frame->objectName() != QLatin1String("ToDoListFrame"))
+            frame = frame->parentWidget();
+        ASSERT_TRUE(frame);
+        auto* showCompleted = frame->findChild<QAction*>(QStringLiteral("MenuItem_ShowCompleted"));
+        ASSERT_TRUE(showCompleted && showCompleted->isChecked());
+        showCompleted->trigger();
+        ASSERT_EQ(todoTree->model()->rowCount(), 2);
+        EXPECT_EQ(todoTree->currentIndex().row(), 1);
+        EXPECT_EQ(todoTree->model()->index(todoTree->currentIndex().row(), 1).data().toString(), "Route the clock");
         todo->resize(560, 200);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(todo));
         gui_fakes::SaveShot(todo, QStringLiteral("workspace-todo"));

@@ -190,8 +190,19 @@ begin
   Result := A * B;
 end;
 
+// What the evaluator and the declarations refuse, each message flattened to one line.
+function Refused(Text; Kind);
+begin
+  Result := '';
+  try
+    if Kind = 0 then Evaluate(Text) else LoadExternalProc(LoadLibrary('libc.so.6'), 'abs', Text);
+  except
+    Result := ' [' + StringReplace(ExceptionMessage, #13#10, ' ', [rfReplaceAll]) + ']';
+  end;
+end;
+
 procedure Main;
-var Count, H, Len, Failed;
+var Count, H, Len, Failed, Compare, L;
 begin
   Count := 7;
   H := LoadLibrary('libc.so.6');
@@ -204,6 +215,20 @@ begin
   ShowInfo(IntToStr(Len('hello')) + ' ' + VarToStr(Evaluate('Count')) + ' ' + VarToStr(Evaluate('(2 + 3) * 4')) +
     ' ' + VarToStr(Evaluate('''It''''s''')) + ' ' + VarToStr(Evaluate('#65')) + ' ' +
     VarToStr(Evaluate('Twice(3, 4)')) + ' ' + Failed);
+  // Names sharing a type are parameters each; type names ignore case. The evaluator reaches
+  // a local object's members.
+  Compare := LoadExternalProc(H, 'strncmp', 'function(s1, s2: PChar; n: dword): Integer; cdecl');
+  L := TStringList.Create;
+  L.Add('a');
+  ShowInfo(IntToStr(Compare('abc', 'abd', 2)) + ' ' + BoolToStr(Compare('abc', 'abd', 3) < 0, True) + ' ' +
+    VarToStr(Evaluate('L.Count')) + Refused('Main', 0) + Refused('Zork', 0) +
+    Refused('begin', 0) + Refused('procedure Beep(x: Integer)', 1) + Refused('function(x: Integer)', 1) +
+    Refused('procedure(x: Integer): Integer', 1));
+  try
+    Evaluate('L.Nothing');
+  except
+    ShowInfo(ExceptionMessage);
+  end;
   LoadExternalProc(H, 'abs', 'function(x: Bogus): Integer');
 end;
 )";
@@ -248,9 +273,14 @@ TEST(HostScriptRoutinesEdgesChild, DISABLED_EveryLanguageGetsTheSetAndClientRout
     // DelphiScript alone declares external routines and evaluates texts.
     const QString file = testing_support::WriteFile(dir + QStringLiteral("/External.pas"), cExternalAndEvaluate);
     host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Main").arg(file));
-    ASSERT_EQ(dialogs.Shown.size(), 2) << dialogs.Shown.join(u'\n').toStdString();
+    ASSERT_EQ(dialogs.Shown.size(), 4) << dialogs.Shown.join(u'\n').toStdString();
     EXPECT_EQ(dialogs.Shown[0].toStdString(), "Information: 5 7 20 It's 65 12 Bad parameters count");
-    EXPECT_TRUE(dialogs.Shown[1].contains(QLatin1String("Unknown type: Bogus"))) << dialogs.Shown[1].toStdString();
+    EXPECT_EQ(dialogs.Shown[1].toStdString(),
+              "Information: 0 True 1 [Can't evaluate : Main] [Undeclared identifier: Zork] [Unexpected symbol : begin] "
+              "[Exception '(', ':' or ';' expected but Beep found] [Exception Unknown type: ] "
+              "[Exception Procedure can't have a result type]");
+    EXPECT_EQ(dialogs.Shown[2].toStdString(), "Information:  : Property Nothing does not exist");
+    EXPECT_TRUE(dialogs.Shown[3].contains(QLatin1String("Unknown type: Bogus"))) << dialogs.Shown[3].toStdString();
     dialogs.Shown.clear();
     for (const TScriptCase& c : cRefused) {
         const QString refused = testing_support::WriteFile(dir + u'/' + QLatin1String(c.File), c.Text);

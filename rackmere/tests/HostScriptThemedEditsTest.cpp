@@ -15,6 +15,7 @@
 
 #include "rackmere/tests/HostScriptSupport.h"
 #include "rtl/controls/buttons/XPButton.h"
+#include "rtl/controls/containers/XPPageControl.h"
 #include "rtl/controls/edits/XPExtCombo.h"
 #include "testing/ChildProcess.h"
 #include "testing/Screenshot.h"
@@ -1159,12 +1160,12 @@ const char* const cLinksForm = R"(object LinksForm: TLinksForm
       OnHide = LinksFormS1Hide
     end
     object S2: TWinXPTabSheet
-      Caption = 'Two'
+      Caption = '&Two'
       ImageIndex = 0
       OnShow = LinksFormS2Show
     end
     object S3: TWinXPTabSheet
-      Caption = 'Three'
+      Caption = 'The third and longest'
       TabVisible = False
     end
   end
@@ -1241,6 +1242,19 @@ begin
   LinksForm.S3.TabVisible := True;
   LinksForm.S3.PageIndex := 0;
   R := R + ' third ' + IntToStr(LinksForm.S3.TabIndex) + IntToStr(LinksForm.S1.PageIndex);
+  // A one-letter tab keeps the strip's narrowest width; a sheet's image index means nothing
+  // without the control's image list.
+  LinksForm.S1.Caption := 'I';
+  H := LinksForm.PG.TabRect(LinksForm.S1.PageIndex);
+  R := R + ' narrow ' + IntToStr(H.Right - H.Left) + ' use ' + B(LinksForm.PG.IsTabUseImage(LinksForm.S2.PageIndex)) +
+       B(LinksForm.PG.IsTabUseImage(7));
+  // A sheet goes only into a page control; refused, it stays where it was.
+  try
+    LinksForm.S1.PageControl := LinksForm.FB;
+  except
+    R := R + ' [' + StringReplace(ExceptionMessage, #13#10, ' ', [rfReplaceAll]) + ']';
+  end;
+  R := R + ' ' + IntToStr(LinksForm.PG.PageCount) + IntToStr(LinksForm.S1.PageIndex);
   R := R + #10 + 'events' + Events + ' caption ' + LinksForm.Caption;
   LinksForm.Caption := 'Links';
   except
@@ -1271,7 +1285,8 @@ TEST(HostScriptThemedEdits, AFormFilesLabelsLinksButtonsAndSheetsReachTheScript)
               "label start page 1 F 212 F 8 hot T255T5T-21 cursor refused Wide Go home\n"
               "vertical 20x80 20x80 80x20 refused\n"
               "graphic F 8 flat FTF\n"
-              "pages 0 0 F -1 2 vetoed 0 moved 11 index 00 third 01\n"
+              "pages 0 0 F -1 2 vetoed 0 moved 11 index 00 third 01 narrow 42 use TF "
+              "[ETabSheetError TWinXPTabSheet can be inserted only in TWinXPPageControl.] 31\n"
               "events [TFF] changing changing show2 hide1 changing hide1 caption Links click");
 
     QWidget* form = nullptr;
@@ -1312,6 +1327,25 @@ TEST(HostScriptThemedEdits, AFormFilesLabelsLinksButtonsAndSheetsReachTheScript)
     EXPECT_TRUE(flat->Down());
     QTest::mouseClick(flat, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_FALSE(flat->Down());
+
+    // A tab is its caption plus 12 pixels; the caption's mnemonic picks the tab and its page.
+    auto* pages = dynamic_cast<TWinXPPageControl*>(form->findChild<QWidget*>(u"PG"_qs));
+    ASSERT_TRUE(pages);
+    QWidget* two = form->findChild<QWidget*>(u"S2"_qs);
+    ASSERT_TRUE(two);
+    // The pages stand third, first, second now.
+    const int twoIndex = 2;
+    ASSERT_EQ(pages->Bar()->tabText(twoIndex), u"&Two"_qs);
+    ASSERT_EQ(pages->Bar()->tabText(0), u"The third and longest"_qs);
+    const int textWidth = QFontMetrics(pages->Bar()->font()).horizontalAdvance(u"The third and longest"_qs);
+    EXPECT_EQ(pages->Bar()->tabRect(0).width(), textWidth + 12);
+    ASSERT_NE(pages->ActivePage(), two);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    QTest::keyClick(form, Qt::Key_T, Qt::AltModifier);
+    EXPECT_EQ(pages->ActivePage(), two);
+    EXPECT_EQ(pages->Bar()->currentIndex(), twoIndex);
+    EXPECT_TRUE(two->isVisible());
 }
 
 namespace {
@@ -1352,12 +1386,32 @@ const char* const cSplitForm = R"(object SplitForm: TSplitForm
     OnBeforeShowPopup = SplitFormBefore
     OnAfterHidePopup = SplitFormAfter
   end
+  object SB4: TXPSplitButton
+    Left = 8
+    Top = 104
+    Width = 100
+    Height = 25
+    Caption = 'Label'
+    PopupControl = ED
+    AutoAddCloseButton = False
+    OnBeforeShowPopup = SplitFormBefore
+    OnAfterHidePopup = SplitFormAfter
+  end
+  object ED: TXPEdit
+    Left = 200
+    Top = 60
+    Width = 60
+    OnEnter = SplitFormPEnter
+    OnExit = SplitFormPExit
+  end
   object P: TXPPanel
     Left = 200
     Top = 8
     Width = 60
     Height = 40
     Caption = 'Inside'
+    OnEnter = SplitFormPEnter
+    OnExit = SplitFormPExit
   end
   object M: TPopupMenu
     object One: TMenuItem
@@ -1371,6 +1425,8 @@ const char* const cSplitUnit = R"(
 // The split buttons' events after Main are told in the form's caption.
 procedure SplitFormBefore(Sender); begin SplitForm.Caption := SplitForm.Caption + ' before ' + Sender.Name; end;
 procedure SplitFormAfter(Sender); begin SplitForm.Caption := SplitForm.Caption + ' after ' + Sender.Name; end;
+procedure SplitFormPEnter(Sender); begin SplitForm.Caption := SplitForm.Caption + ' enter ' + Sender.Name; end;
+procedure SplitFormPExit(Sender); begin SplitForm.Caption := SplitForm.Caption + ' exit ' + Sender.Name; end;
 
 procedure Main;
 begin
@@ -1421,7 +1477,16 @@ TEST(HostScriptThemedEdits, ASplitButtonsArrowDropsItsControlOrTheFormsMenu) {
     QTest::mouseClick(close, Qt::LeftButton);
     QTRY_VERIFY(!control->isVisible());
     EXPECT_EQ(control->window(), form);
-    EXPECT_EQ(form->windowTitle().toStdString(), "Split before SB1 after SB1");
+    // The control hears its enter after the button's before, its exit before the after.
+    EXPECT_EQ(form->windowTitle().toStdString(), "Split before SB1 enter P exit P after SB1");
+
+    // Escape in the open pop-up closes it as the close button would.
+    form->setWindowTitle(u"Split"_qs);
+    PressArrow(*withControl);
+    QTRY_VERIFY(control->isVisible());
+    QTest::keyClick(control->window(), Qt::Key_Escape);
+    QTRY_VERIFY(!control->isVisible());
+    EXPECT_EQ(form->windowTitle().toStdString(), "Split before SB1 enter P exit P after SB1");
 
     form->setWindowTitle(u"Split"_qs);
     PressArrow(*withMenu);
@@ -1437,6 +1502,21 @@ TEST(HostScriptThemedEdits, ASplitButtonsArrowDropsItsControlOrTheFormsMenu) {
     EXPECT_EQ(form->windowTitle().toStdString(), "Split");
     PressArrow(*withNothing);
     QTRY_COMPARE(form->windowTitle(), u"Split after SB3"_qs);
+
+    // A control that takes the focus in the pop-up hears its enter and exit from its focus,
+    // once each; without the close button the pop-up is the control's size, and Escape still
+    // closes it.
+    QWidget* note = form->findChild<QWidget*>(u"ED"_qs);
+    QWidget* withLabel = form->findChild<QWidget*>(u"SB4"_qs);
+    ASSERT_TRUE(note && withLabel);
+    form->setWindowTitle(u"Split"_qs);
+    PressArrow(*withLabel);
+    QTRY_VERIFY(note->isVisible());
+    EXPECT_EQ(note->window()->size(), note->size() + QSize(2, 2));
+    EXPECT_TRUE(note->hasFocus());
+    QTest::keyClick(note->window(), Qt::Key_Escape);
+    QTRY_VERIFY(!note->isVisible());
+    EXPECT_EQ(form->windowTitle().toStdString(), "Split before SB4 enter ED exit ED after SB4");
 }
 
 namespace {
@@ -2089,6 +2169,16 @@ TEST(HostScriptThemedEdits, AFormFilesGlyphButtonKindsAndLooksReachTheScriptAndT
     const QColor fill = picture.pixelColor(at + QPoint(4, 4));
     EXPECT_TRUE(frame.red() > 200 && frame.green() < 60 && frame.blue() < 60) << frame.name().toStdString();
     EXPECT_TRUE(fill.red() > 200 && fill.green() > 200 && fill.blue() < 60) << fill.name().toStdString();
+    // The glyph's red shows; its bottom-left colour (magenta) is left out.
+    int red = 0, magenta = 0;
+    for (int y = 0; y < office->height(); ++y)
+        for (int x = 0; x < office->width(); ++x) {
+            const QColor c = picture.pixelColor(at + QPoint(x, y));
+            if (c == QColor(Qt::red)) ++red;
+            if (c == QColor(Qt::magenta)) ++magenta;
+        }
+    EXPECT_GT(red, 40);
+    EXPECT_EQ(magenta, 0);
     // The gradient panel runs from the file's red at the left to its blue at the right.
     auto* shade = form->findChild<QWidget*>(u"Shade"_qs);
     ASSERT_TRUE(shade);
@@ -2098,4 +2188,81 @@ TEST(HostScriptThemedEdits, AFormFilesGlyphButtonKindsAndLooksReachTheScriptAndT
     EXPECT_TRUE(right.blue() > 200 && right.red() < 60) << right.name().toStdString();
     QTest::mouseClick(shut, Qt::LeftButton);
     QTRY_VERIFY(!form->isVisible());
+}
+
+namespace {
+
+// A red 8 x 8 picture whose top-left pixel (magenta) is the colour the button leaves out and
+// whose bottom-left pixel is blue.
+const char* const cRedPicture = R"(
+      F6000000424DF600000000000000360000002800000008000000080000000100180000000000C000
+      0000130B0000130B00000000000000000000FF00000000FF0000FF0000FF0000FF0000FF0000FF00
+      00FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000
+      FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF
+      0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF00
+      00FF0000FF0000FF0000FF0000FF0000FF0000FF0000FF0000FFFF00FF0000FF0000FF0000FF0000
+      FF0000FF0000FF0000FF)";
+
+// A flat button of that face colour holding the red picture as DarkBitmap or LightBitmap.
+QString FlatButton(const char* AName, int ATop, const char* AColor, const char* APicture) {
+    return QStringLiteral("  object %1: TXPButton\n    Left = 8\n    Top = %2\n    Width = 80\n    Height = 24\n"
+                          "    Caption = 'Face'\n    Color = %3\n    OnMouseHover = FacesFormHover\n"
+                          "    %4.Data = {%5}\n  end\n")
+        .arg(QLatin1String(AName))
+        .arg(ATop)
+        .arg(QLatin1String(AColor), QLatin1String(APicture), QLatin1String(cRedPicture));
+}
+
+} // namespace
+
+// A flat button without a picture of its state shows its dark picture on a dark face and its
+// light picture on a light one, and neither on a face between; the pointer's coming and
+// going reach the script's OnMouseHover with the state.
+TEST(HostScriptThemedEdits, AFlatButtonShowsThePictureOfItsFaceAndTellsItsHover) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    const QString form = u"object FacesForm: TFacesForm\n  Left = 0\n  Top = 0\n  Width = 200\n  Height = 120\n"
+                         u"  Caption = 'Faces'\n"_qs +
+                         FlatButton("Dark", 8, "clBlack", "DarkBitmap") +
+                         FlatButton("Light", 40, "clWhite", "LightBitmap") +
+                         FlatButton("Grey", 72, "$808080", "LightBitmap") + u"end\n"_qs;
+    const char* unit = R"(
+procedure FacesFormHover(Sender; State);
+begin
+  FacesForm.Caption := FacesForm.Caption + ' ' + Sender.Name + IntToStr(State);
+end;
+
+procedure Main;
+begin
+  FacesForm.Show;
+  ShowInfo(IntToStr(FacesForm.Dark.DarkBitmap.Width) + ' ' + IntToStr(msEntered) + IntToStr(msLeaved), 'faces');
+end;
+)";
+    TFormScriptRun run(u"themed faces"_qs, u"Faces"_qs, form, QString::fromUtf8(unit));
+    EXPECT_EQ(run.Boxes.Take().join(u'|').toStdString(), "8 01");
+    QWidget* shown = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->windowTitle().startsWith(u"Faces"_qs)) shown = window;
+    ASSERT_TRUE(shown);
+
+    const QImage picture = SaveScreenshot(*shown, u"script-form-flat-faces"_qs);
+    // The picture stands centred in a band from x = 3 of the button: here at (3, 8) to (10, 15).
+    for (const char* name : {"Dark", "Light", "Grey"}) {
+        QWidget* button = shown->findChild<QWidget*>(QLatin1String(name));
+        ASSERT_TRUE(button);
+        const QColor at = picture.pixelColor(button->mapTo(shown, QPoint(1 + 3 + 4, button->height() / 2)));
+        const bool red = at.red() > 200 && at.green() < 60 && at.blue() < 60;
+        EXPECT_EQ(red, QLatin1String(name) != QLatin1String("Grey")) << name << " " << at.name().toStdString();
+        // The picture's bottom-left pixel keeps its colour: only the top-left one is left out.
+        if (!red) continue;
+        const QColor corner = picture.pixelColor(button->mapTo(shown, QPoint(3, 15)));
+        EXPECT_EQ(corner, QColor(Qt::blue)) << name << " " << corner.name().toStdString();
+        EXPECT_NE(picture.pixelColor(button->mapTo(shown, QPoint(3, 8))), QColor(Qt::magenta)) << name;
+    }
+    QWidget* dark = shown->findChild<QWidget*>(u"Dark"_qs);
+    shown->setWindowTitle(u"Faces"_qs);
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), dark->mapToGlobal(QPointF(2, 2)));
+    QApplication::sendEvent(dark, &enter);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(dark, &leave);
+    EXPECT_EQ(shown->windowTitle().toStdString(), "Faces Dark0 Dark1");
 }

@@ -379,6 +379,14 @@ void RegisterButtons() {
         auto* button = dynamic_cast<TXPSplitButton*>(o);
         HookNotifyAfter(a, button, &TXPSplitButton::OnBeforeShowPopup, u"OnBeforeShowPopup"_qs);
         HookNotifyAfter(a, button, &TXPSplitButton::OnAfterHidePopup, u"OnAfterHidePopup"_qs);
+        // The pop-up control hears its own OnEnter as the pop-up opens and OnExit as it closes;
+        // one that takes the focus there hears them from its focus, the others from the button.
+        const auto fireOnControl = [button](const QString& Event) {
+            if (!button->PopupControl() || button->PopupControlTakesFocus()) return;
+            if (TComponentAdapter* control = ScriptableOf(button->PopupControl())) control->FireNotify(Event);
+        };
+        button->PopupControlEnter = [fireOnControl] { fireOnControl(u"OnEnter"_qs); };
+        button->PopupControlExit = [fireOnControl] { fireOnControl(u"OnExit"_qs); };
     });
     PublishEvent(&TXPSplitButton_Class, u"OnBeforeShowPopup"_qs, u"TNotifyEvent"_qs);
     PublishEvent(&TXPSplitButton_Class, u"OnAfterHidePopup"_qs, u"TNotifyEvent"_qs);

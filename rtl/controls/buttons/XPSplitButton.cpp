@@ -141,7 +141,11 @@ void TXPSplitButton::ShowPopup() {
     FContainer->move(topLeft);
     FContainer->show();
     FContainer->activateWindow();
-    control->setFocus();
+    // A control that takes the focus gets it; the pop-up holds it for the others.
+    if (PopupControlTakesFocus())
+        control->setFocus();
+    else
+        FContainer->setFocus();
 }
 
 void TXPSplitButton::ReleaseContainer() {

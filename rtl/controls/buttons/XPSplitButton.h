@@ -45,6 +45,11 @@ public:
     bool AutoAddCloseButton = true;
     std::function<void()> OnAfterHidePopup;
     std::function<void()> OnBeforeShowPopup;
+    // Whether the open pop-up gives its control the focus, whose own events then tell the
+    // control's enter and exit.
+    bool PopupControlTakesFocus() const {
+        return FPopupControl && FPopupControl->focusPolicy() != Qt::NoFocus && FPopupControl->isEnabled();
+    }
     // The control's enter and exit handlers, run as the pop-up opens and closes.
     std::function<void()> PopupControlEnter;
     std::function<void()> PopupControlExit;

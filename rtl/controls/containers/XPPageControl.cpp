@@ -1,5 +1,7 @@
 #include "rtl/controls/containers/XPPageControl.h"
 
+#include <functional>
+
 #include <QAbstractButton>
 
 #include <QApplication>
@@ -30,6 +32,8 @@ TXPTabBar::TXPTabBar(TWinXPCustomTabControl* Control)
     : QTabBar(Control)
     , FControl(Control) {
     setDrawBase(false);
+    // Tabs keep their whole captions; a strip too wide scrolls.
+    setElideMode(Qt::ElideNone);
     setUsesScrollButtons(true);
     setExpanding(false);
     setMouseTracking(true);
@@ -37,8 +41,40 @@ TXPTabBar::TXPTabBar(TWinXPCustomTabControl* Control)
     setFocusPolicy(Qt::NoFocus);
 }
 
+QSize TXPTabBar::tabSizeHint(int Index) const {
+    const QFontMetrics metrics(font());
+    const TImageList* images = FControl->Images();
+    int content = FControl->IsTabUseImage(Index) || !images ? 0 : images->Width() + 2;
+    content += FControl->SmoothDraw() ? SmoothTextWidth(font(), tabText(Index))
+                                      : metrics.horizontalAdvance(tabText(Index));
+    const int height = std::max(metrics.height(), images ? images->Height() : 0) + 8;
+    return QSize(content < 30 ? 42 : content + 12, height);
+}
+
+bool TXPTabBar::event(QEvent* Event) {
+    // A caption's mnemonic picks its tab through the control's selection, so OnChanging may
+    // keep the page, and the page follows the tab.
+    if (Event->type() == QEvent::Shortcut) {
+        const QKeySequence key = static_cast<QShortcutEvent*>(Event)->key();
+        for (int i = 0; i < count(); ++i) {
+            if (!isTabVisible(i) || !FControl->CanShowTab(i) || QKeySequence::mnemonic(tabText(i)) != key)
+                continue;
+            if (FControl->isEnabled() && FControl->isVisible() && FControl->CanChange())
+                FControl->SetSelectedTab(i);
+            break;
+        }
+        return true;
+    }
+    return QTabBar::event(Event);
+}
+
 void TXPTabBar::mousePressEvent(QMouseEvent* Event) {
-    const int index = Event->button() == Qt::LeftButton ? tabAt(Event->position().toPoint()) : -1;
+    const QPoint at = Event->position().toPoint();
+    int index = Event->button() == Qt::LeftButton ? tabAt(at) : -1;
+    // The strip's first pixel column, while it is scrolled, stands for the tab before the
+    // first one drawn: a click there brings that tab into view.
+    if (Event->button() == Qt::LeftButton && at.x() == 0 && FControl->FirstTabDrawn() > 0)
+        index = FControl->FindNextTab(FControl->FirstTabDrawn(), false, true);
     if (index < 0) return QTabBar::mousePressEvent(Event);
     FControl->SetSelectedTab(index);
     if (FControl->focusPolicy() & Qt::TabFocus) FControl->SetFocusAfterTabChange();
@@ -147,14 +183,19 @@ void TWinXPCustomTabControl::SetTabPosition(TWinXPTabPosition Value) {
     update();
 }
 
+int TWinXPCustomTabControl::StripHeight() const {
+    // Without tabs the strip is a 2-pixel band above the pane.
+    return FBar->count() > 0 ? FBar->sizeHint().height() : 2;
+}
+
 void TWinXPCustomTabControl::LayoutBar() {
-    const int h = FBar->sizeHint().height();
+    const int h = StripHeight();
     FBar->setGeometry(0, FTabPosition == tpTop ? 0 : height() - h, width(), h);
     LayoutPages();
 }
 
 QRect TWinXPCustomTabControl::PaneRect() const {
-    const int h = FBar->sizeHint().height();
+    const int h = StripHeight();
     return FTabPosition == tpTop ? QRect(0, h - 1, width(), height() - h + 1)
                                  : QRect(0, 0, width(), height() - h + 1);
 }
@@ -216,12 +257,30 @@ void TWinXPCustomTabControl::UpdateActivePage() {
     update();
 }
 
+int TWinXPCustomTabControl::FirstTabDrawn() const {
+    for (int i = 0; i < FBar->count(); ++i)
+        if (FBar->isTabVisible(i) && FBar->tabRect(i).left() >= 0) return i;
+    return 0;
+}
+
 void TWinXPCustomTabControl::ScrollTabs(int Delta) {
-    // The strip's own scroll arrows move it one tab a click.
-    const char* name = Delta < 0 ? "ScrollLeftButton" : "ScrollRightButton";
-    QAbstractButton* arrow = FBar->findChild<QAbstractButton*>(QLatin1String(name));
-    for (int i = 0; arrow && i < std::abs(Delta); ++i)
-        arrow->click();
+    // The strip's own arrows move it: the left one puts the tab before the first one drawn
+    // at the start, the right one the next hidden tab at the end. So the strip goes right
+    // past the wanted tab and steps back to it one tab a click.
+    auto* left = FBar->findChild<QAbstractButton*>(QStringLiteral("ScrollLeftButton"));
+    auto* right = FBar->findChild<QAbstractButton*>(QStringLiteral("ScrollRightButton"));
+    if (!left || !right || Delta == 0) return;
+    const int target = qBound(0, FirstTabDrawn() + Delta, std::max(0, FBar->count() - 1));
+    const auto clickWhile = [this](QAbstractButton* Arrow, const std::function<bool(int)>& Wanted) {
+        for (int first = FirstTabDrawn(); Arrow->isEnabled() && Wanted(first);) {
+            Arrow->click();
+            const int now = FirstTabDrawn();
+            if (now == first) break;
+            first = now;
+        }
+    };
+    if (Delta > 0) clickWhile(right, [target](int First) { return First <= target; });
+    clickWhile(left, [target](int First) { return First > target; });
 }
 
 void TWinXPCustomTabControl::SyncBarSelection() {
@@ -257,9 +316,7 @@ void TWinXPCustomTabControl::TabsChanged() {
         FBar->addTab(QString());
     for (int i = 0; i < TabCount(); ++i) {
         FBar->setTabText(i, TabCaption(i));
-        const int image = TabImageIndex(i);
-        FBar->setTabIcon(i,
-                         FImages && image >= 0 && image < FImages->Count() ? FImages->Icon(image) : QIcon());
+        FBar->setTabIcon(i, IsTabUseImage(i) || !FImages ? QIcon() : FImages->Icon(TabImageIndex(i)));
         FBar->setTabVisible(i, IsTabVisible(i));
         FBar->setTabEnabled(i, CanShowTab(i));
     }
@@ -306,6 +363,10 @@ void TWinXPCustomTabControl::resizeEvent(QResizeEvent* Event) {
 }
 
 void TWinXPCustomTabControl::AppearanceChanged() {
+    // The tabs are measured by the smooth renderer or by the font: the strip is laid out anew.
+    QEvent relayout(QEvent::StyleChange);
+    QApplication::sendEvent(FBar, &relayout);
+    LayoutBar();
     FBar->update();
     update();
 }
@@ -524,6 +585,12 @@ void TWinXPPageControl::ChangeActivePage(TWinXPTabSheet* Sheet) {
 
 int TWinXPPageControl::TabImageIndex(int Index) const {
     return Index >= 0 && Index < PageCount() ? FPages[size_t(Index)]->FImageIndex : -1;
+}
+
+bool TWinXPPageControl::IsTabUseImage(int Index) const {
+    if (Index < 0 || Index >= PageCount()) return false;
+    const int image = FPages[size_t(Index)]->FImageIndex;
+    return !(Images() && image >= 0 && image < Images()->Count());
 }
 
 void TWinXPPageControl::SetFocusAfterTabChange() {

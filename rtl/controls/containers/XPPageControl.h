@@ -31,6 +31,10 @@ public:
     void DrawTab(class QPainter& Canvas, int Index, QRect Rect, bool Active);
 
 protected:
+    // A tab is its caption (and picture) plus 12 pixels, never narrower than 42; the strip is
+    // the taller of the font and the pictures plus 8.
+    QSize tabSizeHint(int Index) const override;
+    bool event(QEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
     void wheelEvent(QWheelEvent* Event) override;
@@ -66,9 +70,14 @@ public:
     // Shows the page of the selected tab again (after pages were changed behind the
     // selection's back) and the strip with it.
     virtual void UpdateActivePage();
+    // True when the tab has no picture: a plain tab control's tabs never have one; a sheet's
+    // has one while its ImageIndex lies within Images. False outside the tabs.
+    virtual bool IsTabUseImage(int Index) const { return Index >= 0 && Index < TabCount(); }
     // Scrolls a strip wider than the control by Delta tabs (negative: to the start); the
     // selection stays.
     void ScrollTabs(int Delta);
+    // The first tab the strip shows whole at its start.
+    int FirstTabDrawn() const;
     // Public adapters of protected steps that scripts may call; each runs the class's own.
     bool CallCanShowTab(int Index) const { return CanShowTab(Index); }
     bool CallIsTabVisible(int Index) const { return IsTabVisible(Index); }
@@ -112,6 +121,7 @@ protected:
 
 private:
     friend class TXPTabBar;
+    int StripHeight() const;
     void LayoutBar();
     void SyncBarSelection();
 
@@ -197,6 +207,7 @@ protected:
     bool CanShowTab(int Index) const override;
     void SetActiveTabIndex(int Index) override;
     int TabImageIndex(int Index) const override;
+    bool IsTabUseImage(int Index) const override;
     void SetFocusAfterTabChange() override;
     void LayoutPages() override;
 

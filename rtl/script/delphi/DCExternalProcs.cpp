@@ -312,6 +312,9 @@ TExternalDecl ReadExternalDeclaration(const QString& declaration) {
         if (!FindType(t.Text())) throw Exception(QStringLiteral("Unknown type: %1").arg(t.Text()));
         decl.ResultType = t.Text();
         t.Next();
+    } else if (isFunction) {
+        // A function's result type follows its parameters; whatever stands there is read as one.
+        throw Exception(QStringLiteral("Unknown type: %1").arg(t.Text()));
     }
     for (; t.Kind() != TDelphiTokens::tEnd; t.Next()) {
         const QString word = t.Text().toLower();

@@ -39,7 +39,9 @@ TScriptBitmap::TScriptBitmap(QImage image, TClass cls)
 }
 
 void TScriptBitmap::Assign(QImage image) {
-    if (!image.isNull()) image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    // Not premultiplied: a pixel left out of the drawing keeps its colour, so a control that
+    // leaves out another colour still shows it.
+    if (!image.isNull()) image.convertTo(QImage::Format_ARGB32);
     FImage.swap(image);
     FWidth = FImage.width();
     FHeight = FImage.height();
@@ -59,7 +61,7 @@ void TScriptBitmap::SetSize(int width, int height) {
         if (OnChange) OnChange(FImage);
         return;
     }
-    QImage sized(width, height, QImage::Format_ARGB32_Premultiplied);
+    QImage sized(width, height, QImage::Format_ARGB32);
     if (sized.isNull()) {
         FWidth = FImage.width();
         FHeight = FImage.height();

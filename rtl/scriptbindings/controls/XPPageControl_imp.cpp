@@ -75,9 +75,7 @@ void BindTabMethods(TClass tabs) {
     BindControlMethod<TWinXPCustomTabControl>(
         tabs, "Changing", +[](TWinXPCustomTabControl* c) { return c->CallCanChange(); });
     BindControlMethod<TWinXPCustomTabControl>(
-        tabs, "IsTabUseImage", +[](TWinXPCustomTabControl* c, int32_t i) {
-            return c->Images() != nullptr && c->CallTabImageIndex(i) >= 0;
-        });
+        tabs, "IsTabUseImage", +[](TWinXPCustomTabControl* c, int32_t i) { return c->IsTabUseImage(i); });
     BindControlMethod<TWinXPCustomTabControl>(
         tabs, "CreateTabs", +[](TWinXPCustomTabControl* c) { return TabsObject(c); });
     BindControlMethod<TWinXPCustomTabControl>(
@@ -198,8 +196,14 @@ void Register_XPPageControl_imp() {
         &TWinXPTabSheet_Class, "PageControl", "TWinXPPageControl",
         +[](TWinXPTabSheet* s) { return ControlToVariant(s->PageControl(), &TWinXPPageControl_Class); },
         +[](TWinXPTabSheet* s, TScriptValue v) {
+            // Nil takes the sheet out of its control; anything but a page control is refused
+            // and the sheet stays where it is.
             TComponentAdapter* adapter = VariantToComponent(v.Deref());
-            s->SetPageControl(adapter ? adapter->ObjectAs<TWinXPPageControl>() : nullptr);
+            if (!adapter) return s->SetPageControl(nullptr);
+            auto* container = adapter->ObjectAs<QWidget>();
+            if (!container)
+                throw EScriptError(u"TWinXPTabSheet can be inserted only in TWinXPPageControl."_qs);
+            s->SetContainer(container);
         });
 }
 

@@ -340,7 +340,8 @@ TEST_F(ControlBindings, TheTabControlsTabsAreAStringListAndItsChangeAsksOnChangi
         Run(u"P := C.CreateTabs; Write(P.Count, ' ', P[1], ' ', C.Changing, ' ', C.IsTabUseImage(0)); "
             u"P.Add('Three');"_qs);
     EXPECT_EQ(run.Error, QString());
-    EXPECT_EQ(run.Output, u"2 Two False False"_qs);
+    // A plain tab control's tabs have no picture.
+    EXPECT_EQ(run.Output, u"2 Two False True"_qs);
     // The list is the control's own: the strip shows the tab the script added.
     EXPECT_EQ(tabs->Tabs().Count(), 3);
     EXPECT_EQ(tabs->Bar()->count(), 3);

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "rtl/controls/base/SmoothText.h"
 #include "rtl/controls/base/XPControlUtils.h"
 #include "rtl/controls/containers/XPPageControl.h"
 
@@ -122,6 +123,14 @@ TEST_F(XPPageControlTest, ScrollTabsMovesAStripWiderThanTheControl) {
     QApplication::processEvents();
     EXPECT_EQ(pages.Bar()->tabRect(0).left(), start);
     EXPECT_EQ(pages.ActivePage(), sheets[0]);
+    // While scrolled, the strip's first pixel column picks the tab before the first drawn
+    // and brings it into view.
+    pages.ScrollTabs(3);
+    QApplication::processEvents();
+    ASSERT_LT(pages.Bar()->tabRect(2).left(), 0);
+    QTest::mouseClick(pages.Bar(), Qt::LeftButton, {}, QPoint(0, pages.Bar()->height() / 2));
+    EXPECT_EQ(pages.ActivePage(), sheets[2]);
+    EXPECT_GE(pages.Bar()->tabRect(2).left(), 0);
 }
 
 TEST(XPTabControl, TabsComeFromStrings) {
@@ -129,8 +138,16 @@ TEST(XPTabControl, TabsComeFromStrings) {
     int changes = 0;
     tabs.OnChange = [&] { ++changes; };
     EXPECT_EQ(tabs.TabIndex(), -1);
+    // Without tabs the strip is a 2-pixel band; a tab is its caption and 12 pixels, never
+    // below 42.
+    EXPECT_EQ(tabs.PaneRect().top(), 1);
+    tabs.show();
     tabs.SetTabs({"One", "Two", "Three"});
     EXPECT_EQ(tabs.TabIndex(), 0);
+    EXPECT_EQ(tabs.PaneRect().top(), tabs.Bar()->height() - 1);
+    EXPECT_EQ(tabs.Bar()->height(), QFontMetrics(tabs.Bar()->font()).height() + 8);
+    const int three = QFontMetrics(tabs.Bar()->font()).horizontalAdvance(u"Three"_qs);
+    EXPECT_EQ(tabs.Bar()->tabRect(2).width(), three < 30 ? 42 : three + 12);
     tabs.SetTabIndex(2);
     EXPECT_EQ(tabs.TabIndex(), 2);
     tabs.Tabs().Delete(2);
@@ -138,6 +155,11 @@ TEST(XPTabControl, TabsComeFromStrings) {
     EXPECT_EQ(tabs.Bar()->count(), 2);
     EXPECT_EQ(tabs.FindNextTab(-1, true, true), 0);
     EXPECT_EQ(tabs.FindNextTab(-1, false, true), 1);
+    // The smooth renderer measures the captions once it is switched on.
+    tabs.Tabs().Add(u"A much longer caption"_qs);
+    tabs.SetSmoothDraw(true);
+    EXPECT_EQ(tabs.Bar()->tabRect(2).width(),
+              SmoothTextWidth(tabs.Bar()->font(), u"A much longer caption"_qs) + 12);
 }
 
 } // namespace

@@ -247,6 +247,8 @@ end.)"_qs);
         {"p := LoadExternalProc(12345, 'strlen', 'procedure')", "Invalid library handle 12345"},
         {"h := LoadLibrary('libc.so.6'); p := LoadExternalProc(h, 'abs', 'function(x: Bogus): Integer')",
          "Unknown type: Bogus"},
+        {"h := LoadLibrary('libc.so.6'); p := LoadExternalProc(h, 'abs', 'function(x: Integer); cdecl')",
+         "Unknown type: ;"},
     };
     for (const auto& f : failures) {
         SCOPED_TRACE(f.Script);
