@@ -1382,8 +1382,16 @@ void BindPanelMethods() {
     // The rendered plate, a copy as a bitmap; the plate is always drawn from its bitmap.
     BindControlProperty<TPlate, TScriptValue>(
         plateClass, "Bitmap", "TBitmap", +[](TPlate* p) { return BitmapToVariant(p->Bitmap()); }, nullptr);
+    // A form file names the plate's kind; it can only be the bitmap it draws from.
     BindControlProperty<TPlate, int32_t>(
-        plateClass, "Kind", "TXPExtPanelKind", +[](TPlate*) { return int32_t(epkBitmap); }, nullptr);
+        plateClass, "Kind", "TXPExtPanelKind", +[](TPlate*) { return int32_t(epkBitmap); },
+        +[](TPlate*, int32_t v) {
+            if (v != epkBitmap)
+                throw EScriptError(
+                    QStringLiteral("The instrument plate is drawn from its bitmap: its Kind can only "
+                                   "be epkBitmap, not %1")
+                        .arg(v));
+        });
     BindControlProperty<TPlate, TScriptValue>(
         plateClass, "Label_Title", "TInstrumentLabel",
         +[](TPlate* p) {
