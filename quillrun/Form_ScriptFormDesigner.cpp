@@ -720,6 +720,7 @@ QStringList TScriptFormDesigner::InspectedProperties() const {
     const TClass cls = ClassOfNode(*node);
     QStringList out{u"Name"_qs};
     if (!cls) return out;
+    const QObject* live = LiveComponent(node->Name);
     QStringList names;
     GetPropertyNames(cls, names);
     names.removeDuplicates();
@@ -733,7 +734,7 @@ QStringList TScriptFormDesigner::InspectedProperties() const {
         // A registration without an editor hides the property.
         const bool hidden = std::any_of(FPropertyEditors.begin(), FPropertyEditors.end(), [&](const auto& r) {
             return r.EditorName.isEmpty() && r.PropertyName.compare(name, Qt::CaseInsensitive) == 0 &&
-                   ClassIsOrInherits(cls, r.ClassName);
+                   (ClassIsOrInherits(cls, r.ClassName) || IsInstrumentOfClass(live, r.ClassName));
         });
         if (hidden) continue;
         out << name;

@@ -303,6 +303,10 @@ TEST(HostFormDesignerChild, DISABLED_AFormIsDesignedSavedAndRunFromItsFile) {
 
     // A value the control refuses is named and changes nothing.
     Click(*designer, u"Bar"_qs);
+    // The bar's colours and scheme are the gradient editor's, not rows of their own.
+    for (const QString& hidden :
+         {u"BarColor"_qs, u"BarMiddleColor"_qs, u"BarEndColor"_qs, u"BarInactiveColor"_qs, u"ColorScheme"_qs})
+        EXPECT_LT(Row(*designer, hidden), 0) << hidden.toStdString();
     inspector->item(Row(*designer, u"Max"_qs), 1)->setText(u"'many'"_qs);
     EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs.Shown.size() == 1; }, cDesignerStepTimeout));
     EXPECT_NE(Value(*designer, u"Max"_qs), u"'many'"_qs);
