@@ -480,7 +480,8 @@ void AddRenameAndDeleteAMemoryView(QWidget& AEditorWindow, TDialogLog& ADialogs)
     // An "&" of the name is shown, not taken as a shortcut.
     EXPECT_EQ(pages->tabText(before), u"Heap&&Stack"_qs);
     QStringList sections = CustomMemoryViewSections();
-    EXPECT_TRUE(sections.contains(u"[Heap&Stack]"_qs) && !sections.contains(u"[Stack]"_qs)) << sections.join(u' ').toStdString();
+    EXPECT_TRUE(sections.contains(u"[Heap&Stack]"_qs) && !sections.contains(u"[Stack]"_qs))
+        << sections.join(u' ').toStdString();
     QAction* heap = nullptr;
     for (QAction* item : remove->actions())
         if (item->text() == u"Heap&&Stack"_qs) heap = item;
