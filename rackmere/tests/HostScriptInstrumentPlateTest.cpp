@@ -502,7 +502,8 @@ namespace {
 
 // Settings a form file gives the controls beside their own: the edits' 3-D frame and input
 // method, a panel that sizes itself to its controls, the terminal's options as a set, the
-// plate's caption place and kind, the LED button, and resize handlers.
+// plate (filling the form, under the others) with its caption place, kind and paint handler,
+// the LED button, and resize handlers.
 QString SettingsFormOf(const QString& AModule) {
     return QStringLiteral(R"(object %1Form: T%1Form
   Left = 0
@@ -510,6 +511,11 @@ QString SettingsFormOf(const QString& AModule) {
   Width = 640
   Height = 400
   Caption = '%1'
+  object P: TInstrumentBackgroundPanel
+    Alignment = taLeftJustify
+    Kind = epkBitmap
+    OnPaint = PlatePaint
+  end
   object E: TXPEdit
     Left = 8
     Top = 8
@@ -548,14 +554,6 @@ QString SettingsFormOf(const QString& AModule) {
     Height = 150
     Options = []
   end
-  object P: TInstrumentBackgroundPanel
-    Left = 0
-    Top = 280
-    Width = 640
-    Height = 60
-    Alignment = taLeftJustify
-    Kind = epkBitmap
-  end
   object Led: TInstrumentLEDButton
     Left = 320
     Top = 170
@@ -582,6 +580,12 @@ end;
 procedure RectResize(Sender);
 begin
   Resized := Resized + 1;
+end;
+procedure PlatePaint(Sender);
+begin
+  Sender.Canvas.Pen.Color := clRed;
+  Sender.Canvas.Brush.Color := clRed;
+  Sender.Canvas.Rectangle(600, 350, 620, 370);
 end;
 procedure Main;
 var F, R, L;
@@ -614,6 +618,11 @@ const char* const cSettingsVbs = "Dim Resized\r\n"
                                  "Sub RectResize(Sender)\r\n"
                                  "  Resized = Resized + 1\r\n"
                                  "End Sub\r\n"
+                                 "Sub PlatePaint(Sender)\r\n"
+                                 "  Sender.Canvas.Pen.Color = clRed\r\n"
+                                 "  Sender.Canvas.Brush.Color = clRed\r\n"
+                                 "  Sender.Canvas.Rectangle 600, 350, 620, 370\r\n"
+                                 "End Sub\r\n"
                                  "Sub Main\r\n"
                                  "  Set F = SetsVbsForm\r\n"
                                  "  F.Show\r\n"
@@ -644,6 +653,11 @@ function B(X) {
 function RectResize(Sender) {
   Resized = Resized + 1;
 }
+function PlatePaint(Sender) {
+  Sender.Canvas.Pen.Color = clRed;
+  Sender.Canvas.Brush.Color = clRed;
+  Sender.Canvas.Rectangle(600, 350, 620, 370);
+}
 function Main() {
   var F = SetsJsForm;
   F.Show();
@@ -673,7 +687,8 @@ function Main() {
 // methods away when ImeMode says imDisable; a panel with AutoSize fits its controls and
 // follows one that moves; a terminal stored without echo sends a typed character without
 // showing it; the plate keeps its caption place and kind; the LED button is the glyph button
-// under its second name; a resize handler hears each change of size.
+// under its second name; a resize handler hears each change of size, and the plate's paint
+// handler draws on its canvas over the drawn plate.
 TEST(HostScriptInstrumentPlate, FormFileSettingsBesideTheControlsOwnLoadAndWork) {
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
     TThreeLanguageRun run(u"form file settings"_qs, u"Sets"_qs, cSettingsPas, cSettingsVbs, cSettingsJs,
@@ -692,6 +707,13 @@ TEST(HostScriptInstrumentPlate, FormFileSettingsBesideTheControlsOwnLoadAndWork)
         ASSERT_TRUE(led);
         EXPECT_TRUE(led->inherits("DigitalIOControls::TInstrumentGlyphButton"))
             << led->metaObject()->className();
+        // The plate's handler draws over the drawn plate.
+        auto* plate = form->findChild<QWidget*>(u"P"_qs);
+        ASSERT_TRUE(plate);
+        const QImage drawn = plate->grab().toImage();
+        EXPECT_EQ(drawn.pixelColor(610, 360), QColor(Qt::red));
+        EXPECT_NE(drawn.pixelColor(590, 340), QColor(Qt::red));
+        if (module.endsWith(u"Pas"_qs)) SaveScreenshot(*form, u"script-form-settings-beside-the-controls"_qs);
         // The form the unit showed ends its run when it closes.
         form->close();
     }

@@ -1760,6 +1760,16 @@ const std::vector<TInstrumentEntry>& InstrumentEntries() {
 // OnTransmitChar for each character typed or transmitted.
 void HookInstrument(TComponentAdapter& Adapter, QObject* Object) {
     HookClicked(Adapter, Object);
+    if (auto* plate = dynamic_cast<TCustomInstrumentBackgroundPanel*>(Object)) {
+        QPointer<TComponentAdapter> adapter = &Adapter;
+        plate->OnPaint = [adapter, plate](QPainter& Canvas) {
+            const TMethodPointer* handler = adapter ? adapter->FindEventSlot(u"OnPaint"_qs) : nullptr;
+            if (!handler || !handler->Assigned() || adapter->Loading) return;
+            if (!OwnerDrawRelay(u"OnPaint"_qs)) MakeDeferredScriptRegistrations();
+            if (OwnerDrawRelay(u"OnPaint"_qs))
+                OwnerDrawRelay(u"OnPaint"_qs)(*adapter, u"OnPaint"_qs, plate, Canvas, 0, plate->rect(), 0);
+        };
+    }
     if (auto* terminal = dynamic_cast<TCustomInstrumentTerminal*>(Object)) {
         QPointer<TComponentAdapter> adapter = &Adapter;
         terminal->OnTransmitChar = [adapter](QChar AChar) {
@@ -1959,6 +1969,7 @@ void RegisterInstruments() {
     // Where the plate's caption would stand: kept for the form file, the plate shows no caption.
     StoredEnumProperty(&TInstrumentBackgroundPanel_Class, u"Alignment"_qs, u"TAlignment"_qs, taCenter,
                        taCenter);
+    PublishEvent(&TInstrumentBackgroundPanel_Class, u"OnPaint"_qs, u"TNotifyEvent"_qs);
     for (const TInstrumentEntry& entry : InstrumentEntries()) {
         TComponentClassInfo& info = Control(entry.Class, entry.Factory, &HookInstrument, entry.QtClass);
         PublishQtProperties(entry.Class, entry.QtClass);

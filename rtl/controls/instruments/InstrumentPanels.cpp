@@ -359,6 +359,7 @@ void TCustomInstrumentBackgroundPanel::paintEvent(QPaintEvent*) {
     QImage& image = Bitmap();
     QPainter p(this);
     p.drawImage(QPoint(0, 0), image);
+    if (OnPaint) OnPaint(p);
 }
 
 void TCustomInstrumentBackgroundPanel::resizeEvent(QResizeEvent* Event) {
