@@ -28,6 +28,7 @@
 #include "quillrun/QuillrunSettings.h"
 #include "quillrun/ScriptUtils.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/controls/base/XPControlUtils.h"
 #include "rtl/controls/base/XPImages.h"
 #include "rtl/controls/containers/XPPageControl.h"
 #include "rtl/controls/edits/XPCapEditDlg.h"
@@ -440,6 +441,8 @@ void TScriptFormDesigner::Rebuild() {
     filer.ScriptMode = true;
     TComponentAdapter* root = CreateComponent(&TForm_Class, nullptr, nullptr);
     QPointer<QObject> live = root->Object();
+    // Its controls draw as designed (an instrument plate carries none of its widgets).
+    live->setProperty(cDesigningProperty, true);
     try {
         filer.ReadInto(root, FTree);
     } catch (...) {

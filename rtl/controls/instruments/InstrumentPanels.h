@@ -98,6 +98,7 @@ public:
     const TRandomInt& PlateRandom() const { return FRandom; }
 
 protected:
+    void showEvent(QShowEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
 
