@@ -28,6 +28,7 @@
 #include "quillrun/QuillrunSettings.h"
 #include "quillrun/ScriptUtils.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/controls/base/XPControlUtils.h"
 #include "rtl/controls/base/XPImages.h"
 #include "rtl/controls/containers/XPPageControl.h"
 #include "rtl/controls/edits/XPCapEditDlg.h"
@@ -440,6 +441,8 @@ void TScriptFormDesigner::Rebuild() {
     filer.ScriptMode = true;
     TComponentAdapter* root = CreateComponent(&TForm_Class, nullptr, nullptr);
     QPointer<QObject> live = root->Object();
+    // Its controls draw as designed (an instrument plate carries none of its widgets).
+    live->setProperty(cDesigningProperty, true);
     try {
         filer.ReadInto(root, FTree);
     } catch (...) {
@@ -720,6 +723,7 @@ QStringList TScriptFormDesigner::InspectedProperties() const {
     const TClass cls = ClassOfNode(*node);
     QStringList out{u"Name"_qs};
     if (!cls) return out;
+    const QObject* live = LiveComponent(node->Name);
     QStringList names;
     GetPropertyNames(cls, names);
     names.removeDuplicates();
@@ -733,7 +737,7 @@ QStringList TScriptFormDesigner::InspectedProperties() const {
         // A registration without an editor hides the property.
         const bool hidden = std::any_of(FPropertyEditors.begin(), FPropertyEditors.end(), [&](const auto& r) {
             return r.EditorName.isEmpty() && r.PropertyName.compare(name, Qt::CaseInsensitive) == 0 &&
-                   ClassIsOrInherits(cls, r.ClassName);
+                   (ClassIsOrInherits(cls, r.ClassName) || IsInstrumentOfClass(live, r.ClassName));
         });
         if (hidden) continue;
         out << name;

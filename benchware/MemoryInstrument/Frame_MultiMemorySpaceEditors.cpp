@@ -66,6 +66,21 @@ TMultiMemorySpaceEditors::~TMultiMemorySpaceEditors() {
     }
 }
 
+namespace {
+
+// A view's name as a caption of a tab or menu item: an "&" in the name is shown, not taken
+// as the item's shortcut.
+QString ViewCaption(const QString& Name) {
+    return QString(Name).replace(u'&', QStringLiteral("&&"));
+}
+
+// The page a delete item stands for.
+TMemorySpaceEditor* EditorOfItem(const QAction* Item) {
+    return reinterpret_cast<TMemorySpaceEditor*>(Item->data().value<quintptr>());
+}
+
+} // namespace
+
 void TMultiMemorySpaceEditors::AddPage(TAbstractMemorySpaceOptions& Options) {
     const InterfacePtr<IMemorySpace> space = Options.GetMemorySpace();
     const InterfacePtr<IMemorySpace> program = FDevice->GetMemorySpace_Program();
@@ -76,10 +91,10 @@ void TMultiMemorySpaceEditors::AddPage(TAbstractMemorySpaceOptions& Options) {
                                             TAbstractMemorySpaceOptions& Changed) {
         ViewRenamed(Sender, Changed);
     };
-    const int index = Pages_MemorySpaces->addTab(editor, Options.GetName());
+    const int index = Pages_MemorySpaces->addTab(editor, ViewCaption(Options.GetName()));
     FEditors.push_back(editor);
 
-    auto* item = new QAction(Options.GetName(), PopupMenu_MemorySpace);
+    auto* item = new QAction(ViewCaption(Options.GetName()), PopupMenu_MemorySpace);
     item->setObjectName(QStringLiteral("MenuItem_View_") + Options.GetName());
     item->setCheckable(true);
     const bool visible = Options.IsVisible();
@@ -93,8 +108,13 @@ void TMultiMemorySpaceEditors::AddPage(TAbstractMemorySpaceOptions& Options) {
     VisibilityItems.push_back(item);
 
     if (Options.IsCustom()) {
-        QAction* remove = MenuItem_DeleteMemoryView->addAction(Options.GetName());
-        connect(remove, &QAction::triggered, this, [this, remove] { DeleteMemoryViewClick(remove->text()); });
+        QAction* remove = MenuItem_DeleteMemoryView->addAction(ViewCaption(Options.GetName()));
+        // The item names its page, not a text to read back: a caption may carry an added
+        // shortcut mark, and a name its own "&".
+        remove->setData(QVariant::fromValue(quintptr(editor)));
+        connect(remove, &QAction::triggered, this, [this, editor] {
+            if (editor->Options()) DeleteMemoryViewClick(editor->Options()->GetViewName());
+        });
     }
 }
 
@@ -143,25 +163,27 @@ int32_t TMultiMemorySpaceEditors::IndexOf(TAbstractMemorySpaceOptions* Options) 
     return -1;
 }
 
-void TMultiMemorySpaceEditors::DeleteMemoryViewClick(const QString& Caption) {
-    QString name = Caption;
-    name.remove(QLatin1Char('&'));
-    if (!ConfirmNoYes(QStringLiteral("Are you sure you want to delete the memory view: ") + name + u'?'))
+void TMultiMemorySpaceEditors::DeleteMemoryViewClick(const QString& Name) {
+    if (!ConfirmNoYes(QStringLiteral("Are you sure you want to delete the memory view: ") + Name + u'?'))
         return;
     TAbstractMemorySpaceOptions* options = nullptr;
     for (auto& view : FViewManager->GetOptionsList())
-        if (view->IsCustom() && view->GetViewName() == name) options = view.get();
+        if (view->IsCustom() && view->GetViewName() == Name) options = view.get();
     const int32_t index = IndexOf(options);
     if (index < 0) return;
     delete VisibilityItems[size_t(index)];
     VisibilityItems.erase(VisibilityItems.begin() + index);
     QWidget* page = Pages_MemorySpaces->widget(index);
+    // The item that asked may still be on the stack of its menu's trigger.
+    for (QAction* item : MenuItem_DeleteMemoryView->actions())
+        if (EditorOfItem(item) == page) {
+            MenuItem_DeleteMemoryView->removeAction(item);
+            item->deleteLater();
+        }
     FStale.erase(static_cast<TMemorySpaceEditor*>(page));
     Pages_MemorySpaces->removeTab(index);
     delete page;
     FEditors.erase(FEditors.begin() + index);
-    for (QAction* item : MenuItem_DeleteMemoryView->actions())
-        if (item->text() == Caption) delete item;
     FViewManager->DeleteView(options);
 }
 
@@ -173,11 +195,11 @@ void TMultiMemorySpaceEditors::ViewRenamed(TMemorySpaceEditor& Editor, TAbstract
     const auto at = std::find(FEditors.begin(), FEditors.end(), &Editor);
     if (at == FEditors.end()) return;
     const int index = int(at - FEditors.begin());
-    const QString old = Pages_MemorySpaces->tabText(index);
-    VisibilityItems[size_t(index)]->setText(Options.GetName());
+    const QString caption = ViewCaption(Options.GetName());
+    VisibilityItems[size_t(index)]->setText(caption);
     for (QAction* item : MenuItem_DeleteMemoryView->actions())
-        if (item->text() == old) item->setText(Options.GetName());
-    Pages_MemorySpaces->setTabText(index, Options.GetName());
+        if (EditorOfItem(item) == &Editor) item->setText(caption);
+    Pages_MemorySpaces->setTabText(index, caption);
     Pages_MemorySpaces->update();
 }
 

@@ -37,8 +37,8 @@ public:
     const std::vector<TMemorySpaceEditor*>& Editors() const { return FEditors; }
 
     void AddMemoryViewClick();
-    // Asks first; the view's page, check item and delete item go.
-    void DeleteMemoryViewClick(const QString& Caption);
+    // The custom view of that name: asks first; the view's page, check item and delete item go.
+    void DeleteMemoryViewClick(const QString& Name);
     void MemoryViewPropertiesClick();
     void ToggleView(int32_t Index);
     void PageChange();

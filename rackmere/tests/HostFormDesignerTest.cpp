@@ -89,6 +89,21 @@ const char* const cForm = R"(object Form1: TForm1
     Width = 30
     Height = 200
   end
+  object Plate: TInstrumentBackgroundPanel
+    Left = 330
+    Top = 230
+    Width = 120
+    Height = 60
+    Align = alNone
+    ShowCoreName = True
+    object Lamp: TInstrumentShape
+      Left = 10
+      Top = 10
+      Width = 40
+      Height = 30
+      Brush.Color = clYellow
+    end
+  end
   object Links: TSignalLinkManager
   end
 end
@@ -200,6 +215,21 @@ TEST(HostFormDesignerChild, DISABLED_AFormIsDesignedSavedAndRunFromItsFile) {
     auto* inspector = designer->findChild<QTableWidget*>(u"ObjectInspector"_qs);
     ASSERT_TRUE(inspector);
 
+    // A plate placed where its form file says shows in the designer without its own captions,
+    // and the shape on it paints itself rather than into the plate.
+    QWidget* plate = Live(*designer, u"Plate"_qs);
+    ASSERT_TRUE(plate);
+    EXPECT_EQ(plate->geometry(), QRect(330, 230, 120, 60));
+    QStringList shown;
+    for (const QWidget* child : plate->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (child->isVisible()) shown << child->objectName();
+    EXPECT_EQ(shown, QStringList{u"Lamp"_qs});
+    QWidget* lamp = Live(*designer, u"Lamp"_qs);
+    ASSERT_TRUE(lamp);
+    const QColor lit = lamp->grab().toImage().pixelColor(20, 15);
+    EXPECT_TRUE(lit.red() > 200 && lit.green() > 200 && lit.blue() < 80) << lit.name().toStdString();
+    SaveScreenshot(*LiveForm(*designer), QStringLiteral("form-designer-instrument-plate"));
+
     // The palette: the themed library's page with its classes in order, then the instruments'.
     auto* palette = designer->findChild<QTreeWidget*>(u"Palette"_qs);
     ASSERT_TRUE(palette);
@@ -303,6 +333,10 @@ TEST(HostFormDesignerChild, DISABLED_AFormIsDesignedSavedAndRunFromItsFile) {
 
     // A value the control refuses is named and changes nothing.
     Click(*designer, u"Bar"_qs);
+    // The bar's colours and scheme are the gradient editor's, not rows of their own.
+    for (const QString& hidden :
+         {u"BarColor"_qs, u"BarMiddleColor"_qs, u"BarEndColor"_qs, u"BarInactiveColor"_qs, u"ColorScheme"_qs})
+        EXPECT_LT(Row(*designer, hidden), 0) << hidden.toStdString();
     inspector->item(Row(*designer, u"Max"_qs), 1)->setText(u"'many'"_qs);
     EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs.Shown.size() == 1; }, cDesignerStepTimeout));
     EXPECT_NE(Value(*designer, u"Max"_qs), u"'many'"_qs);

@@ -476,13 +476,15 @@ void AddRenameAndDeleteAMemoryView(QWidget& AEditorWindow, TDialogLog& ADialogs)
     pages->setCurrentIndex(before);
     OnModalDialog(
         u"MemorySpaceOptionsForm"_qs, [&] { properties->trigger(); },
-        [&](QDialog& ADialog) { fill(ADialog, u"Heap"_qs, QString()); });
-    EXPECT_EQ(pages->tabText(before), u"Heap"_qs);
+        [&](QDialog& ADialog) { fill(ADialog, u"Heap&Stack"_qs, QString()); });
+    // An "&" of the name is shown, not taken as a shortcut.
+    EXPECT_EQ(pages->tabText(before), u"Heap&&Stack"_qs);
     QStringList sections = CustomMemoryViewSections();
-    EXPECT_TRUE(sections.contains(u"[Heap]"_qs) && !sections.contains(u"[Stack]"_qs)) << sections.join(u' ').toStdString();
+    EXPECT_TRUE(sections.contains(u"[Heap&Stack]"_qs) && !sections.contains(u"[Stack]"_qs))
+        << sections.join(u' ').toStdString();
     QAction* heap = nullptr;
     for (QAction* item : remove->actions())
-        if (item->text() == u"Heap"_qs) heap = item;
+        if (item->text() == u"Heap&&Stack"_qs) heap = item;
     ASSERT_TRUE(heap);
     QString asked;
     OnModalDialog(
@@ -494,10 +496,11 @@ void AddRenameAndDeleteAMemoryView(QWidget& AEditorWindow, TDialogLog& ADialogs)
             box->button(QMessageBox::Yes)->click();
         });
     ADialogs.SetWatching(true);
-    EXPECT_EQ(asked, u"Are you sure you want to delete the memory view: Heap?"_qs);
+    EXPECT_EQ(asked, u"Are you sure you want to delete the memory view: Heap&Stack?"_qs);
     EXPECT_EQ(pages->count(), before);
     sections = CustomMemoryViewSections();
-    EXPECT_FALSE(sections.contains(u"[Heap]"_qs)) << sections.join(u' ').toStdString();
+    EXPECT_FALSE(sections.contains(u"[Heap&Stack]"_qs)) << sections.join(u' ').toStdString();
+    EXPECT_TRUE(remove->actions().isEmpty()) << "the deleted view's item goes with it";
 }
 
 // The verdict of a core that has a self-test and passes it.

@@ -497,3 +497,224 @@ TEST(HostScriptInstrumentPlate, AFormFilesInstrumentButtonsAndChecksReadBack) {
     ASSERT_TRUE(form);
     SaveScreenshot(*form, u"script-form-instrument-buttons"_qs);
 }
+
+namespace {
+
+// Settings a form file gives the controls beside their own: the edits' 3-D frame and input
+// method, a panel that sizes itself to its controls, the terminal's options as a set, the
+// plate (filling the form, under the others) with its caption place, kind and paint handler,
+// the LED button, and resize handlers.
+QString SettingsFormOf(const QString& AModule) {
+    return QStringLiteral(R"(object %1Form: T%1Form
+  Left = 0
+  Top = 0
+  Width = 640
+  Height = 400
+  Caption = '%1'
+  object P: TInstrumentBackgroundPanel
+    Alignment = taLeftJustify
+    Kind = epkBitmap
+    OnPaint = PlatePaint
+  end
+  object E: TXPEdit
+    Left = 8
+    Top = 8
+    Width = 100
+    Height = 21
+    Ctl3D = False
+    ParentCtl3D = False
+    ImeMode = imDisable
+    ImeName = 'Keyboard'
+  end
+  object IE: TInstrumentEdit
+    Left = 8
+    Top = 40
+    Width = 100
+    Height = 21
+  end
+  object Box: TInstrumentPanel
+    Left = 8
+    Top = 70
+    Width = 300
+    Height = 200
+    AutoSize = True
+    Padding.Right = 4
+    Padding.Bottom = 2
+    object Inner: TInstrumentLabel
+      Left = 10
+      Top = 5
+      Width = 50
+      Height = 14
+    end
+  end
+  object T: TInstrumentTerminal
+    Left = 320
+    Top = 8
+    Width = 300
+    Height = 150
+    Options = []
+  end
+  object Led: TInstrumentLEDButton
+    Left = 320
+    Top = 170
+    Width = 40
+    Height = 24
+  end
+  object Rect: TXPDoubleRect
+    Left = 400
+    Top = 170
+    Width = 100
+    Height = 100
+    OnResize = RectResize
+  end
+end
+)")
+        .arg(AModule);
+}
+
+const char* const cSettingsPas = R"(var Resized;
+function B(X): String;
+begin
+  if X then Result := 'T' else Result := 'F';
+end;
+procedure RectResize(Sender);
+begin
+  Resized := Resized + 1;
+end;
+procedure PlatePaint(Sender);
+begin
+  Sender.Canvas.Pen.Color := clRed;
+  Sender.Canvas.Brush.Color := clRed;
+  Sender.Canvas.Rectangle(600, 350, 620, 370);
+end;
+procedure Main;
+var F, R, L;
+begin
+  F := SetsPasForm;
+  F.Show;
+  Resized := 0;
+  R := 'edit ' + B(F.E.Ctl3D) + B(F.E.ParentCtl3D) + B(F.IE.Ctl3D) + B(F.IE.ParentCtl3D) + ' ' + IntToStr(F.E.ImeMode) +
+       ' ' + F.E.ImeName + ' ' + IntToStr(F.IE.ImeMode);
+  F.IE.Ctl3D := False;
+  R := R + ' ' + B(F.IE.ParentCtl3D) + ' box ' + IntToStr(F.Box.Width) + ' ' + IntToStr(F.Box.Height) + ' ' + B(F.Box.AutoSize);
+  F.Inner.Left := 100;
+  R := R + ' ' + IntToStr(F.Box.Width);
+  L := TStringList.Create;
+  F.T.PutChar('x', True);
+  F.T.GetLines(L);
+  R := R + ' term ' + IntToStr(F.T.Options) + ' ' + IntToStr(L.Count);
+  R := R + ' plate ' + IntToStr(F.P.Alignment) + ' ' + IntToStr(F.P.Kind);
+  F.Rect.Width := 120;
+  F.Rect.Height := 90;
+  R := R + ' resized ' + IntToStr(Resized);
+  ShowInfo(R, 'sets');
+end;
+)";
+
+const char* const cSettingsVbs = "Dim Resized\r\n"
+                                 "Function B(X)\r\n"
+                                 "  If X Then B = \"T\" Else B = \"F\"\r\n"
+                                 "End Function\r\n"
+                                 "Sub RectResize(Sender)\r\n"
+                                 "  Resized = Resized + 1\r\n"
+                                 "End Sub\r\n"
+                                 "Sub PlatePaint(Sender)\r\n"
+                                 "  Sender.Canvas.Pen.Color = clRed\r\n"
+                                 "  Sender.Canvas.Brush.Color = clRed\r\n"
+                                 "  Sender.Canvas.Rectangle 600, 350, 620, 370\r\n"
+                                 "End Sub\r\n"
+                                 "Sub Main\r\n"
+                                 "  Set F = SetsVbsForm\r\n"
+                                 "  F.Show\r\n"
+                                 "  Resized = 0\r\n"
+                                 "  r = \"edit \" & B(F.E.Ctl3D) & B(F.E.ParentCtl3D) & B(F.IE.Ctl3D) & "
+                                 "B(F.IE.ParentCtl3D) & \" \" & F.E.ImeMode & "
+                                 "\" \" & F.E.ImeName & \" \" & F.IE.ImeMode\r\n"
+                                 "  F.IE.Ctl3D = False\r\n"
+                                 "  r = r & \" \" & B(F.IE.ParentCtl3D) & \" box \" & F.Box.Width & \" \" & "
+                                 "F.Box.Height & \" \" & B(F.Box.AutoSize)\r\n"
+                                 "  F.Inner.Left = 100\r\n"
+                                 "  r = r & \" \" & F.Box.Width\r\n"
+                                 "  Set L = TStringList.Create\r\n"
+                                 "  F.T.PutChar \"x\", True\r\n"
+                                 "  F.T.GetLines L\r\n"
+                                 "  r = r & \" term \" & F.T.Options & \" \" & L.Count\r\n"
+                                 "  r = r & \" plate \" & F.P.Alignment & \" \" & F.P.Kind\r\n"
+                                 "  F.Rect.Width = 120\r\n"
+                                 "  F.Rect.Height = 90\r\n"
+                                 "  r = r & \" resized \" & Resized\r\n"
+                                 "  ShowInfo r, \"sets\"\r\n"
+                                 "End Sub\r\n";
+
+const char* const cSettingsJs = R"(var Resized = 0;
+function B(X) {
+  return X ? 'T' : 'F';
+}
+function RectResize(Sender) {
+  Resized = Resized + 1;
+}
+function PlatePaint(Sender) {
+  Sender.Canvas.Pen.Color = clRed;
+  Sender.Canvas.Brush.Color = clRed;
+  Sender.Canvas.Rectangle(600, 350, 620, 370);
+}
+function Main() {
+  var F = SetsJsForm;
+  F.Show();
+  Resized = 0;
+  var r = 'edit ' + B(F.E.Ctl3D) + B(F.E.ParentCtl3D) + B(F.IE.Ctl3D) + B(F.IE.ParentCtl3D) + ' ' + F.E.ImeMode + ' ' +
+          F.E.ImeName + ' ' + F.IE.ImeMode;
+  F.IE.Ctl3D = false;
+  r = r + ' ' + B(F.IE.ParentCtl3D) + ' box ' + F.Box.Width + ' ' + F.Box.Height + ' ' + B(F.Box.AutoSize);
+  F.Inner.Left = 100;
+  r = r + ' ' + F.Box.Width;
+  var L = TStringList.Create();
+  F.T.PutChar('x', true);
+  F.T.GetLines(L);
+  r = r + ' term ' + F.T.Options + ' ' + L.Count;
+  r = r + ' plate ' + F.P.Alignment + ' ' + F.P.Kind;
+  F.Rect.Width = 120;
+  F.Rect.Height = 90;
+  r = r + ' resized ' + Resized;
+  ShowInfo(r, 'sets');
+}
+)";
+
+} // namespace
+
+// What a form file sets on the controls beside their own settings loads and works in each
+// language: an edit with its own 3-D frame stops following its container and keeps input
+// methods away when ImeMode says imDisable; a panel with AutoSize fits its controls and
+// follows one that moves; a terminal stored without echo sends a typed character without
+// showing it; the plate keeps its caption place and kind; the LED button is the glyph button
+// under its second name; a resize handler hears each change of size, and the plate's paint
+// handler draws on its canvas over the drawn plate.
+TEST(HostScriptInstrumentPlate, FormFileSettingsBesideTheControlsOwnLoadAndWork) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    TThreeLanguageRun run(u"form file settings"_qs, u"Sets"_qs, cSettingsPas, cSettingsVbs, cSettingsJs,
+                          SettingsFormOf);
+    for (const QString& module : run.Modules) {
+        SCOPED_TRACE(module.toStdString());
+        QWidget* form = run.RunMainForForm(
+            module, "edit FFTT 0 Keyboard 3 F box 64 21 T 154 term 0 0 plate 0 1 resized 2");
+        ASSERT_TRUE(form);
+        auto* edit = form->findChild<QWidget*>(u"E"_qs);
+        auto* instrumentEdit = form->findChild<QWidget*>(u"IE"_qs);
+        ASSERT_TRUE(edit && instrumentEdit);
+        EXPECT_FALSE(edit->testAttribute(Qt::WA_InputMethodEnabled));
+        EXPECT_TRUE(instrumentEdit->testAttribute(Qt::WA_InputMethodEnabled));
+        auto* led = form->findChild<QWidget*>(u"Led"_qs);
+        ASSERT_TRUE(led);
+        EXPECT_TRUE(led->inherits("DigitalIOControls::TInstrumentGlyphButton"))
+            << led->metaObject()->className();
+        // The plate's handler draws over the drawn plate.
+        auto* plate = form->findChild<QWidget*>(u"P"_qs);
+        ASSERT_TRUE(plate);
+        const QImage drawn = plate->grab().toImage();
+        EXPECT_EQ(drawn.pixelColor(610, 360), QColor(Qt::red));
+        EXPECT_NE(drawn.pixelColor(590, 340), QColor(Qt::red));
+        if (module.endsWith(u"Pas"_qs)) SaveScreenshot(*form, u"script-form-settings-beside-the-controls"_qs);
+        // The form the unit showed ends its run when it closes.
+        form->close();
+    }
+}

@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QStringList>
 
+#include "rtl/script/DCComponents.h"
+
 namespace DigitalIOControls {
 
 namespace {
@@ -179,12 +181,24 @@ TInstrumentBackgroundPanel::TInstrumentBackgroundPanel(QWidget* Parent)
     FollowParent();
 }
 
+namespace {
+
+// The plate fills its parent unless a script form's file gives it another Align.
+bool FillsParent(const QWidget* Plate) {
+    const TComponentAdapter* adapter = FindScriptable(Plate);
+    const TScriptValue align = adapter ? adapter->StoredValue(QStringLiteral("Align")) : TScriptValue();
+    constexpr int64_t alClient = 5;
+    return align.IsEmpty() || align.AsInteger() == alClient;
+}
+
+} // namespace
+
 void TInstrumentBackgroundPanel::FollowParent() {
     if (FWatched) FWatched->removeEventFilter(this);
     FWatched = parentWidget();
     if (!FWatched) return;
     FWatched->installEventFilter(this);
-    setGeometry(FWatched->rect());
+    if (FillsParent(this)) setGeometry(FWatched->rect());
 }
 
 bool TInstrumentBackgroundPanel::event(QEvent* Event) {
@@ -193,7 +207,8 @@ bool TInstrumentBackgroundPanel::event(QEvent* Event) {
 }
 
 bool TInstrumentBackgroundPanel::eventFilter(QObject* AWatched, QEvent* Event) {
-    if (AWatched == FWatched && Event->type() == QEvent::Resize) setGeometry(FWatched->rect());
+    if (AWatched == FWatched && Event->type() == QEvent::Resize && FillsParent(this))
+        setGeometry(FWatched->rect());
     return TCustomInstrumentBackgroundPanel::eventFilter(AWatched, Event);
 }
 

@@ -290,6 +290,13 @@ public:
     using TLinkedControl::TLinkedControl;
 };
 
+// The glyph button under the name form files give an LED button.
+class TInstrumentLEDButton : public TInstrumentGlyphButton {
+    Q_OBJECT
+public:
+    using TInstrumentGlyphButton::TInstrumentGlyphButton;
+};
+
 class TInstrumentLEDDigits : public TLinkedDigitsControl<TBaseDIOLEDDigits, true> {
     Q_OBJECT
     Q_PROPERTY(TIOSignalLink* SignalLink READ SignalLink WRITE SetSignalLink)

@@ -1,4 +1,5 @@
 #include "rtl/script/DCControlAlign.h"
+#include "rtl/script/DCStdComponents.h"
 
 #include <algorithm>
 #include <set>
@@ -315,4 +316,95 @@ void PublishAlignProperties(TClass control, TClass container) {
                                        {}});
     PublishEvent(container, u"OnAlignInsertBefore"_qs, u"TAlignInsertBeforeEvent"_qs);
     PublishEvent(container, u"OnAlignPosition"_qs, u"TAlignPositionEvent"_qs);
+}
+
+namespace {
+
+bool AutoSizes(const QWidget* container) {
+    const TComponentAdapter* a = FindScriptable(container);
+    const TScriptValue v = a ? a->StoredValue(u"AutoSize"_qs) : TScriptValue();
+    return !v.IsEmpty() && v.AsBoolean();
+}
+
+void FitToControls(QWidget* container) {
+    if (!container || !AutoSizes(container)) return;
+    int right = -1, bottom = -1;
+    for (QObject* child : container->children())
+        if (auto* w = qobject_cast<QWidget*>(child);
+            w && !w->isWindow() && !w->isHidden() && FindScriptable(w) && AlignOf(w) == alNone) {
+            right = std::max(right, w->x() + w->width());
+            bottom = std::max(bottom, w->y() + w->height());
+        }
+    if (right < 0) return;
+    const QMargins frame = container->contentsMargins();
+    container->resize(right + PaddingOf(container, "Right") + frame.right(),
+                      bottom + PaddingOf(container, "Bottom") + frame.bottom());
+}
+
+// Fits the container when one of its controls comes, goes, moves, or changes its size or
+// visibility. One per container.
+class TAutoSizeWatch final : public QObject {
+public:
+    explicit TAutoSizeWatch(QWidget* container)
+        : QObject(container)
+        , FContainer(container) {
+        setObjectName(u"AutoSizeWatch"_qs);
+        container->installEventFilter(this);
+        for (QObject* child : container->children())
+            if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow()) w->installEventFilter(this);
+    }
+    static void On(QWidget* container) {
+        if (!container->findChild<TAutoSizeWatch*>(u"AutoSizeWatch"_qs, Qt::FindDirectChildrenOnly))
+            new TAutoSizeWatch(container);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == FContainer) {
+            if (event->type() == QEvent::ChildAdded)
+                if (auto* w = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child())) {
+                    w->installEventFilter(this);
+                    FitToControls(FContainer);
+                }
+            if (event->type() == QEvent::ChildRemoved) FitToControls(FContainer);
+            return false;
+        }
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::ShowToParent:
+        case QEvent::HideToParent:
+            FitToControls(FContainer);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> FContainer;
+};
+
+} // namespace
+
+void PublishContainerAutoSize(TClass container) {
+    RegisterProperty(
+        container, u"AutoSize"_qs,
+        [](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 0);
+            auto* w = AdapterOf(self).ObjectAs<QWidget>();
+            return TScriptValue(w && AutoSizes(w));
+        },
+        [](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 1);
+            auto* w = AdapterOf(self).ObjectAs<QWidget>();
+            if (!w) throw EScriptError(QStringLiteral("The component has no live object"));
+            const bool on = args[0].Deref().AsBoolean();
+            AdapterOf(self).SetStoredValue(u"AutoSize"_qs, TScriptValue(on));
+            if (on) {
+                TAutoSizeWatch::On(w);
+                FitToControls(w);
+            }
+            return TScriptValue();
+        },
+        u"Boolean"_qs);
 }

@@ -134,7 +134,14 @@ void ChainTabOrder(QWidget* container);
 // its container's, up to its window.
 bool ShowsHint(const QWidget* widget);
 // A control whose class fires these events itself (from its own signals or painting) keeps
-// every control's own firing of them off: OnDblClick, OnMouseEnter, OnMouseLeave.
+// every control's own firing of them off: OnDblClick, OnMouseEnter, OnMouseLeave, OnResize.
 void KeepOwnScriptEvents(QWidget* widget, const QStringList& events);
+
+// Publishes AutoSize on a container class: while it is True, the container's size follows
+// its controls, reaching the right and bottom edges of the farthest ones plus its Padding
+// (controls that are aligned or hidden do not count, nor parts of the control itself that
+// no form file names). A container without such controls keeps its size.
+void PublishContainerAutoSize(TClass container);
+
 // Fires OnClick for a mouse release inside the control.
 void HookMouseClick(TComponentAdapter& adapter, QWidget* widget);

@@ -172,6 +172,7 @@ const TMetaClass TInstrumentCheckBox_Class("TInstrumentCheckBox", &TCustomInstru
 const TMetaClass TInstrumentEdit_Class("TInstrumentEdit", &TCustomXPEdit_Class);
 const TMetaClass TInstrumentGauge_Class("TInstrumentGauge", &TCustomInstrumentGauge_Class);
 const TMetaClass TInstrumentGlyphButton_Class("TInstrumentGlyphButton", &TCustomInstrumentGlyphButton_Class);
+const TMetaClass TInstrumentLEDButton_Class("TInstrumentLEDButton", &TInstrumentGlyphButton_Class);
 const TMetaClass TInstrumentGraph_Class("TInstrumentGraph", &TCustomInstrumentSingleGraph_Class);
 const TMetaClass TInstrumentLabel_Class("TInstrumentLabel", &TCustomInstrumentLabel_Class);
 const TMetaClass TInstrumentLEDDigits_Class("TInstrumentLEDDigits", &TCustomInstrumentLEDDigits_Class);
@@ -587,6 +588,7 @@ void RegisterGroupsAndPanels() {
         auto* bar = dynamic_cast<TXStatusBar*>(Object);
         if (!bar) return;
         HookNotify(Adapter, bar, &TXStatusBar::OnResize, u"OnResize"_qs);
+        KeepOwnScriptEvents(bar, {u"OnResize"_qs});
         // The bar shows a hint itself unless the script handles OnHint.
         QPointer<TComponentAdapter> hinted = &Adapter;
         bar->OnHint = [hinted, bar] {
@@ -756,6 +758,86 @@ void RegisterRanges() {
         });
 }
 
+// An enumeration kept in the control's stored values, refused outside 0..Highest.
+void StoredEnumProperty(TClass Class, const QString& AName, const QString& AType, int64_t ADefault,
+                        int64_t AHighest, std::function<void(QWidget*, int64_t)> AApply = {}) {
+    RegisterProperty(
+        Class, AName,
+        [AName, ADefault](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 0);
+            const TScriptValue v = AdapterOf(self).StoredValue(AName);
+            return v.IsEmpty() ? TScriptValue(ADefault) : v;
+        },
+        [AName, AType, AHighest, AApply](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 1);
+            const int64_t value = args[0].Deref().AsInteger();
+            if (value < 0 || value > AHighest)
+                throw EScriptError(QStringLiteral("Invalid %1 %2").arg(AType).arg(value));
+            AdapterOf(self).SetStoredValue(AName, TScriptValue(value));
+            if (auto* widget = AdapterOf(self).ObjectAs<QWidget>(); widget && AApply) AApply(widget, value);
+            return TScriptValue();
+        },
+        AType);
+}
+
+// The 3-D frame switch and the input-method settings every edit's form file may carry.
+// Ctl3D is kept for the form file (the looks draw the frame themselves); an own Ctl3D stops
+// following the parent, as ParentCtl3D says. ImeMode imDisable keeps input methods away
+// from the edit; the other modes leave them to the desktop, and ImeName (the input method
+// to switch to) is kept only: the desktop, not the program, chooses the input method.
+void RegisterEditInputProperties(TClass Edit) {
+    RegisterEnumType(u"TImeMode"_qs, {u"imDisable"_qs, u"imClose"_qs, u"imOpen"_qs, u"imDontCare"_qs,
+                                      u"imSAlpha"_qs, u"imAlpha"_qs, u"imHira"_qs, u"imSKata"_qs,
+                                      u"imKata"_qs, u"imChinese"_qs, u"imSHanguel"_qs, u"imHanguel"_qs});
+    constexpr int64_t imDisable = 0, imDontCare = 3, imHanguel = 11;
+    auto stored = [](TScriptable* self, const QString& AName, const TScriptValue& ADefault) {
+        const TScriptValue v = AdapterOf(self).StoredValue(AName);
+        return v.IsEmpty() ? ADefault : v;
+    };
+    auto ctl3D = [stored](TScriptable* self) -> TScriptValue {
+        if (!stored(self, u"ParentCtl3D"_qs, TScriptValue(true)).AsBoolean())
+            return stored(self, u"Ctl3D"_qs, TScriptValue(true));
+        // The nearest container with its own setting, else the form's default.
+        auto* widget = AdapterOf(self).ObjectAs<QWidget>();
+        for (QWidget* w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget())
+            if (TComponentAdapter* a = ScriptableOf(w)) {
+                const TScriptValue own = a->StoredValue(u"Ctl3D"_qs);
+                const TScriptValue follows = a->StoredValue(u"ParentCtl3D"_qs);
+                if (!own.IsEmpty() && !follows.IsEmpty() && !follows.AsBoolean()) return own;
+            }
+        return TScriptValue(true);
+    };
+    RegisterProperty(
+        Edit, u"Ctl3D"_qs,
+        [ctl3D](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 0);
+            return ctl3D(self);
+        },
+        [](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 1);
+            AdapterOf(self).SetStoredValue(u"Ctl3D"_qs, TScriptValue(args[0].Deref().AsBoolean()));
+            AdapterOf(self).SetStoredValue(u"ParentCtl3D"_qs, TScriptValue(false));
+            return TScriptValue();
+        },
+        u"Boolean"_qs);
+    RegisterProperty(
+        Edit, u"ParentCtl3D"_qs,
+        [stored](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 0);
+            return stored(self, u"ParentCtl3D"_qs, TScriptValue(true));
+        },
+        [](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 1);
+            AdapterOf(self).SetStoredValue(u"ParentCtl3D"_qs, TScriptValue(args[0].Deref().AsBoolean()));
+            return TScriptValue();
+        },
+        u"Boolean"_qs);
+    StoredEnumProperty(
+        Edit, u"ImeMode"_qs, u"TImeMode"_qs, imDontCare, imHanguel,
+        [imDisable](QWidget* w, int64_t v) { w->setAttribute(Qt::WA_InputMethodEnabled, v != imDisable); });
+    PublishStoredProperty(Edit, u"ImeName"_qs, u"string"_qs, TScriptValue(QString()));
+}
+
 // What a form file and a script set on every themed edit: the button, spin and extended
 // edits inherit them.
 void RegisterEditProperties() {
@@ -815,6 +897,7 @@ void RegisterEditProperties() {
         });
     BoolProperty<TXPCustomButtonEdit>(&TXPCustomButtonEdit_Class, "ShowButton", &TXPCustomButtonEdit::ShowButton,
                                       &TXPCustomButtonEdit::SetShowButton);
+    RegisterEditInputProperties(edit);
 }
 
 // The limits, step and typing switch of a spin edit of either width.
@@ -1660,6 +1743,7 @@ const std::vector<TInstrumentEntry>& InstrumentEntries() {
         Instrument<DigitalIOControls::TInstrumentEdit>(TInstrumentEdit_Class),
         Instrument<DigitalIOControls::TInstrumentGauge>(TInstrumentGauge_Class),
         Instrument<DigitalIOControls::TInstrumentGlyphButton>(TInstrumentGlyphButton_Class),
+        Instrument<DigitalIOControls::TInstrumentLEDButton>(TInstrumentLEDButton_Class),
         Instrument<DigitalIOControls::TInstrumentGraph>(TInstrumentGraph_Class),
         Instrument<DigitalIOControls::TInstrumentKnob>(TInstrumentKnob_Class),
         Instrument<DigitalIOControls::TInstrumentLabel>(TInstrumentLabel_Class),
@@ -1684,6 +1768,16 @@ const std::vector<TInstrumentEntry>& InstrumentEntries() {
 // OnTransmitChar for each character typed or transmitted.
 void HookInstrument(TComponentAdapter& Adapter, QObject* Object) {
     HookClicked(Adapter, Object);
+    if (auto* plate = dynamic_cast<TCustomInstrumentBackgroundPanel*>(Object)) {
+        QPointer<TComponentAdapter> adapter = &Adapter;
+        plate->OnPaint = [adapter, plate](QPainter& Canvas) {
+            const TMethodPointer* handler = adapter ? adapter->FindEventSlot(u"OnPaint"_qs) : nullptr;
+            if (!handler || !handler->Assigned() || adapter->Loading) return;
+            if (!OwnerDrawRelay(u"OnPaint"_qs)) MakeDeferredScriptRegistrations();
+            if (OwnerDrawRelay(u"OnPaint"_qs))
+                OwnerDrawRelay(u"OnPaint"_qs)(*adapter, u"OnPaint"_qs, plate, Canvas, 0, plate->rect(), 0);
+        };
+    }
     if (auto* terminal = dynamic_cast<TCustomInstrumentTerminal*>(Object)) {
         QPointer<TComponentAdapter> adapter = &Adapter;
         terminal->OnTransmitChar = [adapter](QChar AChar) {
@@ -1866,6 +1960,24 @@ void RegisterInstruments() {
         PublishEvent(slider, u"OnGetScaleLabel"_qs, u"TGetTextFloatExEvent"_qs);
     }
     PublishEvent(&TCustomInstrumentGauge_Class, u"OnGetScaleLabel"_qs, u"TGetTextFloatEvent"_qs);
+    // The terminal's options as the set a form file writes ([] or [toEchoTransmit]); the
+    // published class's own registration comes first, before its Qt properties.
+    RegisterEnumType(u"TTerminalOption"_qs, {u"toEchoTransmit"_qs});
+    RegisterSetType(u"TTerminalOptions"_qs, u"TTerminalOption"_qs);
+    for (const TMetaClass* terminal : {&TCustomInstrumentTerminal_Class, &TInstrumentTerminal_Class})
+        SetProperty<TCustomInstrumentTerminal>(
+            terminal, "Options", "TTerminalOptions", "terminal", toEchoTransmit,
+            [](TCustomInstrumentTerminal* t) { return t->Options.Bits(); },
+            [](TCustomInstrumentTerminal* t, uint64_t bits) {
+                t->Options = TTerminalOptions::FromBits(bits);
+            });
+    for (const TMetaClass* container :
+         {&TInstrumentPanel_Class, &TInstrumentSilkScreen_Class, &TInstrumentTerminal_Class})
+        PublishContainerAutoSize(container);
+    // Where the plate's caption would stand: kept for the form file, the plate shows no caption.
+    StoredEnumProperty(&TInstrumentBackgroundPanel_Class, u"Alignment"_qs, u"TAlignment"_qs, taCenter,
+                       taCenter);
+    PublishEvent(&TInstrumentBackgroundPanel_Class, u"OnPaint"_qs, u"TNotifyEvent"_qs);
     for (const TInstrumentEntry& entry : InstrumentEntries()) {
         TComponentClassInfo& info = Control(entry.Class, entry.Factory, &HookInstrument, entry.QtClass);
         PublishQtProperties(entry.Class, entry.QtClass);

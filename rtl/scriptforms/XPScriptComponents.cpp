@@ -64,6 +64,8 @@ public:
             return Watched == FAdapter->Object() ? NotifyUnlessOwned(u"OnMouseEnter"_qs) : false;
         case QEvent::Leave:
             return Watched == FAdapter->Object() ? NotifyUnlessOwned(u"OnMouseLeave"_qs) : false;
+        case QEvent::Resize:
+            return Watched == FAdapter->Object() ? NotifyUnlessOwned(u"OnResize"_qs) : false;
         case QEvent::ToolTip:
             // The hint shows only where ShowHint says so.
             return IsOwn(Watched) && !ShowsHint(static_cast<QWidget*>(FAdapter->Object()));
@@ -179,7 +181,7 @@ void RegisterControlInputEvents() {
     PublishEvent(&TControl_Class, u"OnMouseDown"_qs, u"TMouseEvent"_qs);
     PublishEvent(&TControl_Class, u"OnMouseUp"_qs, u"TMouseEvent"_qs);
     PublishEvent(&TControl_Class, u"OnMouseMove"_qs, u"TMouseMoveEvent"_qs);
-    for (const QString& notify : {u"OnDblClick"_qs, u"OnMouseEnter"_qs, u"OnMouseLeave"_qs})
+    for (const QString& notify : {u"OnDblClick"_qs, u"OnMouseEnter"_qs, u"OnMouseLeave"_qs, u"OnResize"_qs})
         PublishEvent(&TControl_Class, notify, u"TNotifyEvent"_qs);
     PublishEvent(&TControl_Class, u"OnKeyPress"_qs, u"TKeyPressEvent"_qs);
     RegisterControlDragDock();

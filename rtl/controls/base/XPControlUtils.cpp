@@ -254,3 +254,9 @@ const QImage& CreateSystemColoredImage(const QString& Name) {
     images.emplace_back(Name, LoadSystemColoredImage(Name));
     return images.back().second;
 }
+
+bool IsDesigning(const QWidget* Control) {
+    for (const QWidget* w = Control; w; w = w->parentWidget())
+        if (w->property(cDesigningProperty).toBool()) return true;
+    return false;
+}

@@ -4,9 +4,14 @@
 #include <QObject>
 #include <QPainter>
 
-#include "rtl/controls/widgets/XPLabels.h"
-#include "rtl/controls/containers/XPPageControl.h"
 #include "rtl/controls/base/XPPaintHelpers.h"
+#include "rtl/controls/containers/XPPageControl.h"
+#include "rtl/controls/instruments/InstrumentButtons.h"
+#include "rtl/controls/instruments/InstrumentChecks.h"
+#include "rtl/controls/instruments/InstrumentGauges.h"
+#include "rtl/controls/instruments/InstrumentProgress.h"
+#include "rtl/controls/instruments/InstrumentSliders.h"
+#include "rtl/controls/widgets/XPLabels.h"
 
 const char* const CControlLibraryPalettePage = "Varnox Standard";
 
@@ -65,6 +70,23 @@ const std::vector<TPropertyEditorRegistration>& HiddenInstrumentProperties() {
         return list;
     }();
     return hidden;
+}
+
+bool IsInstrumentOfClass(const QObject* Control, const QString& ClassName) {
+    if (!Control) return false;
+    if (ClassName == QLatin1String("TCustomInstrumentSlider"))
+        return dynamic_cast<const TCustomInstrumentSlider*>(Control);
+    if (ClassName == QLatin1String("TCustomInstrumentGauge"))
+        return dynamic_cast<const TCustomInstrumentGauge*>(Control);
+    if (ClassName == QLatin1String("TCustomInstrumentProgressBar"))
+        return dynamic_cast<const TCustomInstrumentProgressBar*>(Control);
+    if (ClassName == QLatin1String("TCustomInstrumentButton"))
+        return dynamic_cast<const TCustomInstrumentButton*>(Control);
+    if (ClassName == QLatin1String("TCustomInstrumentCheckBox"))
+        return dynamic_cast<const TCustomInstrumentCheckBox*>(Control);
+    if (ClassName == QLatin1String("TCustomInstrumentKnob"))
+        return dynamic_cast<const TCustomInstrumentKnob*>(Control);
+    return false;
 }
 
 const QStringList& PageControlVerbs() {

@@ -36,6 +36,9 @@ struct TPropertyEditorRegistration {
 const std::vector<TPropertyEditorRegistration>& ControlLibraryPropertyEditors();
 // Registered without an editor, so the inspector hides them.
 const std::vector<TPropertyEditorRegistration>& HiddenInstrumentProperties();
+// Whether a control is of the named instrument class of that table or derives from it: the
+// classes under which scripts know the instruments need not name those bases.
+bool IsInstrumentOfClass(const QObject* Control, const QString& ClassName);
 
 // Verbs.
 const QStringList& PageControlVerbs(); // New Page, Next Page, Previous Page

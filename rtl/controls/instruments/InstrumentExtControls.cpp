@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "rtl/controls/base/XPControlUtils.h"
+
 QRect InstrumentShapeRect(TShapeType Type, const QRect& R, int PenWidth) {
     int x = R.left() + PenWidth / 2, y = R.top() + PenWidth / 2;
     int w = R.width() - PenWidth, h = R.height() - PenWidth;
@@ -55,7 +57,8 @@ void TCustomInstrumentShape::DrawShape(QPainter& ACanvas, const QRect& R) {
 }
 
 void TCustomInstrumentShape::paintEvent(QPaintEvent*) {
-    if (GetParentInstrumentBackgroundPanel(this, false)) return; // the plate carries it
+    // At run time the plate carries it; in the designer it paints itself.
+    if (GetParentInstrumentBackgroundPanel(this, false) && !IsDesigning(this)) return;
     QPainter p(this);
     DrawShape(p, rect());
 }

@@ -8,12 +8,13 @@
 #include <QRandomGenerator>
 #include <QResizeEvent>
 
+#include "rtl/controls/base/XPBitmapUtils.h"
+#include "rtl/controls/base/XPControlUtils.h"
+#include "rtl/controls/base/XPGraphics.h"
+#include "rtl/controls/base/XPImages.h"
 #include "rtl/controls/instruments/InstrumentChecks.h"
 #include "rtl/controls/instruments/InstrumentGraphics.h"
 #include "rtl/controls/instruments/InstrumentLabels.h"
-#include "rtl/controls/base/XPBitmapUtils.h"
-#include "rtl/controls/base/XPGraphics.h"
-#include "rtl/controls/base/XPImages.h"
 
 namespace {
 
@@ -332,12 +333,15 @@ void TCustomInstrumentBackgroundPanel::RebuildImage() {
             SmoothRect({at.x() - 9 - 2, at.y() - 6 - 2, at.x() + 10 + 2, at.y() + 6 + 2}, 20);
         }
     }
-    ForEachDescendant(this, true, [this](QWidget* child) {
-        if (auto* painter = dynamic_cast<IMotionBlurredPaint*>(child)) {
-            painter->PaintOnPanel(this);
-            ++FRenderCount;
-        }
-    });
+    // In the designer the widgets paint themselves: the plate carries none of them.
+    const bool designing = IsDesigning(this);
+    if (!designing)
+        ForEachDescendant(this, true, [this](QWidget* child) {
+            if (auto* painter = dynamic_cast<IMotionBlurredPaint*>(child)) {
+                painter->PaintOnPanel(this);
+                ++FRenderCount;
+            }
+        });
     BrushBitmap(FImage, 10, 20, 0.002, [this] { return FRandom(1 << 24) / double(1 << 24); });
     RestoreOpaqueAlpha(FImage, FImage.rect());
     if (FShowGrooves) {
@@ -347,18 +351,30 @@ void TCustomInstrumentBackgroundPanel::RebuildImage() {
             ScaleBitmapColumn(canvas, x + 1, 0, h - 1, 1.3 * f);
         }
     }
-    ForEachDescendant(this, true, [this](QWidget* child) {
-        if (auto* painter = dynamic_cast<IStandardPaint*>(child)) {
-            painter->PaintOnPanel(this);
-            ++FRenderCount;
-        }
-    });
+    if (!designing)
+        ForEachDescendant(this, true, [this](QWidget* child) {
+            if (auto* painter = dynamic_cast<IStandardPaint*>(child)) {
+                painter->PaintOnPanel(this);
+                ++FRenderCount;
+            }
+        });
+}
+
+// In the designer the plate shows only itself and the designed controls: its own captions,
+// LED panels, title and primary indicator are the running program's.
+void TCustomInstrumentBackgroundPanel::showEvent(QShowEvent* Event) {
+    QWidget::showEvent(Event);
+    if (!IsDesigning(this)) return;
+    for (QWidget* own : std::initializer_list<QWidget*>{FCoreCaption, FJtagCaption, FTitleLabel, FCorePanel,
+                                                        FJtagPanel, FPrimaryIndicator})
+        own->hide();
 }
 
 void TCustomInstrumentBackgroundPanel::paintEvent(QPaintEvent*) {
     QImage& image = Bitmap();
     QPainter p(this);
     p.drawImage(QPoint(0, 0), image);
+    if (OnPaint) OnPaint(p);
 }
 
 void TCustomInstrumentBackgroundPanel::resizeEvent(QResizeEvent* Event) {
@@ -463,7 +479,7 @@ void TCustomInstrumentSilkScreen::DrawSurface(QImage& Image, const TRect& R, TCo
 }
 
 void TCustomInstrumentSilkScreen::paintEvent(QPaintEvent*) {
-    if (GetParentInstrumentBackgroundPanel(this, false)) return;
+    if (GetParentInstrumentBackgroundPanel(this, false) && !IsDesigning(this)) return;
     QImage image = NewInstrumentBitmap(size(), devicePixelRatioF());
     DrawSurface(image, {0, 0, width(), height()}, Color,
                 SeededRandom(static_cast<uint32_t>(width() * 7919 + height())));

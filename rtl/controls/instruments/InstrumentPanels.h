@@ -4,6 +4,8 @@
 // style; silk screens are flat printed areas.
 #pragma once
 
+#include <functional>
+
 #include <QImage>
 #include <QLabel>
 #include <QWidget>
@@ -42,6 +44,9 @@ class TCustomInstrumentBackgroundPanel : public QWidget {
 public:
     explicit TCustomInstrumentBackgroundPanel(QWidget* Parent = nullptr);
     ~TCustomInstrumentBackgroundPanel() override;
+
+    // Set, it paints over the plate after the plate is drawn, on the plate's painter.
+    std::function<void(QPainter& Canvas)> OnPaint;
 
     TInstrumentPanelStyle Style() const { return FStyle; }
     // Always updates the children, also for the same style.
@@ -93,6 +98,7 @@ public:
     const TRandomInt& PlateRandom() const { return FRandom; }
 
 protected:
+    void showEvent(QShowEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
 

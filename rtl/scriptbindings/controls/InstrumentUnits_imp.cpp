@@ -1314,10 +1314,26 @@ void BindContainerInterfaces() {
 
 // The panels' routines (the containers a widget sits in, the colours of each style), the
 // plate's re-rendering and its published look.
+// A script's OnPaint of the plate draws over the drawn plate: while it runs, the plate's
+// Canvas draws on the plate's painter.
+void PaintPlate(TComponentAdapter& Adapter, const QString& Event, QWidget* Control, QPainter& Canvas, int,
+                const QRect&, int) {
+    std::vector<TScriptValue> args{ObjectToVariant(&Adapter)};
+    const TCanvasRedirect redirect(Control, Canvas);
+    // A failing handler must not unwind through the plate's painting: the fault is logged.
+    try {
+        Adapter.FireEvent(Event, args);
+    } catch (const std::exception& e) {
+        qWarning("%s of %s failed: %s", qPrintable(Event), qPrintable(Adapter.ScriptName()), e.what());
+    }
+}
+
 void BindPanelMethods() {
     BindContainerInterfaces();
     const TClass panelClass = InstrumentControlClass(QStringLiteral("TInstrumentPanel"));
     const TClass plateClass = InstrumentControlClass(QStringLiteral("TInstrumentBackgroundPanel"));
+    BindCanvasProperty(plateClass);
+    SetOwnerDrawRelay(&PaintPlate, QStringLiteral("OnPaint"));
     BindRoutine("GetParentInstrumentPanel", ScriptRoutine(+[](TScriptValue control) {
                     const TClass cls = InstrumentControlClass(QStringLiteral("TInstrumentPanel"));
                     return ControlToVariant(GetParentInstrumentPanel(WidgetOf(control)), cls);
@@ -1382,8 +1398,16 @@ void BindPanelMethods() {
     // The rendered plate, a copy as a bitmap; the plate is always drawn from its bitmap.
     BindControlProperty<TPlate, TScriptValue>(
         plateClass, "Bitmap", "TBitmap", +[](TPlate* p) { return BitmapToVariant(p->Bitmap()); }, nullptr);
+    // A form file names the plate's kind; it can only be the bitmap it draws from.
     BindControlProperty<TPlate, int32_t>(
-        plateClass, "Kind", "TXPExtPanelKind", +[](TPlate*) { return int32_t(epkBitmap); }, nullptr);
+        plateClass, "Kind", "TXPExtPanelKind", +[](TPlate*) { return int32_t(epkBitmap); },
+        +[](TPlate*, int32_t v) {
+            if (v != epkBitmap)
+                throw EScriptError(
+                    QStringLiteral("The instrument plate is drawn from its bitmap: its Kind can only "
+                                   "be epkBitmap, not %1")
+                        .arg(v));
+        });
     BindControlProperty<TPlate, TScriptValue>(
         plateClass, "Label_Title", "TInstrumentLabel",
         +[](TPlate* p) {

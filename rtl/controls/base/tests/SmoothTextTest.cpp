@@ -284,4 +284,21 @@ TEST(GlyphCache, FontsShareSetsByKeyAndEvictRoundRobin) {
     EXPECT_EQ(cache.FindSmoothSymbolSet(a), 0);
 }
 
+// Once the masks pass the limit, a new font evicts in turn though free slots follow.
+TEST(GlyphCache, MasksPastTheLimitEvictEvenWithFreeSlots) {
+    TSmoothGlyphCache cache;
+    QFont big;
+    big.setPixelSize(200);
+    for (char16_t c = u'A'; cache.SmoothCacheSize() <= TSmoothGlyphCache::kLimit && c <= u'z'; ++c)
+        cache.Glyph(big, c);
+    ASSERT_GT(cache.SmoothCacheSize(), TSmoothGlyphCache::kLimit);
+    QFont small;
+    small.setPixelSize(9);
+    EXPECT_EQ(cache.AddSmoothSymbolSet(small), 1) << "slot 1 goes, though slot 2 is free";
+    EXPECT_EQ(cache.FindSmoothSymbolSet(big), 0);
+    EXPECT_LE(cache.SmoothCacheSize(), TSmoothGlyphCache::kLimit);
+    small.setPixelSize(10);
+    EXPECT_EQ(cache.AddSmoothSymbolSet(small), 2) << "under the limit again, the next free slot";
+}
+
 } // namespace
