@@ -14,11 +14,7 @@ namespace sch_editor {
 namespace {
 
 QByteArray Number(double Millimetres) {
-    QByteArray text = QByteArray::number(Millimetres, 'f', 4);
-    while (text.endsWith('0'))
-        text.chop(1);
-    if (text.endsWith('.')) text.chop(1);
-    return text == "-0" ? QByteArray("0") : text;
+    return FileNumber(Millimetres);
 }
 
 QByteArray Uuid() {

@@ -180,7 +180,11 @@ InterfacePtr<ISch_HitTest> TSchSheet::CreateHitTest(sch::THitTestMode, const sch
 }
 
 void NotePlaceChanged(TSchSheet* Sheet, ISch_BasicContainer* Object) {
-    if (!Sheet || Sheet->PlacesChanged) return;
+    if (!Sheet) return;
+    if (Sheet->PlacesChanged) {
+        ++Sheet->PlaceChanges;
+        return;
+    }
     // An object added since the read, or one it holds (a new symbol's pins), is written whole.
     for (ISch_BasicContainer* object = Object;
          object && object != static_cast<ISch_BasicContainer*>(Sheet);) {
@@ -190,6 +194,7 @@ void NotePlaceChanged(TSchSheet* Sheet, ISch_BasicContainer* Object) {
         object = owner.Get();
     }
     Sheet->PlacesChanged = true;
+    ++Sheet->PlaceChanges;
 }
 
 InterfacePtr<ISch_HitTest> TSchSheet::PopupMenuHitTest() {
@@ -222,6 +227,7 @@ int32_t TSchSheet::GridCoordinateClosest(int32_t ACoord) {
 void TSchWire::SetState_Vertex(int32_t I, const sch::TLocation& ALocation) {
     if (I < 1 || I > int32_t(Vertices.size()) + 1)
         throw Exception(QStringLiteral("a wire has no vertex %1 (it has %2)").arg(I).arg(Vertices.size()));
+    NotePlaceChanged(Sheet, this);
     if (I == int32_t(Vertices.size()) + 1)
         Vertices.push_back(ALocation);
     else

@@ -37,9 +37,9 @@ struct TFileToken {
 
 // What every object of a sheet keeps: its kind, text, owner, children, and the parts of the
 // file it was read from (so a change writes back only its own tokens).
-// Notes on the object's sheet that a place changed (a move, a turn, a mirror) which the sheet's
-// save does not write into its file; nothing for an object of no sheet or one added since the
-// file was read, whose save writes it whole.
+// Notes on the object's sheet that a place changed (a move, a turn, a mirror) of an object read
+// from its file, which the sheet's save writes back (SchPlaces.h); nothing for an object of no
+// sheet or one added since the file was read, whose save writes it whole.
 void NotePlaceChanged(TSchSheet* Sheet, ISch_BasicContainer* Object);
 
 // Quarter turns of a rotation, 0 to 3.
@@ -210,6 +210,9 @@ public:
 
     sch::TLocation Location;
     int32_t Bounds[4] = {0, 0, 0, 0}; // left, bottom, right, top
+    // The object's whole item in the sheet's file, whose place tokens a save rewrites when the
+    // object moved; empty for an object not read from the file.
+    TFileToken FileNode;
     int32_t OwnerPartId = 0;
     int32_t DisplayMode = 0;
     TColor Color = 0x800000;
@@ -247,7 +250,10 @@ public:
         MaskedSegments[AIndex] = AValue;
     }
     bool GetState_CompilationMaskedSegment(int32_t AIndex) override { return MaskedSegments[AIndex]; }
-    void SetState_VerticesCount(int32_t ACount) override { Vertices.resize(size_t(std::max(0, ACount))); }
+    void SetState_VerticesCount(int32_t ACount) override {
+        NotePlaceChanged(Sheet, this);
+        Vertices.resize(size_t(std::max(0, ACount)));
+    }
     // Vertices are numbered from 1; setting the one past the last adds it.
     void SetState_Vertex(int32_t I, const sch::TLocation& ALocation) override;
     void MoveByXY(int32_t X, int32_t Y) override {
@@ -306,6 +312,13 @@ public:
     // A label's text direction in quarter turns; a bus entry's other end.
     int32_t Orientation = 0;
     sch::TLocation End;
+    // A power object read from a power symbol: its pin's point in the symbol's body (mm) and
+    // the symbol's mirrors, so that a save places the symbol where the pin now stands.
+    struct TPowerSymbol {
+        double PinX = 0, PinY = 0;
+        bool MirrorX = false, MirrorY = false;
+    };
+    std::optional<TPowerSymbol> PowerSymbol;
 };
 
 // A polyline, rectangle, circle or arc drawn on the sheet or inside a symbol (points in
@@ -603,11 +616,16 @@ public:
     QString GetState_ConfiguratorName() override { return QString(); }
     QString GetState_SourceLibraryName() override { return LibraryIdentifier; }
     QString GetState_ComponentDescription() override { return Description; }
-    // As the file places the symbol: its quarter turns and a mirror about either axis.
+    // The symbol as its body mirrored left to right (IsMirrored), then turned: a turn adds to
+    // the orientation whether the symbol is mirrored or not.
     sch::TRotationBy90 GetState_Orientation() override {
-        return sch::TRotationBy90(((BodyPins.Frame.QuarterTurns % 4) + 4) % 4);
+        return sch::TRotationBy90(BodyPins.Frame.ShownTurns());
     }
-    bool GetState_IsMirrored() override { return BodyPins.Frame.MirrorX || BodyPins.Frame.MirrorY; }
+    bool GetState_IsMirrored() override { return BodyPins.Frame.Mirrored(); }
+    // Mirrors the symbol left to right about its location when it is not as asked.
+    void SetState_IsMirrored(bool AValue) override {
+        if (AValue != GetState_IsMirrored()) Mirror(Location);
+    }
     // KiCad shows fields without their names, keeps pins where the symbol has them, shows no
     // hidden field, colours pins as the theme does and knows no aliases or databases.
     bool GetState_DisplayFieldNames() override { return false; }
@@ -1064,8 +1082,12 @@ public:
     std::vector<TFileToken*> Tokens;
     // The objects joined since the file was read, in order, not yet written.
     std::vector<InterfacePtr<ISch_BasicContainer>> Added;
-    // Places changed since the file was read that its save leaves out (NotePlaceChanged).
+    // Whether places changed since the file was read or last written (NotePlaceChanged), how
+    // many changes there were, and whether they differ from the file when last looked at
+    // (PlacesDifferFromFile).
     bool PlacesChanged = false;
+    uint64_t PlaceChanges = 0, PlacesCheckedAt = uint64_t(-1);
+    bool PlacesDiffer = false;
     // The file's time of change and size when it was read (a sheet changed on disk since,
     // with nothing added, is read again).
     QDateTime FileModified;
