@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 
 #include "editors/sch/SchDocument.h"
 #include "editors/sch/SchPlaces.h"
+#include "editors/sch/tests/KicadCorpus.h"
 #include "testing/TestSupport.h"
 
 using namespace sch_editor;
@@ -272,4 +274,51 @@ TEST_F(SchPlaces, ObjectsMovedBackChangeNothingAndWhatTheFileCannotTakeIsNamed) 
     EXPECT_EQ(WithoutPlaces(File()), WithoutPlaces(cSheet));
     EXPECT_TRUE(File().contains("(sheet (at 152.4 40.64) (size 20.32 10.16)"));
     EXPECT_TRUE(File().contains("(wire (pts (xy 76.2 50.8) (xy 101.6 50.8))"));
+}
+
+// A real design: every few symbols turned, mirrored or moved, wires, labels, power symbols and
+// junctions moved; read again, the file places each object as the model did, and only places
+// changed in it.
+TEST(SchPlacesOfADesign, ASavedSheetReadsBackAsTheModelHadIt) {
+    const QString corpus = sch_testing::KicadCorpusFolder();
+    if (corpus.isEmpty()) GTEST_SKIP() << "the KiCad design corpus is not beside the source tree";
+    const QString folder = testing_support::MakeTempDir() + QStringLiteral("/bms-c1");
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("/bms-c1.kicad_sch");
+    ASSERT_TRUE(QFile::copy(corpus + QStringLiteral("/bms-c1/bms-c1.kicad_sch"), path));
+    const QByteArray original = testing_support::ReadFile(path);
+    InterfacePtr<TSchServer> server{new TSchServer};
+    const InterfacePtr<IServerDocument> document =
+        TServerDocument::Make<TSchDocument>(nullptr, QStringLiteral("SCH"), path, *server);
+    auto* sheet = static_cast<TSchSheet*>(server->GetSchDocumentByPath(path).Get());
+    ASSERT_NE(sheet, nullptr);
+    int symbols = 0, others = 0;
+    for (const auto& child : sheet->Children) {
+        InterfacePtr<ISch_GraphicalObject> drawn;
+        if (!Supports(child, drawn)) continue;
+        const sch::TLocation at = drawn->GetState_Location();
+        if (child->GetState_ObjectId() == sch::eSchComponent) {
+            switch (symbols++ % 4) {
+            case 0:
+                drawn->RotateBy90(at, sch::eRotate90);
+                break;
+            case 1:
+                drawn->Mirror(at);
+                break;
+            case 2:
+                drawn->RotateBy90(sch::TLocation{at.X + 100, at.Y}, sch::eRotate270), drawn->Mirror(at);
+                break;
+            default:
+                drawn->MoveByXY(150, -50);
+            }
+        } else if (others++ % 3 == 0) {
+            drawn->MoveByXY(50, 100);
+        }
+    }
+    const QStringList model = Places(*sheet);
+    ASSERT_NE(document->DoFileSave(QStringLiteral("SCH")), 0);
+    const QByteArray saved = testing_support::ReadFile(path);
+    EXPECT_NE(saved, original);
+    EXPECT_EQ(PlacesReadFrom(path).join(u'\n').toStdString(), model.join(u'\n').toStdString());
+    EXPECT_EQ(WithoutPlaces(saved), WithoutPlaces(original));
 }
