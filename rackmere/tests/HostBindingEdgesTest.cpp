@@ -9,11 +9,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QContextMenuEvent>
 #include <QImage>
 #include <QMenu>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -505,9 +507,11 @@ TEST(HostBindingEdgesRun, ABoardsSplitPlaneNetsFillTheScriptsList) {
         QStringLiteral("HostBindingEdgesChild.DISABLED_ABoardsSplitPlaneNetsFillTheScriptsList"), QString());
 }
 
-// A script turns and mirrors symbols of the sheet shown in the program: the view draws them
-// where they were turned to, and a save says that the file keeps its places; it asks what the
-// sheet's context menu was opened on, and runs a symbol library's rule check.
+// A script turns and mirrors symbols of the sheet shown in the program and moves its wires and
+// labels: the view draws them where they were turned to, and a save writes their places into
+// the file, which read again places them as the script left them, nothing else of it changed;
+// a script asks what the sheet's context menu was opened on, and runs a symbol library's rule
+// check.
 TEST(HostBindingEdgesChild, DISABLED_AScriptTurnsSymbolsOfTheShownSheetAndReadsWhatItsMenuWasOpenedOn) {
     const QString design = CopyOfCorpusDesign(QStringLiteral("bms-c1"));
     ASSERT_FALSE(design.isEmpty());
@@ -519,14 +523,36 @@ TEST(HostBindingEdgesChild, DISABLED_AScriptTurnsSymbolsOfTheShownSheetAndReadsW
                        "  O := I.FirstSchObject;\n  while O <> nil do\n  begin\n"
                        "    if O.Designator.Text = 'LOGO2' then O.Mirror(O.Location)\n"
                        "    else O.RotateBy90(O.Location, eRotate90);\n    O := I.NextSchObject;\n  end;\n"
-                       "  S.SchIterator_Destroy(I);\n  S.GraphicallyInvalidate;\nend;\n")
+                       "  S.SchIterator_Destroy(I);\n  I := S.SchIterator_Create;\n  I.AddFilter_ObjectSet(MkSet(eWire, eNetLabel));\n"
+                       "  O := I.FirstSchObject;\n  while O <> nil do\n  begin\n    O.MoveByXY(0, 100);\n    O := I.NextSchObject;\n"
+                       "  end;\n  S.SchIterator_Destroy(I);\n  S.GraphicallyInvalidate;\nend;\n")
             .arg(sheet)
             .toUtf8());
+    // Where the sheet's symbols, wires and labels stand, as a script reads them.
+    const QString places = testing_support::WriteFile(
+        design + QStringLiteral("/Places.pas"),
+        QStringLiteral("procedure Main;\nvar S, I, O, L, R;\nbegin\n  S := SchServer.GetSchDocumentByPath('%1');\n"
+                       "  R := '';\n  I := S.SchIterator_Create;\n  I.AddFilter_ObjectSet(MkSet(eSchComponent, eWire, eNetLabel));\n"
+                       "  O := I.FirstSchObject;\n  while O <> nil do\n  begin\n    L := O.Location;\n"
+                       "    R := R + IntToStr(O.ObjectId) + ' ' + IntToStr(L.X) + ',' + IntToStr(L.Y);\n"
+                       "    if O.ObjectId = eSchComponent then R := R + ' ' + O.Designator.Text + ' ' + "
+                       "IntToStr(O.Orientation) + ' ' + BoolToStr(O.IsMirrored, True);\n"
+                       "    if O.ObjectId = eWire then R := R + ' to ' + IntToStr(O.Vertex[2].X) + ',' + IntToStr(O.Vertex[2].Y);\n"
+                       "    R := R + #10;\n    O := I.NextSchObject;\n  end;\n  S.SchIterator_Destroy(I);\n  ShowInfo(R);\nend;\n")
+            .arg(sheet)
+            .toUtf8());
+    const QByteArray original = testing_support::ReadFile(sheet);
+    // The corpus is read-only; its copy is the user's own sheet.
+    QFile::setPermissions(sheet, QFile::permissions(sheet) | QFileDevice::WriteOwner);
     host_driver::TWorkspaceHost host({sheet});
     host_driver::TShownDialogs dialogs;
-    QWidget* view = nullptr;
-    for (QWidget* widget : QApplication::allWidgets())
-        if (widget->objectName() == QLatin1String("SchSheetView") && widget->isVisible()) view = widget;
+    const auto shownView = [] {
+        QWidget* shown = nullptr;
+        for (QWidget* widget : QApplication::allWidgets())
+            if (widget->objectName() == QLatin1String("SchSheetView") && widget->isVisible()) shown = widget;
+        return shown;
+    };
+    QWidget* view = shownView();
     ASSERT_TRUE(view);
     view->window()->resize(1000, 720);
     const QImage before = view->grab().toImage();
@@ -535,8 +561,15 @@ TEST(HostBindingEdgesChild, DISABLED_AScriptTurnsSymbolsOfTheShownSheetAndReadsW
     EXPECT_NE(before, view->grab().toImage()) << "the view draws the turned symbols";
     SaveScreenshot(*view, QStringLiteral("sch-script-turns-symbols"));
 
-    // Saved, the file keeps its places, and the Messages panel says so, once.
-    const QByteArray read = testing_support::ReadFile(sheet);
+    const auto placesNow = [&] {
+        dialogs.Shown.clear();
+        host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Main").arg(places));
+        return dialogs.Shown.join(u'|');
+    };
+    const QString turned = placesNow();
+    EXPECT_TRUE(turned.contains(u" LOGO2 0 True"_qs)) << turned.toStdString();
+
+    // Saved, the file takes every place, and the Messages panel has nothing to say of them.
     const auto warnings = [&] {
         int count = 0;
         const InterfacePtr<IWorkspace> workspace = GetWorkspace();
@@ -550,11 +583,29 @@ TEST(HostBindingEdgesChild, DISABLED_AScriptTurnsSymbolsOfTheShownSheetAndReadsW
     };
     const InterfacePtr<IServerDocument> document = host.Client().GetDocumentByPath(sheet);
     ASSERT_TRUE(document);
+    EXPECT_TRUE(document->GetModified());
     EXPECT_TRUE(document->DoFileSave(QString()));
-    EXPECT_EQ(warnings(), 1);
+    EXPECT_EQ(warnings(), 0);
+    EXPECT_FALSE(document->GetModified());
+    const QByteArray saved = testing_support::ReadFile(sheet);
+    EXPECT_NE(saved, original);
+    // Only the lists that place objects changed.
+    const auto withoutPlaces = [](const QByteArray& File) {
+        static const QRegularExpression placing(QStringLiteral(R"( ?\((at|xy|mirror|justify) [^()]*\))"));
+        return QString::fromUtf8(File).remove(placing);
+    };
+    EXPECT_EQ(withoutPlaces(saved), withoutPlaces(original));
     EXPECT_TRUE(document->DoFileSave(QString()));
-    EXPECT_EQ(warnings(), 1) << "a save with nothing left out says nothing";
-    EXPECT_EQ(testing_support::ReadFile(sheet), read);
+    EXPECT_EQ(testing_support::ReadFile(sheet), saved) << "a second save has nothing to write";
+
+    // Closed and opened again, the sheet read from its file is the one the script left.
+    host.Client().CloseDocument(document);
+    host.Client().OpenDocumentsNamed({sheet});
+    view = shownView();
+    ASSERT_TRUE(view);
+    view->window()->resize(1000, 720);
+    EXPECT_EQ(placesNow().toStdString(), turned.toStdString());
+    SaveScreenshot(*view, QStringLiteral("sch-script-turns-symbols-read-again"));
 
     // What the sheet's context menu was opened on, as a script the menu runs asks for it:
     // nothing before a menu was opened; LOGO2, moved to the sheet's middle, once the menu was
