@@ -1011,6 +1011,16 @@ public:
     bool ChooseLocationInteractively(sch::TLocation& ALocation, const QString& Prompt) override;
     bool ChooseRectangleInteractively(sch::TCoordRect& ARect, const QString& Prompt1,
                                       const QString& Prompt2) override;
+    // The user clicks where the object goes in the sheet's view: it moves there and joins the
+    // sheet, whose save writes it; when the user gives up (Escape) it does not join.
+    void AddAndPositionSchObject(const InterfacePtr<ISch_BasicContainer>& AObject) override;
+    // The symbol of the library (its file, or a library of the sheet's symbol library table),
+    // placed as AddAndPositionSchObject places an object; SchObject its handle, nil when the
+    // user gave up. Raises when the symbol cannot be loaded (the Messages panel says why).
+    void PlaceSchComponent(const QString& ALibraryPath, const QString& ALibRef, void*& SchObject) override;
+    // Loads a library's symbol for PlaceSchComponent; set by the editor's server.
+    std::function<InterfacePtr<ISch_Component>(const QString& Library, const QString& Name)>
+        LoadLibraryComponent;
     void LockViewUpdate() override { ++FViewLocks; }
     void UnLockViewUpdate() override {
         if (FViewLocks > 0 && --FViewLocks == 0) GraphicallyInvalidate();

@@ -257,6 +257,10 @@ TSchSheet* TSchServer::Read(const QString& APath) {
         AddFootprintModels(*sheet);
         sheet->FileModified = info.lastModified();
         sheet->FileSize = info.size();
+        // The server outlives the sheets it holds.
+        sheet->LoadLibraryComponent = [this](const QString& Library, const QString& Name) {
+            return LoadComponent(eLibIdentifierKind_FullPath, Library, Name);
+        };
         TSchSheet* read = sheet.Get();
         FSheets[QFileInfo(APath).absoluteFilePath()] = std::move(sheet);
         return read;

@@ -266,13 +266,21 @@ TEST(HostBindingEdgesRun, TheServersOfAKicadDesignAtTheirEdges) {
 
 // A script asks the user for a place on the sheet shown in the program: the view shows the
 // prompt and waits; a click in its middle gives the sheet's middle on its grid, Escape gives
-// up, and a rectangle takes two clicks.
+// up, and a rectangle takes two clicks. An object or a library's symbol the script places
+// goes where the user clicks and joins the sheet; given up, it does not.
 TEST(HostBindingEdgesChild, DISABLED_AScriptAsksForAPlaceOnTheShownSheet) {
     const QString design = CopyOfCorpusDesign(QStringLiteral("bms-c1"));
     ASSERT_FALSE(design.isEmpty());
     const QString sheet = design + QStringLiteral("/bms-c1.kicad_sch");
     // The user's answers, one per pick, each given once the view waits for it.
-    QStringList answers{u"look and click"_qs, u"escape"_qs, u"click"_qs, u"corner"_qs};
+    QStringList answers{u"look and click"_qs, u"escape"_qs, u"click"_qs, u"corner"_qs,
+                        u"click"_qs,          u"click"_qs,  u"escape"_qs};
+    testing_support::WriteFile(design + QStringLiteral("/Placed.kicad_sym"),
+                               "(kicad_symbol_lib (version 20211014) (generator kicad_symbol_editor)\n"
+                               "  (symbol \"R\" (in_bom yes) (on_board yes)\n"
+                               "    (property \"Reference\" \"R\" (id 0) (at 0 2.54 0))\n"
+                               "    (property \"Value\" \"R\" (id 1) (at 0 -2.54 0))\n"
+                               "    (symbol \"R_1_1\" (pin passive line (at -2.54 0 0) (length 1.27) (name \"a\") (number \"1\")))))\n");
     QTimer user;
     int answered = 0;
     QObject::connect(&user, &QTimer::timeout, [&] {
@@ -303,6 +311,10 @@ TEST(HostBindingEdgesChild, DISABLED_AScriptAsksForAPlaceOnTheShownSheet) {
             {"giveup", "S := SchServer.GetSchDocumentByPath('%SHEET%'); L := TLocation; L.X := 7; V := BoolToStr(S.ChooseLocationInteractively(L, ''), True) + ' ' + IntToStr(L.X);", "False 7"},
             {"rect", "S := SchServer.GetSchDocumentByPath('%SHEET%'); L := TCoordRect; V := BoolToStr(S.ChooseRectangleInteractively(L, 'First corner', 'Second corner'), True) + ' ' + BoolToStr((L.Right > L.Left) and (L.Top > L.Bottom), True);", "True True"},
             {"unshown", "S := SchServer.GetSchDocumentByPath('%DIR%/power_supply.kicad_sch'); L := TLocation; V := S.ChooseLocationInteractively(L, '');", "!EScriptStatusError Call failed with status 0x8000FFFF: power_supply.kicad_sch is not shown: open the sheet to pick a place on it"},
+            {"place", "S := SchServer.GetSchDocumentByPath('%SHEET%'); O := SchServer.SchObjectFactory(eJunction, 0); S.AddAndPositionSchObject(O); V := IntToStr(O.Location.X) + ' ' + IntToStr(O.Location.Y) + ' ' + BoolToStr(O.OwnerDocument <> nil, True);", "5850 4150 True"},
+            {"placepart", "S := SchServer.GetSchDocumentByPath('%SHEET%'); F := nil; S.PlaceSchComponent('%DIR%/Placed.kicad_sym', 'R', F); I := S.SchIterator_Create; I.AddFilter_ObjectSet(MkSet(eSchComponent)); O := I.FirstSchObject; M := ''; while O <> nil do begin if (O.Location.X = 5850) and (O.Location.Y = 4150) then M := M + O.LibReference; O := I.NextSchObject; end; S.SchIterator_Destroy(I); V := BoolToStr(F <> nil, True) + ' ' + M;", "True R"},
+            {"placegiveup", "S := SchServer.GetSchDocumentByPath('%SHEET%'); O := SchServer.SchObjectFactory(eJunction, 0); S.AddAndPositionSchObject(O); V := BoolToStr(O.OwnerDocument = nil, True);", "True"},
+            {"placemissing", "S := SchServer.GetSchDocumentByPath('%SHEET%'); F := nil; S.PlaceSchComponent('%DIR%/Placed.kicad_sym', 'Q', F);", "!EScriptStatusError Call failed with status 0x8000FFFF: Q of %DIR%/Placed.kicad_sym cannot be placed: it cannot be loaded (the Messages panel says why)"},
         },
         sheet, QString(), design, kept);
     ExpectEdges({sheet}, pas, {}, {});
