@@ -852,15 +852,7 @@ bool TSchDocument::DM_RemoveObject(TECO_Mode Mode, const InterfacePtr<IDMObject>
     if (begin > 0 && sheet->Bytes[begin - 1] == '\n') --begin;
     WriteSheetSplice(*sheet, begin, end, QByteArray());
     // The symbol's objects answer no handle any longer.
-    const std::function<void(ISch_BasicContainer*)> forget = [&](ISch_BasicContainer* AObject) {
-        sheet->Live.erase(static_cast<IInterface*>(AObject));
-        sheet->Highlighted.erase(static_cast<IInterface*>(AObject));
-        VisitSchObject(AObject, [&](auto& O) {
-            for (const auto& child : O.Children)
-                forget(child.Get());
-        });
-    };
-    forget(component);
+    sheet->Forget(component);
     const InterfacePtr<ISch_BasicContainer> kept(static_cast<ISch_BasicContainer*>(component));
     std::erase_if(sheet->Children, [&](const auto& C) { return C.Get() == kept.Get(); });
     Redraw();
@@ -869,7 +861,7 @@ bool TSchDocument::DM_RemoveObject(TECO_Mode Mode, const InterfacePtr<IDMObject>
 
 LongBool TSchDocument::GetModified() {
     if (TSchSheet* sheet = FServer->OpenSheet(FSheetPath)) {
-        if (!sheet->Added.empty() || FieldsChangedSinceRead(*sheet)) return -1;
+        if (!sheet->Added.empty() || !sheet->Removed.empty() || FieldsChangedSinceRead(*sheet)) return -1;
         if (PlacesDifferFromFile(*sheet)) return -1;
         for (const auto& child : sheet->Children)
             if (auto* symbol = dynamic_cast<const TSchComponent*>(child.Get());
@@ -902,6 +894,7 @@ LongBool TSchDocument::SaveToFile(const QString&) {
     if (std::vector<TFieldEdit> units = UnitEditsOf(*sheet); !units.empty())
         WriteFieldEdits(*sheet, std::move(units));
     WriteFieldsChangedSinceRead(*sheet);
+    WriteRemovedObjects(*sheet);
     if (sheet->PlacesChanged) {
         const QStringList unwritten = WriteChangedPlaces(*sheet);
         sheet->PlacesChanged = false;

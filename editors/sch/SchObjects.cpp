@@ -268,15 +268,48 @@ void TSchSheet::RegisterSchObjectInContainer(const InterfacePtr<ISch_BasicContai
 }
 
 void TSchSheet::UnRegisterSchObjectFromContainer(const InterfacePtr<ISch_BasicContainer>& AObject) {
-    // Only what was added since the file was read: the rest is the file's.
     const auto added =
         std::find_if(Added.begin(), Added.end(), [&](const auto& a) { return a.Get() == AObject.Get(); });
-    if (added == Added.end()) return;
-    Added.erase(added);
+    const auto child = std::find_if(Children.begin(), Children.end(),
+                                    [&](const auto& c) { return c.Get() == AObject.Get(); });
+    if (child == Children.end()) return;
+    if (added != Added.end()) {
+        Added.erase(added);
+    } else {
+        // The file's item goes at the save; the object is kept till then, so that its tokens
+        // (which the sheet's writes move) stay. A hierarchical label's local name goes with it.
+        TFileToken node;
+        bool implied = false;
+        VisitSchObject(AObject.Get(), [&](auto& Object) { node = Object.FileNode; });
+        if (auto* mark = dynamic_cast<TSchMark*>(AObject.Get())) implied = mark->Implied;
+        if (node.End <= node.Begin && !implied) return; // neither the file's nor added
+        if (!implied) Removed.push_back(AObject);
+        if (dynamic_cast<TSchPort*>(AObject.Get()) && child + 1 != Children.end())
+            if (auto* label = dynamic_cast<TSchMark*>((child + 1)->Get()); label && label->Implied) {
+                Forget(label);
+                Children.erase(child + 1);
+            }
+    }
+    Forget(AObject.Get());
     std::erase_if(Children, [&](const auto& c) { return c.Get() == AObject.Get(); });
-    Live.erase(static_cast<IInterface*>(AObject.Get()));
     SetSheetOf(AObject.Get(), nullptr);
     GraphicallyInvalidate();
+}
+
+void TSchSheet::Forget(ISch_BasicContainer* AObject) {
+    Live.erase(static_cast<IInterface*>(AObject));
+    Highlighted.erase(static_cast<IInterface*>(AObject));
+    VisitSchObject(AObject, [&](auto& Object) {
+        for (const auto& child : Object.Children)
+            Forget(child.Get());
+    });
+}
+
+void TSchSheet::DeleteAll() {
+    LockViewUpdate();
+    for (const InterfacePtr<ISch_BasicContainer>& object : std::vector(Children.rbegin(), Children.rend()))
+        UnRegisterSchObjectFromContainer(object);
+    UnLockViewUpdate();
 }
 
 TSchIterator::TSchIterator(std::vector<InterfacePtr<ISch_BasicContainer>> AObjects, int32_t APart,

@@ -1041,7 +1041,14 @@ public:
     void AddSchObject(const InterfacePtr<ISch_BasicContainer>& AObject) override {
         RegisterSchObjectInContainer(AObject);
     }
+    // An object added since the read leaves the sheet; one of the file's leaves it too, and the
+    // save takes its item out of the file (Removed).
     void UnRegisterSchObjectFromContainer(const InterfacePtr<ISch_BasicContainer>& AObject) override;
+    // Every object leaves the sheet, as UnRegisterSchObjectFromContainer has it.
+    void DeleteAll() override;
+    void FreeAllContainedObjects() override { DeleteAll(); }
+    // The object and what it holds answer no handle and are highlighted no longer.
+    void Forget(ISch_BasicContainer* AObject);
     void RemoveSchObject(const InterfacePtr<ISch_BasicContainer>& AObject) override {
         UnRegisterSchObjectFromContainer(AObject);
     }
@@ -1092,6 +1099,8 @@ public:
     std::vector<TFileToken*> Tokens;
     // The objects joined since the file was read, in order, not yet written.
     std::vector<InterfacePtr<ISch_BasicContainer>> Added;
+    // The file's objects taken off the sheet since it was read, whose items the save takes out.
+    std::vector<InterfacePtr<ISch_BasicContainer>> Removed;
     // Whether places changed since the file was read or last written (NotePlaceChanged), how
     // many changes there were, and whether they differ from the file when last looked at
     // (PlacesDifferFromFile).

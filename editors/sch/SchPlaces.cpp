@@ -323,6 +323,22 @@ QStringList WriteChangedPlaces(TSchSheet& Sheet) {
     return unwritten;
 }
 
+void WriteRemovedObjects(TSchSheet& Sheet) {
+    std::vector<TSheetSplice> splices;
+    for (const auto& object : Sheet.Removed)
+        VisitSchObject(object.Get(), [&](auto& Object) {
+            uint32_t begin = Object.FileNode.Begin;
+            const uint32_t end = Object.FileNode.End;
+            if (end <= begin) return; // gone with another change of the file
+            while (begin > 0 && (Sheet.Bytes[begin - 1] == ' ' || Sheet.Bytes[begin - 1] == '\t'))
+                --begin;
+            if (begin > 0 && Sheet.Bytes[begin - 1] == '\n') --begin;
+            splices.push_back({begin, end, QByteArray()});
+        });
+    WriteSheetSplices(Sheet, std::move(splices));
+    Sheet.Removed.clear();
+}
+
 bool PlacesDifferFromFile(TSchSheet& Sheet) {
     if (!Sheet.PlacesChanged) return false;
     if (Sheet.PlacesCheckedAt == Sheet.PlaceChanges) return Sheet.PlacesDiffer;

@@ -23,6 +23,10 @@ namespace sch_editor {
 // file changed on disk, or does not scan) or EAtomicSaveError, nothing written.
 QStringList WriteChangedPlaces(TSchSheet& Sheet);
 
+// Takes the items of the objects removed from the sheet since it was read (Removed) out of its
+// file, each with its line's indent, in one step. Raises as WriteChangedPlaces does.
+void WriteRemovedObjects(TSchSheet& Sheet);
+
 // Whether a place changed since the file was read differs from the file's now (objects moved
 // and moved back do not), worked out once per change.
 bool PlacesDifferFromFile(TSchSheet& Sheet);

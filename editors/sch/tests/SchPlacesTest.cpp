@@ -322,3 +322,50 @@ TEST(SchPlacesOfADesign, ASavedSheetReadsBackAsTheModelHadIt) {
     EXPECT_EQ(PlacesReadFrom(path).join(u'\n').toStdString(), model.join(u'\n').toStdString());
     EXPECT_EQ(WithoutPlaces(saved), WithoutPlaces(original));
 }
+
+// Objects of the file a script takes off the sheet leave the file at the save, each item whole
+// with its line, a port with its local name; every other byte stays. DeleteAll takes them all.
+TEST_F(SchPlaces, ObjectsTakenOffTheSheetLeaveTheFileAtTheSave) {
+    ASSERT_NE(Sheet, nullptr);
+    const InterfacePtr<ISch_BasicContainer> r1(
+        Find<TSchComponent>(*Sheet, sch::eSchComponent, QStringLiteral("R1")));
+    const InterfacePtr<ISch_BasicContainer> wire(Find<TSchWire>(*Sheet, sch::eWire));
+    const InterfacePtr<ISch_BasicContainer> port(Find<TSchPort>(*Sheet, sch::ePort));
+    ASSERT_TRUE(r1 && wire && port);
+    const size_t before = Sheet->Children.size();
+    for (const auto& object : {r1, wire, port})
+        Sheet->RemoveSchObject(object);
+    EXPECT_EQ(Sheet->Children.size(), before - 4) << "the port's local name goes with it";
+    EXPECT_FALSE(Sheet->Holds(r1.Get()));
+    EXPECT_TRUE(Document->GetModified());
+    EXPECT_EQ(File(), cSheet) << "nothing is written before the save";
+    // The rest moves as before, and is written where it now stands.
+    Find<TSchMark>(*Sheet, sch::eJunction)->MoveByXY(-50, 0);
+    const QStringList model = Places(*Sheet);
+    ASSERT_TRUE(Save());
+    QByteArray expected = cSheet;
+    for (const char* item : {"\n  (wire (pts (xy 76.2 50.8) (xy 101.6 50.8))\n    (stroke (width 0) (type "
+                             "default) (color 0 0 0 0))\n    (uuid a3))",
+                             "\n  (hierarchical_label \"EN\" (shape input) (at 60.96 81.28 180)\n    "
+                             "(effects (font (size 1.27 1.27)) (justify right))\n    (uuid a9))"})
+        expected.replace(item, "");
+    expected.replace("(junction (at 101.6 50.8)", "(junction (at 100.33 50.8)");
+    const qsizetype symbol = expected.indexOf("\n  (symbol (lib_id \"lib:R\") (at 50.8 50.8 0)");
+    expected.remove(symbol, expected.indexOf("\n  (symbol", symbol + 1) - symbol);
+    EXPECT_EQ(File().toStdString(), expected.toStdString());
+    EXPECT_EQ(PlacesReadFrom(Path).join(u'\n').toStdString(), model.join(u'\n').toStdString());
+    EXPECT_FALSE(Document->GetModified());
+
+    // Every object off the sheet: the file keeps its library symbols and instances alone.
+    Sheet->DeleteAll();
+    EXPECT_TRUE(Sheet->Children.empty());
+    ASSERT_TRUE(Save());
+    EXPECT_EQ(File().toStdString(),
+              "(kicad_sch (version 20211123) (generator eeschema)\n  (paper \"A4\")\n" +
+                  cSheet
+                      .mid(cSheet.indexOf("  (lib_symbols"),
+                           cSheet.indexOf("\n  (junction") - cSheet.indexOf("  (lib_symbols"))
+                      .toStdString() +
+                  "\n  (sheet_instances (path \"/\" (page \"1\")))\n)\n");
+    EXPECT_TRUE(PlacesReadFrom(Path).isEmpty());
+}
