@@ -239,6 +239,35 @@ void TSchWire::SetState_Vertex(int32_t I, const sch::TLocation& ALocation) {
                   std::max(Bounds[3], v.Y));
 }
 
+InterfacePtr<ISch_BasicContainer> TSchWire::Replicate() {
+    auto* copy = CopiedTo(new TSchWire(ObjectId));
+    copy->Vertices = Vertices;
+    return InterfacePtr<ISch_BasicContainer>(copy);
+}
+
+InterfacePtr<ISch_BasicContainer> TSchMark::Replicate() {
+    if (PowerSymbol)
+        throw Exception(QStringLiteral("%1 is a power symbol: it is placed again from its library "
+                                       "(PlaceSchComponent), not copied")
+                            .arg(Text));
+    // A hierarchical label's local name copies as the net label it is.
+    auto* copy = CopiedTo(new TSchMark(ObjectId, Text));
+    copy->Orientation = Orientation;
+    copy->End = End;
+    copy->HarnessType = HarnessType;
+    return InterfacePtr<ISch_BasicContainer>(copy);
+}
+
+InterfacePtr<ISch_BasicContainer> TSchPort::Replicate() {
+    auto* copy = CopiedTo(new TSchPort(Text));
+    copy->Orientation = Orientation;
+    copy->Style = Style;
+    copy->IOType = IOType;
+    copy->ConnectedEnd = ConnectedEnd;
+    copy->CrossRef = CrossRef;
+    return InterfacePtr<ISch_BasicContainer>(copy);
+}
+
 void SetSheetOf(ISch_BasicContainer* AObject, TSchSheet* ASheet) {
     VisitSchObject(AObject, [ASheet](auto& Object) {
         Object.Sheet = ASheet;

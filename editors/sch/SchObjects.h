@@ -23,6 +23,7 @@
 #include <QString>
 
 #include "editors/sch/SchUnits.h"
+#include "platform/Exception.h"
 #include "rtl/idl/SchServerInterfacesDefaults.h"
 
 namespace sch_editor {
@@ -202,10 +203,23 @@ public:
     void SetState_Color(TColor Value) override { Color = Value; }
     TColor GetState_AreaColor() override { return AreaColor; }
     void SetState_AreaColor(TColor Value) override { AreaColor = Value; }
+    // A copy of the object on no sheet, which a script joins to one; the kinds a sheet's save
+    // writes (wires, buses, labels, marks, ports) copy, the rest say how they are made.
+    InterfacePtr<ISch_BasicContainer> Replicate() override;
     // Sets the box around the given corners, whichever way round.
     void SetBounds(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
         Bounds[0] = std::min(X1, X2), Bounds[1] = std::min(Y1, Y2);
         Bounds[2] = std::max(X1, X2), Bounds[3] = std::max(Y1, Y2);
+    }
+
+    // The copy's own look and place taken from this object (Replicate).
+    template <class T> T* CopiedTo(T* Copy) const {
+        Copy->Text = this->Text;
+        Copy->Location = Location;
+        std::copy(std::begin(Bounds), std::end(Bounds), std::begin(Copy->Bounds));
+        Copy->Color = Color;
+        Copy->AreaColor = AreaColor;
+        return Copy;
     }
 
     sch::TLocation Location;
@@ -269,6 +283,7 @@ public:
         TSchGraphicalT::Mirror(Axis);
         MirrorAllAbout(Vertices, Axis);
     }
+    InterfacePtr<ISch_BasicContainer> Replicate() override;
     std::vector<sch::TLocation> Vertices;
     std::map<int32_t, bool> MaskedSegments;
 };
@@ -305,6 +320,8 @@ public:
         End.X = 2 * Axis.X - End.X;
         Orientation = MirroredDirection(Orientation);
     }
+    // A copy of a power symbol's object is placed from its library instead.
+    InterfacePtr<ISch_BasicContainer> Replicate() override;
     // A label the file does not draw (a hierarchical label's local name).
     bool Implied = false;
     // Where a net label's text stands in the file, for renaming its net.
@@ -866,6 +883,7 @@ public:
     sch::THorizontalAlign GetState_Alignment() override {
         return QuarterTurnsOf(Orientation) == 2 ? sch::eRightAlign : sch::eLeftAlign;
     }
+    InterfacePtr<ISch_BasicContainer> Replicate() override;
     sch::TPortArrowStyle Style = sch::ePortRight;
     sch::TPortIO IOType = sch::ePortUnspecified;
     sch::TPortConnectedEnd ConnectedEnd = sch::ePortConnectedEnd_None;
@@ -1180,6 +1198,15 @@ InterfacePtr<ISch_Iterator> TSchObjectT<Base, More...>::SchIterator_Create() {
 template <class Base, class... More>
 InterfacePtr<ISch_Document> TSchObjectT<Base, More...>::GetState_OwnerSchDocument() {
     return Sheet ? InterfacePtr<ISch_Document>(static_cast<ISch_Document*>(Sheet)) : nullptr;
+}
+
+template <class Base, class... More>
+InterfacePtr<ISch_BasicContainer> TSchGraphicalT<Base, More...>::Replicate() {
+    throw Exception(
+        QStringLiteral("%1 (an object of kind %2) is not copied: a symbol is placed again from its "
+                       "library (PlaceSchComponent); wires, buses, labels, marks and ports copy")
+            .arg(this->Text)
+            .arg(this->ObjectId));
 }
 
 template <class Base, class... More> void TSchGraphicalT<Base, More...>::GraphicallyInvalidate() {

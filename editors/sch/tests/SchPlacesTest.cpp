@@ -369,3 +369,43 @@ TEST_F(SchPlaces, ObjectsTakenOffTheSheetLeaveTheFileAtTheSave) {
                   "\n  (sheet_instances (path \"/\" (page \"1\")))\n)\n");
     EXPECT_TRUE(PlacesReadFrom(Path).isEmpty());
 }
+
+// A copy of a wire, a label or a port is on no sheet until a script joins it to one; the save
+// writes it with the rest. A symbol says it is placed from its library instead.
+TEST_F(SchPlaces, ACopyJoinsTheSheetAsAnAddedObject) {
+    ASSERT_NE(Sheet, nullptr);
+    std::vector<InterfacePtr<ISch_BasicContainer>> copies;
+    for (ISch_BasicContainer* original : std::initializer_list<ISch_BasicContainer*>{
+             Find<TSchWire>(*Sheet, sch::eWire),
+             Find<TSchMark>(*Sheet, sch::eNetLabel, QStringLiteral("CLK")),
+             Find<TSchPort>(*Sheet, sch::ePort)}) {
+        ASSERT_TRUE(original);
+        const InterfacePtr<ISch_BasicContainer> copy = original->Replicate();
+        ASSERT_TRUE(copy);
+        EXPECT_FALSE(copy->GetState_OwnerSchDocument()) << "on no sheet yet";
+        EXPECT_EQ(copy->GetState_ObjectId(), original->GetState_ObjectId());
+        EXPECT_EQ(copy->GetState_Text(), original->GetState_Text());
+        InterfacePtr<ISch_GraphicalObject> drawn;
+        ASSERT_TRUE(Supports(copy, drawn));
+        Sheet->AddSchObject(copy);
+        drawn->MoveByXY(0, -1000);
+        copies.push_back(copy);
+    }
+    const QStringList model = Places(*Sheet);
+    ASSERT_TRUE(Save());
+    EXPECT_TRUE(File().contains("(wire (pts (xy 76.2 76.2) (xy 101.6 76.2))")) << File().toStdString();
+    EXPECT_TRUE(File().contains("(label \"CLK\" (at 76.2 76.2 0)")) << File().toStdString();
+    EXPECT_TRUE(File().contains("(hierarchical_label \"EN\" (shape input) (at 60.96 106.68 180)"))
+        << File().toStdString();
+    EXPECT_EQ(PlacesReadFrom(Path).size(), model.size() + 1) << "the copied port brings its local name";
+    // The save read the sheet again, with the copies written.
+    Sheet = static_cast<TSchSheet*>(Server->GetSchDocumentByPath(Path).Get());
+    ASSERT_NE(Sheet, nullptr);
+    try {
+        Find<TSchComponent>(*Sheet, sch::eSchComponent, QStringLiteral("R1"))->Replicate();
+        ADD_FAILURE() << "a symbol copies";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("placed again from its library (PlaceSchComponent)")))
+            << e.Message().toStdString();
+    }
+}
