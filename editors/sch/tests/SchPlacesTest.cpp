@@ -409,3 +409,17 @@ TEST_F(SchPlaces, ACopyJoinsTheSheetAsAnAddedObject) {
             << e.Message().toStdString();
     }
 }
+
+// Places waiting for the save are not lost to another program's write of the file: the sheet
+// is not read again, and its save says the file changed, leaving the other program's file.
+TEST_F(SchPlaces, PlacesWaitingForTheSaveOutliveAnotherProgramsWrite) {
+    ASSERT_NE(Sheet, nullptr);
+    Find<TSchMark>(*Sheet, sch::eJunction)->MoveByXY(-50, 0);
+    QByteArray other = cSheet;
+    other.replace("\"note\"", "\"another note\"");
+    testing_support::WriteFile(Path, other);
+    EXPECT_EQ(Server->GetSchDocumentByPath(Path).Get(), static_cast<ISch_Document*>(Sheet));
+    EXPECT_EQ(Find<TSchMark>(*Sheet, sch::eJunction)->Location.X, 3950);
+    EXPECT_THROW(Save(), Exception);
+    EXPECT_EQ(File(), other);
+}
