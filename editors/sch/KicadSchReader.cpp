@@ -93,7 +93,7 @@ public:
             else if (head == "text")
                 ReadText(item);
             else if (head == "polyline")
-                ReadDrawing(FSheet, item, sch::ePolyline, nullptr, 0);
+                Keep(ReadDrawing(FSheet, item, sch::ePolyline, nullptr, 0), item);
             else if (head == "symbol")
                 ReadSymbol(item);
             else if (head == "sheet")
@@ -127,6 +127,13 @@ private:
         }
     }
     std::vector<sch::TLocation> FJunctions;
+
+    // The object keeps where its item stands in the file, so that a save writes its place back.
+    template <class T> T* Keep(T* Object, uint32_t Item) {
+        Object->FileNode = {D.Node(Item).Begin, D.Node(Item).End};
+        FSheet->Tokens.push_back(&Object->FileNode);
+        return Object;
+    }
 
     // A point of the sheet at the node's (at x y) or (xy x y).
     sch::TLocation Point(uint32_t At) const { return FFrame.Place(Coord(At, 1), Coord(At, 2)); }
@@ -213,7 +220,7 @@ private:
     }
 
     void ReadLine(uint32_t Item, int32_t Kind) {
-        auto* wire = FSheet->Add(new TSchWire(Kind));
+        auto* wire = Keep(FSheet->Add(new TSchWire(Kind)), Item);
         wire->Vertices = Points(Item);
         if (wire->Vertices.size() < 2) D.Fail(Item, QStringLiteral("a wire needs two points"));
         wire->Location = wire->Vertices.front();
@@ -226,8 +233,11 @@ private:
             }
     }
 
-    TSchMark* Mark(uint32_t Item, int32_t Kind, const QString& Text) {
+    // A mark of the file's item; Drawn: the item is the mark's own (a hierarchical label's local
+    // name is its port's).
+    TSchMark* Mark(uint32_t Item, int32_t Kind, const QString& Text, bool Drawn = true) {
         auto* mark = FSheet->Add(new TSchMark(Kind, Text));
+        if (Drawn) Keep(mark, Item);
         const uint32_t at = At(Item);
         mark->Location = Point(at);
         mark->Orientation = QuarterTurnsOf(Angle(at));
@@ -276,7 +286,8 @@ private:
         auto* port = FSheet->Add(new TSchPort(Name(D.Item(Item, 1))));
         // On its own sheet a hierarchical label names the net as a local label of its name
         // does: both join (the port alone would reach only the parent's entry).
-        TSchMark* label = Mark(Item, sch::eNetLabel, port->Text);
+        Keep(port, Item);
+        TSchMark* label = Mark(Item, sch::eNetLabel, port->Text, false);
         label->Implied = true;
         const uint32_t at = At(Item);
         port->Location = Point(at);
@@ -291,7 +302,8 @@ private:
 
     // A drawing of a body (Frame given) or of the sheet.
     template <class Owner>
-    void ReadDrawing(Owner* AOwner, uint32_t Item, int32_t Kind, const TSymbolFrame* Frame, int32_t Part) {
+    TSchDrawing* ReadDrawing(Owner* AOwner, uint32_t Item, int32_t Kind, const TSymbolFrame* Frame,
+                             int32_t Part) {
         auto* drawing = FSheet->Add(AOwner, new TSchDrawing(Kind));
         drawing->OwnerPartId = Part;
         const auto place = [&](uint32_t Node) {
@@ -335,6 +347,7 @@ private:
         if (drawing->Vertices.empty()) drawing->Vertices.push_back(Frame ? Frame->Anchor : sch::TLocation{});
         drawing->Location = drawing->Vertices.front();
         Box(drawing, drawing->Vertices);
+        return drawing;
     }
 
     // A field: its name, value, place, and the value's token for writing back.
@@ -350,6 +363,7 @@ private:
         AField->Text = AField->FileValue = D.Text(value);
         AField->Token = {D.Node(value).Begin, D.Node(value).End};
         FSheet->Tokens.push_back(&AField->Token);
+        Keep(AField, Property);
         if (const uint32_t at = D.Find(Property, "at"); at != cSExprNone) {
             AField->Location = Point(at);
             AField->Orientation = QuarterTurnsOf(Angle(at));
@@ -468,13 +482,16 @@ private:
                     FSheet->Add(new TSchMark(sch::ePowerObject, Name(D.Item(D.Find(pins[0], "name"), 1))));
                 object->Location = frame.Place(Coord(pinAt, 1), Coord(pinAt, 2));
                 object->Orientation = frame.QuarterTurns;
+                object->PowerSymbol =
+                    TSchMark::TPowerSymbol{Coord(pinAt, 1), Coord(pinAt, 2), frame.MirrorX, frame.MirrorY};
+                Keep(object, Item);
                 object->SetBounds(object->Location.X - 30, object->Location.Y - 30, object->Location.X + 30,
                                   object->Location.Y + 30);
                 return;
             }
         }
         const QString libName = D.Text(D.Item(library, 1));
-        auto* component = FSheet->Add(new TSchComponent(libName.section(u':', 1), units));
+        auto* component = Keep(FSheet->Add(new TSchComponent(libName.section(u':', 1), units)), Item);
         component->LibraryIdentifier = libName.section(u':', 0, 0);
         for (uint32_t c : D.Children(library))
             if (D.Head(c) == "symbol" && D.Text(D.Item(c, 1)).endsWith(QLatin1String("_2")))
@@ -655,7 +672,7 @@ private:
         if (fileNode == cSExprNone) D.Fail(Item, QStringLiteral("a sheet has no \"Sheet file\""));
         name = nameNode == cSExprNone ? QString() : D.Text(D.Item(nameNode, 2));
         file = D.Text(D.Item(fileNode, 2));
-        auto* symbol = FSheet->Add(new TSchSheetSymbol(name, file));
+        auto* symbol = Keep(FSheet->Add(new TSchSheetSymbol(name, file)), Item);
         const uint32_t at = At(Item);
         const uint32_t size = Need(Item, "size");
         const double x = Coord(at, 1), y = Coord(at, 2);
@@ -674,7 +691,7 @@ private:
             ReadField(nameNode, FSheet->Add(symbol, new TSchParameter(QString(), QString())));
         for (uint32_t c : D.Children(Item)) {
             if (D.Head(c) != "pin") continue;
-            auto* entry = FSheet->Add(symbol, new TSchSheetEntry(Name(D.Item(c, 1))));
+            auto* entry = Keep(FSheet->Add(symbol, new TSchSheetEntry(Name(D.Item(c, 1)))), c);
             entry->IOType = PortIOOf(D.Raw(D.Item(c, 2)));
             const uint32_t pinAt = At(c);
             entry->Location = Point(pinAt);

@@ -14,11 +14,7 @@ namespace sch_editor {
 namespace {
 
 QByteArray Number(double Millimetres) {
-    QByteArray text = QByteArray::number(Millimetres, 'f', 4);
-    while (text.endsWith('0'))
-        text.chop(1);
-    if (text.endsWith('.')) text.chop(1);
-    return text == "-0" ? QByteArray("0") : text;
+    return FileNumber(Millimetres);
 }
 
 QByteArray Uuid() {
@@ -135,8 +131,14 @@ private:
         // what links the part to its board component.
         const QString uuid =
             C.UniqueId.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : C.UniqueId;
-        QByteArray out = "(symbol (lib_id " + Quoted(QString::fromUtf8(libId)) + ") (at " + At(C.Location) +
-                         " 0) (unit " + QByteArray::number(std::max(1, C.CurrentPartId)) +
+        // Placed as it was turned and mirrored since it was loaded.
+        int32_t degrees = 0;
+        char axis = 0;
+        C.BodyPins.Frame.FileForm(degrees, axis);
+        QByteArray out = "(symbol (lib_id " + Quoted(QString::fromUtf8(libId)) + ") (at " +
+                         At(C.BodyPins.Frame.Anchor) + ' ' + QByteArray::number(degrees) + ')' +
+                         (axis ? QByteArray(" (mirror ") + axis + ')' : QByteArray()) + " (unit " +
+                         QByteArray::number(std::max(1, C.CurrentPartId)) +
                          ")\n    (in_bom yes) (on_board yes)\n    (uuid " + Quoted(uuid) + ')';
         int id = 0;
         if (auto* designator = dynamic_cast<TSchDesignator*>(C.Designator))

@@ -9,6 +9,7 @@
 #include "editors/sch/SchFootprintModels.h"
 #include "editors/sch/SchLinks.h"
 #include "editors/sch/SchNets.h"
+#include "editors/sch/SchPlaces.h"
 #include "editors/sch/SchView.h"
 #include "editors/sch/SchWriteBack.h"
 #include "platform/AtomicFile.h"
@@ -851,15 +852,7 @@ bool TSchDocument::DM_RemoveObject(TECO_Mode Mode, const InterfacePtr<IDMObject>
     if (begin > 0 && sheet->Bytes[begin - 1] == '\n') --begin;
     WriteSheetSplice(*sheet, begin, end, QByteArray());
     // The symbol's objects answer no handle any longer.
-    const std::function<void(ISch_BasicContainer*)> forget = [&](ISch_BasicContainer* AObject) {
-        sheet->Live.erase(static_cast<IInterface*>(AObject));
-        sheet->Highlighted.erase(static_cast<IInterface*>(AObject));
-        VisitSchObject(AObject, [&](auto& O) {
-            for (const auto& child : O.Children)
-                forget(child.Get());
-        });
-    };
-    forget(component);
+    sheet->Forget(component);
     const InterfacePtr<ISch_BasicContainer> kept(static_cast<ISch_BasicContainer*>(component));
     std::erase_if(sheet->Children, [&](const auto& C) { return C.Get() == kept.Get(); });
     Redraw();
@@ -867,8 +860,9 @@ bool TSchDocument::DM_RemoveObject(TECO_Mode Mode, const InterfacePtr<IDMObject>
 }
 
 LongBool TSchDocument::GetModified() {
-    if (const TSchSheet* sheet = FServer->OpenSheet(FSheetPath)) {
-        if (!sheet->Added.empty() || FieldsChangedSinceRead(*sheet)) return -1;
+    if (TSchSheet* sheet = FServer->OpenSheet(FSheetPath)) {
+        if (!sheet->Added.empty() || !sheet->Removed.empty() || FieldsChangedSinceRead(*sheet)) return -1;
+        if (PlacesDifferFromFile(*sheet)) return -1;
         for (const auto& child : sheet->Children)
             if (auto* symbol = dynamic_cast<const TSchComponent*>(child.Get());
                 symbol && UnitSetSinceRead(*symbol))
@@ -893,28 +887,30 @@ TDateTime TSchDocument::GetFileModifiedDate() {
 LongBool TSchDocument::SaveToFile(const QString&) {
     TSchSheet* sheet = FServer->OpenSheet(FSheetPath);
     if (!sheet) return 0;
-    // Moves, turns and mirrors of the file's objects stay in the program: the file takes
-    // field values and added objects only. The user is told once per save that leaves them out.
-    if (sheet->PlacesChanged) {
-        sheet->PlacesChanged = false;
-        if (const InterfacePtr<IWorkspace> workspace = GetWorkspace())
-            if (const InterfacePtr<IMessagesManager> messages = workspace->DM_MessagesManager())
-                messages->AddMessage(
-                    QStringLiteral("[Warning]"),
-                    QStringLiteral(
-                        "%1: objects moved, turned or mirrored since the file was read keep their places "
-                        "in the file: this editor writes field values and added objects only; move them "
-                        "in KiCad's schematic editor")
-                        .arg(QFileInfo(FSheetPath).fileName()),
-                    QStringLiteral("Schematic"), FSheetPath, QString(), QString(), 0, false);
-    }
     // Every change order is in the file already; units and field values set since the file
-    // was read (through the editor's interface), fields added since and objects joined since
-    // wait for it. The units and fields go into the file first, so that the objects' bytes
-    // hold them.
+    // was read (through the editor's interface), fields added since, places changed since and
+    // objects joined since wait for it. The units, fields and places go into the file first,
+    // so that the objects' bytes hold them.
     if (std::vector<TFieldEdit> units = UnitEditsOf(*sheet); !units.empty())
         WriteFieldEdits(*sheet, std::move(units));
     WriteFieldsChangedSinceRead(*sheet);
+    WriteRemovedObjects(*sheet);
+    if (sheet->PlacesChanged) {
+        const QStringList unwritten = WriteChangedPlaces(*sheet);
+        sheet->PlacesChanged = false;
+        // What the file cannot take stays in the program; the user is told once per save that
+        // leaves something out.
+        if (!unwritten.isEmpty())
+            if (const InterfacePtr<IWorkspace> workspace = GetWorkspace())
+                if (const InterfacePtr<IMessagesManager> messages = workspace->DM_MessagesManager())
+                    messages->AddMessage(
+                        QStringLiteral("[Warning]"),
+                        QStringLiteral(
+                            "%1: objects moved, turned or mirrored since the file was read keep their "
+                            "places in the file: %2; move them in KiCad's schematic editor")
+                            .arg(QFileInfo(FSheetPath).fileName(), unwritten.join(QStringLiteral("; "))),
+                        QStringLiteral("Schematic"), FSheetPath, QString(), QString(), 0, false);
+    }
     if (sheet->Added.empty()) {
         Redraw();
         return -1;

@@ -176,9 +176,11 @@ void TSchComponent::SetState_CurrentPartID(int32_t Value) {
     if (fromLibrary) {
         part = ComponentOfLibrarySymbol(LibrarySymbol, Value);
     } else {
-        const TSymbolFrame& frame = BodyPins.Frame;
-        QByteArray placement = "(at 0 0 " + QByteArray::number(90 * frame.QuarterTurns) + ')';
-        if (frame.MirrorX || frame.MirrorY) placement += frame.MirrorX ? " (mirror x)" : " (mirror y)";
+        int32_t degrees = 0;
+        char axis = 0;
+        BodyPins.Frame.FileForm(degrees, axis);
+        QByteArray placement = "(at 0 0 " + QByteArray::number(degrees) + ')';
+        if (axis) placement += QByteArray(" (mirror ") + axis + ')';
         if (CurrentDisplayMode > 0)
             placement += " (convert " + QByteArray::number(CurrentDisplayMode + 1) + ')';
         part = ComponentOfSymbol(SheetSymbol, Value, placement);

@@ -180,7 +180,11 @@ InterfacePtr<ISch_HitTest> TSchSheet::CreateHitTest(sch::THitTestMode, const sch
 }
 
 void NotePlaceChanged(TSchSheet* Sheet, ISch_BasicContainer* Object) {
-    if (!Sheet || Sheet->PlacesChanged) return;
+    if (!Sheet) return;
+    if (Sheet->PlacesChanged) {
+        ++Sheet->PlaceChanges;
+        return;
+    }
     // An object added since the read, or one it holds (a new symbol's pins), is written whole.
     for (ISch_BasicContainer* object = Object;
          object && object != static_cast<ISch_BasicContainer*>(Sheet);) {
@@ -190,6 +194,7 @@ void NotePlaceChanged(TSchSheet* Sheet, ISch_BasicContainer* Object) {
         object = owner.Get();
     }
     Sheet->PlacesChanged = true;
+    ++Sheet->PlaceChanges;
 }
 
 InterfacePtr<ISch_HitTest> TSchSheet::PopupMenuHitTest() {
@@ -222,6 +227,7 @@ int32_t TSchSheet::GridCoordinateClosest(int32_t ACoord) {
 void TSchWire::SetState_Vertex(int32_t I, const sch::TLocation& ALocation) {
     if (I < 1 || I > int32_t(Vertices.size()) + 1)
         throw Exception(QStringLiteral("a wire has no vertex %1 (it has %2)").arg(I).arg(Vertices.size()));
+    NotePlaceChanged(Sheet, this);
     if (I == int32_t(Vertices.size()) + 1)
         Vertices.push_back(ALocation);
     else
@@ -231,6 +237,35 @@ void TSchWire::SetState_Vertex(int32_t I, const sch::TLocation& ALocation) {
     for (const sch::TLocation& v : Vertices)
         SetBounds(std::min(Bounds[0], v.X), std::min(Bounds[1], v.Y), std::max(Bounds[2], v.X),
                   std::max(Bounds[3], v.Y));
+}
+
+InterfacePtr<ISch_BasicContainer> TSchWire::Replicate() {
+    auto* copy = CopiedTo(new TSchWire(ObjectId));
+    copy->Vertices = Vertices;
+    return InterfacePtr<ISch_BasicContainer>(copy);
+}
+
+InterfacePtr<ISch_BasicContainer> TSchMark::Replicate() {
+    if (PowerSymbol)
+        throw Exception(QStringLiteral("%1 is a power symbol: it is placed again from its library "
+                                       "(PlaceSchComponent), not copied")
+                            .arg(Text));
+    // A hierarchical label's local name copies as the net label it is.
+    auto* copy = CopiedTo(new TSchMark(ObjectId, Text));
+    copy->Orientation = Orientation;
+    copy->End = End;
+    copy->HarnessType = HarnessType;
+    return InterfacePtr<ISch_BasicContainer>(copy);
+}
+
+InterfacePtr<ISch_BasicContainer> TSchPort::Replicate() {
+    auto* copy = CopiedTo(new TSchPort(Text));
+    copy->Orientation = Orientation;
+    copy->Style = Style;
+    copy->IOType = IOType;
+    copy->ConnectedEnd = ConnectedEnd;
+    copy->CrossRef = CrossRef;
+    return InterfacePtr<ISch_BasicContainer>(copy);
 }
 
 void SetSheetOf(ISch_BasicContainer* AObject, TSchSheet* ASheet) {
@@ -262,15 +297,48 @@ void TSchSheet::RegisterSchObjectInContainer(const InterfacePtr<ISch_BasicContai
 }
 
 void TSchSheet::UnRegisterSchObjectFromContainer(const InterfacePtr<ISch_BasicContainer>& AObject) {
-    // Only what was added since the file was read: the rest is the file's.
     const auto added =
         std::find_if(Added.begin(), Added.end(), [&](const auto& a) { return a.Get() == AObject.Get(); });
-    if (added == Added.end()) return;
-    Added.erase(added);
+    const auto child = std::find_if(Children.begin(), Children.end(),
+                                    [&](const auto& c) { return c.Get() == AObject.Get(); });
+    if (child == Children.end()) return;
+    if (added != Added.end()) {
+        Added.erase(added);
+    } else {
+        // The file's item goes at the save; the object is kept till then, so that its tokens
+        // (which the sheet's writes move) stay. A hierarchical label's local name goes with it.
+        TFileToken node;
+        bool implied = false;
+        VisitSchObject(AObject.Get(), [&](auto& Object) { node = Object.FileNode; });
+        if (auto* mark = dynamic_cast<TSchMark*>(AObject.Get())) implied = mark->Implied;
+        if (node.End <= node.Begin && !implied) return; // neither the file's nor added
+        if (!implied) Removed.push_back(AObject);
+        if (dynamic_cast<TSchPort*>(AObject.Get()) && child + 1 != Children.end())
+            if (auto* label = dynamic_cast<TSchMark*>((child + 1)->Get()); label && label->Implied) {
+                Forget(label);
+                Children.erase(child + 1);
+            }
+    }
+    Forget(AObject.Get());
     std::erase_if(Children, [&](const auto& c) { return c.Get() == AObject.Get(); });
-    Live.erase(static_cast<IInterface*>(AObject.Get()));
     SetSheetOf(AObject.Get(), nullptr);
     GraphicallyInvalidate();
+}
+
+void TSchSheet::Forget(ISch_BasicContainer* AObject) {
+    Live.erase(static_cast<IInterface*>(AObject));
+    Highlighted.erase(static_cast<IInterface*>(AObject));
+    VisitSchObject(AObject, [&](auto& Object) {
+        for (const auto& child : Object.Children)
+            Forget(child.Get());
+    });
+}
+
+void TSchSheet::DeleteAll() {
+    LockViewUpdate();
+    for (const InterfacePtr<ISch_BasicContainer>& object : std::vector(Children.rbegin(), Children.rend()))
+        UnRegisterSchObjectFromContainer(object);
+    UnLockViewUpdate();
 }
 
 TSchIterator::TSchIterator(std::vector<InterfacePtr<ISch_BasicContainer>> AObjects, int32_t APart,

@@ -23,6 +23,7 @@
 #include <QString>
 
 #include "editors/sch/SchUnits.h"
+#include "platform/Exception.h"
 #include "rtl/idl/SchServerInterfacesDefaults.h"
 
 namespace sch_editor {
@@ -37,9 +38,9 @@ struct TFileToken {
 
 // What every object of a sheet keeps: its kind, text, owner, children, and the parts of the
 // file it was read from (so a change writes back only its own tokens).
-// Notes on the object's sheet that a place changed (a move, a turn, a mirror) which the sheet's
-// save does not write into its file; nothing for an object of no sheet or one added since the
-// file was read, whose save writes it whole.
+// Notes on the object's sheet that a place changed (a move, a turn, a mirror) of an object read
+// from its file, which the sheet's save writes back (SchPlaces.h); nothing for an object of no
+// sheet or one added since the file was read, whose save writes it whole.
 void NotePlaceChanged(TSchSheet* Sheet, ISch_BasicContainer* Object);
 
 // Quarter turns of a rotation, 0 to 3.
@@ -202,14 +203,30 @@ public:
     void SetState_Color(TColor Value) override { Color = Value; }
     TColor GetState_AreaColor() override { return AreaColor; }
     void SetState_AreaColor(TColor Value) override { AreaColor = Value; }
+    // A copy of the object on no sheet, which a script joins to one; the kinds a sheet's save
+    // writes (wires, buses, labels, marks, ports) copy, the rest say how they are made.
+    InterfacePtr<ISch_BasicContainer> Replicate() override;
     // Sets the box around the given corners, whichever way round.
     void SetBounds(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
         Bounds[0] = std::min(X1, X2), Bounds[1] = std::min(Y1, Y2);
         Bounds[2] = std::max(X1, X2), Bounds[3] = std::max(Y1, Y2);
     }
 
+    // The copy's own look and place taken from this object (Replicate).
+    template <class T> T* CopiedTo(T* Copy) const {
+        Copy->Text = this->Text;
+        Copy->Location = Location;
+        std::copy(std::begin(Bounds), std::end(Bounds), std::begin(Copy->Bounds));
+        Copy->Color = Color;
+        Copy->AreaColor = AreaColor;
+        return Copy;
+    }
+
     sch::TLocation Location;
     int32_t Bounds[4] = {0, 0, 0, 0}; // left, bottom, right, top
+    // The object's whole item in the sheet's file, whose place tokens a save rewrites when the
+    // object moved; empty for an object not read from the file.
+    TFileToken FileNode;
     int32_t OwnerPartId = 0;
     int32_t DisplayMode = 0;
     TColor Color = 0x800000;
@@ -247,7 +264,10 @@ public:
         MaskedSegments[AIndex] = AValue;
     }
     bool GetState_CompilationMaskedSegment(int32_t AIndex) override { return MaskedSegments[AIndex]; }
-    void SetState_VerticesCount(int32_t ACount) override { Vertices.resize(size_t(std::max(0, ACount))); }
+    void SetState_VerticesCount(int32_t ACount) override {
+        NotePlaceChanged(Sheet, this);
+        Vertices.resize(size_t(std::max(0, ACount)));
+    }
     // Vertices are numbered from 1; setting the one past the last adds it.
     void SetState_Vertex(int32_t I, const sch::TLocation& ALocation) override;
     void MoveByXY(int32_t X, int32_t Y) override {
@@ -263,6 +283,7 @@ public:
         TSchGraphicalT::Mirror(Axis);
         MirrorAllAbout(Vertices, Axis);
     }
+    InterfacePtr<ISch_BasicContainer> Replicate() override;
     std::vector<sch::TLocation> Vertices;
     std::map<int32_t, bool> MaskedSegments;
 };
@@ -299,6 +320,8 @@ public:
         End.X = 2 * Axis.X - End.X;
         Orientation = MirroredDirection(Orientation);
     }
+    // A copy of a power symbol's object is placed from its library instead.
+    InterfacePtr<ISch_BasicContainer> Replicate() override;
     // A label the file does not draw (a hierarchical label's local name).
     bool Implied = false;
     // Where a net label's text stands in the file, for renaming its net.
@@ -306,6 +329,13 @@ public:
     // A label's text direction in quarter turns; a bus entry's other end.
     int32_t Orientation = 0;
     sch::TLocation End;
+    // A power object read from a power symbol: its pin's point in the symbol's body (mm) and
+    // the symbol's mirrors, so that a save places the symbol where the pin now stands.
+    struct TPowerSymbol {
+        double PinX = 0, PinY = 0;
+        bool MirrorX = false, MirrorY = false;
+    };
+    std::optional<TPowerSymbol> PowerSymbol;
 };
 
 // A polyline, rectangle, circle or arc drawn on the sheet or inside a symbol (points in
@@ -603,11 +633,16 @@ public:
     QString GetState_ConfiguratorName() override { return QString(); }
     QString GetState_SourceLibraryName() override { return LibraryIdentifier; }
     QString GetState_ComponentDescription() override { return Description; }
-    // As the file places the symbol: its quarter turns and a mirror about either axis.
+    // The symbol as its body mirrored left to right (IsMirrored), then turned: a turn adds to
+    // the orientation whether the symbol is mirrored or not.
     sch::TRotationBy90 GetState_Orientation() override {
-        return sch::TRotationBy90(((BodyPins.Frame.QuarterTurns % 4) + 4) % 4);
+        return sch::TRotationBy90(BodyPins.Frame.ShownTurns());
     }
-    bool GetState_IsMirrored() override { return BodyPins.Frame.MirrorX || BodyPins.Frame.MirrorY; }
+    bool GetState_IsMirrored() override { return BodyPins.Frame.Mirrored(); }
+    // Mirrors the symbol left to right about its location when it is not as asked.
+    void SetState_IsMirrored(bool AValue) override {
+        if (AValue != GetState_IsMirrored()) Mirror(Location);
+    }
     // KiCad shows fields without their names, keeps pins where the symbol has them, shows no
     // hidden field, colours pins as the theme does and knows no aliases or databases.
     bool GetState_DisplayFieldNames() override { return false; }
@@ -848,6 +883,7 @@ public:
     sch::THorizontalAlign GetState_Alignment() override {
         return QuarterTurnsOf(Orientation) == 2 ? sch::eRightAlign : sch::eLeftAlign;
     }
+    InterfacePtr<ISch_BasicContainer> Replicate() override;
     sch::TPortArrowStyle Style = sch::ePortRight;
     sch::TPortIO IOType = sch::ePortUnspecified;
     sch::TPortConnectedEnd ConnectedEnd = sch::ePortConnectedEnd_None;
@@ -993,6 +1029,16 @@ public:
     bool ChooseLocationInteractively(sch::TLocation& ALocation, const QString& Prompt) override;
     bool ChooseRectangleInteractively(sch::TCoordRect& ARect, const QString& Prompt1,
                                       const QString& Prompt2) override;
+    // The user clicks where the object goes in the sheet's view: it moves there and joins the
+    // sheet, whose save writes it; when the user gives up (Escape) it does not join.
+    void AddAndPositionSchObject(const InterfacePtr<ISch_BasicContainer>& AObject) override;
+    // The symbol of the library (its file, or a library of the sheet's symbol library table),
+    // placed as AddAndPositionSchObject places an object; SchObject its handle, nil when the
+    // user gave up. Raises when the symbol cannot be loaded (the Messages panel says why).
+    void PlaceSchComponent(const QString& ALibraryPath, const QString& ALibRef, void*& SchObject) override;
+    // Loads a library's symbol for PlaceSchComponent; set by the editor's server.
+    std::function<InterfacePtr<ISch_Component>(const QString& Library, const QString& Name)>
+        LoadLibraryComponent;
     void LockViewUpdate() override { ++FViewLocks; }
     void UnLockViewUpdate() override {
         if (FViewLocks > 0 && --FViewLocks == 0) GraphicallyInvalidate();
@@ -1013,7 +1059,14 @@ public:
     void AddSchObject(const InterfacePtr<ISch_BasicContainer>& AObject) override {
         RegisterSchObjectInContainer(AObject);
     }
+    // An object added since the read leaves the sheet; one of the file's leaves it too, and the
+    // save takes its item out of the file (Removed).
     void UnRegisterSchObjectFromContainer(const InterfacePtr<ISch_BasicContainer>& AObject) override;
+    // Every object leaves the sheet, as UnRegisterSchObjectFromContainer has it.
+    void DeleteAll() override;
+    void FreeAllContainedObjects() override { DeleteAll(); }
+    // The object and what it holds answer no handle and are highlighted no longer.
+    void Forget(ISch_BasicContainer* AObject);
     void RemoveSchObject(const InterfacePtr<ISch_BasicContainer>& AObject) override {
         UnRegisterSchObjectFromContainer(AObject);
     }
@@ -1064,8 +1117,14 @@ public:
     std::vector<TFileToken*> Tokens;
     // The objects joined since the file was read, in order, not yet written.
     std::vector<InterfacePtr<ISch_BasicContainer>> Added;
-    // Places changed since the file was read that its save leaves out (NotePlaceChanged).
+    // The file's objects taken off the sheet since it was read, whose items the save takes out.
+    std::vector<InterfacePtr<ISch_BasicContainer>> Removed;
+    // Whether places changed since the file was read or last written (NotePlaceChanged), how
+    // many changes there were, and whether they differ from the file when last looked at
+    // (PlacesDifferFromFile).
     bool PlacesChanged = false;
+    uint64_t PlaceChanges = 0, PlacesCheckedAt = uint64_t(-1);
+    bool PlacesDiffer = false;
     // The file's time of change and size when it was read (a sheet changed on disk since,
     // with nothing added, is read again).
     QDateTime FileModified;
@@ -1139,6 +1198,15 @@ InterfacePtr<ISch_Iterator> TSchObjectT<Base, More...>::SchIterator_Create() {
 template <class Base, class... More>
 InterfacePtr<ISch_Document> TSchObjectT<Base, More...>::GetState_OwnerSchDocument() {
     return Sheet ? InterfacePtr<ISch_Document>(static_cast<ISch_Document*>(Sheet)) : nullptr;
+}
+
+template <class Base, class... More>
+InterfacePtr<ISch_BasicContainer> TSchGraphicalT<Base, More...>::Replicate() {
+    throw Exception(
+        QStringLiteral("%1 (an object of kind %2) is not copied: a symbol is placed again from its "
+                       "library (PlaceSchComponent); wires, buses, labels, marks and ports copy")
+            .arg(this->Text)
+            .arg(this->ObjectId));
 }
 
 template <class Base, class... More> void TSchGraphicalT<Base, More...>::GraphicallyInvalidate() {

@@ -1,5 +1,7 @@
 #include "editors/sch/SchServer.h"
 
+#include "editors/sch/SchPlaces.h"
+
 #include <filesystem>
 #include <map>
 
@@ -11,6 +13,7 @@
 #include "editors/sch/SchComponentPainter.h"
 #include "editors/sch/SchFootprintModels.h"
 #include "editors/sch/SchLibrary.h"
+#include "editors/sch/SchPlaces.h"
 #include "editors/sch/SchWriteBack.h"
 #include "platform/NotSupported.h"
 #include "platform/WholeFile.h"
@@ -257,6 +260,10 @@ TSchSheet* TSchServer::Read(const QString& APath) {
         AddFootprintModels(*sheet);
         sheet->FileModified = info.lastModified();
         sheet->FileSize = info.size();
+        // The server outlives the sheets it holds.
+        sheet->LoadLibraryComponent = [this](const QString& Library, const QString& Name) {
+            return LoadComponent(eLibIdentifierKind_FullPath, Library, Name);
+        };
         TSchSheet* read = sheet.Get();
         FSheets[QFileInfo(APath).absoluteFilePath()] = std::move(sheet);
         return read;
@@ -281,8 +288,9 @@ InterfacePtr<ISch_Document> TSchServer::GetSchDocumentByPath(const QString& APat
     }
     TSchSheet* sheet = OpenSheet(APath);
     // A sheet written since it was read (by another program, or a generator that writes
-    // whole files) is read again, unless objects wait to be written into it.
-    if (sheet && sheet->Added.empty()) {
+    // whole files) is read again, unless objects, removals or places wait to be written into
+    // it (its save then says the file changed, rather than losing them).
+    if (sheet && sheet->Added.empty() && sheet->Removed.empty() && !PlacesDifferFromFile(*sheet)) {
         const QFileInfo info(APath);
         if (info.exists() && (info.size() != sheet->FileSize || info.lastModified() != sheet->FileModified))
             sheet = Reload(APath);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include <QByteArray>
 #include <QByteArrayView>
 
 #include "rtl/idl/SchServerInterfaces.h"
@@ -20,6 +21,16 @@ inline int32_t MilsOf(double Millimetres) {
 
 inline double MillimetresOf(int32_t Mils) {
     return Mils * cMillimetresPerMil;
+}
+
+// Millimetres as the files write them: up to four decimals (a mil is 0.0254 mm), no trailing
+// zeros, never "-0".
+inline QByteArray FileNumber(double Millimetres) {
+    QByteArray text = QByteArray::number(Millimetres, 'f', 4);
+    while (text.endsWith('0'))
+        text.chop(1);
+    if (text.endsWith('.')) text.chop(1);
+    return text == "-0" ? QByteArray("0") : text;
 }
 
 // A placed symbol's frame: a body point (Y up, mm) turned counter-clockwise by a multiple
@@ -44,6 +55,29 @@ struct TSymbolFrame {
         int32_t x = MilsOf(BodyX), y = MilsOf(BodyY);
         Turn(x, y);
         return sch::TLocation{Anchor.X + x, Anchor.Y + y};
+    }
+    // Whether the frame mirrors (both mirrors are a half turn).
+    bool Mirrored() const { return MirrorX != MirrorY; }
+    // The frame as the body mirrored left to right first (when Mirrored), then turned by these
+    // quarter turns counter-clockwise: a further turn of the symbol adds to them.
+    int32_t ShownTurns() const {
+        const int32_t q = MirrorX && MirrorY ? QuarterTurns + 2
+                          : MirrorY          ? -QuarterTurns
+                          : MirrorX          ? 2 - QuarterTurns
+                                             : QuarterTurns;
+        return ((q % 4) + 4) % 4;
+    }
+    // The angle (degrees) and mirror axis ('x', 'y', or 0 for none) a KiCad 6 file places the
+    // frame with: of the forms that give the same placement, the one KiCad writes (mirror x
+    // with 0, 90 or 270 degrees, mirror y with 0).
+    void FileForm(int32_t& Degrees, char& Axis) const {
+        int32_t q = ((QuarterTurns % 4) + 4) % 4;
+        // Read back as turned, then mirrored: mirroring about Y is mirroring about X after a
+        // half turn, both mirrors a half turn alone.
+        bool mirrorX = MirrorX;
+        if (MirrorY) q = (q + 2) % 4, mirrorX = !mirrorX;
+        Axis = !mirrorX ? 0 : q == 2 ? 'y' : 'x';
+        Degrees = Axis == 'y' ? 0 : q * 90;
     }
 };
 

@@ -913,6 +913,32 @@ bool TSchSheet::ChooseLocationInteractively(sch::TLocation& ALocation, const QSt
     return view->PickLocation(Prompt, ALocation);
 }
 
+void TSchSheet::AddAndPositionSchObject(const InterfacePtr<ISch_BasicContainer>& AObject) {
+    InterfacePtr<ISch_GraphicalObject> drawn;
+    if (!Supports(AObject, drawn))
+        throw Exception(QStringLiteral("AddAndPositionSchObject places a drawn object of this editor"));
+    sch::TLocation at = drawn->GetState_Location();
+    if (!ChooseLocationInteractively(at, QStringLiteral("Click where the object goes (Escape: none)")))
+        return;
+    // Joined first, so that its move is one of an object the save writes whole.
+    RegisterSchObjectInContainer(AObject);
+    drawn->MoveToXY(at.X, at.Y);
+}
+
+void TSchSheet::PlaceSchComponent(const QString& ALibraryPath, const QString& ALibRef, void*& SchObject) {
+    SchObject = nullptr;
+    const InterfacePtr<ISch_Component> component =
+        LoadLibraryComponent ? LoadLibraryComponent(ALibraryPath, ALibRef) : nullptr;
+    if (!component)
+        throw Exception(
+            QStringLiteral("%1 of %2 cannot be placed: it cannot be loaded (the Messages panel says why)")
+                .arg(ALibRef, ALibraryPath));
+    const InterfacePtr<ISch_BasicContainer> object(component.Get());
+    AddAndPositionSchObject(object);
+    if (component->GetState_OwnerSchDocument())
+        SchObject = static_cast<IInterface*>(static_cast<ISch_BasicContainer*>(component.Get()));
+}
+
 bool TSchSheet::ChooseRectangleInteractively(sch::TCoordRect& ARect, const QString& Prompt1,
                                              const QString& Prompt2) {
     sch::TLocation first, second;

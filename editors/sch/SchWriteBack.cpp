@@ -175,7 +175,8 @@ size_t WriteRecordEdits(TSchSheet& Sheet, const std::vector<TRecordEdit>& Record
                 uint32_t at = d.Node(d.Root()).End - 1;
                 for (uint32_t item : d.Children(instances))
                     at = d.Node(item).End;
-                splices[at] = {at, instances != cSExprNone ? added : "  (symbol_instances" + added + "\n  )\n"};
+                splices[at] = {at,
+                               instances != cSExprNone ? added : "  (symbol_instances" + added + "\n  )\n"};
             }
         } catch (const ESExprError& e) {
             throw EFileError(QStringLiteral("%1: %2").arg(QFileInfo(root).fileName(), e.Message()));
@@ -228,19 +229,29 @@ void WriteFieldEdits(TSchSheet& Sheet, std::vector<TFieldEdit> Edits) {
     bytes.append(Sheet.Bytes.constData() + from, Sheet.Bytes.size() - qsizetype(from));
     SaveFileAtomically(Sheet.Path, bytes);
 
-    // The file has them: the tokens after each change move by what it added.
+    // The file has them: the tokens after each change move by what it added, and an item
+    // holding a change (a symbol's, a field's) ends that much later.
     std::vector<std::pair<uint32_t, int64_t>> shifts; // (old end, growth)
     for (size_t i = 0; i < Edits.size(); ++i)
         shifts.emplace_back(Edits[i].Token->End,
                             int64_t(quoted[i].size()) - int64_t(Edits[i].Token->End - Edits[i].Token->Begin));
-    for (size_t i = 0; i < Edits.size(); ++i)
-        Edits[i].Token->End = Edits[i].Token->Begin + uint32_t(quoted[i].size());
-    for (TFileToken* token : Sheet.Tokens) {
+    const auto grownBefore = [&](uint32_t At) {
         int64_t by = 0;
         for (const auto& [end, growth] : shifts)
-            if (end <= token->Begin) by += growth;
-        token->Begin = uint32_t(int64_t(token->Begin) + by);
-        token->End = uint32_t(int64_t(token->End) + by);
+            if (end <= At) by += growth;
+        return by;
+    };
+    std::vector<TFileToken*> edited;
+    for (size_t i = 0; i < Edits.size(); ++i) {
+        Edits[i].Token->End = Edits[i].Token->Begin + uint32_t(quoted[i].size());
+        edited.push_back(Edits[i].Token);
+    }
+    for (TFileToken* token : Sheet.Tokens) {
+        const bool isEdit = std::find(edited.begin(), edited.end(), token) != edited.end();
+        const int64_t byBegin = grownBefore(token->Begin);
+        const int64_t byEnd = isEdit || token->End == token->Begin ? byBegin : grownBefore(token->End);
+        token->Begin = uint32_t(int64_t(token->Begin) + byBegin);
+        token->End = uint32_t(int64_t(token->End) + byEnd);
     }
     for (const TFieldEdit& edit : Edits)
         if (edit.Text) *edit.Text = edit.Value;
@@ -256,7 +267,8 @@ void WritePlacementRecord(TSchSheet& Sheet, const QString& Root, const TPlacemen
                               QByteArray::number(Record.Unit > 0 ? Record.Unit : Record.NewUnit) +
                               ") (value " + TSExprDocument::Quote(Record.Value) + ") (footprint " +
                               TSExprDocument::Quote(Record.Footprint) + ")\n    )";
-    std::vector<TRecordEdit> records{{Root, Record.Path, "reference", Record.Reference, false, false, record}};
+    std::vector<TRecordEdit> records{
+        {Root, Record.Path, "reference", Record.Reference, false, false, record}};
     if (Record.Unit > 0)
         records.push_back({Root, Record.Path, "unit", QString::number(Record.Unit), true, false, record});
     if (WriteRecordEdits(Sheet, records) < records.size())
@@ -266,24 +278,41 @@ void WritePlacementRecord(TSchSheet& Sheet, const QString& Root, const TPlacemen
 }
 
 void WriteSheetSplice(TSchSheet& Sheet, uint32_t Begin, uint32_t End, const QByteArray& Text) {
-    if (Begin > End || End > uint32_t(Sheet.Bytes.size()))
-        throw EFileError(
-            QStringLiteral("%1: the change is outside the file").arg(QFileInfo(Sheet.Path).fileName()));
+    WriteSheetSplices(Sheet, {TSheetSplice{Begin, End, Text}});
+}
+
+void WriteSheetSplices(TSchSheet& Sheet, std::vector<TSheetSplice> Splices) {
+    if (Splices.empty()) return;
+    const QString name = QFileInfo(Sheet.Path).fileName();
+    // The later first, so that each earlier one's place stands.
+    std::sort(Splices.begin(), Splices.end(),
+              [](const TSheetSplice& A, const TSheetSplice& B) { return A.Begin > B.Begin; });
+    for (size_t i = 0; i < Splices.size(); ++i)
+        if (Splices[i].Begin > Splices[i].End || Splices[i].End > uint32_t(Sheet.Bytes.size()) ||
+            (i > 0 && Splices[i].End > Splices[i - 1].Begin))
+            throw EFileError(QStringLiteral("%1: the change is outside the file").arg(name));
     CheckSheetUnchanged(Sheet);
     QByteArray bytes = Sheet.Bytes;
-    bytes.replace(qsizetype(Begin), qsizetype(End - Begin), Text);
+    for (const TSheetSplice& splice : Splices)
+        bytes.replace(qsizetype(splice.Begin), qsizetype(splice.End - splice.Begin), splice.Text);
     SaveFileAtomically(Sheet.Path, bytes);
-    const int64_t growth = int64_t(Text.size()) - int64_t(End - Begin);
-    std::erase_if(Sheet.Tokens, [&](TFileToken* Token) {
-        if (Token->Begin >= End) {
-            Token->Begin = uint32_t(int64_t(Token->Begin) + growth);
-            Token->End = uint32_t(int64_t(Token->End) + growth);
-        } else if (Token->End > Begin && Token->Begin < End) {
-            *Token = TFileToken{};
-            return true;
-        }
-        return false;
-    });
+    for (const TSheetSplice& splice : Splices) {
+        const uint32_t begin = splice.Begin, end = splice.End;
+        const int64_t growth = int64_t(splice.Text.size()) - int64_t(end - begin);
+        std::erase_if(Sheet.Tokens, [&](TFileToken* Token) {
+            if (Token->Begin >= end) {
+                Token->Begin = uint32_t(int64_t(Token->Begin) + growth);
+                Token->End = uint32_t(int64_t(Token->End) + growth);
+            } else if (Token->Begin < begin && end < Token->End) {
+                // An item that holds the change ends that much later.
+                Token->End = uint32_t(int64_t(Token->End) + growth);
+            } else if (Token->End > begin && Token->Begin < end) {
+                *Token = TFileToken{};
+                return true;
+            }
+            return false;
+        });
+    }
     Sheet.Bytes = bytes;
     NoteSheetWritten(Sheet);
 }

@@ -56,8 +56,16 @@ using TOpenSheetFinder = std::function<TSchSheet*(const QString& Path)>;
 void SetOpenSheetFinder(TOpenSheetFinder Finder);
 
 // Bytes [Begin, End) of the file become Text; the tokens after them move, those inside go
-// (they stand for nothing any longer). Raises as WriteFieldEdits does.
+// (they stand for nothing any longer), an item around them ends later. Raises as WriteFieldEdits does.
 void WriteSheetSplice(TSchSheet& Sheet, uint32_t Begin, uint32_t End, const QByteArray& Text);
+
+// Several such changes, none overlapping another, written in one step; an item holding a change
+// (a symbol around its place) keeps its tokens and ends later by what the change added.
+struct TSheetSplice {
+    uint32_t Begin, End;
+    QByteArray Text;
+};
+void WriteSheetSplices(TSchSheet& Sheet, std::vector<TSheetSplice> Splices);
 
 // Gives a symbol whose placement names no unit (KiCad then reads it from the root's records)
 // its "(unit N)" after its place, N the unit as read, so that a unit set since can be written

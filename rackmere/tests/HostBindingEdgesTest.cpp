@@ -9,11 +9,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QContextMenuEvent>
 #include <QImage>
 #include <QMenu>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -214,7 +216,7 @@ TEST(HostBindingEdgesChild, DISABLED_TheServersOfAKicadDesignAtTheirEdges) {
             // R27's first pin, from its symbol's place, turned a quarter about that place and
             // back (the mirrored symbol's frame turns the other way); LOGO2 mirrored about its
             // place and back; D3 turned to an orientation; a wire turned about its first vertex.
-            {"turn", PART("R27") "L := O.Location; I := O.SchIterator_Create; I.AddFilter_ObjectSet(MkSet(ePin)); F := I.FirstSchObject; O.SchIterator_Destroy(I); M := F.Location; V := IntToStr(M.X - L.X) + ',' + IntToStr(M.Y - L.Y) + ' ' + IntToStr(F.Orientation); O.RotateBy90(L, eRotate90); M := F.Location; V := V + ' > ' + IntToStr(M.X - L.X) + ',' + IntToStr(M.Y - L.Y) + ' ' + IntToStr(F.Orientation) + ' ' + IntToStr(O.Orientation) + ' ' + BoolToStr(O.Location.X = L.X, True); O.RotateBy90(L, eRotate270); V := V + ' > ' + IntToStr(F.Location.Y - L.Y) + ' ' + IntToStr(O.Orientation);", "0,70 1 > -70,0 2 3 True > 70 0"},
+            {"turn", PART("R27") "L := O.Location; I := O.SchIterator_Create; I.AddFilter_ObjectSet(MkSet(ePin)); F := I.FirstSchObject; O.SchIterator_Destroy(I); M := F.Location; V := IntToStr(M.X - L.X) + ',' + IntToStr(M.Y - L.Y) + ' ' + IntToStr(F.Orientation); O.RotateBy90(L, eRotate90); M := F.Location; V := V + ' > ' + IntToStr(M.X - L.X) + ',' + IntToStr(M.Y - L.Y) + ' ' + IntToStr(F.Orientation) + ' ' + IntToStr(O.Orientation) + ' ' + BoolToStr(O.Location.X = L.X, True); O.RotateBy90(L, eRotate270); V := V + ' > ' + IntToStr(F.Location.Y - L.Y) + ' ' + IntToStr(O.Orientation);", "0,70 1 > -70,0 2 1 True > 70 0"},
             {"mirror", PART("LOGO2") "L := O.Location; M := O.BoundingRectangle; O.Mirror(L); F := O.BoundingRectangle; V := BoolToStr(O.IsMirrored, True) + ' ' + BoolToStr(F.Left = 2 * L.X - M.Right, True) + ' ' + BoolToStr(F.Right = 2 * L.X - M.Left, True); O.Mirror(L); V := V + ' ' + BoolToStr(O.IsMirrored, True) + ' ' + BoolToStr(O.BoundingRectangle.Left = M.Left, True);", "True True True False True"},
             {"orient", PART("D3") "O.Orientation := eRotate90; V := IntToStr(O.Orientation); O.Orientation := eRotate270; V := V + ' ' + IntToStr(O.Orientation);", "1 3"},
             // A pin as a net list names it, its symbol, and where the symbol stands; a unit of a
@@ -264,13 +266,21 @@ TEST(HostBindingEdgesRun, TheServersOfAKicadDesignAtTheirEdges) {
 
 // A script asks the user for a place on the sheet shown in the program: the view shows the
 // prompt and waits; a click in its middle gives the sheet's middle on its grid, Escape gives
-// up, and a rectangle takes two clicks.
+// up, and a rectangle takes two clicks. An object or a library's symbol the script places
+// goes where the user clicks and joins the sheet; given up, it does not.
 TEST(HostBindingEdgesChild, DISABLED_AScriptAsksForAPlaceOnTheShownSheet) {
     const QString design = CopyOfCorpusDesign(QStringLiteral("bms-c1"));
     ASSERT_FALSE(design.isEmpty());
     const QString sheet = design + QStringLiteral("/bms-c1.kicad_sch");
     // The user's answers, one per pick, each given once the view waits for it.
-    QStringList answers{u"look and click"_qs, u"escape"_qs, u"click"_qs, u"corner"_qs};
+    QStringList answers{u"look and click"_qs, u"escape"_qs, u"click"_qs, u"corner"_qs,
+                        u"click"_qs,          u"click"_qs,  u"escape"_qs};
+    testing_support::WriteFile(design + QStringLiteral("/Placed.kicad_sym"),
+                               "(kicad_symbol_lib (version 20211014) (generator kicad_symbol_editor)\n"
+                               "  (symbol \"R\" (in_bom yes) (on_board yes)\n"
+                               "    (property \"Reference\" \"R\" (id 0) (at 0 2.54 0))\n"
+                               "    (property \"Value\" \"R\" (id 1) (at 0 -2.54 0))\n"
+                               "    (symbol \"R_1_1\" (pin passive line (at -2.54 0 0) (length 1.27) (name \"a\") (number \"1\")))))\n");
     QTimer user;
     int answered = 0;
     QObject::connect(&user, &QTimer::timeout, [&] {
@@ -301,6 +311,10 @@ TEST(HostBindingEdgesChild, DISABLED_AScriptAsksForAPlaceOnTheShownSheet) {
             {"giveup", "S := SchServer.GetSchDocumentByPath('%SHEET%'); L := TLocation; L.X := 7; V := BoolToStr(S.ChooseLocationInteractively(L, ''), True) + ' ' + IntToStr(L.X);", "False 7"},
             {"rect", "S := SchServer.GetSchDocumentByPath('%SHEET%'); L := TCoordRect; V := BoolToStr(S.ChooseRectangleInteractively(L, 'First corner', 'Second corner'), True) + ' ' + BoolToStr((L.Right > L.Left) and (L.Top > L.Bottom), True);", "True True"},
             {"unshown", "S := SchServer.GetSchDocumentByPath('%DIR%/power_supply.kicad_sch'); L := TLocation; V := S.ChooseLocationInteractively(L, '');", "!EScriptStatusError Call failed with status 0x8000FFFF: power_supply.kicad_sch is not shown: open the sheet to pick a place on it"},
+            {"place", "S := SchServer.GetSchDocumentByPath('%SHEET%'); O := SchServer.SchObjectFactory(eJunction, 0); S.AddAndPositionSchObject(O); V := IntToStr(O.Location.X) + ' ' + IntToStr(O.Location.Y) + ' ' + BoolToStr(O.OwnerDocument <> nil, True);", "5850 4150 True"},
+            {"placepart", "S := SchServer.GetSchDocumentByPath('%SHEET%'); F := nil; S.PlaceSchComponent('%DIR%/Placed.kicad_sym', 'R', F); I := S.SchIterator_Create; I.AddFilter_ObjectSet(MkSet(eSchComponent)); O := I.FirstSchObject; M := ''; while O <> nil do begin if (O.Location.X = 5850) and (O.Location.Y = 4150) then M := M + O.LibReference; O := I.NextSchObject; end; S.SchIterator_Destroy(I); V := BoolToStr(F <> nil, True) + ' ' + M;", "True R"},
+            {"placegiveup", "S := SchServer.GetSchDocumentByPath('%SHEET%'); O := SchServer.SchObjectFactory(eJunction, 0); S.AddAndPositionSchObject(O); V := BoolToStr(O.OwnerDocument = nil, True);", "True"},
+            {"placemissing", "S := SchServer.GetSchDocumentByPath('%SHEET%'); F := nil; S.PlaceSchComponent('%DIR%/Placed.kicad_sym', 'Q', F);", "!EScriptStatusError Call failed with status 0x8000FFFF: Q of %DIR%/Placed.kicad_sym cannot be placed: it cannot be loaded (the Messages panel says why)"},
         },
         sheet, QString(), design, kept);
     ExpectEdges({sheet}, pas, {}, {});
@@ -505,9 +519,11 @@ TEST(HostBindingEdgesRun, ABoardsSplitPlaneNetsFillTheScriptsList) {
         QStringLiteral("HostBindingEdgesChild.DISABLED_ABoardsSplitPlaneNetsFillTheScriptsList"), QString());
 }
 
-// A script turns and mirrors symbols of the sheet shown in the program: the view draws them
-// where they were turned to, and a save says that the file keeps its places; it asks what the
-// sheet's context menu was opened on, and runs a symbol library's rule check.
+// A script turns and mirrors symbols of the sheet shown in the program and moves its wires and
+// labels: the view draws them where they were turned to, and a save writes their places into
+// the file, which read again places them as the script left them, nothing else of it changed;
+// a script asks what the sheet's context menu was opened on, and runs a symbol library's rule
+// check.
 TEST(HostBindingEdgesChild, DISABLED_AScriptTurnsSymbolsOfTheShownSheetAndReadsWhatItsMenuWasOpenedOn) {
     const QString design = CopyOfCorpusDesign(QStringLiteral("bms-c1"));
     ASSERT_FALSE(design.isEmpty());
@@ -519,14 +535,36 @@ TEST(HostBindingEdgesChild, DISABLED_AScriptTurnsSymbolsOfTheShownSheetAndReadsW
                        "  O := I.FirstSchObject;\n  while O <> nil do\n  begin\n"
                        "    if O.Designator.Text = 'LOGO2' then O.Mirror(O.Location)\n"
                        "    else O.RotateBy90(O.Location, eRotate90);\n    O := I.NextSchObject;\n  end;\n"
-                       "  S.SchIterator_Destroy(I);\n  S.GraphicallyInvalidate;\nend;\n")
+                       "  S.SchIterator_Destroy(I);\n  I := S.SchIterator_Create;\n  I.AddFilter_ObjectSet(MkSet(eWire, eNetLabel));\n"
+                       "  O := I.FirstSchObject;\n  while O <> nil do\n  begin\n    O.MoveByXY(0, 100);\n    O := I.NextSchObject;\n"
+                       "  end;\n  S.SchIterator_Destroy(I);\n  S.GraphicallyInvalidate;\nend;\n")
             .arg(sheet)
             .toUtf8());
+    // Where the sheet's symbols, wires and labels stand, as a script reads them.
+    const QString places = testing_support::WriteFile(
+        design + QStringLiteral("/Places.pas"),
+        QStringLiteral("procedure Main;\nvar S, I, O, L, R;\nbegin\n  S := SchServer.GetSchDocumentByPath('%1');\n"
+                       "  R := '';\n  I := S.SchIterator_Create;\n  I.AddFilter_ObjectSet(MkSet(eSchComponent, eWire, eNetLabel));\n"
+                       "  O := I.FirstSchObject;\n  while O <> nil do\n  begin\n    L := O.Location;\n"
+                       "    R := R + IntToStr(O.ObjectId) + ' ' + IntToStr(L.X) + ',' + IntToStr(L.Y);\n"
+                       "    if O.ObjectId = eSchComponent then R := R + ' ' + O.Designator.Text + ' ' + "
+                       "IntToStr(O.Orientation) + ' ' + BoolToStr(O.IsMirrored, True);\n"
+                       "    if O.ObjectId = eWire then R := R + ' to ' + IntToStr(O.Vertex[2].X) + ',' + IntToStr(O.Vertex[2].Y);\n"
+                       "    R := R + #10;\n    O := I.NextSchObject;\n  end;\n  S.SchIterator_Destroy(I);\n  ShowInfo(R);\nend;\n")
+            .arg(sheet)
+            .toUtf8());
+    const QByteArray original = testing_support::ReadFile(sheet);
+    // The corpus is read-only; its copy is the user's own sheet.
+    QFile::setPermissions(sheet, QFile::permissions(sheet) | QFileDevice::WriteOwner);
     host_driver::TWorkspaceHost host({sheet});
     host_driver::TShownDialogs dialogs;
-    QWidget* view = nullptr;
-    for (QWidget* widget : QApplication::allWidgets())
-        if (widget->objectName() == QLatin1String("SchSheetView") && widget->isVisible()) view = widget;
+    const auto shownView = [] {
+        QWidget* shown = nullptr;
+        for (QWidget* widget : QApplication::allWidgets())
+            if (widget->objectName() == QLatin1String("SchSheetView") && widget->isVisible()) shown = widget;
+        return shown;
+    };
+    QWidget* view = shownView();
     ASSERT_TRUE(view);
     view->window()->resize(1000, 720);
     const QImage before = view->grab().toImage();
@@ -535,8 +573,15 @@ TEST(HostBindingEdgesChild, DISABLED_AScriptTurnsSymbolsOfTheShownSheetAndReadsW
     EXPECT_NE(before, view->grab().toImage()) << "the view draws the turned symbols";
     SaveScreenshot(*view, QStringLiteral("sch-script-turns-symbols"));
 
-    // Saved, the file keeps its places, and the Messages panel says so, once.
-    const QByteArray read = testing_support::ReadFile(sheet);
+    const auto placesNow = [&] {
+        dialogs.Shown.clear();
+        host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Main").arg(places));
+        return dialogs.Shown.join(u'|');
+    };
+    const QString turned = placesNow();
+    EXPECT_TRUE(turned.contains(u" LOGO2 0 True"_qs)) << turned.toStdString();
+
+    // Saved, the file takes every place, and the Messages panel has nothing to say of them.
     const auto warnings = [&] {
         int count = 0;
         const InterfacePtr<IWorkspace> workspace = GetWorkspace();
@@ -550,11 +595,29 @@ TEST(HostBindingEdgesChild, DISABLED_AScriptTurnsSymbolsOfTheShownSheetAndReadsW
     };
     const InterfacePtr<IServerDocument> document = host.Client().GetDocumentByPath(sheet);
     ASSERT_TRUE(document);
+    EXPECT_TRUE(document->GetModified());
     EXPECT_TRUE(document->DoFileSave(QString()));
-    EXPECT_EQ(warnings(), 1);
+    EXPECT_EQ(warnings(), 0);
+    EXPECT_FALSE(document->GetModified());
+    const QByteArray saved = testing_support::ReadFile(sheet);
+    EXPECT_NE(saved, original);
+    // Only the lists that place objects changed.
+    const auto withoutPlaces = [](const QByteArray& File) {
+        static const QRegularExpression placing(QStringLiteral(R"( ?\((at|xy|mirror|justify) [^()]*\))"));
+        return QString::fromUtf8(File).remove(placing);
+    };
+    EXPECT_EQ(withoutPlaces(saved), withoutPlaces(original));
     EXPECT_TRUE(document->DoFileSave(QString()));
-    EXPECT_EQ(warnings(), 1) << "a save with nothing left out says nothing";
-    EXPECT_EQ(testing_support::ReadFile(sheet), read);
+    EXPECT_EQ(testing_support::ReadFile(sheet), saved) << "a second save has nothing to write";
+
+    // Closed and opened again, the sheet read from its file is the one the script left.
+    host.Client().CloseDocument(document);
+    host.Client().OpenDocumentsNamed({sheet});
+    view = shownView();
+    ASSERT_TRUE(view);
+    view->window()->resize(1000, 720);
+    EXPECT_EQ(placesNow().toStdString(), turned.toStdString());
+    SaveScreenshot(*view, QStringLiteral("sch-script-turns-symbols-read-again"));
 
     // What the sheet's context menu was opened on, as a script the menu runs asks for it:
     // nothing before a menu was opened; LOGO2, moved to the sheet's middle, once the menu was

@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 
 #include "atlasdesk/projects/KicadProjects.h"
+#include "editors/sch/tests/KicadCorpus.h"
 #include "editors/sch/tests/KicadSheetsProject.h"
 #include "platform/WholeFile.h"
 #include "testing/NetListText.h"
@@ -27,14 +28,8 @@ using namespace atlasdesk;
 
 namespace {
 
-// The corpus: "shared/kicad-designs" in a folder above the source tree (a clone alone has none).
 QString CorpusFolder() {
-    QDir dir(QStringLiteral(RACKMERE_SCH_TESTS_DIR));
-    while (dir.cdUp())
-        if (const QString corpus = dir.filePath(QStringLiteral("shared/kicad-designs"));
-            QFileInfo::exists(corpus + QStringLiteral("/README.md")))
-            return corpus;
-    return QString();
+    return sch_testing::KicadCorpusFolder();
 }
 
 // A design: the project file and KiCad's reading of its board.

@@ -146,6 +146,13 @@ TEST_F(SchPlacement, PlacedObjectsAreWrittenByTheSaveAndReadBack) {
         component->SetState_CurrentPartID(part);
         component->MoveByXY(1000 * part, 3000);
     }
+    // The second part turned and mirrored before the save: written as it stands.
+    InterfacePtr<ISch_Component> second;
+    for (const auto& child : Sheet->Children)
+        if (auto* c = dynamic_cast<TSchComponent*>(child.Get()); c && c->CurrentPartId == 2) second = c;
+    ASSERT_TRUE(second);
+    second->RotateBy90(second->GetState_Location(), sch::eRotate90);
+    second->Mirror(second->GetState_Location());
     const auto make = [&](int32_t Kind) {
         InterfacePtr<ISch_BasicContainer> made = Server->SchObjectFactory(Kind, 0);
         EXPECT_TRUE(made) << Kind;
@@ -212,7 +219,9 @@ TEST_F(SchPlacement, PlacedObjectsAreWrittenByTheSaveAndReadBack) {
     EXPECT_EQ(parts[2]->GetState_SheetPartFileName(), QStringLiteral("../Blinky/Blinky.PrjFpg"));
     EXPECT_EQ(Pins(parts[1]),
               (std::map<QString, std::pair<int32_t, int32_t>>{{"A1", {900, 3000}}, {"B1", {900, 2900}}}));
-    EXPECT_EQ(Pins(parts[2]), (std::map<QString, std::pair<int32_t, int32_t>>{{"C3", {2400, 3000}}}));
+    EXPECT_EQ(Pins(parts[2]), (std::map<QString, std::pair<int32_t, int32_t>>{{"C3", {2000, 3400}}}));
+    EXPECT_TRUE(parts[2]->GetState_IsMirrored());
+    EXPECT_EQ(parts[2]->GetState_Orientation(), sch::eRotate270) << "a quarter turn, mirrored after";
     EXPECT_EQ(labels, QStringList{"CLK@700,3000"});
     EXPECT_EQ(ports, QStringList{QStringLiteral("CLK %1 @300,3000").arg(sch::ePortInput)});
     EXPECT_EQ(noConnects, 1);
