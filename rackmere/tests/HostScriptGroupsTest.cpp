@@ -4,9 +4,13 @@
 // click does, the buttons fill the columns top to bottom, and emptying Items unchecks all.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QTest>
 
 #include "rackmere/tests/HostScriptSupport.h"
+#include "rtl/controls/base/XPControlUtils.h"
+#include "rtl/controls/base/XPPaintHelpers.h"
 #include "rtl/controls/containers/XPGroups.h"
 #include "testing/ChildProcess.h"
 #include "testing/Screenshot.h"
@@ -27,7 +31,8 @@ QString GroupsFormOf(const QString& AModule) {
     Top = 8
     Width = 180
     Height = 105
-    Caption = 'Options'
+    Caption = '&Options'
+    SmoothDraw = True
   end
   object Choice: TXPRadioGroup
     Left = 200
@@ -35,6 +40,7 @@ QString GroupsFormOf(const QString& AModule) {
     Width = 200
     Height = 105
     Caption = 'Choice'
+    SmoothDraw = True
     Columns = 2
     ItemIndex = 1
     Items.Strings = (
@@ -93,6 +99,7 @@ begin
     G.Items.Add('x');
     G.Items.Add('y');
     G.ItemIndex := 1;
+    GrpPasForm.Frame.Enabled := False;
   except
     R := 'error: ' + ExceptionMessage + ' after ' + R;
   end;
@@ -130,6 +137,7 @@ const char* const cGroupsVbs =
     "  G.Items.Add \"x\"\r\n"
     "  G.Items.Add \"y\"\r\n"
     "  G.ItemIndex = 1\r\n"
+    "  GrpVbsForm.Frame.Enabled = False\r\n"
     "  ShowInfo r, \"vbs\"\r\n"
     "End Sub\r\n";
 
@@ -159,6 +167,7 @@ function Main() {
     G.Items.Add('x');
     G.Items.Add('y');
     G.ItemIndex = 1;
+    GrpJsForm.Frame.Enabled = false;
   } catch (e) {
     r = 'error: ' + e.message + ' after ' + r;
   }
@@ -171,7 +180,8 @@ function Main() {
 // Five items in two columns: a, b, c down the first column and d, e down the second. The
 // form file's ItemIndex (written before its items) checks "b" once loaded; 7 checks the last
 // item and -5 none, each choice by the script raising OnClick once; Columns 0 gives 1 and
-// 17 gives 16; emptying Items leaves no button and no choice.
+// 17 gives 16; emptying Items leaves no button and no choice. A disabled group box draws
+// its caption in the shadow colour.
 TEST(HostScriptGroups, ARadioGroupOfEachLanguageKeepsItsChoiceWithinItsItemsAndColumns) {
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
     TThreeLanguageRun run(u"script groups"_qs, u"Grp"_qs, cGroupsPas, cGroupsVbs, cGroupsJs, GroupsFormOf);
@@ -186,6 +196,30 @@ TEST(HostScriptGroups, ARadioGroupOfEachLanguageKeepsItsChoiceWithinItsItemsAndC
         EXPECT_EQ(group->ItemIndex(), 1);
         EXPECT_TRUE(group->Buttons(1)->Checked());
         EXPECT_FALSE(group->Buttons(0)->Checked());
+        // Both captions come from the smooth renderer, whose most covered pixels are (within
+        // its blending's rounding) the text colour: the own look's blue on the enabled group,
+        // the shadow colour on the group box the script disabled.
+        auto* frame = form->findChild<TXPGroupBox*>(u"Frame"_qs);
+        ASSERT_TRUE(frame);
+        EXPECT_FALSE(frame->isEnabled());
+        if (GetCurrentVisualStyle() == vsXP) {
+            const auto captionHas = [](QWidget* AGroup, const QString& ACaption, TColor AColor) {
+                const QImage face = AGroup->grab().toImage();
+                const QFontMetrics metrics(AGroup->font());
+                const QRect caption(8, 0, metrics.horizontalAdvance(ACaption), metrics.height());
+                const QColor want = XPQColor(AColor);
+                for (int y = caption.top(); y <= caption.bottom(); ++y)
+                    for (int x = caption.left(); x <= caption.right(); ++x)
+                        if (const QColor c = face.pixelColor(x, y);
+                            std::abs(c.red() - want.red()) <= 6 && std::abs(c.green() - want.green()) <= 6 &&
+                            std::abs(c.blue() - want.blue()) <= 6)
+                            return true;
+                return false;
+            };
+            EXPECT_TRUE(captionHas(group, u"Choice"_qs, CXPGroupCaptionColor));
+            EXPECT_TRUE(captionHas(frame, u"Options"_qs, XPColors.BtnShadowColor));
+            EXPECT_FALSE(captionHas(frame, u"Options"_qs, CXPGroupCaptionColor));
+        }
         SaveScreenshot(*form, u"script-form-groups-"_qs + module.mid(3).toLower());
     }
 }
