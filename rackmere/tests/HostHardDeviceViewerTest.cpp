@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeWidget>
 
 #include "platform/Modules.h"
@@ -193,10 +194,18 @@ TEST(HostHardDeviceViewerChild, DISABLED_ViewerOfTheBoardsFpgaShowsLivePins) {
     QWidget* panel = grid->window();
     ASSERT_TRUE(QTest::qWaitFor([&] { return PinValues(grid).count(u"LED0"_qs) > 0; }, cStepTimeout));
     // The symbol and footprint sections beside the pins collapse by their own button and
-    // come back by the expand button that then shows for them.
+    // come back by the expand button that then shows for them; each button's hint names
+    // its section. The last section shown keeps no collapse button.
     auto* section = panel->findChild<TXPCollapseSection*>(u"CollapseSection_SchematicSymbol"_qs);
-    ASSERT_TRUE(section);
+    auto* other = panel->findChild<TXPCollapseSection*>(u"CollapseSection_PCBFootprint"_qs);
+    ASSERT_TRUE(section && other);
     ASSERT_FALSE(section->Collapsed());
+    const auto hintShown = [](QWidget* AButton) {
+        QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), AButton->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(AButton, &help);
+        return QToolTip::text();
+    };
+    EXPECT_EQ(hintShown(section->CollapseButton()).toStdString(), "Hide Schematic Symbol");
     QTest::mouseClick(section->CollapseButton(), Qt::LeftButton);
     TXPExpandButton* expand = nullptr;
     ASSERT_TRUE(QTest::qWaitFor(
@@ -206,8 +215,13 @@ TEST(HostHardDeviceViewerChild, DISABLED_ViewerOfTheBoardsFpgaShowsLivePins) {
             return section->Collapsed() && expand;
         },
         cStepTimeout));
+    EXPECT_EQ(hintShown(expand).toStdString(), "Show Schematic Symbol");
+    EXPECT_FALSE(other->CollapseButton()->isVisible()) << "the one section left cannot be hidden";
+    other->SetCollapsed(true);
+    EXPECT_FALSE(other->Collapsed());
     QTest::mouseClick(expand, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !section->Collapsed(); }, cStepTimeout));
+    EXPECT_TRUE(other->CollapseButton()->isVisible());
     for (const char* pin : {"SW0", "RESET_N", "D7", "LED7"})
         EXPECT_TRUE(PinValues(grid).count(QString::fromLatin1(pin))) << pin;
     // The driver's device pins (of the same BSDL file) tell the I/O pins from the TAP's.

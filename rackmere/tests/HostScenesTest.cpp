@@ -113,6 +113,42 @@ TEST(HostScenesChild, DISABLED_NavigationDocumentsShowTheScenesAndTheTasksPanelF
     const QImage newProjectShot = Shot(window, QStringLiteral("scene-new-project"));
     EXPECT_FALSE(newProjectShot.isNull());
 
+    // The header's toggle collapses a panel to its header and the panel below it in its
+    // column moves up into the room; a second click gives the panel its height back. The
+    // scene's panels offer no close button.
+    std::vector<TJKWContainedStripedPanel*> shown;
+    for (const char* name : {"Panel_NewProject_Board", "Panel_NewProject_Core", "Panel_NewProject_Embedded",
+                             "Panel_NewProject_Script", "Panel_NewProject_Shelvane"})
+        shown.push_back(StripedPanel(window, QLatin1String(name)));
+    auto* holder = static_cast<TXPStripedPanelsHolder*>(shown[0]->parentWidget());
+    const TXPStripedPanelsLayout& layout = *holder->Layout();
+    // Columns of one width, the first at the holder's left margin, the next a gap further.
+    const int columnWidth = shown[0]->width();
+    EXPECT_EQ(shown[0]->x(), layout.LeftMargin);
+    EXPECT_EQ(shown[1]->x(), layout.LeftMargin + columnWidth + layout.HorzGap);
+    for (TJKWContainedStripedPanel* panel : shown) {
+        EXPECT_EQ(panel->width(), columnWidth) << panel->objectName().toStdString();
+        EXPECT_FALSE(panel->CloseButton()->isVisible()) << panel->objectName().toStdString();
+    }
+    TJKWContainedStripedPanel* top = shown[0];
+    TJKWContainedStripedPanel* below = nullptr;
+    for (TJKWContainedStripedPanel* b : shown)
+        if (b->x() == top->x() && b->y() == top->y() + top->height() + layout.VertGap) below = b;
+    ASSERT_TRUE(below) << "a panel under the first in its column";
+    const int fullHeight = top->height();
+    const int belowTop = below->y();
+    ASSERT_TRUE(top->ExpandButton()->isVisible());
+    QTest::mouseClick(top->ExpandButton(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return top->height() == top->HeaderHeight(); }, 5000)) << top->height();
+    EXPECT_FALSE(top->IsExpanded());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return below->y() == top->y() + top->HeaderHeight() + layout.VertGap; }, 5000))
+        << below->y();
+    Shot(window, QStringLiteral("scene-new-project-collapsed"));
+    QTest::mouseClick(top->ExpandButton(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return top->height() == fullHeight && below->y() == belowTop; }, 5000))
+        << top->height() << " " << below->y();
+    EXPECT_TRUE(top->IsExpanded());
+
     // Library management: its page file's links above the grid of installed libraries.
     const InterfacePtr<IServerDocument> libraries =
         OpenNavigationDocument(QStringLiteral("JKW://LibraryManagement"));

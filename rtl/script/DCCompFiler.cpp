@@ -912,6 +912,13 @@ void TCompFiler::ReadInto(TComponentAdapter* root, const QByteArray& stream) {
 struct TCompFiler::TReadState {
     std::vector<TComponentAdapter*> Made;
     std::unordered_set<QString> Names;
+    // The components told that they are being read, in reading order.
+    std::vector<QPointer<TComponentAdapter>> Reading;
+    void EndReading() {
+        for (const QPointer<TComponentAdapter>& c : Reading)
+            SetComponentReading(c, false);
+        Reading.clear();
+    }
 };
 
 void TCompFiler::ReadInto(TComponentAdapter* root, const TFormObject& tree) {
@@ -924,6 +931,7 @@ void TCompFiler::ReadInto(TComponentAdapter* root, const TFormObject& tree) {
     try {
         Apply(root, root, tree, read, 0);
     } catch (...) {
+        read.EndReading();
         // Newest first, so a container goes after what it holds.
         for (auto it = made.rbegin(); it != made.rend(); ++it) {
             QPointer<QObject> object = (*it)->Object();
@@ -936,6 +944,7 @@ void TCompFiler::ReadInto(TComponentAdapter* root, const TFormObject& tree) {
     root->Loading = false;
     for (TComponentAdapter* c : made)
         c->Loading = false;
+    read.EndReading();
     // References to components read later in the file, or to other forms.
     auto& pending = Pending();
     for (size_t i = pendingBefore; i < pending.size();)
@@ -986,6 +995,8 @@ void TCompFiler::Apply(TComponentAdapter* root, TComponentAdapter* target, const
                 w->show();
         }
         component->Loading = true;
+        SetComponentReading(component, true);
+        read.Reading.emplace_back(component);
         Apply(root, component, child, read, depth + 1);
     }
 }

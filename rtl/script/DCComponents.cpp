@@ -327,6 +327,16 @@ bool CanCreateComponent(TClass cls) {
     return false;
 }
 
+void SetComponentReading(TComponentAdapter* component, bool reading) {
+    QObject* object = component ? component->Object() : nullptr;
+    if (!object) return;
+    for (TClass k = component->ScriptClass(); k; k = k->ClassParent())
+        if (TComponentClassInfo* info = FindComponentClass(k); info && info->Reading) {
+            info->Reading(object, reading);
+            return;
+        }
+}
+
 TComponentAdapter* CreateComponent(TClass cls, TComponentAdapter* owner, QObject* parent) {
     for (TClass k = cls; k; k = k->ClassParent()) {
         TComponentClassInfo* info = FindComponentClass(k);

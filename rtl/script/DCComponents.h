@@ -84,6 +84,10 @@ struct TComponentClassInfo {
     // Where the components that are no controls its object holds in a form file go (a menu's
     // items go into the menu), when not on the root.
     std::function<QObject*(QObject* object)> ItemParent;
+    // Told true before a form file sets the object's first property and false once the
+    // whole file is read, so that properties whose order in the file matters (an index
+    // written before the list it indexes) take effect together.
+    std::function<void(QObject* object, bool Reading)> Reading;
 };
 
 // The entry of the class is made or found; a class is registered with the script registry too.
@@ -105,6 +109,8 @@ QStringList PublishedEvents(TClass cls);
 QWidget* ControlParentOf(TComponentAdapter* holder);
 // Whether the class or an ancestor has a factory; its objects are then made by it.
 bool CanCreateComponent(TClass cls);
+// The object's reading state as its class (or the nearest ancestor with one) keeps it.
+void SetComponentReading(TComponentAdapter* component, bool reading);
 // A new live object of the class (nearest factory up the chain), with its adapter of that
 // class, owned by owner (may be nullptr) and placed under parent. Raises EScriptError when no
 // factory makes it.

@@ -558,6 +558,15 @@ void RegisterGroupsAndPanels() {
         HookNotify<TXPCustomRadioGroup>(a, dynamic_cast<TXPCustomRadioGroup*>(o),
                                         &TXPCustomRadioGroup::OnClick, u"OnClick"_qs);
     });
+    // A form file writes ItemIndex before Items: the index is kept until the items are read.
+    Control(&TXPCustomRadioGroup_Class).Reading = [](QObject* o, bool reading) {
+        auto* group = dynamic_cast<TXPCustomRadioGroup*>(o);
+        if (!group) return;
+        if (reading)
+            group->BeginRead();
+        else
+            group->EndRead();
+    };
     IntProperty<TXPCustomRadioGroup>(&TXPCustomRadioGroup_Class, "ItemIndex", &TXPCustomRadioGroup::ItemIndex,
                                      &TXPCustomRadioGroup::SetItemIndex);
     IntProperty<TXPCustomRadioGroup>(&TXPCustomRadioGroup_Class, "Columns", &TXPCustomRadioGroup::Columns,
