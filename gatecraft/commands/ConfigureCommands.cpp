@@ -110,8 +110,9 @@ void TConfigureCommands::Configure(const QString& AParameters) {
         case eConfigureAction_EditCurrentHardDevice:
         case eConfigureAction_EditCurrentHardDeviceSearch: {
             const InterfacePtr<IDeviceManager> manager = GetDeviceManager();
+            // The device the entry's state was asked for: its Index, else the focused one.
             InterfacePtr<IDeviceLink_Hard> link;
-            if (!Context() || !manager || !Supports(Context()->GetFocusedHardDevice(), link)) break;
+            if (!manager || !Supports(IndexedOrFocusedHardDevice(AParameters), link)) break;
             QByteArray mode =
                 GetConfigureActionFromParameters(AParameters) == eConfigureAction_EditCurrentHardDeviceSearch
                     ? QByteArray("Action=Search")
@@ -140,9 +141,8 @@ void TConfigureCommands::Configure(const QString& AParameters) {
     });
 }
 
-void TConfigureCommands::RemoveCurrentHardDevice(const QString& AParameters) {
-    if (!Context()) return;
-    IKorvoWorkbench_Internal* workbench = Workbench();
+InterfacePtr<IDeviceLink> TConfigureCommands::IndexedOrFocusedHardDevice(const QString& AParameters) {
+    if (!Context()) return nullptr;
     // "Index" counts from 0 here, unlike DeviceAction's.
     InterfacePtr<IDeviceLink> found;
     bool hasIndex = false;
@@ -150,9 +150,14 @@ void TConfigureCommands::RemoveCurrentHardDevice(const QString& AParameters) {
     const QString indexText = Value(AParameters, QStringLiteral("Index"), &hasIndex);
     if (hasIndex && DecimalTextToInteger(indexText, index) && index >= 0)
         found = FindLink(eKorvoActionTarget_HardDevice, index);
-    if (!found) found = Context()->GetFocusedHardDevice();
+    return found ? found : Context()->GetFocusedHardDevice();
+}
+
+void TConfigureCommands::RemoveCurrentHardDevice(const QString& AParameters) {
+    if (!Context()) return;
+    IKorvoWorkbench_Internal* workbench = Workbench();
     InterfacePtr<IDeviceLink_Hard> link;
-    if (!Supports(found, link)) return;
+    if (!Supports(IndexedOrFocusedHardDevice(AParameters), link)) return;
     const InterfacePtr<IKorvoPort_Internal> port(link->GetKorvoPort());
     if (!port) return;
     if (Value(AParameters, QStringLiteral("Force")).compare(QStringLiteral("True"), Qt::CaseInsensitive) !=

@@ -22,6 +22,8 @@ private:
     void AddVirtualHardLink(const InterfacePtr<IKorvoPort_Internal>& APort, const QString& AName,
                             const InterfacePtr<IProjectLink>& AProjectLink, const QString& AConfiguration);
     void RemoveCurrentHardDevice(const QString& AParameters);
+    // The hard device the parameters' 0-based "Index" names, else the focused one.
+    InterfacePtr<IDeviceLink> IndexedOrFocusedHardDevice(const QString& AParameters);
     void ChangeDevice(const QString& AParameters);
     void EditVirtualPortDevices();
     void SwitchDevices(const QString& AParameters);
