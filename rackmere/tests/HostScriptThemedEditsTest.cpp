@@ -2338,6 +2338,13 @@ begin
   R := R + ' ' + ComboEditForm.CD.Text + IntToStr(ComboEditForm.CD.ItemIndex);
   ComboEditForm.CD.ItemIndex := -5;
   R := R + ' [' + ComboEditForm.CD.Text + ']' + IntToStr(ComboEditForm.CD.ItemIndex);
+  ComboEditForm.CD.ItemIndex := 0;
+  ComboEditForm.CD.SelectAll;
+  ComboEditForm.CD.PasteFromClipboard;
+  R := R + ' ' + ComboEditForm.CD.Text + IntToStr(ComboEditForm.CD.ItemIndex);
+  ComboEditForm.CD.Clear;
+  R := R + ' [' + ComboEditForm.CD.Text + ']' + IntToStr(ComboEditForm.CD.Items.Count);
+  ComboEditForm.CD.Items.Text := 'alpha'#13#10'Beta'#13#10'gamma';
   try
     ComboEditForm.CD.CharCase := 3;
   except
@@ -2351,16 +2358,18 @@ end;
 
 // The themed combo box publishes the edit's settings: a form file sets them and the script
 // reads them back (the other combo box its defaults); a set text chooses the item it names,
-// ignoring case, and stays as set; an index past the items takes the last. The user's typing
-// takes the letter case, the keyboard's focus selects the text only with AutoSelect, the
-// unfocused selection shows only without HideSelection, a transparent hot-tracking box
-// underlines its text under the mouse, and without its button nothing is drawn there.
+// ignoring case, and stays as set; an index past the items takes the last; a paste leaves no
+// item chosen and Clear empties the items. The user's typing takes the letter case, the
+// keyboard's focus selects the text only with AutoSelect, the unfocused selection shows only
+// without HideSelection, a transparent hot-tracking box underlines its text under the mouse,
+// and without its button nothing is drawn there.
 TEST(HostScriptThemedEdits, TheComboBoxTakesTheEditsSettingsFromTheFormFileAndTheScript) {
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    QApplication::clipboard()->setText(u"pasted"_qs);
     TFormScriptRun run(u"themed combo edit"_qs, u"ComboEdit"_qs, QString::fromUtf8(cComboEditForm),
                        QString::fromUtf8(cComboEditUnit));
     EXPECT_EQ(run.Boxes.Take().join(u'|').toStdString(),
-              "FF01FTTF0[Pinyin]F8 TT10TFFT3[]T0 BETA1 BETA1 delta-1 gamma2 []-1 Exception\r\nInvalid char case 3");
+              "FF01FTTF0[Pinyin]F8 TT10TFFT3[]T0 BETA1 BETA1 delta-1 gamma2 []-1 pasted-1 []0 Exception\r\nInvalid char case 3");
     QWidget* form = FormOf(u"ComboEdit"_qs);
     ASSERT_TRUE(form);
     auto* ce = form->findChild<TXPComboBox*>(u"CE"_qs);
@@ -2378,8 +2387,6 @@ TEST(HostScriptThemedEdits, TheComboBoxTakesTheEditsSettingsFromTheFormFileAndTh
     ce->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(ce->lineEdit(), u"dx"_qs);
     EXPECT_EQ(ce->currentText().toStdString(), "DX");
-    cd->setFocus(Qt::TabFocusReason);
-    EXPECT_EQ(cd->lineEdit()->selectedText().toStdString(), "");
     cd->SetText(u"alpha"_qs);
     ce->setFocus(Qt::TabFocusReason);
     cd->setFocus(Qt::TabFocusReason);

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QToolButton>
 
 #include "rtl/controls/base/SmoothText.h"
@@ -201,6 +202,22 @@ void TXPComboBox::SetText(const QString& Value) {
     setEditText(text);
     --FChangeLock;
     if (currentText() != before) Change();
+}
+
+void TXPComboBox::Clear() {
+    ++FChangeLock;
+    clear();
+    if (lineEdit()) lineEdit()->clear();
+    --FChangeLock;
+    Change();
+}
+
+void TXPComboBox::PasteFromClipboard() {
+    if (!lineEdit() || FReadOnly) return;
+    ++FChangeLock;
+    setCurrentIndex(-1);
+    --FChangeLock;
+    lineEdit()->paste();
 }
 
 void TXPComboBox::ApplyEditSettings() {
@@ -573,7 +590,17 @@ void TXPComboBox::ApplyLook() {
 void TXPComboBox::paintEvent(QPaintEvent* Event) {
     if (GetCurrentVisualStyle() != vsXP) {
         if ((GetCurrentVisualStyle() == vsClassic) != (style() == ClassicLookStyle())) ApplyLook();
-        TXPCustomControlT<QComboBox>::paintEvent(Event);
+        if (FShowButton) {
+            TXPCustomControlT<QComboBox>::paintEvent(Event);
+            return;
+        }
+        // The platform's look, without its arrow.
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        option.subControls &= ~QStyle::SC_ComboBoxArrow;
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
         return;
     }
     // The library's own look: a flat field in the list frame colour and a gradient button.

@@ -119,6 +119,11 @@ public:
     virtual int PopupWidth() const;
     int PopupRows() const { return ComboPopupRows(count(), DropDownCount()); }
 
+    // Empties the text and the items.
+    void Clear();
+    // The clipboard's text into the edit (free-text style), no item chosen.
+    void PasteFromClipboard();
+
     // A second button beside the drop-down button; Ctrl+Enter clicks it too.
     bool ShowButton2() const { return FShowButton2; }
     void SetShowButton2(bool Value);
