@@ -17,6 +17,7 @@
 #include "rtl/controls/buttons/XPButton.h"
 #include "rtl/controls/containers/XPPageControl.h"
 #include "rtl/controls/edits/XPExtCombo.h"
+#include "rtl/controls/edits/XPPopupListBox.h"
 #include "testing/ChildProcess.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
@@ -2407,6 +2408,27 @@ TEST(HostScriptThemedEdits, TheComboBoxTakesTheEditsSettingsFromTheFormFileAndTh
     QApplication::sendEvent(cd, &enter);
     EXPECT_FALSE(cd->font().underline()) << "not transparent, not hot-tracking";
     QApplication::sendEvent(cd, &leave);
+
+    // The user types into CD: the prefix completes to its item with the rest selected,
+    // Backspace takes the rest away; Alt+Down opens the list of the three items under the
+    // box and Escape closes it, leaving the text.
+    cd->setFocus(Qt::TabFocusReason);
+    cd->lineEdit()->clear();
+    QTest::keyClicks(cd, u"ga"_qs);
+    EXPECT_EQ(cd->currentText().toStdString(), "gamma");
+    EXPECT_EQ(cd->lineEdit()->selectedText().toStdString(), "mma");
+    EXPECT_EQ(cd->ItemIndex(), 2);
+    QTest::keyClick(cd, Qt::Key_Backspace);
+    EXPECT_EQ(cd->currentText().toStdString(), "ga");
+    EXPECT_EQ(cd->ItemIndex(), -1);
+    QTest::keyClick(cd, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(cd->DroppedDown());
+    EXPECT_TRUE(cd->ListBox()->isVisible());
+    EXPECT_EQ(cd->PopupRows(), 3);
+    EXPECT_EQ(cd->ListBox()->mapToGlobal(QPoint(0, 0)).y(), cd->mapToGlobal(QPoint(0, cd->height())).y());
+    QTest::keyClick(cd->ListBox(), Qt::Key_Escape);
+    EXPECT_FALSE(cd->DroppedDown());
+    EXPECT_EQ(cd->currentText().toStdString(), "ga");
 
     // The drop-down button: drawn on CD, and CE's place for it is the field (a transparent
     // field shows the form's face).
