@@ -30,7 +30,17 @@ struct TRuleData {
     bool DRCEnabled = true;
     uint16_t Priority = 1;
     THeldValues Values; // the values of its kind, by property name
+    QString UniqueId;   // empty: made from the kind and name at the first ask
 };
+
+// Eight capital letters. A board's rule, made again at each ask, keeps its identifier
+// because the identifier comes from what the board says of it; a made rule takes a serial.
+QString RuleIdOf(uint64_t AKey) {
+    QString id;
+    for (int i = 0; i < 8; ++i, AKey /= 26)
+        id += QChar(u'A' + int(AKey % 26));
+    return id;
+}
 
 // Routing allowed on every signal layer (by its layer ID, which is its ordinal).
 void AllowSignalLayers(THeldValues& AValues) {
@@ -167,7 +177,11 @@ public:
     QString GetState_Comment() override { return D->Comment; }
     QString GetState_Name() override { return D->Name; }
     bool GetState_DRCEnabled() override { return D->DRCEnabled; }
-    QString GetState_UniqueId() override { return QString(); }
+    QString GetState_UniqueId() override {
+        if (D->UniqueId.isEmpty())
+            D->UniqueId = RuleIdOf(qHash(QStringLiteral("%1|%2|%3").arg(int(D->Kind)).arg(D->Name, D->Scope1), 0x5eed));
+        return D->UniqueId;
+    }
     bool GetState_DefinedByLogicalDocument() override { return false; }
     void SetState_Scope1Expression(const QString& V) override { D->Scope1 = V; }
     void SetState_Scope2Expression(const QString& V) override { D->Scope2 = V; }
@@ -975,7 +989,11 @@ InterfacePtr<IPCB_Rule> FindDominantRule(TPcbBoard& ABoard, const InterfacePtr<I
 InterfacePtr<IPCB_Rule> NewFreeRule(TRuleKind AKind) {
     if (AKind < eRule_Clearance || AKind > eRule_AssyTestPointUsage)
         throw Exception(QStringLiteral("%1 is no rule kind").arg(int(AKind)));
-    return RuleOf(NewRuleData(AKind));
+    static uint64_t made = 0;
+    std::shared_ptr<TRuleData> data = NewRuleData(AKind);
+    // Made rules count from the far end of the letters, apart from the boards' hashed ones.
+    data->UniqueId = RuleIdOf(uint64_t(208827064575) - ++made);
+    return RuleOf(std::move(data));
 }
 
 } // namespace pcb_editor

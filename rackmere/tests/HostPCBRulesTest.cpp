@@ -107,6 +107,10 @@ begin
           Rule.CheckBinaryScope(Second, Other), ' ', Rule.ScopeKindIsValid(eScopeKindNetClass), ' ',
           Rule.ScopeKindIsValid(eScopeKindRegion));
   Made := PCBServer.PCBRuleFactory(eRule_Clearance);
+  // A board's rule keeps its identifier from one ask to the next; two made rules differ.
+  Writeln(F, 'ids ', Length(Rule.UniqueId), ' ', Rule.UniqueId = Board.FindDominantRuleForObject(Other, eRule_Clearance).UniqueId,
+          ' ', Rule.UniqueId <> Board.FindDominantRuleForObject(Second, eRule_Clearance).UniqueId, ' ',
+          Length(Made.UniqueId), ' ', Made.UniqueId <> PCBServer.PCBRuleFactory(eRule_Clearance).UniqueId);
   Made.Scope1Expression := 'InNet(''SIG'')';
   Writeln(F, 'net ', Made.Scope1Includes(Other), ' ', Made.Scope1Includes(Second), ' ', Made.Scope1Includes(nil));
   Made.Scope1Expression := 'OnLayer(''F.Cu'')';
@@ -201,6 +205,7 @@ TEST(HostPCBRulesChild, DISABLED_AScriptReadsTheBoardsNetClassRulesAndMakesRules
                               u"made Made 0.4 All True"_qs,
                               u"kind True True"_qs,
                               u"scope True False True False True False True True False"_qs,
+                              u"ids 8 True True 8 True"_qs,
                               u"net False True False"_qs,
                               u"layer True True False False True"_qs,
                               u"unread True True"_qs,
