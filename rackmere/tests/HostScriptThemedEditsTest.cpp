@@ -2328,7 +2328,8 @@ procedure Main;
 var R;
 begin
   ComboEditForm.Show;
-  R := Settings(ComboEditForm.CE) + ' ' + Settings(ComboEditForm.CD);
+  R := Settings(ComboEditForm.CE) + ' ' + Settings(ComboEditForm.CD) + ' [' + ComboEditForm.CD.Text + ']' +
+    IntToStr(ComboEditForm.CD.ItemIndex);
   ComboEditForm.CE.Text := 'beta';
   R := R + ' ' + ComboEditForm.CE.Text + IntToStr(ComboEditForm.CE.ItemIndex);
   ComboEditForm.CD.Text := 'BETA';
@@ -2370,7 +2371,7 @@ TEST(HostScriptThemedEdits, TheComboBoxTakesTheEditsSettingsFromTheFormFileAndTh
     TFormScriptRun run(u"themed combo edit"_qs, u"ComboEdit"_qs, QString::fromUtf8(cComboEditForm),
                        QString::fromUtf8(cComboEditUnit));
     EXPECT_EQ(run.Boxes.Take().join(u'|').toStdString(),
-              "FF01FTTF0[Pinyin]F8 TT10TFFT3[]T0 BETA1 BETA1 delta-1 gamma2 []-1 pasted-1 []0 Exception\r\nInvalid char case 3");
+              "FF01FTTF0[Pinyin]F8 TT10TFFT3[]T0 []-1 BETA1 BETA1 delta-1 gamma2 []-1 pasted-1 []0 Exception\r\nInvalid char case 3");
     QWidget* form = FormOf(u"ComboEdit"_qs);
     ASSERT_TRUE(form);
     auto* ce = form->findChild<TXPComboBox*>(u"CE"_qs);

@@ -985,9 +985,10 @@ void RegisterEditsAndLists() {
         },
         [](QComboBox* c, const QStringList& lines) {
             if (!c) return;
+            // New items leave the text as it was (no item chosen for a text that is none).
+            if (auto* themed = dynamic_cast<TXPComboBox*>(c)) return themed->SetItems(lines);
             c->clear();
-            auto* themed = dynamic_cast<TXPComboBox*>(c);
-            c->addItems(themed ? themed->InItemOrder(lines) : lines);
+            c->addItems(lines);
         });
     BoolProperty<TXPComboBox>(&TXPCustomComboBox_Class, "Sorted", &TXPComboBox::Sorted,
                               &TXPComboBox::SetSorted);
