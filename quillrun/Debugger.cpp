@@ -10,6 +10,7 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/RT_QuillrunNotifications.h"
+#include "rtl/script/DCEvents.h"
 
 namespace quillrun {
 
@@ -213,6 +214,12 @@ void TDebugger::PauseLoop() {
     SetState(cDebuggerState_Paused);
     QEventLoop loop;
     FPauseLoop = &loop;
+    // While the run stands still, a click on one of its forms runs no script procedure: the
+    // handler would run inside the paused run. The controls' own handlers still run.
+    struct TScriptEventsHeld {
+        TScriptEventsHeld() { DisableScriptEvents(); }
+        ~TScriptEventsHeld() { EnableScriptEvents(); }
+    } held;
     // A command that came in while entering (a nested event) may have left the state already.
     if (FState == cDebuggerState_Paused) loop.exec();
     FPauseLoop = nullptr;

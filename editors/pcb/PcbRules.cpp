@@ -30,7 +30,17 @@ struct TRuleData {
     bool DRCEnabled = true;
     uint16_t Priority = 1;
     THeldValues Values; // the values of its kind, by property name
+    QString UniqueId;   // empty: made from the kind and name at the first ask
 };
+
+// Eight capital letters. A board's rule, made again at each ask, keeps its identifier
+// because the identifier comes from what the board says of it; a made rule takes a serial.
+QString RuleIdOf(uint64_t AKey) {
+    QString id;
+    for (int i = 0; i < 8; ++i, AKey /= 26)
+        id += QChar(u'A' + int(AKey % 26));
+    return id;
+}
 
 // Routing allowed on every signal layer (by its layer ID, which is its ordinal).
 void AllowSignalLayers(THeldValues& AValues) {
@@ -101,6 +111,48 @@ QString Mm(double AUnits) {
     return QString::number(AUnits / cUnitsPerMm, 'f', 4) + QStringLiteral(" mm");
 }
 
+std::optional<bool> ConditionHolds(const QString& ACondition, const QString& ANet, const QString& AClass);
+
+// The class of the board's net classes that lists the net; nil for a net of the default
+// class or none.
+const TPcbNetClassRules* OwnNetClass(const TPcbBoard& ABoard, const TPcbObject* ANet) {
+    if (!ANet) return nullptr;
+    for (const TPcbNetClassRules& cls : ABoard.NetClassRules) {
+        if (cls.IsDefault) continue;
+        for (const TPcbObject* c : ABoard.OfKind(eClassObject))
+            if (c->Name == cls.Name && c->Members.contains(ANet->Name)) return &cls;
+    }
+    return nullptr;
+}
+
+// Whether a scope expression takes in the object: "All", InNet('name'), InNetClass('name'),
+// OnLayer('name') and the custom rules' conditions on A.NetName and A.NetClass. Any other
+// expression is an error, not a guess.
+bool ScopeHolds(const QString& AExpression, const TPcbObject& AObject) {
+    const QString e = AExpression.trimmed();
+    const TPcbObject* net = AObject.Kind == eNetObject ? &AObject : AObject.Net;
+    const TPcbNetClassRules* own = AObject.Board ? OwnNetClass(*AObject.Board, net) : nullptr;
+    const QString netName = net ? net->Name : QString();
+    const QString netClass = own ? own->Name : net ? QStringLiteral("Default") : QString();
+    if (e.isEmpty() || e.compare(QLatin1String("All"), Qt::CaseInsensitive) == 0) return true;
+    static const QRegularExpression call(QStringLiteral(R"re(^(InNet|InNetClass|OnLayer)\s*\(\s*'([^']*)'\s*\)$)re"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = call.match(e);
+    if (m.hasMatch()) {
+        const QString what = m.captured(1).toLower(), name = m.captured(2);
+        if (what == QLatin1String("innet")) return !netName.isEmpty() && netName == name;
+        if (what == QLatin1String("innetclass")) return !netClass.isEmpty() && netClass == name;
+        if (KicadLayerName(AObject.Layer) == name) return true;
+        for (uint32_t layer : AObject.Layers)
+            if (KicadLayerName(layer) == name) return true;
+        return false;
+    }
+    if (const std::optional<bool> holds = ConditionHolds(e, netName, netClass)) return *holds;
+    throw Exception(QStringLiteral("The scope \"%1\" is not one this editor evaluates: it reads All, InNet('...'), "
+                                   "InNetClass('...'), OnLayer('...') and conditions on A.NetName and A.NetClass")
+                        .arg(AExpression));
+}
+
 // What every rule answers, over its data.
 template <class I> class TRuleT : public TInterfacedObject<I> {
 public:
@@ -125,7 +177,11 @@ public:
     QString GetState_Comment() override { return D->Comment; }
     QString GetState_Name() override { return D->Name; }
     bool GetState_DRCEnabled() override { return D->DRCEnabled; }
-    QString GetState_UniqueId() override { return QString(); }
+    QString GetState_UniqueId() override {
+        if (D->UniqueId.isEmpty())
+            D->UniqueId = RuleIdOf(qHash(QStringLiteral("%1|%2|%3").arg(int(D->Kind)).arg(D->Name, D->Scope1), 0x5eed));
+        return D->UniqueId;
+    }
     bool GetState_DefinedByLogicalDocument() override { return false; }
     void SetState_Scope1Expression(const QString& V) override { D->Scope1 = V; }
     void SetState_Scope2Expression(const QString& V) override { D->Scope2 = V; }
@@ -139,6 +195,29 @@ public:
     void SetState_DRCEnabled(bool V) override { D->DRCEnabled = V; }
     void SetState_DefinedByLogicalDocument(bool) override {}
     uint16_t Priority() override { return D->Priority; }
+    // The kinds of scope the expressions above name.
+    bool ScopeKindIsValid(TScopeKind AKind) override {
+        return AKind == eScopeKindBoard || AKind == eScopeKindLayer || AKind == eScopeKindNetClass ||
+               AKind == eScopeKindNet;
+    }
+    bool Scope1Includes(const InterfacePtr<IPCB_Primitive>& P) override { return Includes(D->Scope1, P); }
+    bool Scope2Includes(const InterfacePtr<IPCB_Primitive>& P) override { return Includes(D->Scope2, P); }
+    bool NetScopeMatches(const InterfacePtr<IPCB_Primitive>& P1, const InterfacePtr<IPCB_Primitive>& P2) override {
+        if (D->NetScope == eNetScope_AnyNet) return true;
+        const TPcbObject* o1 = ObjectOf(P1);
+        const TPcbObject* o2 = ObjectOf(P2);
+        if (!o1 || !o2) return false;
+        const TPcbObject* n1 = o1->Kind == eNetObject ? o1 : o1->Net;
+        const TPcbObject* n2 = o2->Kind == eNetObject ? o2 : o2->Net;
+        const bool same = n1 && n1 == n2;
+        return D->NetScope == eNetScope_SameNetOnly ? same : !same;
+    }
+    bool CheckUnaryScope(const InterfacePtr<IPCB_Primitive>& P) override { return Scope1Includes(P); }
+    // Either object may stand in the first scope, the other in the second.
+    bool CheckBinaryScope(const InterfacePtr<IPCB_Primitive>& P1, const InterfacePtr<IPCB_Primitive>& P2) override {
+        if (!NetScopeMatches(P1, P2)) return false;
+        return (Scope1Includes(P1) && Scope2Includes(P2)) || (Scope1Includes(P2) && Scope2Includes(P1));
+    }
     bool IsUnary() override { return D->Kind == eRule_MaxMinWidth; }
     QString GetState_ScopeDescriptorString() override {
         return IsUnary() ? D->Scope1 : QStringLiteral("(%1),(%2)").arg(D->Scope1, D->Scope2);
@@ -151,6 +230,11 @@ public:
     QString GetState_DataSummaryString() override { return QString(); }
 
 protected:
+    // An object of no board of this editor is in no scope.
+    static bool Includes(const QString& AScope, const InterfacePtr<IPCB_Primitive>& P) {
+        const TPcbObject* object = ObjectOf(P);
+        return object && ScopeHolds(AScope, *object);
+    }
     virtual InterfacePtr<IPCB_Violation> Check(const InterfacePtr<IPCB_Primitive>&,
                                                const InterfacePtr<IPCB_Primitive>&) {
         throw Exception(
@@ -874,17 +958,10 @@ InterfacePtr<IPCB_Rule> FindDominantRule(TPcbBoard& ABoard, const InterfacePtr<I
     // The net itself, or the one the object is on.
     const TPcbObject* net = object && object->Kind == eNetObject ? object : object ? object->Net : nullptr;
     // The class that lists the net, when one does.
-    const TPcbNetClassRules* own = nullptr;
+    const TPcbNetClassRules* own = OwnNetClass(ABoard, net);
     const TPcbNetClassRules* defaults = nullptr;
-    for (const TPcbNetClassRules& cls : ABoard.NetClassRules) {
-        if (cls.IsDefault) {
-            defaults = &cls;
-            continue;
-        }
-        if (!net || own) continue;
-        for (const TPcbObject* c : ABoard.OfKind(eClassObject))
-            if (c->Name == cls.Name && c->Members.contains(net->Name)) own = &cls;
-    }
+    for (const TPcbNetClassRules& cls : ABoard.NetClassRules)
+        if (cls.IsDefault) defaults = &cls;
     // The last custom rule of the kind whose condition holds overrides the net classes (an
     // object on no net, a footprint, has no net's name or class). A clearance to the board's
     // edge is no clearance between the object and others.
@@ -912,7 +989,11 @@ InterfacePtr<IPCB_Rule> FindDominantRule(TPcbBoard& ABoard, const InterfacePtr<I
 InterfacePtr<IPCB_Rule> NewFreeRule(TRuleKind AKind) {
     if (AKind < eRule_Clearance || AKind > eRule_AssyTestPointUsage)
         throw Exception(QStringLiteral("%1 is no rule kind").arg(int(AKind)));
-    return RuleOf(NewRuleData(AKind));
+    static uint64_t made = 0;
+    std::shared_ptr<TRuleData> data = NewRuleData(AKind);
+    // Made rules count from the far end of the letters, apart from the boards' hashed ones.
+    data->UniqueId = RuleIdOf(uint64_t(208827064575) - ++made);
+    return RuleOf(std::move(data));
 }
 
 } // namespace pcb_editor

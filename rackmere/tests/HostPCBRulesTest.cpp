@@ -38,7 +38,7 @@ const char* const cProject = R"({
 )";
 
 const char* const cScript = R"(procedure Main;
-var F, Board, It, Track, Rule, Other, Made, L;
+var F, Board, It, Track, Rule, Other, Second, Made, L;
 begin
   L := TV7_Layer;
   L.ID := 1;
@@ -58,6 +58,7 @@ begin
     Writeln(F, Track.Net.Name, ' ', Rule.Name, ' ', CoordToMMs(Rule.FavoredWidth[L]));
     if Other = nil then Other := Track else
     begin
+      Second := Track;
       Writeln(F, 'pair ', Board.FindDominantRuleForObjectPair(Other, Track, eRule_Clearance).Name);
       // The rules' own checks: the tracks lie far apart; SIG is narrower than the power class.
       Writeln(F, 'checks ', Board.FindDominantRuleForObjectPair(Other, Track, eRule_Clearance).ActualCheck(Other, Track) = nil,
@@ -97,6 +98,34 @@ begin
   Writeln(F, 'made ', Made.Name, ' ', CoordToMMs(Made.Gap), ' ', Made.Scope1Expression, ' ', Made.DRCEnabled);
   Made := PCBServer.PCBRuleFactory(eRule_AcuteAngle);
   Writeln(F, 'kind ', Made.GetState_RuleKind = eRule_AcuteAngle, ' ', Made.GetState_ObjectID = eRuleObject);
+  // Scopes: the power class's rule takes in the VCC track only; a pair of different nets
+  // matches the default net scope, the same net twice does not; either track may stand in
+  // either scope.
+  Rule := Board.FindDominantRuleForObject(Other, eRule_Clearance);
+  Writeln(F, 'scope ', Rule.Scope1Includes(Other), ' ', Rule.Scope1Includes(Second), ' ', Rule.Scope2Includes(Second), ' ',
+          Rule.CheckUnaryScope(Second), ' ', Rule.NetScopeMatches(Other, Second), ' ', Rule.NetScopeMatches(Other, Other), ' ',
+          Rule.CheckBinaryScope(Second, Other), ' ', Rule.ScopeKindIsValid(eScopeKindNetClass), ' ',
+          Rule.ScopeKindIsValid(eScopeKindRegion));
+  Made := PCBServer.PCBRuleFactory(eRule_Clearance);
+  // A board's rule keeps its identifier from one ask to the next; two made rules differ.
+  Writeln(F, 'ids ', Length(Rule.UniqueId), ' ', Rule.UniqueId = Board.FindDominantRuleForObject(Other, eRule_Clearance).UniqueId,
+          ' ', Rule.UniqueId <> Board.FindDominantRuleForObject(Second, eRule_Clearance).UniqueId, ' ',
+          Length(Made.UniqueId), ' ', Made.UniqueId <> PCBServer.PCBRuleFactory(eRule_Clearance).UniqueId);
+  Made.Scope1Expression := 'InNet(''SIG'')';
+  Writeln(F, 'net ', Made.Scope1Includes(Other), ' ', Made.Scope1Includes(Second), ' ', Made.Scope1Includes(nil));
+  Made.Scope1Expression := 'OnLayer(''F.Cu'')';
+  Made.Scope2Expression := 'A.NetName == ''VCC''';
+  Made.NetScope := eNetScope_SameNetOnly;
+  Writeln(F, 'layer ', Made.Scope1Includes(Second), ' ', Made.Scope2Includes(Other), ' ', Made.Scope2Includes(Second), ' ',
+          Made.CheckBinaryScope(Other, Second), ' ', Made.CheckBinaryScope(Other, Other));
+  Made.Scope1Expression := 'A.intersectsArea(''keepout'')';
+  try
+    Made.Scope1Includes(Other);
+    Writeln(F, 'evaluated');
+  except
+    Writeln(F, 'unread ', Pos('The scope "A.intersectsArea', ExceptionMessage) > 0,
+            ' ', Pos('" is not one this editor evaluates', ExceptionMessage) > 0);
+  end;
   CloseFile(F);
 end;
 )";
@@ -175,6 +204,11 @@ TEST(HostPCBRulesChild, DISABLED_AScriptReadsTheBoardsNetClassRulesAndMakesRules
                               u"routing True"_qs,
                               u"made Made 0.4 All True"_qs,
                               u"kind True True"_qs,
+                              u"scope True False True False True False True True False"_qs,
+                              u"ids 8 True True 8 True"_qs,
+                              u"net False True False"_qs,
+                              u"layer True True False False True"_qs,
+                              u"unread True True"_qs,
                           })
                   .join(u'\n')
                   .toStdString())

@@ -8,6 +8,7 @@
 // loaded by this run alone.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QInputDialog>
@@ -347,6 +348,58 @@ end
 TEST(HostScriptDebugBarRun, EvaluateShowsArraysObjectsAndAFormsButton) {
     host_driver::RunChildScenario(
         u"HostScriptDebugBarChild.DISABLED_EvaluateShowsArraysObjectsAndAFormsButton"_qs, QString());
+}
+
+// A click on a form of a run paused at a breakpoint runs none of the script's procedures:
+// the run goes on from where it stood and shows the form's caption untouched; once it has
+// ended, the same click runs the form's handler.
+TEST(HostScriptDebugBarChild, DISABLED_AFormOfAPausedRunTakesNoScriptEvents) {
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("paused form"));
+    testing_support::WriteFile(folder + QStringLiteral("/Paused.dfm"), R"(object PausedForm: TPausedForm
+  Width = 300
+  Height = 110
+  Caption = 'Paused'
+  object Go: TButton
+    Left = 16
+    Top = 16
+    Width = 75
+    Height = 25
+    Caption = 'Go'
+    OnClick = GoClick
+  end
+end
+)");
+    const QString script = testing_support::WriteFile(
+        folder + QStringLiteral("/Paused.pas"),
+        "procedure GoClick(Sender);\nbegin\n  PausedForm.Caption := PausedForm.Caption + ' clicked';\nend;\n\n"
+        "procedure Main;\nbegin\n  PausedForm.Show;\n  PausedForm.Tag := 1;\n  ShowInfo(PausedForm.Caption);\nend;\n");
+    host_driver::TWorkspaceHost host({script});
+    TAnsweredDialogs dialogs;
+    const InterfacePtr<IQuillrunDebugger> debugger = GetQuillrunInterface()->GetDebugger();
+    QsciScintilla* editor = host_panels::ShownEditorOf(QStringLiteral("Paused.pas"));
+    ASSERT_TRUE(editor);
+    emit editor->marginClicked(1, 8, Qt::NoModifier);
+    QAbstractButton* go = nullptr;
+    {
+        testing_support::TPauseDriver<IQuillrunDebugger> driver(*debugger, {[&] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (window->windowTitle() == u"Paused"_qs && window->isVisible())
+                    go = window->findChild<QAbstractButton*>(u"Go"_qs);
+            if (go) go->click();
+            debugger->Run();
+        }});
+        host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Paused>Main"));
+        EXPECT_EQ(driver.Pauses, 1);
+    }
+    ASSERT_TRUE(go);
+    EXPECT_EQ(dialogs.Shown.join(u'\n').toStdString(), "Information: Paused");
+    go->click();
+    EXPECT_EQ(go->window()->windowTitle().toStdString(), "Paused clicked");
+}
+
+TEST(HostScriptDebugBarRun, AFormOfAPausedRunTakesNoScriptEvents) {
+    host_driver::RunChildScenario(u"HostScriptDebugBarChild.DISABLED_AFormOfAPausedRunTakesNoScriptEvents"_qs,
+                                  QString());
 }
 
 // A Tcl script runs without the debugger: its editor's Step Into says so and leaves nothing

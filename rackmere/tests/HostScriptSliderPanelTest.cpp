@@ -886,6 +886,21 @@ function Main() {
     W.EraseSection('S');
     R = M.GetOptionsReader('SampledOptionsJs', '');
     r += ' ' + B(R.SectionExists('S'));
+    // A group with no settings yet reads its older ini file: hexadecimal numbers, a section
+    // without keys counts as missing, and the file counts as options.
+    var O = M.GetOptionsReader('SampledNoneJs', OLD_INI);
+    r += ' ini ' + O.ReadInteger('A', 'Hex', 1) + ',' + O.ReadInteger('A', 'Dollar', 1) + ',' + O.ReadString('A', 'S', '?') +
+         ',' + O.ReadDouble('A', 'F', 0) + ',' + B(O.ReadBoolean('A', 'Y', false)) + B(O.SectionExists('Empty')) +
+         B(O.SectionExists('A')) + B(M.OptionsExist('SampledNoneJs', OLD_INI));
+    // A double read from a value stored as text fails rather than reading as the default.
+    W.WriteString('T', 'D', 'text');
+    try {
+      R.ReadDouble('T', 'D', 1.5);
+      r += ' double read';
+    } catch (e) {
+      r += ' double ' + B(e.message.indexOf('0x8000FFFF') >= 0);
+    }
+    W.EraseSection('T');
   } catch (e) {
     r = 'error: ' + e.message + ' after ' + r;
   }
@@ -898,12 +913,16 @@ function Main() {
 // A VBScript and a JScript of a script project reach the host's options through Client:
 // a Boolean written reads back; "yes" gives the default and "TRUE" reads as true; the
 // double, the integer and the section's key names come back; a group with a "#" location
-// and no settings has no options (no file of that name); an erased section is gone.
+// and no settings has no options (no file of that name); an erased section is gone. A group
+// without settings reads its older ini file, and a double stored as text fails to read.
 TEST(HostScriptSliderPanel, AVBScriptAndAJScriptReadAndWriteTheHostsOptions) {
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
     const QString dir = testing_support::MakeTempDir(QStringLiteral("script options"));
     const QString vbs = Write(dir + QStringLiteral("/OptVbs.vbs"), QString::fromUtf8(cOptionsVbs));
-    const QString js = Write(dir + QStringLiteral("/OptJs.js"), QString::fromUtf8(cOptionsJs));
+    const QString ini = Write(dir + QStringLiteral("/old.ini"),
+                              u"[A]\r\nHex=0x10\r\nDollar=$11\r\nS=str\r\nF=2.5\r\nY=yes\r\n[Empty]\r\n"_qs);
+    const QString js = Write(dir + QStringLiteral("/OptJs.js"),
+                             QString::fromUtf8(cOptionsJs).replace(u"OLD_INI"_qs, u'\'' + ini + u'\''));
     TBoxReader boxes;
     THostWithScripts host;
     host.Workspace->AddProject(dir + QStringLiteral("/Options.prjscr"), {vbs, js});
@@ -912,6 +931,7 @@ TEST(HostScriptSliderPanel, AVBScriptAndAJScriptReadAndWriteTheHostsOptions) {
         host.Send("Quillrun:RunScript", QStringLiteral("ProcName=%1>Main").arg(QLatin1String(module)));
         const QStringList shown = boxes.Take();
         ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
-        EXPECT_EQ(shown[0].toStdString(), "TTT 2.5 7 TFTTF [On,Ratio,Count,Word,Caps,] F");
+        const std::string ini = module == std::string("OptJs") ? " ini 16,17,str,2.5,FFTT double T" : "";
+        EXPECT_EQ(shown[0].toStdString(), "TTT 2.5 7 TFTTF [On,Ratio,Count,Word,Caps,] F" + ini);
     }
 }

@@ -17,6 +17,7 @@
 #include "rtl/controls/buttons/XPButton.h"
 #include "rtl/controls/containers/XPPageControl.h"
 #include "rtl/controls/edits/XPExtCombo.h"
+#include "rtl/controls/edits/XPPopupListBox.h"
 #include "testing/ChildProcess.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
@@ -2265,4 +2266,178 @@ end;
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(dark, &leave);
     EXPECT_EQ(shown->windowTitle().toStdString(), "Faces Dark0 Dark1");
+}
+
+namespace {
+
+const char* const cComboEditForm = R"(object ComboEditForm: TComboEditForm
+  Left = 0
+  Top = 0
+  Width = 300
+  Height = 120
+  Caption = 'ComboEdit'
+  object CE: TXPComboBox
+    Left = 8
+    Top = 8
+    Width = 120
+    Height = 30
+    AutoSelect = False
+    AutoSize = False
+    BorderStyle = bsNone
+    CharCase = ecUpperCase
+    HideSelection = False
+    HotTrack = True
+    Transparent = True
+    OEMConvert = True
+    ShowButton = False
+    ImeMode = imDisable
+    ImeName = 'Pinyin'
+    Ctl3D = False
+    MaxLength = 8
+    Items.Strings = (
+      'alpha'
+      'Beta'
+      'gamma')
+  end
+  object CD: TXPComboBox
+    Left = 150
+    Top = 8
+    Width = 120
+    Height = 21
+    Items.Strings = (
+      'alpha'
+      'Beta'
+      'gamma')
+  end
+end
+)";
+
+const char* const cComboEditUnit = R"(function B(V);
+begin
+  if V then Result := 'T' else Result := 'F';
+end;
+
+function Settings(C);
+begin
+  Result := B(C.AutoSelect) + B(C.AutoSize) + IntToStr(C.BorderStyle) + IntToStr(C.CharCase) +
+    B(C.HideSelection) + B(C.HotTrack) + B(C.OEMConvert) + B(C.ShowButton) + IntToStr(C.ImeMode) +
+    '[' + C.ImeName + ']' + B(C.Ctl3D) + IntToStr(C.MaxLength);
+end;
+
+procedure Main;
+var R;
+begin
+  ComboEditForm.Show;
+  R := Settings(ComboEditForm.CE) + ' ' + Settings(ComboEditForm.CD) + ' [' + ComboEditForm.CD.Text + ']' +
+    IntToStr(ComboEditForm.CD.ItemIndex);
+  ComboEditForm.CE.Text := 'beta';
+  R := R + ' ' + ComboEditForm.CE.Text + IntToStr(ComboEditForm.CE.ItemIndex);
+  ComboEditForm.CD.Text := 'BETA';
+  R := R + ' ' + ComboEditForm.CD.Text + IntToStr(ComboEditForm.CD.ItemIndex);
+  ComboEditForm.CD.Text := 'delta';
+  R := R + ' ' + ComboEditForm.CD.Text + IntToStr(ComboEditForm.CD.ItemIndex);
+  ComboEditForm.CD.ItemIndex := 10;
+  R := R + ' ' + ComboEditForm.CD.Text + IntToStr(ComboEditForm.CD.ItemIndex);
+  ComboEditForm.CD.ItemIndex := -5;
+  R := R + ' [' + ComboEditForm.CD.Text + ']' + IntToStr(ComboEditForm.CD.ItemIndex);
+  ComboEditForm.CD.ItemIndex := 0;
+  ComboEditForm.CD.SelectAll;
+  ComboEditForm.CD.PasteFromClipboard;
+  R := R + ' ' + ComboEditForm.CD.Text + IntToStr(ComboEditForm.CD.ItemIndex);
+  ComboEditForm.CD.Clear;
+  R := R + ' [' + ComboEditForm.CD.Text + ']' + IntToStr(ComboEditForm.CD.Items.Count);
+  ComboEditForm.CD.Items.Text := 'alpha'#13#10'Beta'#13#10'gamma';
+  try
+    ComboEditForm.CD.CharCase := 3;
+  except
+    R := R + ' ' + ExceptionMessage;
+  end;
+  ShowInfo(R);
+end;
+)";
+
+} // namespace
+
+// The themed combo box publishes the edit's settings: a form file sets them and the script
+// reads them back (the other combo box its defaults); a set text chooses the item it names,
+// ignoring case, and stays as set; an index past the items takes the last; a paste leaves no
+// item chosen and Clear empties the items. The user's typing takes the letter case, the
+// keyboard's focus selects the text only with AutoSelect, the unfocused selection shows only
+// without HideSelection, a transparent hot-tracking box underlines its text under the mouse,
+// and without its button nothing is drawn there.
+TEST(HostScriptThemedEdits, TheComboBoxTakesTheEditsSettingsFromTheFormFileAndTheScript) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    QApplication::clipboard()->setText(u"pasted"_qs);
+    TFormScriptRun run(u"themed combo edit"_qs, u"ComboEdit"_qs, QString::fromUtf8(cComboEditForm),
+                       QString::fromUtf8(cComboEditUnit));
+    EXPECT_EQ(run.Boxes.Take().join(u'|').toStdString(),
+              "FF01FTTF0[Pinyin]F8 TT10TFFT3[]T0 []-1 BETA1 BETA1 delta-1 gamma2 []-1 pasted-1 []0 Exception\r\nInvalid char case 3");
+    QWidget* form = FormOf(u"ComboEdit"_qs);
+    ASSERT_TRUE(form);
+    auto* ce = form->findChild<TXPComboBox*>(u"CE"_qs);
+    auto* cd = form->findChild<TXPComboBox*>(u"CD"_qs);
+    ASSERT_TRUE(ce && cd && ce->lineEdit() && cd->lineEdit());
+    EXPECT_FALSE(ce->hasFrame());
+    EXPECT_TRUE(cd->hasFrame());
+    EXPECT_EQ(ce->height(), 30);
+    EXPECT_EQ(ce->lineEdit()->maxLength(), 8);
+    EXPECT_FALSE(ce->testAttribute(Qt::WA_InputMethodEnabled));
+
+    form->activateWindow();
+    QTRY_VERIFY(form->isActiveWindow());
+    ce->lineEdit()->clear();
+    ce->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(ce->lineEdit(), u"dx"_qs);
+    EXPECT_EQ(ce->currentText().toStdString(), "DX");
+    cd->SetText(u"alpha"_qs);
+    ce->setFocus(Qt::TabFocusReason);
+    cd->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(cd->lineEdit()->selectedText().toStdString(), "alpha") << "AutoSelect on the keyboard's focus";
+    ce->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(ce->lineEdit()->selectedText().toStdString(), "") << "no AutoSelect";
+    const QPalette hidden = cd->lineEdit()->palette();
+    EXPECT_EQ(hidden.color(QPalette::Inactive, QPalette::Highlight), hidden.color(QPalette::Inactive, QPalette::Base));
+    const QPalette shown = ce->lineEdit()->palette();
+    EXPECT_NE(shown.color(QPalette::Inactive, QPalette::Highlight), shown.color(QPalette::Inactive, QPalette::Base));
+
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), ce->mapToGlobal(QPointF(2, 2)));
+    QApplication::sendEvent(ce, &enter);
+    EXPECT_TRUE(ce->font().underline());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(ce, &leave);
+    EXPECT_FALSE(ce->font().underline());
+    QApplication::sendEvent(cd, &enter);
+    EXPECT_FALSE(cd->font().underline()) << "not transparent, not hot-tracking";
+    QApplication::sendEvent(cd, &leave);
+
+    // The user types into CD: the prefix completes to its item with the rest selected,
+    // Backspace takes the rest away; Alt+Down opens the list of the three items under the
+    // box and Escape closes it, leaving the text.
+    cd->setFocus(Qt::TabFocusReason);
+    cd->lineEdit()->clear();
+    QTest::keyClicks(cd, u"ga"_qs);
+    EXPECT_EQ(cd->currentText().toStdString(), "gamma");
+    EXPECT_EQ(cd->lineEdit()->selectedText().toStdString(), "mma");
+    EXPECT_EQ(cd->ItemIndex(), 2);
+    QTest::keyClick(cd, Qt::Key_Backspace);
+    EXPECT_EQ(cd->currentText().toStdString(), "ga");
+    EXPECT_EQ(cd->ItemIndex(), -1);
+    QTest::keyClick(cd, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(cd->DroppedDown());
+    EXPECT_TRUE(cd->ListBox()->isVisible());
+    EXPECT_EQ(cd->PopupRows(), 3);
+    EXPECT_EQ(cd->ListBox()->mapToGlobal(QPoint(0, 0)).y(), cd->mapToGlobal(QPoint(0, cd->height())).y());
+    QTest::keyClick(cd->ListBox(), Qt::Key_Escape);
+    EXPECT_FALSE(cd->DroppedDown());
+    EXPECT_EQ(cd->currentText().toStdString(), "ga");
+
+    // The drop-down button: drawn on CD, and CE's place for it is the field (a transparent
+    // field shows the form's face).
+    const QImage picture = SaveScreenshot(*form, u"script-form-combo-edit-settings"_qs);
+    const QPoint button(ce->width() - 6, ce->height() / 2);
+    const QColor ceButton = picture.pixelColor(ce->mapTo(form, button));
+    const QColor formFace = picture.pixelColor(QPoint(140, 60));
+    EXPECT_EQ(ceButton, formFace) << ceButton.name().toStdString();
+    const QColor cdButton = picture.pixelColor(cd->mapTo(form, QPoint(cd->width() - 6, cd->height() / 2)));
+    EXPECT_NE(cdButton, picture.pixelColor(cd->mapTo(form, QPoint(20, cd->height() / 2))));
 }

@@ -847,6 +847,35 @@ void RegisterEditInputProperties(TClass Edit) {
     PublishStoredProperty(Edit, u"ImeName"_qs, u"string"_qs, TScriptValue(QString()));
 }
 
+// BorderStyle (bsSingle draws the frame) and CharCase of an edit or a combo box.
+template <class W> void PublishBorderAndCharCase(TClass Class) {
+    PublishProperty<W, int32_t>(
+        Class, u"BorderStyle"_qs, u"TBorderStyle"_qs, [](W* e) { return int32_t(e->Bordered()); },
+        [](W* e, int32_t v) {
+            if (v < 0 || v > 1) throw EScriptError(QStringLiteral("Invalid border style %1").arg(v));
+            e->SetBordered(v == 1);
+        });
+    PublishProperty<W, int32_t>(
+        Class, u"CharCase"_qs, u"TEditCharCase"_qs, [](W* e) { return int32_t(e->CharCase()); },
+        [](W* e, int32_t v) {
+            if (v < ecNormal || v > ecLowerCase) throw EScriptError(QStringLiteral("Invalid char case %1").arg(v));
+            e->SetCharCase(static_cast<TEditCharCase>(v));
+        });
+}
+
+// The edit's settings that the themed combo box publishes beside its own.
+void RegisterComboEditProperties(TClass Combo) {
+    BoolProperty<TXPComboBox>(Combo, "AutoSelect", &TXPComboBox::AutoSelect, &TXPComboBox::SetAutoSelect);
+    BoolProperty<TXPComboBox>(Combo, "AutoSize", &TXPComboBox::AutoSize, &TXPComboBox::SetAutoSize);
+    BoolProperty<TXPComboBox>(Combo, "HideSelection", &TXPComboBox::HideSelection,
+                              &TXPComboBox::SetHideSelection);
+    BoolProperty<TXPComboBox>(Combo, "HotTrack", &TXPComboBox::HotTrack, &TXPComboBox::SetHotTrack);
+    BoolProperty<TXPComboBox>(Combo, "OEMConvert", &TXPComboBox::OEMConvert, &TXPComboBox::SetOEMConvert);
+    BoolProperty<TXPComboBox>(Combo, "ShowButton", &TXPComboBox::ShowButton, &TXPComboBox::SetShowButton);
+    PublishBorderAndCharCase<TXPComboBox>(Combo);
+    RegisterEditInputProperties(Combo);
+}
+
 // What a form file and a script set on every themed edit: the button, spin and extended
 // edits inherit them.
 void RegisterEditProperties() {
@@ -863,18 +892,7 @@ void RegisterEditProperties() {
     PublishProperty<TXPEdit, bool>(
         edit, u"Transparent"_qs, u"Boolean"_qs, [](TXPEdit* e) { return e->Transparent(); },
         [](TXPEdit* e, bool v) { e->SetTransparent(v); });
-    PublishProperty<TXPEdit, int32_t>(
-        edit, u"BorderStyle"_qs, u"TBorderStyle"_qs, [](TXPEdit* e) { return int32_t(e->Bordered()); },
-        [](TXPEdit* e, int32_t v) {
-            if (v < 0 || v > 1) throw EScriptError(QStringLiteral("Invalid border style %1").arg(v));
-            e->SetBordered(v == 1);
-        });
-    PublishProperty<TXPEdit, int32_t>(
-        edit, u"CharCase"_qs, u"TEditCharCase"_qs, [](TXPEdit* e) { return int32_t(e->CharCase()); },
-        [](TXPEdit* e, int32_t v) {
-            if (v < ecNormal || v > ecLowerCase) throw EScriptError(QStringLiteral("Invalid char case %1").arg(v));
-            e->SetCharCase(static_cast<TEditCharCase>(v));
-        });
+    PublishBorderAndCharCase<TXPEdit>(edit);
     // 0 is no limit.
     PublishProperty<TXPEdit, int32_t>(
         edit, u"MaxLength"_qs, u"Integer"_qs, [](TXPEdit* e) { return int32_t(e->MaxLength()); },
@@ -956,7 +974,7 @@ void RegisterEditsAndLists() {
     PublishProperty<TXPComboBox, int32_t>(
         &TXPCustomComboBox_Class, u"ItemIndex"_qs, u"Integer"_qs,
         [](TXPComboBox* c) { return c->currentIndex(); },
-        [](TXPComboBox* c, int32_t v) { c->setCurrentIndex(v); });
+        [](TXPComboBox* c, int32_t v) { c->SetItemIndex(v); });
     // csOwnerDrawVariable has no themed form; it is taken as csOwnerDrawFixed.
     PublishProperty<TXPComboBox, int32_t>(
         &TXPCustomComboBox_Class, u"Style"_qs, u"TComboBoxStyle"_qs,
@@ -976,9 +994,10 @@ void RegisterEditsAndLists() {
         },
         [](QComboBox* c, const QStringList& lines) {
             if (!c) return;
+            // New items leave the text as it was (no item chosen for a text that is none).
+            if (auto* themed = dynamic_cast<TXPComboBox*>(c)) return themed->SetItems(lines);
             c->clear();
-            auto* themed = dynamic_cast<TXPComboBox*>(c);
-            c->addItems(themed ? themed->InItemOrder(lines) : lines);
+            c->addItems(lines);
         });
     BoolProperty<TXPComboBox>(&TXPCustomComboBox_Class, "Sorted", &TXPComboBox::Sorted,
                               &TXPComboBox::SetSorted);
@@ -986,6 +1005,7 @@ void RegisterEditsAndLists() {
                               &TXPComboBox::AlphaNumericSorting, &TXPComboBox::SetAlphaNumericSorting);
     BoolProperty<TXPComboBox>(&TXPCustomComboBox_Class, "CaseSensitive", &TXPComboBox::CaseSensitive,
                               &TXPComboBox::SetCaseSensitive);
+    RegisterComboEditProperties(&TXPCustomComboBox_Class);
     // A drop-down list belongs to a combo box: it shows that combo box's items.
     Control(&TXPPopupListBox_Class, [](QObject* Parent) -> QObject* {
         auto* combo = dynamic_cast<TXPComboBox*>(Parent);

@@ -9,12 +9,14 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QToolButton>
 
 #include "rtl/controls/base/SmoothText.h"
 #include "rtl/controls/base/XPControlUtils.h"
 #include "rtl/controls/base/XPGraphics.h"
 #include "rtl/controls/base/XPPaintHelpers.h"
+#include "rtl/controls/edits/XPEdits.h"
 #include "rtl/controls/edits/XPPopupListBox.h"
 #include "rtl/workspace/Rt_StrUtils.h"
 
@@ -58,6 +60,7 @@ TXPComboBox::TXPComboBox(QWidget* Parent)
         if (FChangeLock == 0) Change();
     });
     ApplyLook();
+    ApplyHotFont(false);
 }
 
 TXPComboBox::~TXPComboBox() {
@@ -79,7 +82,8 @@ void TXPComboBox::SetStyle(TXPComboBoxStyle Value) {
         setCompleter(nullptr);
         lineEdit()->setReadOnly(FReadOnly);
         ApplyTransparency();
-        setEditText(text);
+        ApplyEditSettings();
+        setEditText(ApplyAsciiCharCase(text, FCharCase));
     } else {
         setCurrentIndex(IndexOf(text));
     }
@@ -162,6 +166,7 @@ void TXPComboBox::SetTransparent(bool Value) {
     if (Value == FTransparent) return;
     FTransparent = Value;
     ApplyTransparency();
+    ApplyHotFont(underMouse());
     update();
 }
 
@@ -184,10 +189,115 @@ void TXPComboBox::SetText(const QString& Value) {
         SetItemIndex(IndexOf(Value));
         return;
     }
-    if (isEditable())
-        setEditText(Value);
-    else
+    if (!isEditable()) {
         setCurrentIndex(IndexOf(Value));
+        return;
+    }
+    // The list follows the text: the item that equals it is chosen, and the text stays as
+    // set (an item differing in case does not replace it).
+    const QString before = currentText();
+    const QString text = ApplyAsciiCharCase(Value, FCharCase);
+    ++FChangeLock;
+    setCurrentIndex(IndexOf(text));
+    setEditText(text);
+    --FChangeLock;
+    if (currentText() != before) Change();
+}
+
+void TXPComboBox::Clear() {
+    ++FChangeLock;
+    clear();
+    if (lineEdit()) lineEdit()->clear();
+    --FChangeLock;
+    Change();
+}
+
+void TXPComboBox::PasteFromClipboard() {
+    if (!lineEdit() || FReadOnly) return;
+    ++FChangeLock;
+    setCurrentIndex(-1);
+    --FChangeLock;
+    lineEdit()->paste();
+}
+
+void TXPComboBox::ApplyEditSettings() {
+    QLineEdit* edit = lineEdit();
+    if (!edit) return;
+    // Qt paints a selection whatever the focus; an unfocused edit hides it by drawing it in
+    // the field's own colours.
+    QPalette colours = palette();
+    if (FHideSelection) {
+        colours.setColor(QPalette::Inactive, QPalette::Highlight, colours.color(QPalette::Inactive, QPalette::Base));
+        colours.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                         colours.color(QPalette::Inactive, QPalette::Text));
+    }
+    edit->setPalette(colours);
+    if (edit->property("xpCharCaseHooked").toBool()) return;
+    edit->setProperty("xpCharCaseHooked", true);
+    connect(edit, &QLineEdit::textEdited, this, [this, edit](const QString& Text) {
+        const QString cased = ApplyAsciiCharCase(Text, FCharCase);
+        if (cased == Text) return;
+        const int caret = edit->cursorPosition();
+        edit->setText(cased);
+        edit->setCursorPosition(caret);
+    });
+}
+
+void TXPComboBox::SetAutoSize(bool Value) {
+    FAutoSize = Value;
+    if (Value) resize(width(), sizeHint().height());
+}
+
+void TXPComboBox::SetBordered(bool Value) {
+    setFrame(Value);
+    update();
+}
+
+void TXPComboBox::SetCharCase(TEditCharCase Value) {
+    if (Value == FCharCase) return;
+    FCharCase = Value;
+    if (isEditable()) SetText(currentText());
+}
+
+void TXPComboBox::SetHideSelection(bool Value) {
+    FHideSelection = Value;
+    ApplyEditSettings();
+}
+
+void TXPComboBox::SetHotTrack(bool Value) {
+    FHotTrack = Value;
+    ApplyHotFont(underMouse());
+}
+
+void TXPComboBox::ApplyHotFont(bool Hot) {
+    QFont f = font();
+    f.setUnderline(Hot && FTransparent && FHotTrack);
+    if (f != font()) setFont(f);
+}
+
+void TXPComboBox::SetShowButton(bool Value) {
+    FShowButton = Value;
+    update();
+}
+
+void TXPComboBox::focusInEvent(QFocusEvent* Event) {
+    TXPCustomControlT<QComboBox>::focusInEvent(Event);
+    // The edit selects its text on a keyboard's focus by itself; AutoSelect decides.
+    if (!lineEdit() || Event->reason() == Qt::MouseFocusReason) return;
+    if (FAutoSelect)
+        lineEdit()->selectAll();
+    else
+        lineEdit()->deselect();
+}
+
+void TXPComboBox::enterEvent(QEnterEvent* Event) {
+    TXPCustomControlT<QComboBox>::enterEvent(Event);
+    ApplyHotFont(true);
+}
+
+void TXPComboBox::leaveEvent(QEvent* Event) {
+    TXPCustomControlT<QComboBox>::leaveEvent(Event);
+    ApplyHotFont(false);
 }
 
 void TXPComboBox::SetShowButton2(bool Value) {
@@ -218,6 +328,8 @@ void TXPComboBox::resizeEvent(QResizeEvent* Event) {
 void TXPComboBox::changeEvent(QEvent* Event) {
     TXPCustomControlT<QComboBox>::changeEvent(Event);
     if (Event->type() == QEvent::EnabledChange && !isEnabled()) FListBox->Close(false);
+    if (Event->type() == QEvent::FontChange && FAutoSize) resize(width(), sizeHint().height());
+    if (Event->type() == QEvent::PaletteChange) ApplyEditSettings();
 }
 
 void TXPComboBox::hideEvent(QHideEvent* Event) {
@@ -457,6 +569,12 @@ void TXPComboBox::wheelEvent(QWheelEvent* Event) {
 
 void TXPComboBox::mousePressEvent(QMouseEvent* Event) {
     if (FReadOnly) return;
+    // Without its button, a free-text combo box takes a press where the button would be as
+    // one on the edit.
+    if (!FShowButton && isEditable() && Event->position().x() >= width() - XPColors.ScrollBarSize) {
+        Event->accept();
+        return;
+    }
     TXPCustomControlT<QComboBox>::mousePressEvent(Event);
 }
 
@@ -472,7 +590,17 @@ void TXPComboBox::ApplyLook() {
 void TXPComboBox::paintEvent(QPaintEvent* Event) {
     if (GetCurrentVisualStyle() != vsXP) {
         if ((GetCurrentVisualStyle() == vsClassic) != (style() == ClassicLookStyle())) ApplyLook();
-        TXPCustomControlT<QComboBox>::paintEvent(Event);
+        if (FShowButton) {
+            TXPCustomControlT<QComboBox>::paintEvent(Event);
+            return;
+        }
+        // The platform's look, without its arrow.
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        option.subControls &= ~QStyle::SC_ComboBoxArrow;
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
         return;
     }
     // The library's own look: a flat field in the list frame colour and a gradient button.
@@ -480,22 +608,26 @@ void TXPComboBox::paintEvent(QPaintEvent* Event) {
     const QRect r = rect();
     const bool enabled = isEnabled();
     if (!FTransparent) canvas.fillRect(r, XPQColor(enabled ? XPColors.WindowColor : XPColors.BtnHighlightColor));
-    canvas.setPen(XPQColor(enabled ? CListFrameColor : XPColors.BtnShadowColor));
-    canvas.drawRect(r.adjusted(0, 0, -1, -1));
-    const int size = XPColors.ScrollBarSize;
+    if (hasFrame()) {
+        canvas.setPen(XPQColor(enabled ? CListFrameColor : XPColors.BtnShadowColor));
+        canvas.drawRect(r.adjusted(0, 0, -1, -1));
+    }
+    const int size = FShowButton ? XPColors.ScrollBarSize : 0;
     const QRect button(r.right() - size, r.top() + 1, size, r.height() - 2);
     const bool hot = underMouse() && enabled;
-    GradientFillRect(canvas, XPTRect(button.adjusted(1, 1, -1, -1)), hot ? 0x00FFF0E0 : 0x00FFF4EC,
-                     hot ? 0x00F0C8A8 : 0x00EFD3C1, false);
-    canvas.setPen(XPQColor(enabled ? 0x00E0C8B4 : XPColors.BtnShadowColor));
-    canvas.drawRoundedRect(QRectF(button).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
-    canvas.setRenderHint(QPainter::Antialiasing);
-    canvas.setPen(QPen(XPQColor(enabled ? 0x00844D4D : XPColors.BtnShadowColor), 1.6));
-    const QPointF c = QRectF(button).center();
-    canvas.drawPolyline(QPolygonF({c + QPointF(-3.5, -1.5), c + QPointF(0, 2), c + QPointF(3.5, -1.5)}));
-    canvas.setRenderHint(QPainter::Antialiasing, false);
+    if (FShowButton) {
+        GradientFillRect(canvas, XPTRect(button.adjusted(1, 1, -1, -1)), hot ? 0x00FFF0E0 : 0x00FFF4EC,
+                         hot ? 0x00F0C8A8 : 0x00EFD3C1, false);
+        canvas.setPen(XPQColor(enabled ? 0x00E0C8B4 : XPColors.BtnShadowColor));
+        canvas.drawRoundedRect(QRectF(button).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
+        canvas.setRenderHint(QPainter::Antialiasing);
+        canvas.setPen(QPen(XPQColor(enabled ? 0x00844D4D : XPColors.BtnShadowColor), 1.6));
+        const QPointF c = QRectF(button).center();
+        canvas.drawPolyline(QPolygonF({c + QPointF(-3.5, -1.5), c + QPointF(0, 2), c + QPointF(3.5, -1.5)}));
+        canvas.setRenderHint(QPainter::Antialiasing, false);
+    }
     if (isEditable()) return; // the line edit draws the text
-    QRect textRect = r.adjusted(2, 2, -size - 2 - (FShowButton2 ? size : 0), -2);
+    QRect textRect = r.adjusted(2, 2, -size - 2 - (FShowButton2 ? XPColors.ScrollBarSize : 0), -2);
     TColor color = enabled ? QColorToColor(palette().color(QPalette::Text)) : XPColors.GrayTextColor;
     if (hasFocus() && !FDroppedDown) {
         canvas.fillRect(textRect, XPQColor(XPColors.HighlightColor));

@@ -9,6 +9,7 @@
 #include <QStyledItemDelegate>
 
 #include "rtl/controls/base/XPControls.h"
+#include "rtl/controls/edits/XPEditTypes.h"
 #include "rtl/controls/widgets/XPLists.h"
 
 class QPainter;
@@ -78,6 +79,34 @@ public:
     void SetTickSource(TTickSource Source) { FSearch.TickCount = std::move(Source); }
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool Value);
+
+    // The edit's settings of the free-text style: kept across a change of style, which
+    // makes the edit anew.
+    // The whole text is selected when the keyboard brings the focus.
+    bool AutoSelect() const { return FAutoSelect; }
+    void SetAutoSelect(bool Value) { FAutoSelect = Value; }
+    // The height follows the font.
+    bool AutoSize() const { return FAutoSize; }
+    void SetAutoSize(bool Value);
+    // bsSingle (True) draws the frame.
+    bool Bordered() const { return hasFrame(); }
+    void SetBordered(bool Value);
+    // Typed and set texts take the case (ASCII letters only).
+    TEditCharCase CharCase() const { return FCharCase; }
+    void SetCharCase(TEditCharCase Value);
+    // The selection shows only while the edit has the focus.
+    bool HideSelection() const { return FHideSelection; }
+    void SetHideSelection(bool Value);
+    // A transparent combo box underlines its text while the mouse is over it.
+    bool HotTrack() const { return FHotTrack; }
+    void SetHotTrack(bool Value);
+    // Kept for the form file: texts here are never converted to an OEM code page.
+    bool OEMConvert() const { return FOEMConvert; }
+    void SetOEMConvert(bool Value) { FOEMConvert = Value; }
+    // Without it the drop-down button is neither drawn nor pressed; Alt+Down, F4 and typing
+    // still open the list.
+    bool ShowButton() const { return FShowButton; }
+    void SetShowButton(bool Value);
     bool DroppedDown() const { return FDroppedDown; }
     void SetDroppedDown(bool Value);
     // The drop-down list, owned by the combo box.
@@ -89,6 +118,11 @@ public:
     // The list's width and rows as the next drop-down will show them.
     virtual int PopupWidth() const;
     int PopupRows() const { return ComboPopupRows(count(), DropDownCount()); }
+
+    // Empties the text and the items.
+    void Clear();
+    // The clipboard's text into the edit (free-text style), no item chosen.
+    void PasteFromClipboard();
 
     // A second button beside the drop-down button; Ctrl+Enter clicks it too.
     bool ShowButton2() const { return FShowButton2; }
@@ -117,6 +151,9 @@ protected:
     void keyPressEvent(QKeyEvent* Event) override;
     void wheelEvent(QWheelEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
+    void enterEvent(QEnterEvent* Event) override;
+    void leaveEvent(QEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
     // A combo box disabled or hidden closes its list.
@@ -139,6 +176,8 @@ private:
     void ApplyLook();
     void SortItems();
     void ApplyTransparency();
+    void ApplyEditSettings();
+    void ApplyHotFont(bool Hot);
 
     TXPPopupListBox* FListBox;   // a child of the combo box
     class QToolButton* FButton2; // a child of the combo box
@@ -153,6 +192,13 @@ private:
     int FItemHeight = 16;
     TXPComboBoxStyle FStyle = csDropDown;
     bool FReadOnly = false;
+    bool FAutoSelect = true;
+    bool FAutoSize = true;
+    TEditCharCase FCharCase = ecNormal;
+    bool FHideSelection = true;
+    bool FHotTrack = false;
+    bool FOEMConvert = false;
+    bool FShowButton = true;
     bool FDroppedDown = false;
     int FChangeLock = 0;
     // The delay and the clock of type-ahead; the typed prefix of the list styles.

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include <QLineEdit>
 #include <QPainter>
 
 #include "rtl/controls/widgets/XPLists.h"
@@ -88,6 +89,13 @@ void Register_XPCombo_imp() {
         });
     BindControlMethod<TXPComboBox>(
         &TXPCustomComboBox_Class, "Button2Click", +[](TXPComboBox* c) { c->CallButton2Click(); });
+    BindControlMethod<TXPComboBox>(&TXPCustomComboBox_Class, "Clear", +[](TXPComboBox* c) { c->Clear(); });
+    BindControlMethod<TXPComboBox>(
+        &TXPCustomComboBox_Class, "SelectAll", +[](TXPComboBox* c) {
+            if (c->lineEdit()) c->lineEdit()->selectAll();
+        });
+    BindControlMethod<TXPComboBox>(
+        &TXPCustomComboBox_Class, "PasteFromClipboard", +[](TXPComboBox* c) { c->PasteFromClipboard(); });
     BindControlMethod<TXPComboBox>(
         &TXPCustomComboBox_Class, "GetPopupItemWidth",
         +[](TXPComboBox* c, int32_t Index) { return int32_t(c->GetPopupItemWidth(Index)); });
