@@ -2,7 +2,8 @@
 // sheet read holds only objects of its own, pins only inside components, entries only
 // inside sheet symbols, and every field's value token is a quoted string of the input, so
 // a change order rewrites exactly it (the other tokens are a symbol's unit number, a whole
-// number, or empty places for new fields).
+// number, empty places for new fields, or an object's whole item, which a save of its place
+// rewrites within).
 #include <cmath>
 
 #include "editors/sch/KicadSchReader.h"
@@ -69,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
             token->End <= uint32_t(bytes.size()) &&
             (token->Begin == token->End || // a place for a new field
              (token->Begin + 2 <= token->End && bytes[token->Begin] == '"' && bytes[token->End - 1] == '"') ||
+             (token->Begin + 2 <= token->End && bytes[token->Begin] == '(' && bytes[token->End - 1] == ')') ||
              unitNumber(*token)));
     return 0;
 }
