@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTableWidget>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -38,6 +40,7 @@
 #include "rtl/dio/Form_SignalLinksEditor.h"
 #include "rtl/dio/RT_Digital_IO.h"
 #include "rtl/script/DCClassRegistry.h"
+#include "rtl/script/DCScripter.h"
 #include "rtl/script/DCScriptMarshal.h"
 #include "rtl/script/DCScriptRegistry.h"
 #include "rtl/script/DCStdComponents.h"
@@ -111,6 +114,17 @@ TFormValue IdentValue(const QString& Text) {
     v.Kind = TFormValue::fvIdent;
     v.Text = Text;
     return v;
+}
+
+const QRegularExpression& IdentifierPattern() {
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return identifier;
+}
+
+void ForEachNode(TFormObject& Node, const std::function<void(TFormObject&)>& Visit) {
+    Visit(Node);
+    for (TFormObject& child : Node.Children)
+        ForEachNode(child, Visit);
 }
 
 bool IsStringType(const QString& Type) {
@@ -299,7 +313,15 @@ TScriptFormDesigner::TScriptFormDesigner(const QString& FileName)
     actSave->setShortcut(QKeySequence::Save);
     actDelete = toolbar->addAction(QStringLiteral("&Delete"), this, [this] { DeleteSelected(); });
     actDelete->setObjectName(u"actDelete"_qs);
+    actRenameHandler =
+        toolbar->addAction(QStringLiteral("&Rename Handler..."), this, [this] { AskRenameEventHandler(); });
+    actRenameHandler->setObjectName(u"actRenameHandler"_qs);
+    actRemoveStaleLinks = toolbar->addAction(QStringLiteral("Remove S&tale Event Links"), this,
+                                             [this] { RemoveStaleEventLinks(); });
+    actRemoveStaleLinks->setObjectName(u"actRemoveStaleLinks"_qs);
     layout->addWidget(toolbar);
+    FEventLinks = std::make_unique<TDCScripter>();
+    FEventLinks->SetDesigning(true);
 
     auto* splitter = new QSplitter(this);
     layout->addWidget(splitter, 1);
@@ -326,7 +348,29 @@ TScriptFormDesigner::TScriptFormDesigner(const QString& FileName)
     Inspector->verticalHeader()->hide();
     Inspector->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     Inspector->setColumnWidth(2, 24);
-    inspectorLayout->addWidget(Inspector);
+    EventInspector = new QTableWidget(0, 2, inspectorPane);
+    EventInspector->setObjectName(u"EventInspector"_qs);
+    EventInspector->setHorizontalHeaderLabels({QStringLiteral("Event"), QStringLiteral("Handler")});
+    EventInspector->verticalHeader()->hide();
+    EventInspector->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    auto* inspectorPages = new QTabWidget(inspectorPane);
+    inspectorPages->setObjectName(u"InspectorPages"_qs);
+    inspectorPages->addTab(Inspector, QStringLiteral("Properties"));
+    inspectorPages->addTab(EventInspector, QStringLiteral("Events"));
+    inspectorLayout->addWidget(inspectorPages);
+    connect(EventInspector, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (FFillingInspector || item->column() != 1) return;
+        const QString event = EventInspector->item(item->row(), 0)->text();
+        const QString handler = item->text();
+        const QString component = FSelected;
+        QMetaObject::invokeMethod(
+            this,
+            [this, component, event, handler] {
+                Select(component);
+                SetEventHandler(event, handler);
+            },
+            Qt::QueuedConnection);
+    });
     connect(Inspector, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (FFillingInspector || item->column() != 1) return;
         const QString property = Inspector->item(item->row(), 0)->text();
@@ -485,6 +529,7 @@ void TScriptFormDesigner::Rebuild() {
     }
     FFormHost->resize(form->width() + 2 * cFormMargin, form->height() + 2 * cFormMargin);
     if (!FindNode(FTree, FSelected)) FSelected = FTree.Name;
+    LoadEventLinks();
     UpdateOverlay();
     ShowInspector();
 }
@@ -822,8 +867,7 @@ bool TScriptFormDesigner::SetPropertyText(const QString& Property, const QString
     try {
         if (Property.compare(u"Name"_qs, Qt::CaseInsensitive) == 0) {
             const QString name = Text.trimmed();
-            static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-            if (!identifier.match(name).hasMatch())
+            if (!IdentifierPattern().match(name).hasMatch())
                 throw Exception(QStringLiteral("\"%1\" is not a valid component name.").arg(Text));
             if (TFormObject* other = FindNode(FTree, name); other && other != node)
                 throw Exception(QStringLiteral("A component named %1 already exists.").arg(name));
@@ -914,6 +958,7 @@ bool TScriptFormDesigner::EditProperty(const QString& Property) {
 }
 
 void TScriptFormDesigner::ShowInspector() {
+    ShowEvents();
     FFillingInspector = true;
     const TFormObject* node = SelectedNode();
     Label_Selected->setText(QStringLiteral("%1: %2").arg(node->Name, &*node == &FTree ? u"TForm"_qs : node->ClassName));
@@ -983,6 +1028,187 @@ void TScriptFormDesigner::ShowInspector() {
         }
     }
     FFillingInspector = false;
+}
+
+QStringList TScriptFormDesigner::InspectedEvents() const {
+    const TClass cls = ClassOfNode(*SelectedNode());
+    return cls ? PublishedEvents(cls) : QStringList();
+}
+
+QString TScriptFormDesigner::EventHandlerText(const QString& Event) const {
+    const TFormObject* node = SelectedNode();
+    const TFormProperty* stored = FindNodeProperty(*node, Event);
+    return stored && !FindPublishedEvent(ClassOfNode(*node), Event).isEmpty() ? stored->Value.Text
+                                                                              : QString();
+}
+
+void TScriptFormDesigner::ShowEvents() {
+    FFillingInspector = true;
+    const QStringList events = InspectedEvents();
+    EventInspector->setRowCount(0);
+    EventInspector->setRowCount(int(events.size()));
+    for (int row = 0; row < events.size(); ++row) {
+        auto* nameItem = new QTableWidgetItem(events[row]);
+        nameItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        EventInspector->setItem(row, 0, nameItem);
+        EventInspector->setItem(row, 1, new QTableWidgetItem(EventHandlerText(events[row])));
+    }
+    FFillingInspector = false;
+}
+
+void TScriptFormDesigner::LoadEventLinks() {
+    FEventLinks->BeginEventUpdate();
+    FEventLinks->Events().ClearItems();
+    ForEachNode(FTree, [this](TFormObject& Node) {
+        const TClass cls = ClassOfNode(Node);
+        QObject* live = cls ? LiveComponent(Node.Name) : nullptr;
+        if (!live) return;
+        for (const TFormProperty& p : Node.Properties)
+            if (p.Value.Kind == TFormValue::fvIdent && !FindPublishedEvent(cls, p.Name).isEmpty())
+                FEventLinks->AddEventLink(live, p.Name, true, p.Value.Text);
+    });
+    FEventLinks->EndEventUpdate();
+}
+
+void TScriptFormDesigner::StoreEventLinks() {
+    // Each component's event properties are the links that name it, in the links' order.
+    ForEachNode(FTree, [this](TFormObject& Node) {
+        const TClass cls = ClassOfNode(Node);
+        std::erase_if(Node.Properties, [cls](const TFormProperty& p) {
+            return cls && !FindPublishedEvent(cls, p.Name).isEmpty();
+        });
+    });
+    TEventItems& items = FEventLinks->Events();
+    for (int32_t i = 0; i < items.ItemCount(); ++i) {
+        const TEventItem& item = items.Item(i);
+        if (!item.Component() || item.ScriptMethod().isEmpty()) continue;
+        if (TFormObject* node = FindNode(FTree, item.Component()->Object()->objectName()))
+            SetNodeProperty(*node, item.Event(), IdentValue(item.ScriptMethod()));
+    }
+}
+
+void TScriptFormDesigner::ChangeEventLinks(const std::function<void(TDCScripter& Links)>& Change) {
+    FEventLinks->BeginEventUpdate();
+    try {
+        Change(*FEventLinks);
+    } catch (...) {
+        FEventLinks->EndEventUpdate();
+        throw;
+    }
+    FEventLinks->EndEventUpdate();
+    StoreEventLinks();
+    SetModified();
+    Rebuild();
+}
+
+bool TScriptFormDesigner::SetEventHandler(const QString& Event, const QString& Handler) {
+    const TFormObject* node = SelectedNode();
+    const QString name = Handler.trimmed();
+    QString event; // as the class publishes it
+    for (const QString& e : InspectedEvents())
+        if (e.compare(Event, Qt::CaseInsensitive) == 0) event = e;
+    QString refusal;
+    if (event.isEmpty())
+        refusal = QStringLiteral("%1 has no event %2.").arg(node->Name, Event);
+    else if (!name.isEmpty() && !IdentifierPattern().match(name).hasMatch())
+        refusal = QStringLiteral("\"%1\" is not a valid handler name.").arg(Handler);
+    QObject* live = LiveComponent(node->Name);
+    if (refusal.isEmpty() && !live) refusal = QStringLiteral("%1 is not on the form.").arg(node->Name);
+    if (!refusal.isEmpty()) {
+        ShowError(refusal);
+        ShowEvents();
+        return false;
+    }
+    if (name == EventHandlerText(event)) return true;
+    TComponentAdapter* adapter = ScriptableOf(live);
+    ChangeEventLinks([&](TDCScripter& Links) {
+        // The event has one handler: its link gives way to the new one.
+        TEventItems& items = Links.Events();
+        for (int32_t i = items.ItemCount() - 1; i >= 0; --i)
+            if (items.Item(i).Component() == adapter &&
+                items.Item(i).Event().compare(event, Qt::CaseInsensitive) == 0)
+                items.DeleteItem(i);
+        if (!name.isEmpty()) Links.AddEventLink(live, event, true, name);
+    });
+    return true;
+}
+
+bool TScriptFormDesigner::RenameEventHandler(const QString& OldName, const QString& NewName) {
+    const QString name = NewName.trimmed();
+    if (!IdentifierPattern().match(name).hasMatch()) {
+        ShowError(QStringLiteral("\"%1\" is not a valid handler name.").arg(NewName));
+        return false;
+    }
+    ChangeEventLinks([&](TDCScripter& Links) { Links.RenameEventHandler(OldName, name); });
+    return true;
+}
+
+void TScriptFormDesigner::AskRenameEventHandler() {
+    const int row = EventInspector->currentRow();
+    const QString handler =
+        row >= 0 && EventInspector->item(row, 1) ? EventInspector->item(row, 1)->text() : QString();
+    if (handler.isEmpty()) {
+        ShowInfo(QStringLiteral(
+            "Select an event that has a handler on the Events page, then rename its handler."));
+        return;
+    }
+    QString name = handler;
+    if (!RunInputBox(
+            QStringLiteral("Rename Handler"),
+            QStringLiteral("New name of the handler %1 (every event linked to it follows):").arg(handler),
+            name) ||
+        name.trimmed() == handler)
+        return;
+    RenameEventHandler(handler, name);
+}
+
+QString TScriptFormDesigner::UnitFileName() const {
+    const QFileInfo form(FFileName);
+    for (const char* ext : {".pas", ".vbs", ".js"}) {
+        const QString unit = form.path() + u'/' + form.completeBaseName() + QLatin1String(ext);
+        if (QFileInfo::exists(unit)) return unit;
+    }
+    return {};
+}
+
+QStringList TScriptFormDesigner::RemoveStaleEventLinks() {
+    const QString unit = UnitFileName();
+    if (unit.isEmpty()) {
+        ShowError(
+            QStringLiteral("No script unit lies beside \"%1\": the event links cannot be checked against "
+                           "its routines.")
+                .arg(FFileName));
+        return {};
+    }
+    TStringList routines;
+    try {
+        ListAllProcedures(unit, GetScriptText(unit), routines);
+    } catch (const std::exception& e) {
+        ShowError(QStringLiteral("The routines of \"%1\" cannot be read. %2").arg(unit, ErrorText(e)));
+        return {};
+    }
+    QStringList declared;
+    for (int i = 0; i < routines.Count(); ++i)
+        declared << routines[i];
+    QStringList removed;
+    TEventItems& items = FEventLinks->Events();
+    for (int32_t i = 0; i < items.ItemCount(); ++i) {
+        TEventItem& item = items.Item(i);
+        if (!item.Component() || declared.contains(item.ScriptMethod(), Qt::CaseInsensitive)) continue;
+        // A handler the unit no longer declares leaves its event empty.
+        item.Component()->EventSlot(item.Event()) = TMethodPointer{};
+        removed << QStringLiteral("%1.%2 (%3)")
+                       .arg(item.Component()->Object()->objectName(), item.Event(), item.ScriptMethod());
+    }
+    if (removed.isEmpty()) {
+        ShowInfo(QStringLiteral("Every event of the form is linked to a routine of \"%1\".").arg(unit));
+        return {};
+    }
+    ChangeEventLinks([](TDCScripter& Links) { Links.RemoveStaleEventLinks(); });
+    ShowInfo(
+        QStringLiteral("These event links named handlers that \"%1\" does not declare and were removed:\n%2")
+            .arg(unit, removed.join(u'\n')));
+    return removed;
 }
 
 QStringList TScriptFormDesigner::Verbs(const QString& Name) const {

@@ -10,7 +10,9 @@
 // again from it, so what is saved is what the form reader makes of it.
 #pragma once
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include <QPointer>
@@ -25,6 +27,7 @@ class QScrollArea;
 class QTableWidget;
 class QTreeWidget;
 class TComponentAdapter;
+class TDCScripter;
 class TWinXPPageControl;
 
 namespace quillrun {
@@ -82,15 +85,34 @@ public:
     QStringList Verbs(const QString& Name) const;
     void ExecuteVerb(const QString& Name, int Index);
 
+    // The inspector's Events page: the selected component's published events in order, and
+    // the handler each is linked to (empty for none). The links are the event items of the
+    // form's design scripter, written into the form file as its event properties.
+    QStringList InspectedEvents() const;
+    QString EventHandlerText(const QString& Event) const;
+    // Links the event of the selected component to the handler, or unlinks it for an empty
+    // name; false, with the reason shown and the form unchanged, for a name no routine has.
+    bool SetEventHandler(const QString& Event, const QString& Handler);
+    // Every event linked to OldName is linked to NewName instead.
+    bool RenameEventHandler(const QString& OldName, const QString& NewName);
+    // Unlinks the events whose handler the form's script unit no longer declares, and says
+    // which; answers them as "Component.Event (Handler)".
+    QStringList RemoveStaleEventLinks();
+    // The script unit beside the form file (same name, a script extension); empty for none.
+    QString UnitFileName() const;
+
     // Writes the form file; false with the reason shown when it cannot be written.
     bool Save();
 
     QTreeWidget* Palette;
     QScrollArea* Surface;
     QTableWidget* Inspector;
+    QTableWidget* EventInspector;
     QLabel* Label_Selected;
     QAction* actSave;
     QAction* actDelete;
+    QAction* actRenameHandler;
+    QAction* actRemoveStaleLinks;
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -102,6 +124,13 @@ private:
     void TakeNewSheet(TWinXPPageControl& Pages, const QString& PagesName);
     void Watch(QWidget* Widget);
     void ShowInspector();
+    void ShowEvents();
+    // The design scripter's event items made from the tree's event properties, and back.
+    void LoadEventLinks();
+    void StoreEventLinks();
+    // Changes the event links inside one update and takes them into the form.
+    void ChangeEventLinks(const std::function<void(TDCScripter& Links)>& Change);
+    void AskRenameEventHandler();
     void UpdateOverlay();
     void SetModified();
     void ShowContextMenu(const QString& Name, QPoint GlobalPosition);
@@ -134,6 +163,7 @@ private:
     std::vector<std::pair<QString, QStringList>> FPages;
     std::map<QString, QString> FComponentEditors; // class (upper case) → editor
     std::vector<TPropertyEditorRegistration> FPropertyEditors;
+    std::unique_ptr<TDCScripter> FEventLinks;
 };
 
 // The program ends: each changed form is offered for saving, then every designer goes (the

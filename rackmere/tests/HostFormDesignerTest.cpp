@@ -13,11 +13,13 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
@@ -109,8 +111,14 @@ const char* const cForm = R"(object Form1: TForm1
 end
 )";
 
+// The designed form: the form host's widget that is neither the overlay nor a tile.
 QWidget* LiveForm(QWidget& Designer) {
-    return Designer.findChild<QWidget*>(u"Form1"_qs);
+    auto* host = Designer.findChild<QWidget*>(u"FormHost"_qs);
+    for (QWidget* child :
+         host ? host->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly) : QList<QWidget*>())
+        if (child->objectName() != u"DesignOverlay"_qs && !child->property("designComponent").isValid())
+            return child;
+    return nullptr;
 }
 
 QWidget* Live(QWidget& Designer, const QString& Name) {
@@ -123,9 +131,10 @@ QString SelectedText(QWidget& Designer) {
     return label ? label->text() : QString();
 }
 
-// The inspector's row of a property, -1 when it does not show the property.
-int Row(QWidget& Designer, const QString& Property) {
-    auto* inspector = Designer.findChild<QTableWidget*>(u"ObjectInspector"_qs);
+// The inspector's row of a property (of an event on the Events page), -1 when it does not
+// show it.
+int Row(QWidget& Designer, const QString& Property, const QString& Page = u"ObjectInspector"_qs) {
+    auto* inspector = Designer.findChild<QTableWidget*>(Page);
     for (int row = 0; inspector && row < inspector->rowCount(); ++row)
         if (inspector->item(row, 0) && inspector->item(row, 0)->text() == Property) return row;
     return -1;
@@ -457,4 +466,183 @@ TEST(HostFormDesignerChild, DISABLED_AFormIsDesignedSavedAndRunFromItsFile) {
 TEST(HostFormDesignerRun, RackmereDesignsAScriptFormAndRunsItsSavedFile) {
     host_driver::RunChildScenario(
         QStringLiteral("HostFormDesignerChild.DISABLED_AFormIsDesignedSavedAndRunFromItsFile"), QString());
+}
+
+namespace host_form_designer {
+
+const char* const cEventsUnit = R"(procedure Pressed(Sender);
+begin
+  ShowInfo('Pressed by ' + Sender.Name, 'Events');
+end;
+
+procedure Gone(Sender);
+begin
+  ShowInfo('Gone by ' + Sender.Name, 'Events');
+end;
+)";
+
+const char* const cEventsForm = R"(object EventsForm: TEventsForm
+  Left = 100
+  Top = 100
+  Width = 360
+  Height = 160
+  Caption = 'Event links'
+  object GoButton: TXPButton
+    Left = 16
+    Top = 16
+    Width = 90
+    Height = 30
+    Caption = 'Go'
+  end
+  object OtherButton: TXPButton
+    Left = 120
+    Top = 16
+    Width = 90
+    Height = 30
+    Caption = 'Other'
+    OnClick = Gone
+  end
+  object ThirdButton: TXPButton
+    Left = 224
+    Top = 16
+    Width = 90
+    Height = 30
+    Caption = 'Third'
+  end
+end
+)";
+
+QString Handler(QWidget& Designer, const QString& Event) {
+    auto* events = Designer.findChild<QTableWidget*>(u"EventInspector"_qs);
+    const int row = Row(Designer, Event, u"EventInspector"_qs);
+    return row < 0 ? u"<no row>"_qs : events->item(row, 1)->text();
+}
+
+// Types the handler into the event's row of the Events page, as a user does, and waits for
+// the page to show what the designer made of it.
+void TypeHandler(QWidget& Designer, const QString& Event, const QString& Text, const QString& Shown) {
+    auto* events = Designer.findChild<QTableWidget*>(u"EventInspector"_qs);
+    const int row = Row(Designer, Event, u"EventInspector"_qs);
+    ASSERT_GE(row, 0) << Event.toStdString();
+    events->item(row, 1)->setText(Text);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Handler(Designer, Event) == Shown; }, cDesignerStepTimeout))
+        << Handler(Designer, Event).toStdString();
+}
+
+} // namespace host_form_designer
+
+TEST(HostFormDesignerChild, DISABLED_TheEventsPageLinksRenamesAndDropsHandlersThatTheRunCalls) {
+    const QString dir = testing_support::MakeTempDir(QStringLiteral("designer-events"));
+    const QString unit = dir + QStringLiteral("/Events.pas");
+    testing_support::WriteFile(unit, cEventsUnit);
+    const QString formFile = dir + QStringLiteral("/Events.dfm");
+    testing_support::WriteFile(formFile, cEventsForm);
+    const QString project =
+        host_driver::WriteScriptProject(dir + QStringLiteral("/Linked.PrjScr"), {u"Events.pas"_qs});
+    host_driver::TWorkspaceHost host({project});
+    host_driver::TShownDialogs dialogs;
+    rackmere::TMainForm* main = rackmere::MainForm();
+    ASSERT_TRUE(main);
+    main->show();
+    ASSERT_TRUE(GetQuillrunInterface()) << "the host started the scripting module";
+
+    host.Send("Quillrun:DesignForm", u"FileName="_qs + formFile);
+    QWidget* designer = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (designer = Designer()) != nullptr; }, cDesignerStepTimeout))
+        << dialogs.Shown.join(u'\n').toStdString();
+    ASSERT_TRUE(designer->findChild<QTableWidget*>(u"EventInspector"_qs));
+    auto* pages = designer->findChild<QTabWidget*>(u"InspectorPages"_qs);
+    ASSERT_TRUE(pages);
+    pages->setCurrentIndex(1);
+
+    // The form file's link shows on its button; the events are the button's own, not its
+    // properties.
+    Click(*designer, u"OtherButton"_qs);
+    EXPECT_EQ(Handler(*designer, u"OnClick"_qs), u"Gone"_qs);
+    EXPECT_LT(Row(*designer, u"OnClick"_qs), 0) << "an event is no row of the Properties page";
+    // A handler typed for one button, and the same handler for another: both link to it.
+    Click(*designer, u"GoButton"_qs);
+    EXPECT_EQ(Handler(*designer, u"OnClick"_qs), QString());
+    TypeHandler(*designer, u"OnClick"_qs, u"Pressed"_qs, u"Pressed"_qs);
+    Click(*designer, u"ThirdButton"_qs);
+    TypeHandler(*designer, u"OnClick"_qs, u" Pressed "_qs, u"Pressed"_qs);
+    // A name no routine could have is refused and changes nothing.
+    TypeHandler(*designer, u"OnClick"_qs, u"two words"_qs, u"Pressed"_qs);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialogs.Shown.isEmpty(); }, cDesignerStepTimeout));
+    EXPECT_EQ(dialogs.Shown.join(u'|'), u"Error: \"two words\" is not a valid handler name."_qs);
+    dialogs.Shown.clear();
+
+    // Renaming the handler of the selected event renames it wherever it is linked.
+    auto* events = designer->findChild<QTableWidget*>(u"EventInspector"_qs);
+    events->setCurrentCell(Row(*designer, u"OnClick"_qs, u"EventInspector"_qs), 1);
+    QString asked;
+    testing_support::TWhenWindowShows rename(
+        [](QWidget& Window) { return qobject_cast<QInputDialog*>(&Window) != nullptr; },
+        [&](QWidget& Window) {
+            auto& dialog = static_cast<QInputDialog&>(Window);
+            asked =
+                dialog.windowTitle() + u": "_qs + dialog.labelText() + u" ["_qs + dialog.textValue() + u']';
+            dialog.setTextValue(u"Clicked"_qs);
+            dialog.accept();
+        });
+    designer->findChild<QAction*>(u"actRenameHandler"_qs)->trigger();
+    EXPECT_EQ(rename.Shown, 1);
+    EXPECT_EQ(
+        asked,
+        u"Rename Handler: New name of the handler Pressed (every event linked to it follows): [Pressed]"_qs);
+    EXPECT_EQ(Handler(*designer, u"OnClick"_qs), u"Clicked"_qs);
+    Click(*designer, u"GoButton"_qs);
+    EXPECT_EQ(Handler(*designer, u"OnClick"_qs), u"Clicked"_qs);
+
+    // The unit now declares Clicked and no longer Gone: the stale link goes, the others stay.
+    testing_support::WriteFile(unit,
+                               "procedure Clicked(Sender);\nbegin\n  ShowInfo('Clicked by ' + Sender.Name, "
+                               "'Events');\nend;\n");
+    designer->findChild<QAction*>(u"actRemoveStaleLinks"_qs)->trigger();
+    EXPECT_EQ(dialogs.Shown.join(u'|'),
+              u"Information: These event links named handlers that \""_qs + unit +
+                  u"\" does not declare and were removed:\nOtherButton.OnClick (Gone)"_qs);
+    dialogs.Shown.clear();
+    Click(*designer, u"OtherButton"_qs);
+    EXPECT_EQ(Handler(*designer, u"OnClick"_qs), QString());
+    designer->findChild<QAction*>(u"actRemoveStaleLinks"_qs)->trigger();
+    EXPECT_EQ(dialogs.Shown.join(u'|'),
+              u"Information: Every event of the form is linked to a routine of \""_qs + unit + u"\"."_qs);
+    dialogs.Shown.clear();
+    Click(*designer, u"GoButton"_qs);
+    events->setCurrentCell(Row(*designer, u"OnClick"_qs, u"EventInspector"_qs), 1);
+    designer->resize(1040, 420);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(designer));
+    SaveScreenshot(*designer, QStringLiteral("form-designer-events"));
+
+    // Saved, the links are the form file's event properties, and the run calls them.
+    designer->findChild<QAction*>(u"actSave"_qs)->trigger();
+    const QString saved = QString::fromUtf8(testing_support::ReadFile(formFile));
+    EXPECT_EQ(saved.count(u"OnClick = Clicked"_qs), 2) << saved.toStdString();
+    EXPECT_FALSE(saved.contains(u"Gone"_qs)) << saved.toStdString();
+    host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Events>"));
+    QWidget* form = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (window->isVisible() && window->windowTitle() == u"Event links"_qs) form = window;
+            return form != nullptr;
+        },
+        cDesignerStepTimeout))
+        << dialogs.Shown.join(u'\n').toStdString();
+    for (const char* button : {"GoButton", "OtherButton", "ThirdButton"}) {
+        auto* control = form->findChild<QWidget*>(QLatin1String(button));
+        ASSERT_TRUE(control) << button;
+        QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(10, 10));
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs.Shown.size() >= 2; }, cDesignerStepTimeout));
+    EXPECT_EQ(dialogs.Shown.join(u'|'), u"Events: Clicked by GoButton|Events: Clicked by ThirdButton"_qs);
+    form->close();
+}
+
+TEST(HostFormDesignerRun, TheEventsPageLinksRenamesAndDropsHandlersThatTheRunCalls) {
+    host_driver::RunChildScenario(
+        QStringLiteral(
+            "HostFormDesignerChild.DISABLED_TheEventsPageLinksRenamesAndDropsHandlersThatTheRunCalls"),
+        QString());
 }

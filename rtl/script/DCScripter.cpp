@@ -201,6 +201,15 @@ void TDCScripter::SetLinkEvents(bool value) {
         UnbindEvents();
 }
 
+void TDCScripter::SetDesigning(bool value) {
+    if (FDesigning == value) return;
+    FDesigning = value;
+    if (value)
+        UnbindEvents();
+    else
+        BindEvents();
+}
+
 void TDCScripter::SetModule(QObject* module) {
     if (FModule == module) return;
     QObject::disconnect(FModuleGone);
@@ -862,7 +871,8 @@ void TDCScripter::RemoveStaleEventLinks() {
         TComponentAdapter* c = item.Component();
         if (!c || FindPublishedEvent(c->ScriptClass(), item.Event()).isEmpty()) continue;
         const TMethodPointer* slot = c->FindEventSlot(item.Event());
-        if (!slot || !slot->Assigned()) FEvents.DeleteItem(i);
+        // A handler read from a form file is kept by its name until a run binds it.
+        if (!slot || (!slot->Assigned() && slot->Name.isEmpty())) FEvents.DeleteItem(i);
     }
 }
 
@@ -877,7 +887,7 @@ void TDCScripter::UnbindEvents() {
 }
 
 bool TDCScripter::EventLinkAllowed() const {
-    return FLinkEvents && FEventUpdateLock == 0;
+    return FLinkEvents && !FDesigning && FEventUpdateLock == 0;
 }
 
 TEventOwner TDCScripter::EventItemOwner() {

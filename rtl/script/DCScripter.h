@@ -73,6 +73,10 @@ public:
     QString Language;
     bool LinkEvents() const { return FLinkEvents; }
     void SetLinkEvents(bool value);
+    // A scripter of a form being designed keeps its event items unlinked: the designed
+    // controls hold their handlers by name, and no script runs behind them.
+    bool Designing() const { return FDesigning; }
+    void SetDesigning(bool value);
     bool ModalRun = false;
     QObject* Module() const { return FModule.data(); }
     void SetModule(QObject* module);
@@ -250,6 +254,7 @@ private:
 
     TEventItems FEvents;
     bool FLinkEvents = true;
+    bool FDesigning = false;
     QPointer<QObject> FModule;
     QMetaObject::Connection FModuleGone;
     QStringList FScript;

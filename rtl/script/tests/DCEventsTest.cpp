@@ -208,6 +208,27 @@ TEST_F(DCEvents, UnbindingARunLeavesEventItemBindings) {
     EXPECT_EQ(ThunkOf(*ButtonAdapter->FindEventSlot(u"OnClick"_qs)), nullptr);
 }
 
+// A designed form's scripter keeps its items unlinked; a stale link is one whose event holds
+// no handler, neither bound code nor a name read from a form file.
+TEST_F(DCEvents, ADesignScripterLinksNothingAndDropsOnlyLinksOfEmptyEvents) {
+    TDCScripter scripter;
+    scripter.SetDesigning(true);
+    TComponentAdapter* edit = CreateComponent(&TEdit_Class, FormAdapter, Form.get());
+    ButtonAdapter->EventSlot(u"OnClick"_qs).Name = u"ItemClick"_qs;
+    scripter.AddEventLink(Button, u"OnClick"_qs, true, u"ItemClick"_qs);
+    scripter.AddEventLink(edit->Object(), u"OnChange"_qs, true, u"EditChange"_qs);
+    ASSERT_EQ(scripter.Events().ItemCount(), 2);
+    EXPECT_FALSE(scripter.Events().Item(0).Linked());
+    EXPECT_EQ(ThunkOf(*ButtonAdapter->FindEventSlot(u"OnClick"_qs)), nullptr);
+    scripter.RemoveStaleEventLinks();
+    ASSERT_EQ(scripter.Events().ItemCount(), 1);
+    EXPECT_EQ(scripter.Events().Item(0).ScriptMethod(), u"ItemClick"_qs);
+    // Out of design the item links.
+    scripter.SetDesigning(false);
+    EXPECT_TRUE(scripter.Events().Item(0).Linked());
+    EXPECT_NE(ThunkOf(*ButtonAdapter->FindEventSlot(u"OnClick"_qs)), nullptr);
+}
+
 TEST_F(DCEvents, ADestroyedComponentLeavesNoBindingBehind) {
     TDCScripter scripter;
     const int32_t thunks = LiveThunkCount();
