@@ -31,6 +31,17 @@ begin
   Writeln(F, Second.Edit1.Enabled, '|', NoteForm.Edit1 = Second.Edit1, '|', Second.Edit1 = Second.Edit1);
   Second.Free;
   Writeln(F, StoreData.Timer1.Interval);
+  // The other unit's routines and variables by name: a text variable indexed by a number
+  // gives that character, a default fills a missing last argument, an element is set.
+  Store.Fill;
+  Writeln(F, Store.S(2), '|', Store.Sum3(1, 2), '|', Store.Sum3(1, 2, 3));
+  try
+    Store.Sum3(1);
+  except
+    Writeln(F, ExceptionMessage);
+  end;
+  Store.A(1) := 'x';
+  Writeln(F, Store.A[0], Store.A[1], Store.A[2]);
   CloseFile(F);
 end;
 )";
@@ -157,7 +168,10 @@ TEST(HostScriptUnitFormsChild, DISABLED_AUnitsFormClassMakesInstancesAndADataMod
     const QString dir = testing_support::MakeTempDir(QStringLiteral("unitforms"));
     const QString notes = testing_support::WriteFile(dir + QStringLiteral("/Notes.pas"), cNotesUnit);
     testing_support::WriteFile(dir + QStringLiteral("/Notes.dfm"), cNotesForm);
-    const QString store = testing_support::WriteFile(dir + QStringLiteral("/Store.pas"), "begin\nend.\n");
+    const QString store = testing_support::WriteFile(
+        dir + QStringLiteral("/Store.pas"),
+        "var S, A;\n\nprocedure Fill;\nbegin\n  S := 'abc';\n  A := [1, 2, 3];\nend;\n\n"
+        "function Sum3(a, b; c: Integer = 10);\nbegin\n  Result := a + b + c;\nend;\n\nbegin\nend.\n");
     testing_support::WriteFile(dir + QStringLiteral("/Store.dfm"), cStoreModule);
     const QString out = dir + QStringLiteral("/out.txt");
     const QString project =
@@ -172,7 +186,7 @@ TEST(HostScriptUnitFormsChild, DISABLED_AUnitsFormClassMakesInstancesAndADataMod
         host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Notes>Main|Param1=%1").arg(out));
     }
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
-    EXPECT_EQ(testing_support::ReadFile(out).toStdString(), "Notes|second|from the file\nTrue|False|True\n500\n");
+    EXPECT_EQ(testing_support::ReadFile(out).toStdString(), "Notes|second|from the file\nTrue|False|True\n500\nb|13|6\nBad parameters count\n1x3\n");
 }
 
 TEST(HostScriptUnitFormsRun, AUnitsFormClassMakesInstancesAndADataModuleServesItsUsers) {
