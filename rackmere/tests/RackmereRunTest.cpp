@@ -452,6 +452,15 @@ TEST(RunDelphiScript, EachLanguagesEdgeCasesAnswerAsTheyShould) {
          "'|', Random(0), Round(2.5), Round(3.5), Trunc(-2.7), '|', Ord('A'), Ord(True), Ord(1.5), '|'); "
          "x := 0; Include(x, 33); Write(x); end.",
          "abc||bc|abc|a|yabcx|20|024-2|6510|2", ""},
+        // File variables at their edges: Read leaves the line break, so a second variable of
+        // the same line reads ''; a file only assigned reads nothing; a text file has no size;
+        // a file closed twice is not open the second time.
+        {"files.pas",
+         "var F, A, B, P; begin AssignFile(F, 'lines.txt'); Rewrite(F); Writeln(F, 'xy'); CloseFile(F); "
+         "AssignFile(F, 'lines.txt'); A := 'kept'; Readln(F, A); Write(A, '|'); Reset(F); Read(F, A, B); Write(A, '[', B, ']|', "
+         "VarIsEmpty(FileSize(F)), '|'); CloseFile(F); try CloseFile(F); except Write(Pos('I/O error 103', "
+         "ExceptionMessage) > 0, '|'); end; P := 7; New(P); Write(P); end.",
+         "kept|xy[]|True|True|0", ""},
         // Sets as scripts hold them: a whole number up to element 31, past it a text of bytes
         // with element 0 in its last byte; each language reaches the same routines.
         {"sets.pas",

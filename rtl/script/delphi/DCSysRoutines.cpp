@@ -570,7 +570,11 @@ void RegisterFileRoutines() {
         runner, u"BlockWrite"_qs,
         ScriptVariadic([](TScriptable*, TClass, TScriptArgs args) { return BlockTransfer(args, false); }));
     RegisterLanguageMethod(runner, u"CloseFile"_qs,
-                           FileRoutine([](TFileVariant& f, TScriptArgs) { f.Close(); }));
+                           FileRoutine([](TFileVariant& f, TScriptArgs) {
+                               // A file that is not open cannot be closed: "I/O error 103".
+                               f.CheckOpen();
+                               f.Close();
+                           }));
     RegisterLanguageMethod(runner, u"Eof"_qs, FileFunction([](TFileVariant& f) -> TScriptValue {
                                f.CheckOpen();
                                if (f.IsText) return TScriptValue(f.TextEof());
