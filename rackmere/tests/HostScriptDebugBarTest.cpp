@@ -238,16 +238,29 @@ TEST(HostScriptDebugBarChild, DISABLED_PauseHoldsALoopingScriptAndResetEndsIt) {
     });
     press.start();
     QString counted;
+    bool keptOpen = false;
+    const QString closeUnit = u"ObjectKind=DocumentList|Document1="_qs + script;
     {
         testing_support::TPauseDriver<IQuillrunDebugger> driver(*debugger, {[&] {
             counted = debugger->Evaluate(u"I > 0"_qs, 0);
+            // The paused unit's document cannot be closed under the run.
+            host.Send("Atlasdesk:CloseObject", closeUnit);
+            keptOpen = host_panels::ShownEditorOf(QStringLiteral("Loops.pas")) != nullptr;
             command("Action_Reset");
         }});
         host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Loops>Main"));
         EXPECT_EQ(driver.Pauses, 1);
     }
     EXPECT_EQ(counted, u"True"_qs);
+    EXPECT_TRUE(keptOpen);
     EXPECT_EQ(debugger->GetState(), cDebuggerState_Stopped);
+    EXPECT_EQ(dialogs.Shown, QStringList{u"Error: Corlith cannot close the current document when a script is stopped "
+                                         u"on a breakpoint."_qs});
+    // Once the run is over it closes.
+    dialogs.Shown.clear();
+    host.Send("Atlasdesk:CloseObject", closeUnit);
+    EXPECT_TRUE(QTest::qWaitFor([] { return host_panels::ShownEditorOf(QStringLiteral("Loops.pas")) == nullptr; },
+                                10000));
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
 }
 
