@@ -305,6 +305,16 @@ TEST(HostRunsScript, RequestsThatNameTooLittleOrTheWrongThingSayWhy) {
               QStringList(QStringLiteral("Module %1 does not contain procedure Missing.").arg(unit)));
     EXPECT_EQ(Read(out), QStringLiteral("<none>"));
 
+    // A full path of no script kind: missing, it is named; on disk, no project kind runs it.
+    const QString notes = dir + QStringLiteral("/Notes.txt");
+    host.Send("Quillrun:RunScript", QStringLiteral("ProcName=%1>Main").arg(notes));
+    EXPECT_EQ(boxes.Take(), QStringList(QStringLiteral("Module %1 does not exist.").arg(notes)));
+    Write(notes, QStringLiteral("not a script\n"));
+    host.Send("Quillrun:RunScript", QStringLiteral("ProcName=%1>Main").arg(notes));
+    EXPECT_EQ(boxes.Take(),
+              QStringList(QStringLiteral("Program cannot create project from project '' and module '%1'.").arg(notes)));
+    EXPECT_TRUE(quillrun->GetRunningProjectFileName().isEmpty());
+
     host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Unit1>|Param1=x"));
     EXPECT_EQ(boxes.Take(), QStringList(QStringLiteral(
                                 "You have to specify startup procedure or function to pass parameters to it.")));
