@@ -43,10 +43,16 @@ TEST(HostRunsScript, ProcessesRunUnitsShowFormsAndPauseInTheEditor) {
           QStringLiteral("object FormB: TFormB\n  Caption = 'B'\n  object EditB: TEdit\n    Left = 8\n"
                          "    Top = 8\n    Width = 100\n    Height = 21\n    Text = 'hi'\n  end\nend\n"));
 
+    const QString loud =
+        Write(dir + QStringLiteral("/Loud.PAS"),
+              QStringLiteral("procedure Main(A);\nvar F;\nbegin\n  AssignFile(F, %1);\n  Rewrite(F);\n"
+                             "  Writeln(F, UpperCase(A));\n  CloseFile(F);\nend;\n")
+                  .arg(Quoted(out)));
+
     TBoxReader boxes;
     THostWithScripts host;
     const QString project = dir + QStringLiteral("/Scripts.prjscr");
-    host.Workspace->AddProject(project, {unit1, unitA, unitB});
+    host.Workspace->AddProject(project, {unit1, unitA, unitB, loud});
     const InterfacePtr<IQuillrun> quillrun = GetQuillrunInterface();
     ASSERT_TRUE(quillrun) << "the host loaded the plug-in";
 
@@ -59,6 +65,13 @@ TEST(HostRunsScript, ProcessesRunUnitsShowFormsAndPauseInTheEditor) {
               QStringLiteral("ProcName=Unit1>Main|Param0=y|Paramx=z|Param1=w|Param2=v"));
     EXPECT_EQ(Read(out), QStringLiteral("[w]|[v]"));
     EXPECT_EQ(boxes.Take(), QStringList(2, QStringLiteral("Parameter index should be greater then zero.")));
+    // A module is named in any letter case, and a unit whose extension is in capitals is a
+    // DelphiScript unit all the same.
+    host.Send("Quillrun:RunScript", QStringLiteral("ProcName=UNIT1>Main|Param1=u|Param2=c"));
+    EXPECT_EQ(Read(out), QStringLiteral("[u]|[c]"));
+    host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Loud>Main|Param1=loud"));
+    EXPECT_EQ(Read(out), QStringLiteral("LOUD"));
+    EXPECT_EQ(boxes.Take(), QStringList());
 
     // The text and file processes without their parameter, and a file that cannot be read.
     QFile::remove(out);
