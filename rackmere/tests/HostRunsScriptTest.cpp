@@ -355,6 +355,14 @@ TEST(HostRunsScript, AnEnableBasicFilePrintsIntoBoxesAndReportsItsErrorAtItsLine
     EXPECT_FALSE(shown[2].contains(QStringLiteral(" on line: "))) << shown[2].toStdString();
     EXPECT_EQ(host.EditorCalls.filter(QStringLiteral("ShowErrorPosition Printing.bas 4 ")).size(), 1)
         << host.EditorCalls.join(u'\n').toStdString();
+    // Asked for a procedure with a parameter, the engine says it cannot take them, and the
+    // file runs whole all the same.
+    const QString once = Write(dir + QStringLiteral("/Once.bas"), QStringLiteral("Print \"whole\"\n"));
+    host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Main|Param1=x").arg(once));
+    EXPECT_EQ(boxes.Take(), QStringList({QStringLiteral("The script engine for this project or file is not able to "
+                                                        "run script from specific procedure or function and not "
+                                                        "able to use passed parameters."),
+                                         QStringLiteral("PrintEx \r\nwhole")}));
 }
 
 // A Tcl file runs a process of the host with RunProcess; RunProcess alone does nothing and
