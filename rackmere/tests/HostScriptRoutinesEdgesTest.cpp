@@ -268,6 +268,15 @@ TEST(HostScriptRoutinesEdgesChild, DISABLED_EveryLanguageGetsTheSetAndClientRout
     host_driver::TWorkspaceHost host(QStringList{});
     host_driver::TShownDialogs dialogs;
     ASSERT_TRUE(GetQuillrunInterface()) << "the host started the scripting module";
+    // Without Randomize the generator starts from the same seed in every process, and its
+    // sequence goes on from one run to the next rather than starting again.
+    const QString random = testing_support::WriteFile(
+        dir + QStringLiteral("/Random.pas"),
+        "procedure Main;\nbegin\n  ShowInfo(IntToStr(Random(1000)) + ' ' + IntToStr(Random(1000)));\nend;\n");
+    for (int run = 0; run < 2; ++run)
+        host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Main").arg(random));
+    EXPECT_EQ(dialogs.Shown, QStringList({u"Information: 0 31"_qs, u"Information: 861 202"_qs}));
+    dialogs.Shown.clear();
     RunEach(host, dialogs, dir, std::begin(cSets), std::end(cSets));
     RunEach(host, dialogs, dir, std::begin(cClient), std::end(cClient));
     // DelphiScript alone declares external routines and evaluates texts.
