@@ -1071,11 +1071,13 @@ void TScriptFormDesigner::LoadEventLinks() {
 }
 
 void TScriptFormDesigner::StoreEventLinks() {
-    // Each component's event properties are the links that name it, in the links' order.
+    // Each component's event properties are the links that name it, in the links' order;
+    // a component the links could not hold (none on the form) keeps its own.
     ForEachNode(FTree, [this](TFormObject& Node) {
         const TClass cls = ClassOfNode(Node);
+        if (!cls || !LiveComponent(Node.Name)) return;
         std::erase_if(Node.Properties, [cls](const TFormProperty& p) {
-            return cls && !FindPublishedEvent(cls, p.Name).isEmpty();
+            return p.Value.Kind == TFormValue::fvIdent && !FindPublishedEvent(cls, p.Name).isEmpty();
         });
     });
     TEventItems& items = FEventLinks->Events();
