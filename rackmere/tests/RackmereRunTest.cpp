@@ -289,6 +289,23 @@ TEST(RunDelphiScript, HelpPrintsTheUsageAndUnknownOptionsAreABadCommandLine) {
     }
 }
 
+// The variables of a compiled script: globals by name, a routine's parameters and locals
+// with the routine's name in front, never a function's hidden result; nothing runs.
+TEST(RunDelphiScript, VariablesListsTheScriptsVariablesWithTheirScopes) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString script = dir.filePath(u"vars.pas"_qs);
+    testing_support::WriteFile(script, "var Count, Name; function Twice(X); var T; begin T := X; Result := T * 2; "
+                                       "end; begin Write('ran'); end.");
+    QProcess process;
+    process.start(testing_support::BinDir() + QStringLiteral("/RunDelphiScript"), {u"--variables"_qs, script});
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts),
+              QStringList({u"Count"_qs, u"Name"_qs, u"Twice.T"_qs, u"Twice.X"_qs}));
+    EXPECT_EQ(process.readAllStandardError(), QByteArray());
+}
+
 // The installed runner compiles and runs each language's edge cases: what a script writes,
 // or the error it stops with (line and character of the failing place, then the message).
 TEST(RunDelphiScript, EachLanguagesEdgeCasesAnswerAsTheyShould) {

@@ -8,6 +8,7 @@
 //   RunDelphiScript --error-record <script>  (an error also as the record line the IDE reads)
 //   RunDelphiScript --load <code file>
 //   RunDelphiScript --list <script.pas>      (prints the compiled instructions)
+//   RunDelphiScript --variables <script.pas> (prints the names of its variables)
 //   RunDelphiScript --help                   (prints this usage)
 //
 // Besides the language's own routines a script reaches the general utility routines, records
@@ -49,7 +50,8 @@ const char* const cUsage = "usage: RunDelphiScript [--save <code file>] <script.
                            "       RunDelphiScript <script.js|script.vbs>\n"
                            "       RunDelphiScript --error-record <script>\n"
                            "       RunDelphiScript --load <code file>\n"
-                           "       RunDelphiScript --list <script.pas>\n";
+                           "       RunDelphiScript --list <script.pas>\n"
+                           "       RunDelphiScript --variables <script.pas>\n";
 
 int Usage() {
     std::fputs(cUsage, stderr);
@@ -178,7 +180,7 @@ int Run(QApplication& app) {
         return 0;
     }
     QString saveTo, loadFrom;
-    bool list = false;
+    bool list = false, variables = false;
     if (args.size() == 2 && args[0] == u"--error-record"_qs) {
         gErrorRecord = true;
         args = args.mid(1);
@@ -190,6 +192,9 @@ int Run(QApplication& app) {
     } else if (args.size() == 2 && args[0] == u"--list"_qs) {
         list = true;
         args = args.mid(1);
+    } else if (args.size() == 2 && args[0] == u"--variables"_qs) {
+        variables = true;
+        args = args.mid(1);
     } else if (args.size() == 2 && args[0] == u"--load"_qs) {
         loadFrom = args[1];
         args.clear();
@@ -197,7 +202,7 @@ int Run(QApplication& app) {
     // An option it does not know is a bad command line, not a script's name.
     if (loadFrom.isEmpty() && (args.size() != 1 || args[0].startsWith(u'-'))) return Usage();
 
-    if (loadFrom.isEmpty() && saveTo.isEmpty() && !list &&
+    if (loadFrom.isEmpty() && saveTo.isEmpty() && !list && !variables &&
         QFileInfo(args[0]).suffix().compare(u"pas"_qs, Qt::CaseInsensitive) != 0)
         return RunEngineScript(args[0]);
 
@@ -233,6 +238,14 @@ int Run(QApplication& app) {
         }
         if (list) {
             std::fputs(ImageListing(runner.Compiler()->Image()).toUtf8().constData(), stdout);
+            return 0;
+        }
+        if (variables) {
+            // Globals by their names, a routine's parameters and locals with its name in front.
+            QStringList names;
+            runner.GetVariableNames(names);
+            for (const QString& name : names)
+                std::fprintf(stdout, "%s\n", name.toUtf8().constData());
             return 0;
         }
         runner.RunMain();
