@@ -306,6 +306,27 @@ TEST(RunDelphiScript, VariablesListsTheScriptsVariablesWithTheirScopes) {
     EXPECT_EQ(process.readAllStandardError(), QByteArray());
 }
 
+// Saved code runs without its source, and saved again from what was loaded it is the same
+// file: the loaded tables and image, not a new compilation.
+TEST(RunDelphiScript, LoadedCodeRunsAndIsSavedAgainUnchanged) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString script = dir.filePath(u"saved.pas"_qs);
+    testing_support::WriteFile(script, "const K = 2; var X; begin X := K * 21; Write(X, ' ', pi > 3); end.");
+    const QString first = dir.filePath(u"first.bin"_qs), second = dir.filePath(u"second.bin"_qs);
+    const auto run = [](const QStringList& Arguments) {
+        QProcess process;
+        process.start(testing_support::BinDir() + QStringLiteral("/RunDelphiScript"), Arguments);
+        EXPECT_TRUE(process.waitForFinished(20000));
+        EXPECT_EQ(process.readAllStandardError(), QByteArray());
+        return QString::fromUtf8(process.readAllStandardOutput());
+    };
+    EXPECT_EQ(run({u"--save"_qs, first, script}), u"42 True"_qs);
+    QFile::remove(script);
+    EXPECT_EQ(run({u"--load"_qs, first, u"--save"_qs, second}), u"42 True"_qs);
+    EXPECT_EQ(testing_support::ReadFile(second), testing_support::ReadFile(first));
+}
+
 // The installed runner compiles and runs each language's edge cases: what a script writes,
 // or the error it stops with (line and character of the failing place, then the message).
 TEST(RunDelphiScript, EachLanguagesEdgeCasesAnswerAsTheyShould) {

@@ -6,7 +6,7 @@
 //   RunDelphiScript [--save <code file>] <script.pas>
 //   RunDelphiScript <script.js|script.vbs>
 //   RunDelphiScript --error-record <script>  (an error also as the record line the IDE reads)
-//   RunDelphiScript --load <code file>
+//   RunDelphiScript --load <code file> [--save <code file>]
 //   RunDelphiScript --list <script.pas>      (prints the compiled instructions)
 //   RunDelphiScript --variables <script.pas> (prints the names of its variables)
 //   RunDelphiScript --help                   (prints this usage)
@@ -49,7 +49,7 @@ namespace {
 const char* const cUsage = "usage: RunDelphiScript [--save <code file>] <script.pas>\n"
                            "       RunDelphiScript <script.js|script.vbs>\n"
                            "       RunDelphiScript --error-record <script>\n"
-                           "       RunDelphiScript --load <code file>\n"
+                           "       RunDelphiScript --load <code file> [--save <code file>]\n"
                            "       RunDelphiScript --list <script.pas>\n"
                            "       RunDelphiScript --variables <script.pas>\n";
 
@@ -195,8 +195,9 @@ int Run(QApplication& app) {
     } else if (args.size() == 2 && args[0] == u"--variables"_qs) {
         variables = true;
         args = args.mid(1);
-    } else if (args.size() == 2 && args[0] == u"--load"_qs) {
-        loadFrom = args[1];
+    } else if ((args.size() == 2 || (args.size() == 4 && args[2] == u"--save"_qs)) && args[0] == u"--load"_qs) {
+        loadFrom = gScriptFile = args[1];
+        if (args.size() == 4) saveTo = args[3];
         args.clear();
     }
     // An option it does not know is a bad command line, not a script's name.
@@ -223,17 +224,18 @@ int Run(QApplication& app) {
             QString text;
             if (!ReadScript(args[0], text)) return 2;
             runner.Compile(text, args[0]);
-            if (!saveTo.isEmpty()) {
-                QFile code(saveTo);
-                if (!code.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-                    PrintError(QStringLiteral("Cannot write %1: %2").arg(saveTo, code.errorString()));
-                    return 2;
-                }
-                runner.SaveCompiledCode(code);
-                if (!code.flush()) {
-                    PrintError(QStringLiteral("Cannot write %1: %2").arg(saveTo, code.errorString()));
-                    return 2;
-                }
+        }
+        // Loaded code is written again as it was read: no source is kept to compile anew.
+        if (!saveTo.isEmpty()) {
+            QFile code(saveTo);
+            if (!code.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                PrintError(QStringLiteral("Cannot write %1: %2").arg(saveTo, code.errorString()));
+                return 2;
+            }
+            runner.SaveCompiledCode(code);
+            if (!code.flush()) {
+                PrintError(QStringLiteral("Cannot write %1: %2").arg(saveTo, code.errorString()));
+                return 2;
             }
         }
         if (list) {
