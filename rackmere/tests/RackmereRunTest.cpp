@@ -306,6 +306,33 @@ TEST(RunDelphiScript, VariablesListsTheScriptsVariablesWithTheirScopes) {
     EXPECT_EQ(process.readAllStandardError(), QByteArray());
 }
 
+// A run whose process has no standard input or output: reading or writing it is an I/O
+// error at the script's own place, "not open for input" (104) or "for output" (105).
+TEST(RunDelphiScript, WithoutItsStandardStreamsReadAndWriteFailAtTheirPlace) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString script = dir.filePath(u"streams.pas"_qs);
+    testing_support::WriteFile(script, "var s; begin Readln(s); end.");
+    const QString writes = dir.filePath(u"writes.pas"_qs);
+    testing_support::WriteFile(writes, "begin Write('x'); end.");
+    const struct {
+        const char* Close;
+        QString Script;
+        const char* Error;
+    } cases[] = {{"<&-", script, "Error at Line: 1  Char: 23\nEInOutError\nI/O error 104"},
+                 {">&-", writes, "Error at Line: 1  Char: 17\nEInOutError\nI/O error 105"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Close);
+        QProcess process;
+        process.start(u"/bin/sh"_qs, {u"-c"_qs, u"exec \"$0\" \"$1\" "_qs + QLatin1String(c.Close),
+                                      testing_support::BinDir() + QStringLiteral("/RunDelphiScript"), c.Script});
+        ASSERT_TRUE(process.waitForFinished(20000));
+        EXPECT_EQ(process.exitCode(), 1);
+        EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()).replace(u"\r\n"_qs, u"\n"_qs).trimmed().toStdString(),
+                  c.Error);
+    }
+}
+
 // Saved code runs without its source, and saved again from what was loaded it is the same
 // file: the loaded tables and image, not a new compilation.
 TEST(RunDelphiScript, LoadedCodeRunsAndIsSavedAgainUnchanged) {

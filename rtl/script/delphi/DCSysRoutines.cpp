@@ -452,6 +452,11 @@ QString ReadStdinLine(bool& atEnd) {
     int c;
     while ((c = std::fgetc(stdin)) != EOF && c != '\n')
         line.append(static_cast<char>(c));
+    // A process without standard input cannot read from it: "not open for input".
+    if (c == EOF && std::ferror(stdin)) {
+        std::clearerr(stdin);
+        InOutError(104);
+    }
     atEnd = c == EOF && line.isEmpty();
     if (line.endsWith('\r')) line.chop(1);
     return QString::fromUtf8(line);
