@@ -419,20 +419,36 @@ TEST(HostRunsScript, AModalStartFormComesBeforeItsProcedure) {
     host.Workspace->AddProject(dir + QStringLiteral("/Ask.prjscr"), {unit});
     bool modal = false;
     bool ranBefore = true;
-    const testing_support::TWhenWindowShows user(
-        [](QWidget& Window) { return Window.windowTitle() == QStringLiteral("Ask"); },
-        [&](QWidget& Window) {
-            modal = Window.isModal();
-            ranBefore = QFile::exists(out);
-            if (auto* edit = Window.findChild<QLineEdit*>(QStringLiteral("E"))) edit->setText(QStringLiteral("yes"));
-            SaveScreenshot(Window, QStringLiteral("script-modal-start-form"));
-            Window.close();
-        });
-    host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Ask>Main"));
-    EXPECT_EQ(user.Shown, 1);
+    {
+        const testing_support::TWhenWindowShows user(
+            [](QWidget& Window) { return Window.windowTitle() == QStringLiteral("Ask"); },
+            [&](QWidget& Window) {
+                modal = Window.isModal();
+                ranBefore = QFile::exists(out);
+                if (auto* edit = Window.findChild<QLineEdit*>(QStringLiteral("E")))
+                    edit->setText(QStringLiteral("yes"));
+                SaveScreenshot(Window, QStringLiteral("script-modal-start-form"));
+                Window.close();
+            });
+        host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Ask>Main"));
+        EXPECT_EQ(user.Shown, 1);
+    }
     EXPECT_TRUE(modal);
     EXPECT_FALSE(ranBefore) << "the procedure waits for the modal form";
     EXPECT_EQ(Read(out), QStringLiteral("typed yes"));
     EXPECT_EQ(boxes.Take(), QStringList());
     EXPECT_TRUE(GetQuillrunInterface()->GetRunningProjectFileName().isEmpty());
+
+    // Stopped while its modal form shows, the run ends there: the procedure is not called.
+    QFile::remove(out);
+    const InterfacePtr<IQuillrunDebugger> debugger = GetQuillrunInterface()->GetDebugger();
+    const testing_support::TWhenWindowShows stopper(
+        [](QWidget& Window) { return Window.windowTitle() == QStringLiteral("Ask"); },
+        [&](QWidget&) { debugger->Stop(); });
+    host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Ask>Main"));
+    EXPECT_EQ(stopper.Shown, 1);
+    EXPECT_EQ(Read(out), QStringLiteral("<none>"));
+    EXPECT_EQ(boxes.Take(), QStringList());
+    EXPECT_TRUE(QTest::qWaitFor([] { return GetQuillrunInterface()->GetRunningProjectFileName().isEmpty(); },
+                                cTimeout));
 }
