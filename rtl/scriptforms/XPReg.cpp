@@ -46,7 +46,10 @@
 #include "rtl/script/DCScriptRegistry.h"
 #include "rtl/script/DCStdComponents.h"
 #include "rtl/scriptforms/XPGradientItems.h"
+#include "rtl/scriptforms/XPInstrumentSettings.h"
+#include "rtl/scriptforms/XPRegProperties.h"
 #include "rtl/scriptforms/XPScriptComponents.h"
+#include "rtl/util/RT_Colors.h"
 
 #define XP_CLASS(Name, Parent) const TMetaClass Name##_Class(#Name, &Parent##_Class);
 XP_CLASS(TWinXPCustomButtonControl, TWinControl)
@@ -155,6 +158,9 @@ XP_CLASS(TOutputIOSignalLink, TIOSignalLink)
 #undef XP_CLASS
 
 namespace {
+
+using xp_reg::EnumProperty;
+using xp_reg::SetProperty;
 
 // The instrument controls other than the knob and the track bar, which the slider
 // bindings place under their own class chain, and the buttons, check boxes, terminal,
@@ -1194,20 +1200,6 @@ void RegisterLabels() {
 
 // An enumeration property: the type's members are registered once, an ordinal outside them
 // is refused.
-template <class W>
-void EnumProperty(TClass Class, const char* Name, const char* Type, const QStringList& Members,
-                  std::function<int(W*)> Get, std::function<void(W*, int)> Set) {
-    RegisterEnumType(QString::fromLatin1(Type), Members);
-    const int count = int(Members.size());
-    PublishProperty<W, int32_t>(
-        Class, QString::fromLatin1(Name), QString::fromLatin1(Type), [Get](W* w) { return int32_t(Get(w)); },
-        [Set, count, Name](W* w, int32_t v) {
-            if (v < 0 || v >= count)
-                throw EScriptError(QStringLiteral("Invalid value %1 of %2").arg(v).arg(QLatin1String(Name)));
-            Set(w, v);
-        });
-}
-
 // A colour field of the push button, repainted when set.
 void PushButtonColor(const char* Name, TColor TWinXPCustomButton::*Member) {
     PublishProperty<TWinXPCustomButton, int64_t>(
@@ -1339,32 +1331,6 @@ void RegisterExtPanelLooks() {
 
 // A set property: a script gives it as a bit mask or as a set literal of its members
 // (ordinals 0 .. Highest); anything outside them is refused, naming What the options are of.
-template <class W>
-void SetProperty(TClass Class, const char* Name, const char* Type, const char* What, int Highest,
-                 std::function<uint64_t(W*)> Get, std::function<void(W*, uint64_t)> Set) {
-    PublishProperty<W, TScriptValue>(
-        Class, QString::fromLatin1(Name), QString::fromLatin1(Type),
-        [Get](W* w) { return TScriptValue(int64_t(Get(w))); },
-        [Set, Highest, What](W* w, TScriptValue v) {
-            const TScriptValue& given = v.Deref();
-            int64_t bits = 0;
-            if (given.Kind() == TScriptValue::vkArray) {
-                for (const TScriptValue& member : given.AsArray()) {
-                    const int64_t ordinal = member.AsInteger();
-                    if (ordinal < 0 || ordinal > Highest)
-                        throw EScriptError(
-                            QStringLiteral("Invalid %1 option %2").arg(QLatin1String(What)).arg(ordinal));
-                    bits |= int64_t{1} << ordinal;
-                }
-            } else {
-                bits = given.AsInteger();
-            }
-            if (bits < 0 || bits >= (int64_t{1} << (Highest + 1)))
-                throw EScriptError(QStringLiteral("Invalid %1 options %2").arg(QLatin1String(What)).arg(bits));
-            Set(w, uint64_t(bits));
-        });
-}
-
 template <class W> void PlainBool(TClass Class, const char* Name, bool W::*Member) {
     PublishProperty<W, bool>(
         Class, QString::fromLatin1(Name), u"Boolean"_qs, [Member](W* w) { return w->*Member; },
@@ -1847,6 +1813,21 @@ void HookInstrument(TComponentAdapter& Adapter, QObject* Object) {
         gauge->OnGetScaleLabel = [textEvent](QString& AText, double AValue) {
             textEvent(u"OnGetScaleLabel"_qs, AText, {TScriptValue(AValue)});
         };
+    // A graph's poll asks the script's handler for each signal's next value.
+    auto valueEvent = [adapter = QPointer<TComponentAdapter>(&Adapter)](double& AValue,
+                                                                         std::vector<TScriptValue> AIndex) {
+        if (!adapter || adapter->Loading) return;
+        std::vector<TScriptValue> args{ObjectToVariant(adapter.data()), TScriptValue(AValue)};
+        args.insert(args.end(), AIndex.begin(), AIndex.end());
+        adapter->FireEvent(u"OnGetValue"_qs, args);
+        AValue = args[1].Deref().AsReal();
+    };
+    if (auto* graph = dynamic_cast<TInstrumentGraph*>(Object))
+        graph->OnGetValue = [valueEvent](double& AValue) { valueEvent(AValue, {}); };
+    if (auto* graph = dynamic_cast<TInstrumentMultiGraph*>(Object))
+        graph->OnGetValue = [valueEvent](double& AValue, int AIndex) {
+            valueEvent(AValue, {TScriptValue(int32_t(AIndex))});
+        };
     const QMetaObject* meta = Object->metaObject();
     const int signal = meta->indexOfSignal("OnUserChange()");
     if (signal < 0) return;
@@ -1989,6 +1970,9 @@ void RegisterInstruments() {
         PublishEvent(slider, u"OnGetScaleLabel"_qs, u"TGetTextFloatExEvent"_qs);
     }
     PublishEvent(&TCustomInstrumentGauge_Class, u"OnGetScaleLabel"_qs, u"TGetTextFloatEvent"_qs);
+    PublishEvent(&TInstrumentGraph_Class, u"OnGetValue"_qs, u"TGetValueEvent"_qs);
+    PublishEvent(&TInstrumentMultiGraph_Class, u"OnGetValue"_qs, u"TGetMultiValueEvent"_qs);
+    RegisterInstrumentSettings();
     // The terminal's options as the set a form file writes ([] or [toEchoTransmit]); the
     // published class's own registration comes first, before its Qt properties.
     RegisterEnumType(u"TTerminalOption"_qs, {u"toEchoTransmit"_qs});
@@ -2037,6 +2021,11 @@ void RegisterInstruments() {
             entry.Class, "BackgroundOptions", "TInstrumentBackgroundOptions", "background", iboNoise,
             [](TGraphic* g) { return g->BackgroundOptions().Bits(); },
             [](TGraphic* g, uint64_t bits) { g->SetBackgroundOptions(TInstrumentBackgroundOptions::FromBits(bits)); });
+        // The colour the control paints its background and screen in (a scheme of the LED
+        // digits or of the bar sets it too); a system colour is resolved when given.
+        PublishProperty<TGraphic, int64_t>(
+            entry.Class, u"Color"_qs, u"TColor"_qs, [](TGraphic* g) { return int64_t(g->Color()); },
+            [](TGraphic* g, int64_t v) { g->SetColor(ColorToRGB(static_cast<TColor>(v))); });
         if (entry.Class == &TInstrumentBackground_Class) continue;
         PublishProperty<TGraphic, int32_t>(
             entry.Class, u"Margin"_qs, u"Integer"_qs, [](TGraphic* g) { return int32_t(g->Margin()); },

@@ -1,0 +1,317 @@
+// The looks and formats of the instrument controls as a script form's file gives them, in
+// DelphiScript, VBScript and JScript: the knob's colour, size and drag feel, the track bar's
+// handle and numbers, the gauge's sweep and highlight, the digit panels' layout, number
+// format and colours, the radio group's items, a graph's polled values and the label's
+// hot-key switch, each read back and changed by the unit and seen in the running program.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "rackmere/tests/HostScriptSupport.h"
+#include "rtl/controls/instruments/InstrumentChecks.h"
+#include "rtl/controls/instruments/InstrumentGauges.h"
+#include "rtl/controls/instruments/InstrumentGraphs.h"
+#include "rtl/controls/instruments/InstrumentLabels.h"
+#include "rtl/controls/instruments/InstrumentSliders.h"
+#include "testing/ChildProcess.h"
+#include "testing/Screenshot.h"
+#include "testing/TestSupport.h"
+
+using namespace script_host;
+
+namespace {
+
+QString FormOf(const QString& AModule) {
+    return QStringLiteral(R"(object %1Form: T%1Form
+  Left = 0
+  Top = 0
+  Width = 600
+  Height = 330
+  Caption = '%1'
+  object K: TInstrumentKnob
+    Left = 10
+    Top = 10
+    KnobColor = ikcRed
+    KnobSize = isMedium
+    Sensitivity = 50
+    ShowToolTip = ptTop
+    ScaleVisible = True
+    Increment = 10
+  end
+  object K2: TInstrumentKnob
+    Left = 60
+    Top = 10
+    Style = iksX80B
+  end
+  object T: TInstrumentTrackBar
+    Left = 130
+    Top = 10
+    Width = 150
+    Height = 40
+    Horizontal = True
+    HandleSize = isSmall
+    AutoSize = False
+    ShowToolTip = ptBottom
+    Numbers.Visible = True
+    Numbers.Sides = [isdLeftOrTop]
+    Numbers.VerticalText = True
+  end
+  object G: TInstrumentGauge
+    Left = 300
+    Top = 10
+    Width = 150
+    Height = 120
+    AutoSize = False
+    Options = [goClockwise, goInnerScale]
+    DrawMode = gdmHighlighted
+    InactiveColor = clRed
+    Position = 30
+    LargeTicks.DrawBaseLine = True
+    Needle.Options = [gnoMarkCenter]
+  end
+  object L: TInstrumentLEDsPanel
+    Left = 10
+    Top = 150
+    Alignment = taRightJustify
+    CreamBackground = False
+    Options = [dpoGroupDigits]
+    Style = icsGreen
+    Value = 5
+  end
+  object N: TInstrumentNumericPanel
+    Left = 10
+    Top = 190
+    NumberType = ntFloat
+    Precision = 2
+    Digits = 6
+    Options = [dpoLeadingZeros]
+    Value = -12.5
+    GroupSeparator = ':'
+  end
+  object E: TInstrumentLEDDigits
+    Left = 10
+    Top = 230
+    NumberType = ntSignedInt
+    Digits = 4
+    Options = []
+    Value = -5
+    ColorScheme = lcsRed
+  end
+  object R: TInstrumentRadioGroup
+    Left = 300
+    Top = 150
+    Width = 150
+    Height = 80
+    GlyphStyle = icsGreen
+    ItemIndex = 1
+    Items.Strings = (
+      'one'
+      'two'
+      'three')
+  end
+  object Graph: TInstrumentGraph
+    Left = 300
+    Top = 240
+    Width = 204
+    Height = 60
+    Polling.Interval = 10
+    OnGetValue = GraphGet
+  end
+  object Lab: TInstrumentLabel
+    Left = 150
+    Top = 150
+    Caption = 'A&&B'
+    ShowAccelChar = False
+  end
+end
+)")
+        .arg(AModule);
+}
+
+// Each unit reads the settings back, changes the knob's size after its side was set, recolours
+// the LED display and clamps the radio group's index; its poll handler answers 42 and
+// says so in the label.
+const char* const cPas = R"(function B(X);
+begin
+  if X then Result := 'T' else Result := 'F';
+end;
+
+procedure GraphGet(Sender; var AValue);
+begin
+  AValue := 42;
+  SettingsPasForm.Lab.Caption := 'polled';
+end;
+
+procedure Main;
+var F, R;
+begin
+  F := SettingsPasForm;
+  R := 'knob ' + IntToStr(F.K.KnobColor) + ' ' + IntToStr(F.K.KnobSize) + ' ' + IntToStr(F.K.Sensitivity) + ' ' +
+       IntToStr(F.K.ShowToolTip) + ' ' + B(F.K.ScaleVisible) + ' ' + FloatToStr(F.K.Increment) + ' ' +
+       IntToStr(F.K.Width) + ' ' + IntToStr(F.K.TickStartRadius) + ' ' + IntToStr(F.K2.Style) + ' ' + IntToStr(F.K2.Width);
+  F.K2.Style := iksStandard;
+  F.K2.SideLength := 60;
+  F.K2.KnobSize := isSmall;
+  R := R + ' ' + IntToStr(F.K2.Width) + ' ' + IntToStr(F.K2.TickStartRadius);
+  R := R + ' | track ' + IntToStr(F.T.Width) + 'x' + IntToStr(F.T.Height) + ' ' + IntToStr(F.T.HandleSize) + ' ' +
+       B(F.T.Horizontal) + ' ' + IntToStr(F.T.Numbers.Sides) + ' ' + B(F.T.Numbers.VerticalText) + ' ' +
+       IntToStr(F.T.ShowToolTip);
+  R := R + ' | gauge ' + IntToStr(F.G.Options) + ' ' + IntToStr(F.G.DrawMode) + ' ' + IntToHex(F.G.InactiveColor, 6) + ' ' +
+       B(F.G.LargeTicks.DrawBaseLine) + ' ' + IntToStr(F.G.Needle.Options) + ' ' + IntToStr(F.G.Width) + 'x' +
+       IntToStr(F.G.Height);
+  R := R + ' | leds ' + IntToStr(F.L.Alignment) + ' ' + B(F.L.CreamBackground) + ' ' + IntToStr(F.L.Options) + ' ' +
+       IntToStr(F.L.Style);
+  R := R + ' | numeric ' + IntToStr(F.N.NumberType) + ' ' + IntToStr(F.N.Precision) + ' ' + FloatToStr(F.N.Value) + ' ' +
+       F.N.GroupSeparator;
+  R := R + ' | digits ' + IntToStr(F.E.ColorScheme) + ' ' + IntToHex(F.E.ActiveColor, 6) + ' ' + IntToHex(F.E.Color, 6);
+  F.E.Color := clBlack;
+  R := R + ' ' + IntToStr(F.E.ColorScheme) + ' ' + IntToHex(F.E.ActiveColor, 6);
+  R := R + ' | group ' + IntToStr(F.R.ItemIndex) + ' ' + F.R.Items.Strings[2] + ' ' + IntToStr(F.R.GlyphStyle);
+  F.R.ItemIndex := 5;
+  R := R + ' ' + IntToStr(F.R.ItemIndex);
+  F.R.ItemIndex := -5;
+  R := R + ' ' + IntToStr(F.R.ItemIndex);
+  F.R.ItemIndex := 1;
+  R := R + ' | label ' + B(F.Lab.ShowAccelChar);
+  F.Show;
+  ShowInfo(R, 'settings');
+end;
+)";
+
+const char* const cVbs =
+    "Function B(X)\r\n"
+    "  If X Then B = \"T\" Else B = \"F\"\r\n"
+    "End Function\r\n"
+    "Function H(X)\r\n"
+    "  H = Right(\"00000\" & Hex(X), 6)\r\n"
+    "End Function\r\n"
+    "Sub GraphGet(Sender, AValue)\r\n"
+    "  AValue = 42\r\n"
+    "  SettingsVbsForm.Lab.Caption = \"polled\"\r\n"
+    "End Sub\r\n"
+    "Sub Main\r\n"
+    "  Set F = SettingsVbsForm\r\n"
+    "  r = \"knob \" & F.K.KnobColor & \" \" & F.K.KnobSize & \" \" & F.K.Sensitivity & \" \" & "
+    "F.K.ShowToolTip & "
+    "\" \" & B(F.K.ScaleVisible) & \" \" & F.K.Increment & \" \" & F.K.Width & \" \" & F.K.TickStartRadius & "
+    "\" \" & "
+    "F.K2.Style & \" \" & F.K2.Width\r\n"
+    "  F.K2.Style = iksStandard\r\n"
+    "  F.K2.SideLength = 60\r\n"
+    "  F.K2.KnobSize = isSmall\r\n"
+    "  r = r & \" \" & F.K2.Width & \" \" & F.K2.TickStartRadius\r\n"
+    "  r = r & \" | track \" & F.T.Width & \"x\" & F.T.Height & \" \" & F.T.HandleSize & \" \" & "
+    "B(F.T.Horizontal) & "
+    "\" \" & F.T.Numbers.Sides & \" \" & B(F.T.Numbers.VerticalText) & \" \" & F.T.ShowToolTip\r\n"
+    "  r = r & \" | gauge \" & F.G.Options & \" \" & F.G.DrawMode & \" \" & H(F.G.InactiveColor) & \" \" & "
+    "B(F.G.LargeTicks.DrawBaseLine) & \" \" & F.G.Needle.Options & \" \" & F.G.Width & \"x\" & F.G.Height\r\n"
+    "  r = r & \" | leds \" & F.L.Alignment & \" \" & B(F.L.CreamBackground) & \" \" & F.L.Options & \" \" & "
+    "F.L.Style\r\n"
+    "  r = r & \" | numeric \" & F.N.NumberType & \" \" & F.N.Precision & \" \" & F.N.Value & \" \" & "
+    "F.N.GroupSeparator\r\n"
+    "  r = r & \" | digits \" & F.E.ColorScheme & \" \" & H(F.E.ActiveColor) & \" \" & H(F.E.Color)\r\n"
+    "  F.E.Color = clBlack\r\n"
+    "  r = r & \" \" & F.E.ColorScheme & \" \" & H(F.E.ActiveColor)\r\n"
+    "  r = r & \" | group \" & F.R.ItemIndex & \" \" & F.R.Items.Strings(2) & \" \" & F.R.GlyphStyle\r\n"
+    "  F.R.ItemIndex = 5\r\n"
+    "  r = r & \" \" & F.R.ItemIndex\r\n"
+    "  F.R.ItemIndex = -5\r\n"
+    "  r = r & \" \" & F.R.ItemIndex\r\n"
+    "  F.R.ItemIndex = 1\r\n"
+    "  r = r & \" | label \" & B(F.Lab.ShowAccelChar)\r\n"
+    "  F.Show\r\n"
+    "  ShowInfo r, \"settings\"\r\n"
+    "End Sub\r\n";
+
+// JScript passes the poll's value by value: its handler only reports that it ran.
+const char* const cJs = R"(function B(X) {
+  return X ? 'T' : 'F';
+}
+
+function H(X) {
+  return ('00000' + X.toString(16).toUpperCase()).slice(-6);
+}
+
+function GraphGet(Sender, AValue) {
+  SettingsJsForm.Lab.Caption = 'polled';
+}
+
+function Main() {
+  var F = SettingsJsForm;
+  var r = 'knob ' + F.K.KnobColor + ' ' + F.K.KnobSize + ' ' + F.K.Sensitivity + ' ' + F.K.ShowToolTip + ' ' +
+          B(F.K.ScaleVisible) + ' ' + F.K.Increment + ' ' + F.K.Width + ' ' + F.K.TickStartRadius + ' ' + F.K2.Style +
+          ' ' + F.K2.Width;
+  F.K2.Style = iksStandard;
+  F.K2.SideLength = 60;
+  F.K2.KnobSize = isSmall;
+  r += ' ' + F.K2.Width + ' ' + F.K2.TickStartRadius;
+  r += ' | track ' + F.T.Width + 'x' + F.T.Height + ' ' + F.T.HandleSize + ' ' + B(F.T.Horizontal) + ' ' +
+       F.T.Numbers.Sides + ' ' + B(F.T.Numbers.VerticalText) + ' ' + F.T.ShowToolTip;
+  r += ' | gauge ' + F.G.Options + ' ' + F.G.DrawMode + ' ' + H(F.G.InactiveColor) + ' ' +
+       B(F.G.LargeTicks.DrawBaseLine) + ' ' + F.G.Needle.Options + ' ' + F.G.Width + 'x' + F.G.Height;
+  r += ' | leds ' + F.L.Alignment + ' ' + B(F.L.CreamBackground) + ' ' + F.L.Options + ' ' + F.L.Style;
+  r += ' | numeric ' + F.N.NumberType + ' ' + F.N.Precision + ' ' + F.N.Value + ' ' + F.N.GroupSeparator;
+  r += ' | digits ' + F.E.ColorScheme + ' ' + H(F.E.ActiveColor) + ' ' + H(F.E.Color);
+  F.E.Color = clBlack;
+  r += ' ' + F.E.ColorScheme + ' ' + H(F.E.ActiveColor);
+  r += ' | group ' + F.R.ItemIndex + ' ' + F.R.Items.Strings(2) + ' ' + F.R.GlyphStyle;
+  F.R.ItemIndex = 5;
+  r += ' ' + F.R.ItemIndex;
+  F.R.ItemIndex = -5;
+  r += ' ' + F.R.ItemIndex;
+  F.R.ItemIndex = 1;
+  r += ' | label ' + B(F.Lab.ShowAccelChar);
+  F.Show();
+  ShowInfo(r, 'settings');
+}
+)";
+
+} // namespace
+
+// Every setting of the form file reaches its control: a medium knob is 32 pixels with its
+// ticks from radius 19, one whose side was set keeps it when made small; a horizontal track bar
+// keeps the size the file gives (not turned round while read, not resized without AutoSize);
+// the gauge's set options and highlight, the digit panels' alignment, options, glyphs, number
+// format and scheme (a colour set by the unit turns the scheme custom and keeps the segments
+// red); the radio group's index, written before its items, checks the second item and clamps
+// when set out of range; the graph's poll runs the unit's OnGetValue, whose value is drawn.
+TEST(HostScriptInstrumentSettings, AFormFilesLooksAndFormatsReachTheInstrumentsInEachLanguage) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    TThreeLanguageRun run(u"script instrument settings"_qs, u"Settings"_qs, cPas, cVbs, cJs, FormOf);
+    const std::string expected = "knob 3 1 50 1 T 10 32 19 3 26 60 15"
+                                 " | track 150x40 0 T 1 T 3"
+                                 " | gauge 3 1 0000FF T 1 150x120"
+                                 " | leds 1 F 2 2"
+                                 " | numeric 3 2 -12.5 :"
+                                 " | digits 1 0000FF 000020 0 0000FF"
+                                 " | group 1 three 2 2 -1"
+                                 " | label F";
+    for (const QString& module : run.Modules) {
+        SCOPED_TRACE(module.toStdString());
+        QWidget* form = run.RunMainForForm(module, expected);
+        ASSERT_TRUE(form);
+        auto* group = form->findChild<TCustomInstrumentRadioGroup*>(u"R"_qs);
+        auto* graph = form->findChild<TInstrumentGraph*>(u"Graph"_qs);
+        auto* gauge = form->findChild<TCustomInstrumentGauge*>(u"G"_qs);
+        auto* label = form->findChild<TCustomInstrumentLabel*>(u"Lab"_qs);
+        ASSERT_TRUE(group && graph && gauge && label);
+        ASSERT_EQ(group->ButtonCount(), 3);
+        EXPECT_TRUE(group->Button(1)->Checked());
+        EXPECT_FALSE(group->Button(0)->Checked() || group->Button(2)->Checked());
+        EXPECT_TRUE(gauge->LargeTicks().Visible());
+        QTRY_COMPARE_WITH_TIMEOUT(label->text(), u"polled"_qs, cTimeout);
+        if (!module.endsWith(u"Js"_qs)) QTRY_COMPARE_WITH_TIMEOUT(graph->Value(), 42.0, cTimeout);
+        const QImage picture =
+            SaveScreenshot(*form, u"script-form-instrument-settings-"_qs + module.mid(8).toLower());
+        // The gauge highlights the scale above Position 30 in its InactiveColor (red).
+        bool red = false;
+        const QPoint at = gauge->mapTo(form, QPoint(0, 0));
+        for (int y = 0; y < gauge->height() && !red; ++y)
+            for (int x = 0; x < gauge->width() && !red; ++x) {
+                const QColor c = picture.pixelColor(at + QPoint(x, y));
+                red = c.red() > 200 && c.green() < 80 && c.blue() < 80;
+            }
+        EXPECT_TRUE(red);
+        form->close();
+    }
+}
