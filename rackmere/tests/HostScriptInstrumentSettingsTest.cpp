@@ -2,7 +2,8 @@
 // DelphiScript, VBScript and JScript: the knob's colour, size and drag feel, the track bar's
 // handle and numbers, the gauge's sweep and highlight, the digit panels' layout, number
 // format and colours, the radio group's items, a graph's polled values and the label's
-// hot-key switch, each read back and changed by the unit and seen in the running program.
+// hot-key switch and the font colours they paint in, each read back and changed by the unit
+// and seen in the running program.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -122,6 +123,27 @@ QString FormOf(const QString& AModule) {
     Top = 150
     Caption = 'A&&B'
     ShowAccelChar = False
+    Font.Color = clRed
+  end
+  object P: TInstrumentPanel
+    Left = 130
+    Top = 190
+    Width = 150
+    Height = 40
+    DisplayStyle = dsBlue
+    object PL: TInstrumentLabel
+      Left = 5
+      Top = 5
+      Caption = 'on blue'
+    end
+  end
+  object GB: TInstrumentGlyphButton
+    Left = 130
+    Top = 240
+    Width = 60
+    Height = 25
+    Caption = 'LED'
+    CaptionLEDStyle = ilsRed
   end
 end
 )")
@@ -173,6 +195,10 @@ begin
   R := R + ' ' + IntToStr(F.R.ItemIndex);
   F.R.ItemIndex := 1;
   R := R + ' | label ' + B(F.Lab.ShowAccelChar);
+  R := R + ' | fonts ' + IntToHex(F.Lab.Font.Color, 6) + ' ' + IntToHex(F.PL.Font.Color, 6) + ' ' +
+       IntToStr(F.GB.CaptionLEDStyle) + ' ' + IntToHex(F.GB.Font.Color, 6);
+  F.GB.Font.Color := clBlue;
+  R := R + ' ' + IntToStr(F.GB.CaptionLEDStyle);
   F.Show;
   ShowInfo(R, 'settings');
 end;
@@ -219,6 +245,11 @@ const char* const cVbs =
     "  r = r & \" \" & F.R.ItemIndex\r\n"
     "  F.R.ItemIndex = 1\r\n"
     "  r = r & \" | label \" & B(F.Lab.ShowAccelChar)\r\n"
+    "  r = r & \" | fonts \" & H(F.Lab.Font.Color) & \" \" & H(F.PL.Font.Color) & \" \" & "
+    "F.GB.CaptionLEDStyle & "
+    "\" \" & H(F.GB.Font.Color)\r\n"
+    "  F.GB.Font.Color = clBlue\r\n"
+    "  r = r & \" \" & F.GB.CaptionLEDStyle\r\n"
     "  F.Show\r\n"
     "  ShowInfo r, \"settings\"\r\n"
     "End Sub\r\n";
@@ -261,6 +292,10 @@ function Main() {
   r += ' ' + F.R.ItemIndex;
   F.R.ItemIndex = 1;
   r += ' | label ' + B(F.Lab.ShowAccelChar);
+  r += ' | fonts ' + H(F.Lab.Font.Color) + ' ' + H(F.PL.Font.Color) + ' ' + F.GB.CaptionLEDStyle + ' ' +
+       H(F.GB.Font.Color);
+  F.GB.Font.Color = clBlue;
+  r += ' ' + F.GB.CaptionLEDStyle;
   F.Show();
   ShowInfo(r, 'settings');
 }
@@ -274,7 +309,9 @@ function Main() {
 // the gauge's set options and highlight, the digit panels' alignment, options, glyphs, number
 // format and scheme (a colour set by the unit turns the scheme custom and keeps the segments
 // red); the radio group's index, written before its items, checks the second item and clamps
-// when set out of range; the graph's poll runs the unit's OnGetValue, whose value is drawn.
+// when set out of range; the graph's poll runs the unit's OnGetValue, whose value is drawn. The
+// font colour of the file is the label's paint; a label on a blue panel reads the panel's
+// $503200; a font colour a script gives an ilsRed glyph button turns its LED style custom.
 TEST(HostScriptInstrumentSettings, AFormFilesLooksAndFormatsReachTheInstrumentsInEachLanguage) {
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
     TThreeLanguageRun run(u"script instrument settings"_qs, u"Settings"_qs, cPas, cVbs, cJs, FormOf);
@@ -285,7 +322,8 @@ TEST(HostScriptInstrumentSettings, AFormFilesLooksAndFormatsReachTheInstrumentsI
                                  " | numeric 3 2 -12.5 :"
                                  " | digits 1 0000FF 000020 0 0000FF"
                                  " | group 1 three 2 2 -1"
-                                 " | label F";
+                                 " | label F"
+                                 " | fonts 0000FF 503200 2 000046 0";
     for (const QString& module : run.Modules) {
         SCOPED_TRACE(module.toStdString());
         QWidget* form = run.RunMainForForm(module, expected);

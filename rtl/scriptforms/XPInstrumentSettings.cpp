@@ -3,14 +3,17 @@
 #include <QPointer>
 #include <QStringList>
 
+#include "rtl/controls/instruments/InstrumentButtons.h"
 #include "rtl/controls/instruments/InstrumentChecks.h"
 #include "rtl/controls/instruments/InstrumentDigitPanels.h"
 #include "rtl/controls/instruments/InstrumentGauges.h"
 #include "rtl/controls/instruments/InstrumentLabels.h"
+#include "rtl/controls/instruments/InstrumentLists.h"
 #include "rtl/controls/instruments/InstrumentPanels.h"
 #include "rtl/controls/instruments/InstrumentSliders.h"
 #include "rtl/scriptforms/XPReg.h"
 #include "rtl/scriptforms/XPRegProperties.h"
+#include "rtl/util/RT_Colors.h"
 
 using xp_reg::EnumProperty;
 using xp_reg::SetProperty;
@@ -217,9 +220,55 @@ void RegisterRadioGroupSettings() {
     ReadingSetsLoading<TGroup>(group, [](TGroup* g) { g->Loaded(); });
 }
 
+// The instruments paint their texts in a colour of their own (a label's follows its panel's
+// display style, a glyph button's its LED style): a font colour a form file or a script gives
+// is theirs, and reading the font answers what they paint in.
+void RegisterFontColors() {
+    AddFontColorHooks({[](QWidget* w, int64_t given) {
+                           const TColor c = ColorToRGB(static_cast<TColor>(given));
+                           if (auto* b = dynamic_cast<TCustomInstrumentGlyphButton*>(w))
+                               b->SetCaptionFontColor(c);
+                           else if (auto* b = dynamic_cast<TCustomInstrumentButton*>(w))
+                               b->SetFontColor(c);
+                           else if (auto* k = dynamic_cast<TCustomInstrumentCheckBox*>(w))
+                               k->SetFontColor(c);
+                           else if (auto* l = dynamic_cast<TCustomInstrumentLabel*>(w))
+                               l->SetFontColor(c);
+                           else if (auto* g = dynamic_cast<TCustomInstrumentGauge*>(w))
+                               g->SetFontColor(c);
+                           else if (auto* s = dynamic_cast<TCustomInstrumentSlider*>(w))
+                               s->FontColor = c;
+                           else if (auto* n = dynamic_cast<TCustomInstrumentNumericPanel*>(w))
+                               n->FontColor = c;
+                           else if (auto* b = dynamic_cast<TCustomInstrumentListBox*>(w))
+                               b->FontColor = c;
+                           else
+                               return false;
+                           w->update();
+                           return true;
+                       },
+                       [](const QWidget* w) -> std::optional<int64_t> {
+                           if (auto* b = dynamic_cast<const TCustomInstrumentButton*>(w))
+                               return b->FontColor();
+                           if (auto* k = dynamic_cast<const TCustomInstrumentCheckBox*>(w))
+                               return k->FontColor();
+                           if (auto* l = dynamic_cast<const TCustomInstrumentLabel*>(w))
+                               return l->FontColor();
+                           if (auto* g = dynamic_cast<const TCustomInstrumentGauge*>(w))
+                               return g->FontColor();
+                           if (auto* s = dynamic_cast<const TCustomInstrumentSlider*>(w)) return s->FontColor;
+                           if (auto* n = dynamic_cast<const TCustomInstrumentNumericPanel*>(w))
+                               return n->FontColor;
+                           if (auto* b = dynamic_cast<const TCustomInstrumentListBox*>(w))
+                               return b->FontColor;
+                           return std::nullopt;
+                       }});
+}
+
 } // namespace
 
 void RegisterInstrumentSettings() {
+    RegisterFontColors();
     RegisterSliderSettings();
     RegisterGaugeSettings();
     RegisterDigitPanelSettings();
