@@ -118,6 +118,22 @@ QString FormOf(const QString& AModule) {
     Polling.Interval = 10
     OnGetValue = GraphGet
   end
+  object MG: TInstrumentMultiGraph
+    Left = 520
+    Top = 150
+    Width = 70
+    Height = 150
+    Polling.Interval = 10
+    Signals = <
+      item
+        NormalSignal.Color = clRed
+      end
+      item
+        RelativeFill = True
+        NormalFill.Style = bsSolid
+      end>
+    OnGetValue = MultiGet
+  end
   object Lab: TInstrumentLabel
     Left = 150
     Top = 150
@@ -164,6 +180,11 @@ begin
   SettingsPasForm.Lab.Caption := 'polled';
 end;
 
+procedure MultiGet(Sender; var AValue; AIndex);
+begin
+  AValue := 10 * (AIndex + 1);
+end;
+
 procedure Main;
 var F, R;
 begin
@@ -199,6 +220,8 @@ begin
        IntToStr(F.GB.CaptionLEDStyle) + ' ' + IntToHex(F.GB.Font.Color, 6);
   F.GB.Font.Color := clBlue;
   R := R + ' ' + IntToStr(F.GB.CaptionLEDStyle);
+  R := R + ' | signals ' + IntToStr(F.MG.Signals.Count) + ' ' + IntToHex(F.MG.Signals.Items[0].NormalSignal.Color, 6) +
+       ' ' + B(F.MG.Signals.Items[1].RelativeFill) + ' ' + IntToStr(F.MG.Signals.Items[1].NormalFill.Style);
   F.Show;
   ShowInfo(R, 'settings');
 end;
@@ -214,6 +237,9 @@ const char* const cVbs =
     "Sub GraphGet(Sender, AValue)\r\n"
     "  AValue = 42\r\n"
     "  SettingsVbsForm.Lab.Caption = \"polled\"\r\n"
+    "End Sub\r\n"
+    "Sub MultiGet(Sender, AValue, AIndex)\r\n"
+    "  AValue = 10 * (AIndex + 1)\r\n"
     "End Sub\r\n"
     "Sub Main\r\n"
     "  Set F = SettingsVbsForm\r\n"
@@ -250,6 +276,9 @@ const char* const cVbs =
     "\" \" & H(F.GB.Font.Color)\r\n"
     "  F.GB.Font.Color = clBlue\r\n"
     "  r = r & \" \" & F.GB.CaptionLEDStyle\r\n"
+    "  r = r & \" | signals \" & F.MG.Signals.Count & \" \" & H(F.MG.Signals.Items(0).NormalSignal.Color) & "
+    "\" \" & "
+    "B(F.MG.Signals.Items(1).RelativeFill) & \" \" & F.MG.Signals.Items(1).NormalFill.Style\r\n"
     "  F.Show\r\n"
     "  ShowInfo r, \"settings\"\r\n"
     "End Sub\r\n";
@@ -265,6 +294,9 @@ function H(X) {
 
 function GraphGet(Sender, AValue) {
   SettingsJsForm.Lab.Caption = 'polled';
+}
+
+function MultiGet(Sender, AValue, AIndex) {
 }
 
 function Main() {
@@ -296,6 +328,8 @@ function Main() {
        H(F.GB.Font.Color);
   F.GB.Font.Color = clBlue;
   r += ' ' + F.GB.CaptionLEDStyle;
+  r += ' | signals ' + F.MG.Signals.Count + ' ' + H(F.MG.Signals.Items(0).NormalSignal.Color) + ' ' +
+       B(F.MG.Signals.Items(1).RelativeFill) + ' ' + F.MG.Signals.Items(1).NormalFill.Style;
   F.Show();
   ShowInfo(r, 'settings');
 }
@@ -311,7 +345,9 @@ function Main() {
 // red); the radio group's index, written before its items, checks the second item and clamps
 // when set out of range; the graph's poll runs the unit's OnGetValue, whose value is drawn. The
 // font colour of the file is the label's paint; a label on a blue panel reads the panel's
-// $503200; a font colour a script gives an ilsRed glyph button turns its LED style custom.
+// $503200; a font colour a script gives an ilsRed glyph button turns its LED style custom. A
+// multi graph's signals take their pens and fills from the file's items and the poll's value
+// of each from the unit's OnGetValue with the signal's index.
 TEST(HostScriptInstrumentSettings, AFormFilesLooksAndFormatsReachTheInstrumentsInEachLanguage) {
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
     TThreeLanguageRun run(u"script instrument settings"_qs, u"Settings"_qs, cPas, cVbs, cJs, FormOf);
@@ -323,7 +359,8 @@ TEST(HostScriptInstrumentSettings, AFormFilesLooksAndFormatsReachTheInstrumentsI
                                  " | digits 1 0000FF 000020 0 0000FF"
                                  " | group 1 three 2 2 -1"
                                  " | label F"
-                                 " | fonts 0000FF 503200 2 000046 0";
+                                 " | fonts 0000FF 503200 2 000046 0"
+                                 " | signals 2 0000FF T 0";
     for (const QString& module : run.Modules) {
         SCOPED_TRACE(module.toStdString());
         QWidget* form = run.RunMainForForm(module, expected);
@@ -338,7 +375,13 @@ TEST(HostScriptInstrumentSettings, AFormFilesLooksAndFormatsReachTheInstrumentsI
         EXPECT_FALSE(group->Button(0)->Checked() || group->Button(2)->Checked());
         EXPECT_TRUE(gauge->LargeTicks().Visible());
         QTRY_COMPARE_WITH_TIMEOUT(label->text(), u"polled"_qs, cTimeout);
-        if (!module.endsWith(u"Js"_qs)) QTRY_COMPARE_WITH_TIMEOUT(graph->Value(), 42.0, cTimeout);
+        if (!module.endsWith(u"Js"_qs)) {
+            QTRY_COMPARE_WITH_TIMEOUT(graph->Value(), 42.0, cTimeout);
+            auto* multi = form->findChild<TInstrumentMultiGraph*>(u"MG"_qs);
+            ASSERT_TRUE(multi);
+            QTRY_VERIFY_WITH_TIMEOUT(multi->Signal(0).Value() == 10.0 && multi->Signal(1).Value() == 20.0,
+                                     cTimeout);
+        }
         const QImage picture =
             SaveScreenshot(*form, u"script-form-instrument-settings-"_qs + module.mid(8).toLower());
         // The gauge highlights the scale above Position 30 in its InactiveColor (red).
