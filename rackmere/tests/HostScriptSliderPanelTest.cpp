@@ -47,6 +47,10 @@ QString FormOf(const QString& AModule) {
     CaptionPos = cpTop
     DrawLines = True
     Color = clYellow
+    BevelOuter = bvNone
+    BevelInner = bvLowered
+    BorderWidth = 2
+    Alignment = taLeftJustify
   end
   object Track: TXPTrackBar
     Left = 8
@@ -109,6 +113,7 @@ QString FormOf(const QString& AModule) {
     Top = 130
     Width = 60
     Height = 30
+    AutoScroll = False
     BorderStyle = bsNone
     Color = clAqua
   end

@@ -369,6 +369,7 @@ void ItemsProperty(TClass Class, const char* Name, QStringList (*Get)(W*),
 }
 
 void RegisterButtonSettings();
+void RegisterCaptionPanelAndScrollBoxKeptSettings();
 
 void RegisterButtons() {
     Control(&TWinXPCustomButtonControl_Class);
@@ -472,6 +473,7 @@ void RegisterButtons() {
     FieldProperty<TXPScrollBox, bool>(&TXPScrollBox_Class, "Transparent", "Boolean",
                                       &TXPScrollBox::Transparent);
     FieldProperty<TXPScrollBox, TColor>(&TXPScrollBox_Class, "Color", "TColor", &TXPScrollBox::Color);
+    RegisterCaptionPanelAndScrollBoxKeptSettings();
     RegisterEnumType(u"TBorderStyle"_qs, {u"bsNone"_qs, u"bsSingle"_qs});
     PublishProperty<TXPScrollBox, int32_t>(
         &TXPScrollBox_Class, u"BorderStyle"_qs, u"TBorderStyle"_qs,
@@ -800,6 +802,22 @@ void StoredEnumProperty(TClass Class, const QString& AName, const QString& AType
 // following the parent, as ParentCtl3D says. ImeMode imDisable keeps input methods away
 // from the edit; the other modes leave them to the desktop, and ImeName (the input method
 // to switch to) is kept only: the desktop, not the program, chooses the input method.
+// The caption-tab panel paints its whole face itself (colour, tab, lines), so the bevels,
+// border and caption alignment of the panel class it stands for change nothing it shows: a
+// form file's values are kept. The scroll box scrolls by its arrow buttons, never by scroll
+// bars, whatever AutoScroll a form file gives; it keeps the size it is given.
+void RegisterCaptionPanelAndScrollBoxKeptSettings() {
+    const TClass panel = &TXPPanel_Class;
+    StoredEnumProperty(panel, u"BevelOuter"_qs, u"TBevelCut"_qs, 2, 3);
+    StoredEnumProperty(panel, u"BevelInner"_qs, u"TBevelCut"_qs, 0, 3);
+    StoredEnumProperty(panel, u"BorderStyle"_qs, u"TBorderStyle"_qs, 0, 1);
+    StoredEnumProperty(panel, u"Alignment"_qs, u"TAlignment"_qs, taCenter, taCenter);
+    PublishStoredProperty(panel, u"BevelWidth"_qs, u"Integer"_qs, TScriptValue(int64_t{1}));
+    PublishStoredProperty(panel, u"BorderWidth"_qs, u"Integer"_qs, TScriptValue(int64_t{0}));
+    PublishStoredProperty(&TXPScrollBox_Class, u"AutoScroll"_qs, u"Boolean"_qs, TScriptValue(false));
+    PublishStoredProperty(&TXPScrollBox_Class, u"AutoSize"_qs, u"Boolean"_qs, TScriptValue(false));
+}
+
 void RegisterEditInputProperties(TClass Edit) {
     RegisterEnumType(u"TImeMode"_qs, {u"imDisable"_qs, u"imClose"_qs, u"imOpen"_qs, u"imDontCare"_qs,
                                       u"imSAlpha"_qs, u"imAlpha"_qs, u"imHira"_qs, u"imSKata"_qs,
