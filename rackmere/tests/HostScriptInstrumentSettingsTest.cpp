@@ -69,6 +69,7 @@ QString FormOf(const QString& AModule) {
     Position = 30
     LargeTicks.DrawBaseLine = True
     Needle.Options = [gnoMarkCenter]
+    OnClick = GaugeClick
   end
   object L: TInstrumentLEDsPanel
     Left = 10
@@ -180,6 +181,11 @@ begin
   SettingsPasForm.Lab.Caption := 'polled';
 end;
 
+procedure GaugeClick(Sender);
+begin
+  SettingsPasForm.Caption := SettingsPasForm.Caption + ' clicked ' + Sender.Name;
+end;
+
 procedure MultiGet(Sender; var AValue; AIndex);
 begin
   AValue := 10 * (AIndex + 1);
@@ -237,6 +243,9 @@ const char* const cVbs =
     "Sub GraphGet(Sender, AValue)\r\n"
     "  AValue = 42\r\n"
     "  SettingsVbsForm.Lab.Caption = \"polled\"\r\n"
+    "End Sub\r\n"
+    "Sub GaugeClick(Sender)\r\n"
+    "  SettingsVbsForm.Caption = SettingsVbsForm.Caption & \" clicked \" & Sender.Name\r\n"
     "End Sub\r\n"
     "Sub MultiGet(Sender, AValue, AIndex)\r\n"
     "  AValue = 10 * (AIndex + 1)\r\n"
@@ -296,6 +305,10 @@ function GraphGet(Sender, AValue) {
   SettingsJsForm.Lab.Caption = 'polled';
 }
 
+function GaugeClick(Sender) {
+  SettingsJsForm.Caption = SettingsJsForm.Caption + ' clicked ' + Sender.Name;
+}
+
 function MultiGet(Sender, AValue, AIndex) {
 }
 
@@ -347,7 +360,8 @@ function Main() {
 // font colour of the file is the label's paint; a label on a blue panel reads the panel's
 // $503200; a font colour a script gives an ilsRed glyph button turns its LED style custom. A
 // multi graph's signals take their pens and fills from the file's items and the poll's value
-// of each from the unit's OnGetValue with the signal's index.
+// of each from the unit's OnGetValue with the signal's index. A click on the gauge runs its
+// OnClick.
 TEST(HostScriptInstrumentSettings, AFormFilesLooksAndFormatsReachTheInstrumentsInEachLanguage) {
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
     TThreeLanguageRun run(u"script instrument settings"_qs, u"Settings"_qs, cPas, cVbs, cJs, FormOf);
@@ -374,6 +388,8 @@ TEST(HostScriptInstrumentSettings, AFormFilesLooksAndFormatsReachTheInstrumentsI
         EXPECT_TRUE(group->Button(1)->Checked());
         EXPECT_FALSE(group->Button(0)->Checked() || group->Button(2)->Checked());
         EXPECT_TRUE(gauge->LargeTicks().Visible());
+        QTest::mouseClick(gauge, Qt::LeftButton, {}, QPoint(20, 20));
+        EXPECT_EQ(form->windowTitle(), module + u" clicked G"_qs);
         QTRY_COMPARE_WITH_TIMEOUT(label->text(), u"polled"_qs, cTimeout);
         if (!module.endsWith(u"Js"_qs)) {
             QTRY_COMPARE_WITH_TIMEOUT(graph->Value(), 42.0, cTimeout);

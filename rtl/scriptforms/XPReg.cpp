@@ -1781,6 +1781,20 @@ const std::vector<TInstrumentEntry>& InstrumentEntries() {
 // OnTransmitChar for each character typed or transmitted.
 void HookInstrument(TComponentAdapter& Adapter, QObject* Object) {
     HookClicked(Adapter, Object);
+    // A check box or radio button clicks with each change of Checked (the user's or a
+    // script's), a radio group with each click of its buttons; a label, digit panel, gauge,
+    // slider, graph or bar with a click of the mouse inside it.
+    if (auto* check = dynamic_cast<TCustomInstrumentCheckBox*>(Object))
+        HookNotifyAfter(Adapter, check, &TCustomInstrumentCheckBox::OnClick, u"OnClick"_qs);
+    else if (auto* group = dynamic_cast<TCustomInstrumentRadioGroup*>(Object))
+        HookNotifyAfter(Adapter, group, &TCustomInstrumentRadioGroup::OnClick, u"OnClick"_qs);
+    else if (dynamic_cast<TCustomInstrumentLabel*>(Object) ||
+             dynamic_cast<TCustomInstrumentDigitsPanel*>(Object) ||
+             dynamic_cast<TCustomInstrumentGauge*>(Object) ||
+             dynamic_cast<TCustomInstrumentSlider*>(Object) ||
+             dynamic_cast<TCustomInstrumentGraph*>(Object) ||
+             dynamic_cast<TCustomInstrumentProgressBar*>(Object))
+        HookMouseClick(Adapter, static_cast<QWidget*>(Object));
     if (auto* plate = dynamic_cast<TCustomInstrumentBackgroundPanel*>(Object)) {
         QPointer<TComponentAdapter> adapter = &Adapter;
         plate->OnPaint = [adapter, plate](QPainter& Canvas) {
