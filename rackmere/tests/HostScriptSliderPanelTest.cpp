@@ -114,6 +114,8 @@ QString FormOf(const QString& AModule) {
     Width = 60
     Height = 30
     AutoScroll = False
+    HorzScrollBar.Visible = False
+    VertScrollBar.Range = 300
     BorderStyle = bsNone
     Color = clAqua
   end

@@ -802,10 +802,76 @@ void StoredEnumProperty(TClass Class, const QString& AName, const QString& AType
 // following the parent, as ParentCtl3D says. ImeMode imDisable keeps input methods away
 // from the edit; the other modes leave them to the desktop, and ImeName (the input method
 // to switch to) is kept only: the desktop, not the program, chooses the input method.
+const TMetaClass TControlScrollBar_Class("TControlScrollBar", &TPersistent_Class);
+
+// A scroll bar setting of the scroll box (HorzScrollBar, VertScrollBar): the box shows no
+// scroll bars, so a form file's values are kept with the box under the bar's name.
+class TKeptScrollBarSettings final : public TScriptable {
+public:
+    TKeptScrollBarSettings(TComponentAdapter& ABox, QString ABar)
+        : FBox(&ABox)
+        , FBar(std::move(ABar)) {}
+    TClass ScriptClass() const override { return &TControlScrollBar_Class; }
+    TComponentAdapter& Box() const {
+        if (!FBox) throw EScriptError(QStringLiteral("The scroll box is gone"));
+        return *FBox;
+    }
+    QString Key(const QString& AName) const { return FBar + u'.' + AName; }
+
+private:
+    QPointer<TComponentAdapter> FBox;
+    QString FBar;
+};
+
+void RegisterKeptScrollBars(TClass ABox) {
+    RegisterScriptClass(&TControlScrollBar_Class);
+    struct TSetting {
+        const char* Name;
+        const char* Type;
+        TScriptValue Default;
+    };
+    for (const TSetting& setting : {TSetting{"Visible", "Boolean", TScriptValue(true)},
+                                    TSetting{"Range", "Integer", TScriptValue(int64_t{0})},
+                                    TSetting{"Increment", "TScrollBarInc", TScriptValue(int64_t{8})},
+                                    TSetting{"Position", "Integer", TScriptValue(int64_t{0})},
+                                    TSetting{"Margin", "Word", TScriptValue(int64_t{0})},
+                                    TSetting{"Tracking", "Boolean", TScriptValue(false)},
+                                    TSetting{"Smooth", "Boolean", TScriptValue(false)},
+                                    TSetting{"Size", "Integer", TScriptValue(int64_t{0})},
+                                    TSetting{"ButtonSize", "Integer", TScriptValue(int64_t{0})}}) {
+        const QString name = QString::fromLatin1(setting.Name);
+        auto bar = [](TScriptable* self) -> TKeptScrollBarSettings& {
+            auto* kept = dynamic_cast<TKeptScrollBarSettings*>(self);
+            if (!kept) throw EScriptError(QStringLiteral("A scroll bar's settings expected"));
+            return *kept;
+        };
+        RegisterProperty(
+            &TControlScrollBar_Class, name,
+            [name, bar, initial = setting.Default](TScriptable* self, TClass, TScriptArgs args) {
+                ScriptMarshalDetail::CheckCount(args, 0);
+                const TKeptScrollBarSettings& kept = bar(self);
+                const TScriptValue v = kept.Box().StoredValue(kept.Key(name));
+                return v.IsEmpty() ? initial : v;
+            },
+            [name, bar](TScriptable* self, TClass, TScriptArgs args) {
+                ScriptMarshalDetail::CheckCount(args, 1);
+                const TKeptScrollBarSettings& kept = bar(self);
+                kept.Box().SetStoredValue(kept.Key(name), args[0].Deref());
+                return TScriptValue();
+            },
+            QString::fromLatin1(setting.Type));
+    }
+    for (const QString& which : {u"HorzScrollBar"_qs, u"VertScrollBar"_qs})
+        PublishObjectProperty(ABox, which, u"TControlScrollBar"_qs, [which](TComponentAdapter& a) {
+            return std::make_unique<TKeptScrollBarSettings>(a, which);
+        });
+}
+
 // The caption-tab panel paints its whole face itself (colour, tab, lines), so the bevels,
 // border and caption alignment of the panel class it stands for change nothing it shows: a
 // form file's values are kept. The scroll box scrolls by its arrow buttons, never by scroll
-// bars, whatever AutoScroll a form file gives; it keeps the size it is given.
+// bars, whatever AutoScroll and scroll bar settings a form file gives; it keeps the size it is
+// given.
 void RegisterCaptionPanelAndScrollBoxKeptSettings() {
     const TClass panel = &TXPPanel_Class;
     StoredEnumProperty(panel, u"BevelOuter"_qs, u"TBevelCut"_qs, 2, 3);
@@ -816,6 +882,7 @@ void RegisterCaptionPanelAndScrollBoxKeptSettings() {
     PublishStoredProperty(panel, u"BorderWidth"_qs, u"Integer"_qs, TScriptValue(int64_t{0}));
     PublishStoredProperty(&TXPScrollBox_Class, u"AutoScroll"_qs, u"Boolean"_qs, TScriptValue(false));
     PublishStoredProperty(&TXPScrollBox_Class, u"AutoSize"_qs, u"Boolean"_qs, TScriptValue(false));
+    RegisterKeptScrollBars(&TXPScrollBox_Class);
 }
 
 void RegisterEditInputProperties(TClass Edit) {
