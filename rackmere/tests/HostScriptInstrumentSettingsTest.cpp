@@ -6,6 +6,9 @@
 // and seen in the running program.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QTest>
 
 #include "rackmere/tests/HostScriptSupport.h"
@@ -31,7 +34,7 @@ QString FormOf(const QString& AModule) {
   Caption = '%1'
   object K: TInstrumentKnob
     Left = 10
-    Top = 10
+    Top = 80
     KnobColor = ikcRed
     KnobSize = isMedium
     Sensitivity = 50
@@ -361,7 +364,7 @@ function Main() {
 // $503200; a font colour a script gives an ilsRed glyph button turns its LED style custom. A
 // multi graph's signals take their pens and fills from the file's items and the poll's value
 // of each from the unit's OnGetValue with the signal's index. A click on the gauge runs its
-// OnClick.
+// OnClick; dragging the knob up turns it by its Sensitivity and shows its value's hint above it.
 TEST(HostScriptInstrumentSettings, AFormFilesLooksAndFormatsReachTheInstrumentsInEachLanguage) {
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
     TThreeLanguageRun run(u"script instrument settings"_qs, u"Settings"_qs, cPas, cVbs, cJs, FormOf);
@@ -388,6 +391,23 @@ TEST(HostScriptInstrumentSettings, AFormFilesLooksAndFormatsReachTheInstrumentsI
         EXPECT_TRUE(group->Button(1)->Checked());
         EXPECT_FALSE(group->Button(0)->Checked() || group->Button(2)->Checked());
         EXPECT_TRUE(gauge->LargeTicks().Visible());
+        // Dragging the knob up by 25 pixels of its Sensitivity 50 crosses half its range, the
+        // value's hint standing 4 pixels above the knob while the mouse is held.
+        auto* knob = form->findChild<TCustomInstrumentKnob*>(u"K"_qs);
+        ASSERT_TRUE(knob);
+        ASSERT_EQ(knob->Value(), 0.0);
+        QTest::mousePress(knob, Qt::LeftButton, {}, QPoint(16, 16));
+        QMouseEvent move(QEvent::MouseMove, QPointF(16, -9), knob->mapToGlobal(QPointF(16, -9)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(knob, &move);
+        EXPECT_EQ(knob->Value(), 50.0);
+        ASSERT_TRUE(knob->HintWindow() && knob->HintWindow()->isVisible());
+        EXPECT_EQ(knob->HintWindow()->text(), u"50"_qs);
+        // Where the hint window was placed (a window frame the platform may add aside).
+        EXPECT_EQ(knob->HintWindow()->y() + knob->HintWindow()->height(),
+                  knob->mapToGlobal(knob->GetToolTipReferenceRect().topLeft()).y() - 4);
+        QTest::mouseRelease(knob, Qt::LeftButton, {}, QPoint(16, -9));
+        EXPECT_FALSE(knob->HintWindow()->isVisible());
         QTest::mouseClick(gauge, Qt::LeftButton, {}, QPoint(20, 20));
         EXPECT_EQ(form->windowTitle(), module + u" clicked G"_qs);
         QTRY_COMPARE_WITH_TIMEOUT(label->text(), u"polled"_qs, cTimeout);
