@@ -72,7 +72,7 @@ QString FormOf(const QString& AModule) {
     Position = 30
     LargeTicks.DrawBaseLine = True
     Needle.Options = [gnoMarkCenter]
-    OnClick = GaugeClick
+    OnClick = ControlClick
   end
   object L: TInstrumentLEDsPanel
     Left = 10
@@ -108,6 +108,7 @@ QString FormOf(const QString& AModule) {
     Width = 150
     Height = 80
     GlyphStyle = icsGreen
+    OnClick = ControlClick
     ItemIndex = 1
     Items.Strings = (
       'one'
@@ -184,7 +185,7 @@ begin
   SettingsPasForm.Lab.Caption := 'polled';
 end;
 
-procedure GaugeClick(Sender);
+procedure ControlClick(Sender);
 begin
   SettingsPasForm.Caption := SettingsPasForm.Caption + ' clicked ' + Sender.Name;
 end;
@@ -247,7 +248,7 @@ const char* const cVbs =
     "  AValue = 42\r\n"
     "  SettingsVbsForm.Lab.Caption = \"polled\"\r\n"
     "End Sub\r\n"
-    "Sub GaugeClick(Sender)\r\n"
+    "Sub ControlClick(Sender)\r\n"
     "  SettingsVbsForm.Caption = SettingsVbsForm.Caption & \" clicked \" & Sender.Name\r\n"
     "End Sub\r\n"
     "Sub MultiGet(Sender, AValue, AIndex)\r\n"
@@ -308,7 +309,7 @@ function GraphGet(Sender, AValue) {
   SettingsJsForm.Lab.Caption = 'polled';
 }
 
-function GaugeClick(Sender) {
+function ControlClick(Sender) {
   SettingsJsForm.Caption = SettingsJsForm.Caption + ' clicked ' + Sender.Name;
 }
 
@@ -364,7 +365,8 @@ function Main() {
 // $503200; a font colour a script gives an ilsRed glyph button turns its LED style custom. A
 // multi graph's signals take their pens and fills from the file's items and the poll's value
 // of each from the unit's OnGetValue with the signal's index. A click on the gauge runs its
-// OnClick; dragging the knob up turns it by its Sensitivity and shows its value's hint above it.
+// OnClick, one on the radio group's first button selects it and runs the group's; dragging
+// the knob up turns it by its Sensitivity and shows its value's hint above it.
 TEST(HostScriptInstrumentSettings, AFormFilesLooksAndFormatsReachTheInstrumentsInEachLanguage) {
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
     TThreeLanguageRun run(u"script instrument settings"_qs, u"Settings"_qs, cPas, cVbs, cJs, FormOf);
@@ -410,6 +412,11 @@ TEST(HostScriptInstrumentSettings, AFormFilesLooksAndFormatsReachTheInstrumentsI
         EXPECT_FALSE(knob->HintWindow()->isVisible());
         QTest::mouseClick(gauge, Qt::LeftButton, {}, QPoint(20, 20));
         EXPECT_EQ(form->windowTitle(), module + u" clicked G"_qs);
+        // A click on the group's first button selects it and runs the group's OnClick.
+        QTest::mouseClick(group->Button(0), Qt::LeftButton, {}, QPoint(4, group->Button(0)->height() / 2));
+        EXPECT_EQ(group->ItemIndex(), 0);
+        EXPECT_FALSE(group->Button(1)->Checked());
+        EXPECT_EQ(form->windowTitle(), module + u" clicked G clicked R"_qs);
         QTRY_COMPARE_WITH_TIMEOUT(label->text(), u"polled"_qs, cTimeout);
         if (!module.endsWith(u"Js"_qs)) {
             QTRY_COMPARE_WITH_TIMEOUT(graph->Value(), 42.0, cTimeout);
