@@ -6,6 +6,8 @@
 // and seen in the running program.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -139,6 +141,23 @@ QString FormOf(const QString& AModule) {
       end>
     OnGetValue = MultiGet
   end
+  object Bar: TInstrumentProgressBar
+    Left = 470
+    Top = 10
+    Width = 20
+    Height = 120
+    ColorScheme = lcsGreen
+    Position = 70
+  end
+  object List: TInstrumentListBox
+    Left = 10
+    Top = 270
+    Width = 110
+    Height = 40
+    Font.Color = clRed
+    Items.Strings = (
+      'red')
+  end
   object Lab: TInstrumentLabel
     Left = 150
     Top = 150
@@ -230,6 +249,8 @@ begin
        IntToStr(F.GB.CaptionLEDStyle) + ' ' + IntToHex(F.GB.Font.Color, 6);
   F.GB.Font.Color := clBlue;
   R := R + ' ' + IntToStr(F.GB.CaptionLEDStyle);
+  R := R + ' | colours ' + IntToHex(F.Bar.Color, 6) + ' ' + IntToStr(F.Bar.ColorScheme) + ' ' +
+       IntToHex(F.List.Font.Color, 6);
   R := R + ' | signals ' + IntToStr(F.MG.Signals.Count) + ' ' + IntToHex(F.MG.Signals.Items[0].NormalSignal.Color, 6) +
        ' ' + B(F.MG.Signals.Items[1].RelativeFill) + ' ' + IntToStr(F.MG.Signals.Items[1].NormalFill.Style);
   F.Show;
@@ -289,6 +310,8 @@ const char* const cVbs =
     "\" \" & H(F.GB.Font.Color)\r\n"
     "  F.GB.Font.Color = clBlue\r\n"
     "  r = r & \" \" & F.GB.CaptionLEDStyle\r\n"
+    "  r = r & \" | colours \" & H(F.Bar.Color) & \" \" & F.Bar.ColorScheme & \" \" & "
+    "H(F.List.Font.Color)\r\n"
     "  r = r & \" | signals \" & F.MG.Signals.Count & \" \" & H(F.MG.Signals.Items(0).NormalSignal.Color) & "
     "\" \" & "
     "B(F.MG.Signals.Items(1).RelativeFill) & \" \" & F.MG.Signals.Items(1).NormalFill.Style\r\n"
@@ -345,6 +368,7 @@ function Main() {
        H(F.GB.Font.Color);
   F.GB.Font.Color = clBlue;
   r += ' ' + F.GB.CaptionLEDStyle;
+  r += ' | colours ' + H(F.Bar.Color) + ' ' + F.Bar.ColorScheme + ' ' + H(F.List.Font.Color);
   r += ' | signals ' + F.MG.Signals.Count + ' ' + H(F.MG.Signals.Items(0).NormalSignal.Color) + ' ' +
        B(F.MG.Signals.Items(1).RelativeFill) + ' ' + F.MG.Signals.Items(1).NormalFill.Style;
   F.Show();
@@ -379,6 +403,7 @@ TEST(HostScriptInstrumentSettings, AFormFilesLooksAndFormatsReachTheInstrumentsI
                                  " | group 1 three 2 2 -1"
                                  " | label F"
                                  " | fonts 0000FF 503200 2 000046 0"
+                                 " | colours 002000 0 0000FF"
                                  " | signals 2 0000FF T 0";
     for (const QString& module : run.Modules) {
         SCOPED_TRACE(module.toStdString());
@@ -427,15 +452,22 @@ TEST(HostScriptInstrumentSettings, AFormFilesLooksAndFormatsReachTheInstrumentsI
         }
         const QImage picture =
             SaveScreenshot(*form, u"script-form-instrument-settings-"_qs + module.mid(8).toLower());
-        // The gauge highlights the scale above Position 30 in its InactiveColor (red).
-        bool red = false;
-        const QPoint at = gauge->mapTo(form, QPoint(0, 0));
-        for (int y = 0; y < gauge->height() && !red; ++y)
-            for (int x = 0; x < gauge->width() && !red; ++x) {
-                const QColor c = picture.pixelColor(at + QPoint(x, y));
-                red = c.red() > 200 && c.green() < 80 && c.blue() < 80;
-            }
-        EXPECT_TRUE(red);
+        // Whether the picture shows a pixel of the colour somewhere on the control.
+        const auto shows = [&](const QString& AName, const std::function<bool(const QColor&)>& AColour) {
+            auto* control = form->findChild<QWidget*>(AName);
+            if (!control) return false;
+            const QPoint at = control->mapTo(form, QPoint(0, 0));
+            for (int y = 0; y < control->height(); ++y)
+                for (int x = 0; x < control->width(); ++x)
+                    if (AColour(picture.pixelColor(at + QPoint(x, y)))) return true;
+            return false;
+        };
+        const auto red = [](const QColor& c) { return c.red() > 200 && c.green() < 80 && c.blue() < 80; };
+        // The gauge highlights the scale above Position 30 in its InactiveColor; the list's
+        // text is the file's red; the bar's scheme paints its background dark green.
+        EXPECT_TRUE(shows(u"G"_qs, red));
+        EXPECT_TRUE(shows(u"List"_qs, red));
+        EXPECT_TRUE(shows(u"Bar"_qs, [](const QColor& c) { return c == QColor(0, 0x20, 0); }));
         form->close();
     }
 }
