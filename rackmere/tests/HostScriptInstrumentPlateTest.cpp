@@ -8,6 +8,8 @@
 #include <QTest>
 
 #include "rackmere/tests/HostScriptSupport.h"
+#include "rtl/controls/instruments/InstrumentButtons.h"
+#include "rtl/controls/instruments/InstrumentChecks.h"
 #include "testing/ChildProcess.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
@@ -443,6 +445,7 @@ const char* const cButtonsForm = R"(object ButtonsForm: TButtonsForm
     BacklightColor = clLime
     CaptionGlowIntensity = 7
     IsLED = True
+    OnClick = ButtonsClick
   end
   object CB: TInstrumentCheckBox
     Left = 10
@@ -454,6 +457,7 @@ const char* const cButtonsForm = R"(object ButtonsForm: TButtonsForm
     Alignment = taLeftJustify
     GlyphStyle = icsGreen
     ReadOnly = True
+    OnClick = ButtonsClick
   end
   object RB: TInstrumentRadioButton
     Left = 130
@@ -462,11 +466,26 @@ const char* const cButtonsForm = R"(object ButtonsForm: TButtonsForm
     Height = 20
     Caption = 'Radio'
     GroupIndex = 4
+    OnClick = ButtonsClick
+  end
+  object RB2: TInstrumentRadioButton
+    Left = 130
+    Top = 85
+    Width = 100
+    Height = 20
+    Caption = 'Other'
+    GroupIndex = 4
+    Checked = True
   end
 end
 )";
 
 const char* const cButtonsUnit = R"(
+procedure ButtonsClick(Sender);
+begin
+  ButtonsForm.Caption := ButtonsForm.Caption + ' ' + Sender.Name;
+end;
+
 procedure Main;
 var R;
 begin
@@ -485,7 +504,8 @@ end;
 
 } // namespace
 
-// The instrument buttons and checks take the form file's settings and give them to the unit.
+// The instrument buttons and checks take the form file's settings and give them to the unit,
+// and the user's clicks work them.
 TEST(HostScriptInstrumentPlate, AFormFilesInstrumentButtonsAndChecksReadBack) {
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
     TFormScriptRun run(u"instrument buttons"_qs, u"Buttons"_qs, QString::fromUtf8(cButtonsForm),
@@ -496,6 +516,26 @@ TEST(HostScriptInstrumentPlate, AFormFilesInstrumentButtonsAndChecksReadBack) {
     QWidget* form = VisibleWindow(u"Buttons"_qs);
     ASSERT_TRUE(form);
     SaveScreenshot(*form, u"script-form-instrument-buttons"_qs);
+    // The LED button's click switches its caption's light and back, each click running
+    // OnClick; the read-only check box keeps its state; the radio button checks itself and
+    // unchecks the other of its group.
+    auto* led = form->findChild<TCustomInstrumentGlyphButton*>(u"GB"_qs);
+    auto* check = form->findChild<TCustomInstrumentCheckBox*>(u"CB"_qs);
+    auto* radio = form->findChild<TCustomInstrumentCheckBox*>(u"RB"_qs);
+    auto* other = form->findChild<TCustomInstrumentCheckBox*>(u"RB2"_qs);
+    ASSERT_TRUE(led && check && radio && other);
+    const bool lit = led->Backlight();
+    QTest::mouseClick(led, Qt::LeftButton);
+    EXPECT_NE(led->Backlight(), lit);
+    QTest::mouseClick(led, Qt::LeftButton);
+    EXPECT_EQ(led->Backlight(), lit);
+    QTest::mouseClick(check, Qt::LeftButton);
+    EXPECT_TRUE(check->Checked());
+    ASSERT_TRUE(other->Checked());
+    QTest::mouseClick(radio, Qt::LeftButton);
+    EXPECT_TRUE(radio->Checked());
+    EXPECT_FALSE(other->Checked());
+    EXPECT_EQ(form->windowTitle().toStdString(), "Buttons GB GB RB");
 }
 
 namespace {

@@ -47,6 +47,10 @@ QString FormOf(const QString& AModule) {
     CaptionPos = cpTop
     DrawLines = True
     Color = clYellow
+    BevelOuter = bvNone
+    BevelInner = bvLowered
+    BorderWidth = 2
+    Alignment = taLeftJustify
   end
   object Track: TXPTrackBar
     Left = 8
@@ -109,6 +113,9 @@ QString FormOf(const QString& AModule) {
     Top = 130
     Width = 60
     Height = 30
+    AutoScroll = False
+    HorzScrollBar.Visible = False
+    VertScrollBar.Range = 300
     BorderStyle = bsNone
     Color = clAqua
   end

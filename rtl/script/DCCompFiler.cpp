@@ -1032,11 +1032,14 @@ void TCompFiler::ApplyItem(TComponentAdapter* root, TComponentAdapter* component
     TScriptable* object = VariantToObject(made);
     for (const TFormProperty& ip : item.Properties) {
         if (IsDesignerOnlyProperty(ip.Name)) continue;
-        TPropertyInfo* itemProperty = FindProperty(object->ScriptClass(), ip.Name);
-        if (!itemProperty || !itemProperty->Setter)
+        // A dotted name ("NormalSignal.Color") sets a property of an object the item holds.
+        const QString first = ip.Name.section(QLatin1Char('.'), 0, 0);
+        const bool dotted = first.size() != ip.Name.size();
+        TPropertyInfo* itemProperty = FindProperty(object->ScriptClass(), first);
+        if (!itemProperty || (!dotted && !itemProperty->Setter))
             Fail(node, &property,
                  QStringLiteral("Property %1 of a collection item does not exist").arg(ip.Name));
-        if (ip.Value.Kind == TFormValue::fvIdent && FindClassByName(itemProperty->TypeName) &&
+        if (!dotted && ip.Value.Kind == TFormValue::fvIdent && FindClassByName(itemProperty->TypeName) &&
             ClassOfType(itemProperty->TypeName) == tcAny) {
             Pending().push_back({component, root, itemProperty, ip.Value.Text, made});
             continue;

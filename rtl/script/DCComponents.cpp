@@ -46,6 +46,11 @@ TComponentTable& Table() {
     return table;
 }
 
+std::vector<TFontColorHooks>& FontColorHooks() {
+    static std::vector<TFontColorHooks> hooks;
+    return hooks;
+}
+
 // The font of a control: its family, point size, style set and colour.
 class TScriptFont final : public TScriptable {
 public:
@@ -227,8 +232,17 @@ void RegisterFontMembers() {
             });
         });
     FontProperty(
-        u"Color"_qs, u"TColor"_qs, [](TScriptFont& f) { return TScriptValue(f.Color); },
-        [](TScriptFont& f, const TScriptValue& v) { f.Color = v.AsInteger(); });
+        u"Color"_qs, u"TColor"_qs,
+        [](TScriptFont& f) {
+            for (const TFontColorHooks& hooks : FontColorHooks())
+                if (const std::optional<int64_t> shown = hooks.Read(&f.Live())) return TScriptValue(*shown);
+            return TScriptValue(f.Color);
+        },
+        [](TScriptFont& f, const TScriptValue& v) {
+            f.Color = v.AsInteger();
+            for (const TFontColorHooks& hooks : FontColorHooks())
+                if (hooks.Apply(&f.Live(), f.Color)) break;
+        });
     FontProperty(
         u"Charset"_qs, u"TFontCharset"_qs, [](TScriptFont& f) { return TScriptValue(f.Charset); },
         [](TScriptFont& f, const TScriptValue& v) { f.Charset = v.AsInteger(); });
@@ -676,4 +690,8 @@ void RegisterComponentModel() {
 
 std::unique_ptr<TScriptable> MakeScriptFont(QWidget* widget) {
     return std::make_unique<TScriptFont>(widget);
+}
+
+void AddFontColorHooks(TFontColorHooks hooks) {
+    FontColorHooks().push_back(std::move(hooks));
 }

@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QObject>
@@ -291,6 +292,14 @@ void PublishObjectProperty(TClass cls, const QString& name, const QString& typeN
 
 // The font object of a control (Name, Size, Height, Style, Color, Charset).
 std::unique_ptr<TScriptable> MakeScriptFont(class QWidget* widget);
+// A control library whose controls paint their text in a colour of their own: Apply gives a
+// control the font's new colour and answers whether it took it; Read answers the colour a
+// control paints in, or nothing for a control of another library (the font keeps its own).
+struct TFontColorHooks {
+    std::function<bool(QWidget*, int64_t)> Apply;
+    std::function<std::optional<int64_t>(const QWidget*)> Read;
+};
+void AddFontColorHooks(TFontColorHooks hooks);
 
 // Classes and routines every component model needs: TComponent with Name and Tag, TStrings,
 // TFont, TCollection; registered once.

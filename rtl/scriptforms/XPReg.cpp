@@ -46,7 +46,10 @@
 #include "rtl/script/DCScriptRegistry.h"
 #include "rtl/script/DCStdComponents.h"
 #include "rtl/scriptforms/XPGradientItems.h"
+#include "rtl/scriptforms/XPInstrumentSettings.h"
+#include "rtl/scriptforms/XPRegProperties.h"
 #include "rtl/scriptforms/XPScriptComponents.h"
+#include "rtl/util/RT_Colors.h"
 
 #define XP_CLASS(Name, Parent) const TMetaClass Name##_Class(#Name, &Parent##_Class);
 XP_CLASS(TWinXPCustomButtonControl, TWinControl)
@@ -155,6 +158,9 @@ XP_CLASS(TOutputIOSignalLink, TIOSignalLink)
 #undef XP_CLASS
 
 namespace {
+
+using xp_reg::EnumProperty;
+using xp_reg::SetProperty;
 
 // The instrument controls other than the knob and the track bar, which the slider
 // bindings place under their own class chain, and the buttons, check boxes, terminal,
@@ -363,6 +369,7 @@ void ItemsProperty(TClass Class, const char* Name, QStringList (*Get)(W*),
 }
 
 void RegisterButtonSettings();
+void RegisterCaptionPanelAndScrollBoxKeptSettings();
 
 void RegisterButtons() {
     Control(&TWinXPCustomButtonControl_Class);
@@ -466,6 +473,7 @@ void RegisterButtons() {
     FieldProperty<TXPScrollBox, bool>(&TXPScrollBox_Class, "Transparent", "Boolean",
                                       &TXPScrollBox::Transparent);
     FieldProperty<TXPScrollBox, TColor>(&TXPScrollBox_Class, "Color", "TColor", &TXPScrollBox::Color);
+    RegisterCaptionPanelAndScrollBoxKeptSettings();
     RegisterEnumType(u"TBorderStyle"_qs, {u"bsNone"_qs, u"bsSingle"_qs});
     PublishProperty<TXPScrollBox, int32_t>(
         &TXPScrollBox_Class, u"BorderStyle"_qs, u"TBorderStyle"_qs,
@@ -794,6 +802,89 @@ void StoredEnumProperty(TClass Class, const QString& AName, const QString& AType
 // following the parent, as ParentCtl3D says. ImeMode imDisable keeps input methods away
 // from the edit; the other modes leave them to the desktop, and ImeName (the input method
 // to switch to) is kept only: the desktop, not the program, chooses the input method.
+const TMetaClass TControlScrollBar_Class("TControlScrollBar", &TPersistent_Class);
+
+// A scroll bar setting of the scroll box (HorzScrollBar, VertScrollBar): the box shows no
+// scroll bars, so a form file's values are kept with the box under the bar's name.
+class TKeptScrollBarSettings final : public TScriptable {
+public:
+    TKeptScrollBarSettings(TComponentAdapter& ABox, QString ABar)
+        : FBox(&ABox)
+        , FBar(std::move(ABar)) {}
+    TClass ScriptClass() const override { return &TControlScrollBar_Class; }
+    TComponentAdapter& Box() const {
+        if (!FBox) throw EScriptError(QStringLiteral("The scroll box is gone"));
+        return *FBox;
+    }
+    QString Key(const QString& AName) const { return FBar + u'.' + AName; }
+
+private:
+    QPointer<TComponentAdapter> FBox;
+    QString FBar;
+};
+
+void RegisterKeptScrollBars(TClass ABox) {
+    RegisterScriptClass(&TControlScrollBar_Class);
+    struct TSetting {
+        const char* Name;
+        const char* Type;
+        TScriptValue Default;
+    };
+    for (const TSetting& setting : {TSetting{"Visible", "Boolean", TScriptValue(true)},
+                                    TSetting{"Range", "Integer", TScriptValue(int64_t{0})},
+                                    TSetting{"Increment", "TScrollBarInc", TScriptValue(int64_t{8})},
+                                    TSetting{"Position", "Integer", TScriptValue(int64_t{0})},
+                                    TSetting{"Margin", "Word", TScriptValue(int64_t{0})},
+                                    TSetting{"Tracking", "Boolean", TScriptValue(false)},
+                                    TSetting{"Smooth", "Boolean", TScriptValue(false)},
+                                    TSetting{"Size", "Integer", TScriptValue(int64_t{0})},
+                                    TSetting{"ButtonSize", "Integer", TScriptValue(int64_t{0})}}) {
+        const QString name = QString::fromLatin1(setting.Name);
+        auto bar = [](TScriptable* self) -> TKeptScrollBarSettings& {
+            auto* kept = dynamic_cast<TKeptScrollBarSettings*>(self);
+            if (!kept) throw EScriptError(QStringLiteral("A scroll bar's settings expected"));
+            return *kept;
+        };
+        RegisterProperty(
+            &TControlScrollBar_Class, name,
+            [name, bar, initial = setting.Default](TScriptable* self, TClass, TScriptArgs args) {
+                ScriptMarshalDetail::CheckCount(args, 0);
+                const TKeptScrollBarSettings& kept = bar(self);
+                const TScriptValue v = kept.Box().StoredValue(kept.Key(name));
+                return v.IsEmpty() ? initial : v;
+            },
+            [name, bar](TScriptable* self, TClass, TScriptArgs args) {
+                ScriptMarshalDetail::CheckCount(args, 1);
+                const TKeptScrollBarSettings& kept = bar(self);
+                kept.Box().SetStoredValue(kept.Key(name), args[0].Deref());
+                return TScriptValue();
+            },
+            QString::fromLatin1(setting.Type));
+    }
+    for (const QString& which : {u"HorzScrollBar"_qs, u"VertScrollBar"_qs})
+        PublishObjectProperty(ABox, which, u"TControlScrollBar"_qs, [which](TComponentAdapter& a) {
+            return std::make_unique<TKeptScrollBarSettings>(a, which);
+        });
+}
+
+// The caption-tab panel paints its whole face itself (colour, tab, lines), so the bevels,
+// border and caption alignment of the panel class it stands for change nothing it shows: a
+// form file's values are kept. The scroll box scrolls by its arrow buttons, never by scroll
+// bars, whatever AutoScroll and scroll bar settings a form file gives; it keeps the size it is
+// given.
+void RegisterCaptionPanelAndScrollBoxKeptSettings() {
+    const TClass panel = &TXPPanel_Class;
+    StoredEnumProperty(panel, u"BevelOuter"_qs, u"TBevelCut"_qs, 2, 3);
+    StoredEnumProperty(panel, u"BevelInner"_qs, u"TBevelCut"_qs, 0, 3);
+    StoredEnumProperty(panel, u"BorderStyle"_qs, u"TBorderStyle"_qs, 0, 1);
+    StoredEnumProperty(panel, u"Alignment"_qs, u"TAlignment"_qs, taCenter, taCenter);
+    PublishStoredProperty(panel, u"BevelWidth"_qs, u"Integer"_qs, TScriptValue(int64_t{1}));
+    PublishStoredProperty(panel, u"BorderWidth"_qs, u"Integer"_qs, TScriptValue(int64_t{0}));
+    PublishStoredProperty(&TXPScrollBox_Class, u"AutoScroll"_qs, u"Boolean"_qs, TScriptValue(false));
+    PublishStoredProperty(&TXPScrollBox_Class, u"AutoSize"_qs, u"Boolean"_qs, TScriptValue(false));
+    RegisterKeptScrollBars(&TXPScrollBox_Class);
+}
+
 void RegisterEditInputProperties(TClass Edit) {
     RegisterEnumType(u"TImeMode"_qs, {u"imDisable"_qs, u"imClose"_qs, u"imOpen"_qs, u"imDontCare"_qs,
                                       u"imSAlpha"_qs, u"imAlpha"_qs, u"imHira"_qs, u"imSKata"_qs,
@@ -1194,20 +1285,6 @@ void RegisterLabels() {
 
 // An enumeration property: the type's members are registered once, an ordinal outside them
 // is refused.
-template <class W>
-void EnumProperty(TClass Class, const char* Name, const char* Type, const QStringList& Members,
-                  std::function<int(W*)> Get, std::function<void(W*, int)> Set) {
-    RegisterEnumType(QString::fromLatin1(Type), Members);
-    const int count = int(Members.size());
-    PublishProperty<W, int32_t>(
-        Class, QString::fromLatin1(Name), QString::fromLatin1(Type), [Get](W* w) { return int32_t(Get(w)); },
-        [Set, count, Name](W* w, int32_t v) {
-            if (v < 0 || v >= count)
-                throw EScriptError(QStringLiteral("Invalid value %1 of %2").arg(v).arg(QLatin1String(Name)));
-            Set(w, v);
-        });
-}
-
 // A colour field of the push button, repainted when set.
 void PushButtonColor(const char* Name, TColor TWinXPCustomButton::*Member) {
     PublishProperty<TWinXPCustomButton, int64_t>(
@@ -1339,32 +1416,6 @@ void RegisterExtPanelLooks() {
 
 // A set property: a script gives it as a bit mask or as a set literal of its members
 // (ordinals 0 .. Highest); anything outside them is refused, naming What the options are of.
-template <class W>
-void SetProperty(TClass Class, const char* Name, const char* Type, const char* What, int Highest,
-                 std::function<uint64_t(W*)> Get, std::function<void(W*, uint64_t)> Set) {
-    PublishProperty<W, TScriptValue>(
-        Class, QString::fromLatin1(Name), QString::fromLatin1(Type),
-        [Get](W* w) { return TScriptValue(int64_t(Get(w))); },
-        [Set, Highest, What](W* w, TScriptValue v) {
-            const TScriptValue& given = v.Deref();
-            int64_t bits = 0;
-            if (given.Kind() == TScriptValue::vkArray) {
-                for (const TScriptValue& member : given.AsArray()) {
-                    const int64_t ordinal = member.AsInteger();
-                    if (ordinal < 0 || ordinal > Highest)
-                        throw EScriptError(
-                            QStringLiteral("Invalid %1 option %2").arg(QLatin1String(What)).arg(ordinal));
-                    bits |= int64_t{1} << ordinal;
-                }
-            } else {
-                bits = given.AsInteger();
-            }
-            if (bits < 0 || bits >= (int64_t{1} << (Highest + 1)))
-                throw EScriptError(QStringLiteral("Invalid %1 options %2").arg(QLatin1String(What)).arg(bits));
-            Set(w, uint64_t(bits));
-        });
-}
-
 template <class W> void PlainBool(TClass Class, const char* Name, bool W::*Member) {
     PublishProperty<W, bool>(
         Class, QString::fromLatin1(Name), u"Boolean"_qs, [Member](W* w) { return w->*Member; },
@@ -1797,6 +1848,20 @@ const std::vector<TInstrumentEntry>& InstrumentEntries() {
 // OnTransmitChar for each character typed or transmitted.
 void HookInstrument(TComponentAdapter& Adapter, QObject* Object) {
     HookClicked(Adapter, Object);
+    // A check box or radio button clicks with each change of Checked (the user's or a
+    // script's), a radio group with each click of its buttons; a label, digit panel, gauge,
+    // slider, graph or bar with a click of the mouse inside it.
+    if (auto* check = dynamic_cast<TCustomInstrumentCheckBox*>(Object))
+        HookNotifyAfter(Adapter, check, &TCustomInstrumentCheckBox::OnClick, u"OnClick"_qs);
+    else if (auto* group = dynamic_cast<TCustomInstrumentRadioGroup*>(Object))
+        HookNotifyAfter(Adapter, group, &TCustomInstrumentRadioGroup::OnClick, u"OnClick"_qs);
+    else if (dynamic_cast<TCustomInstrumentLabel*>(Object) ||
+             dynamic_cast<TCustomInstrumentDigitsPanel*>(Object) ||
+             dynamic_cast<TCustomInstrumentGauge*>(Object) ||
+             dynamic_cast<TCustomInstrumentSlider*>(Object) ||
+             dynamic_cast<TCustomInstrumentGraph*>(Object) ||
+             dynamic_cast<TCustomInstrumentProgressBar*>(Object))
+        HookMouseClick(Adapter, static_cast<QWidget*>(Object));
     if (auto* plate = dynamic_cast<TCustomInstrumentBackgroundPanel*>(Object)) {
         QPointer<TComponentAdapter> adapter = &Adapter;
         plate->OnPaint = [adapter, plate](QPainter& Canvas) {
@@ -1846,6 +1911,21 @@ void HookInstrument(TComponentAdapter& Adapter, QObject* Object) {
     if (auto* gauge = dynamic_cast<TCustomInstrumentGauge*>(Object))
         gauge->OnGetScaleLabel = [textEvent](QString& AText, double AValue) {
             textEvent(u"OnGetScaleLabel"_qs, AText, {TScriptValue(AValue)});
+        };
+    // A graph's poll asks the script's handler for each signal's next value.
+    auto valueEvent = [adapter = QPointer<TComponentAdapter>(&Adapter)](double& AValue,
+                                                                         std::vector<TScriptValue> AIndex) {
+        if (!adapter || adapter->Loading) return;
+        std::vector<TScriptValue> args{ObjectToVariant(adapter.data()), TScriptValue(AValue)};
+        args.insert(args.end(), AIndex.begin(), AIndex.end());
+        adapter->FireEvent(u"OnGetValue"_qs, args);
+        AValue = args[1].Deref().AsReal();
+    };
+    if (auto* graph = dynamic_cast<TInstrumentGraph*>(Object))
+        graph->OnGetValue = [valueEvent](double& AValue) { valueEvent(AValue, {}); };
+    if (auto* graph = dynamic_cast<TInstrumentMultiGraph*>(Object))
+        graph->OnGetValue = [valueEvent](double& AValue, int AIndex) {
+            valueEvent(AValue, {TScriptValue(int32_t(AIndex))});
         };
     const QMetaObject* meta = Object->metaObject();
     const int signal = meta->indexOfSignal("OnUserChange()");
@@ -1989,6 +2069,9 @@ void RegisterInstruments() {
         PublishEvent(slider, u"OnGetScaleLabel"_qs, u"TGetTextFloatExEvent"_qs);
     }
     PublishEvent(&TCustomInstrumentGauge_Class, u"OnGetScaleLabel"_qs, u"TGetTextFloatEvent"_qs);
+    PublishEvent(&TInstrumentGraph_Class, u"OnGetValue"_qs, u"TGetValueEvent"_qs);
+    PublishEvent(&TInstrumentMultiGraph_Class, u"OnGetValue"_qs, u"TGetMultiValueEvent"_qs);
+    RegisterInstrumentSettings();
     // The terminal's options as the set a form file writes ([] or [toEchoTransmit]); the
     // published class's own registration comes first, before its Qt properties.
     RegisterEnumType(u"TTerminalOption"_qs, {u"toEchoTransmit"_qs});
@@ -2037,6 +2120,11 @@ void RegisterInstruments() {
             entry.Class, "BackgroundOptions", "TInstrumentBackgroundOptions", "background", iboNoise,
             [](TGraphic* g) { return g->BackgroundOptions().Bits(); },
             [](TGraphic* g, uint64_t bits) { g->SetBackgroundOptions(TInstrumentBackgroundOptions::FromBits(bits)); });
+        // The colour the control paints its background and screen in (a scheme of the LED
+        // digits or of the bar sets it too); a system colour is resolved when given.
+        PublishProperty<TGraphic, int64_t>(
+            entry.Class, u"Color"_qs, u"TColor"_qs, [](TGraphic* g) { return int64_t(g->Color()); },
+            [](TGraphic* g, int64_t v) { g->SetColor(ColorToRGB(static_cast<TColor>(v))); });
         if (entry.Class == &TInstrumentBackground_Class) continue;
         PublishProperty<TGraphic, int32_t>(
             entry.Class, u"Margin"_qs, u"Integer"_qs, [](TGraphic* g) { return int32_t(g->Margin()); },

@@ -318,7 +318,14 @@ TCustomInstrumentRadioGroup::~TCustomInstrumentRadioGroup() {
 
 void TCustomInstrumentRadioGroup::SetItems(const QStringList& Value) {
     FItems = Value;
+    if (Loading) return;
     if (FItemIndex >= FItems.size()) FItemIndex = static_cast<int>(FItems.size()) - 1;
+    BuildButtons();
+}
+
+void TCustomInstrumentRadioGroup::Loaded() {
+    Loading = false;
+    FItemIndex = std::clamp(FItemIndex, -1, static_cast<int>(FItems.size()) - 1);
     BuildButtons();
 }
 

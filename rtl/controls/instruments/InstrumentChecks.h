@@ -122,6 +122,9 @@ public:
     TLEDClickAction LEDClickAction = lcaRadioButton;
     int ButtonCount() const { return static_cast<int>(FButtons.size()); }
     TInstrumentGroupButton* Button(int Index) const { return FButtons.at(static_cast<size_t>(Index)); }
+    // After the group was read with Loading set: the buttons for its items, the stored
+    // ItemIndex brought into their range and checked.
+    void Loaded();
     std::function<void()> OnClick;
     // Fired when a button click changed the selection.
     std::function<void()> OnChanged;

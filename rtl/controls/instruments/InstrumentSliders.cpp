@@ -420,7 +420,7 @@ QRect TCustomInstrumentTrackBar::GetToolTipReferenceRect() const {
 }
 
 void TCustomInstrumentTrackBar::AdjustSize() {
-    if (Loading || FAdjusting) return;
+    if (Loading || FAdjusting || !AutoSize) return;
     FAdjusting = true;
     const QSize handle = HandleBitmapSize();
     int b = 0;

@@ -172,6 +172,8 @@ public:
     void SetHorizontal(bool Value);
     TInstrumentTrackBarNumbers& TrackNumbers() { return static_cast<TInstrumentTrackBarNumbers&>(Numbers()); }
     void SetHandleSize(TInstrumentSize Value) override;
+    // Off: the bar keeps the thickness it is given.
+    bool AutoSize = true;
 
     void AdjustSize() override;
     double ValueToPixel(double V) const;

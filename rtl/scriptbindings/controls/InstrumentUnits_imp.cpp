@@ -327,6 +327,12 @@ void BindSettingProperty(TClass AControlClass, const char* AName,
         QString::fromLatin1(ATypeName));
 }
 
+TInstrumentTrackBarNumbers& TrackNumbersOf(TScriptNumbers& ANumbers) {
+    auto* t = dynamic_cast<TInstrumentTrackBarNumbers*>(&ANumbers.Setting());
+    if (!t) throw EScriptError(QStringLiteral("Only a track bar's numbers have sides"));
+    return *t;
+}
+
 void BindScaleSettings() {
     BindSettingConstructor<TInstrumentTicks, TInstrumentTicks>(&TInstrumentTicks_Class);
     BindSettingConstructor<TInstrumentTicks, TInstrumentTicksInt>(&TInstrumentTicksInt_Class);
@@ -376,6 +382,33 @@ void BindScaleSettings() {
         &TInstrumentNumbersInt_Class, "Step", "Int64", "numbers",
         +[](TScriptNumbers& n) { return SettingAs<TInstrumentNumbersInt>(n).Step(); },
         +[](TScriptNumbers& n, int64_t v) { SettingAs<TInstrumentNumbersInt>(n).SetStep(v); });
+
+    // Which sides of a track bar carry its numbers and whether they run across it; whether a
+    // gauge's large ticks draw the scale's arc. Other sets have neither.
+    RegisterEnumType(u"TInstrumentSide"_qs, {u"isdLeftOrTop"_qs, u"isdRightOrBottom"_qs});
+    RegisterSetType(u"TInstrumentSides"_qs, u"TInstrumentSide"_qs);
+    BindMemberProperty<TScriptNumbers, int64_t>(
+        &TInstrumentNumbersFloat_Class, "Sides", "TInstrumentSides", "numbers",
+        +[](TScriptNumbers& n) { return int64_t(TrackNumbersOf(n).Sides().Bits()); },
+        +[](TScriptNumbers& n, int64_t v) {
+            if (v < 0 || v > 3) throw EScriptError(QStringLiteral("Invalid sides %1").arg(v));
+            TrackNumbersOf(n).SetSides(TInstrumentSides::FromBits(uint64_t(v)));
+        });
+    BindMemberProperty<TScriptNumbers, bool>(
+        &TInstrumentNumbersFloat_Class, "VerticalText", "Boolean", "numbers",
+        +[](TScriptNumbers& n) { return TrackNumbersOf(n).VerticalText(); },
+        +[](TScriptNumbers& n, bool v) { TrackNumbersOf(n).SetVerticalText(v); });
+    BindMemberProperty<TScriptTicks, bool>(
+        &TInstrumentTicksFloat_Class, "DrawBaseLine", "Boolean", "ticks",
+        +[](TScriptTicks& t) {
+            auto* large = dynamic_cast<TLargeGaugeTicks*>(&t.Setting());
+            return large && large->DrawBaseLine();
+        },
+        +[](TScriptTicks& t, bool v) {
+            auto* large = dynamic_cast<TLargeGaugeTicks*>(&t.Setting());
+            if (!large) throw EScriptError(QStringLiteral("Only a gauge's large ticks draw a base line"));
+            large->SetDrawBaseLine(v);
+        });
 
     for (TClass control : {&TCustomInstrumentGauge_Class, &TCustomInstrumentSlider_Class}) {
         BindSettingProperty<TInstrumentTicks>(control, "LargeTicks", &TicksOf, TScaleSetting::LargeTicks,
