@@ -340,6 +340,8 @@ TEST(HostBindingEdgesChild, DISABLED_TheRuntimeUnitsAtTheirEdgesInEachLanguage) 
         {"cores", "L := ProcessorCores_Wishbone32; F := VarToStr(ProcessorCores_All) = ''; ProcessorCores_All := L; V := BoolToStr(F, True) + ' ' + BoolToStr(L = ProcessorCores_Wishbone32, True) + ' ' + BoolToStr(ProcessorCores_All = L, True); ProcessorCores_All := 5; UnLoadVHDLSynthesis; V := V + ' ' + IntToStr(L.Count) + ' ' + BoolToStr(VarToStr(ProcessorCores_All) = '', True);", "True True True 34 True"},
         {"watch", "O := TDebugger.Create; M := O.CreateWatch('A + 1'); V := M.Expression; M.Valid := True;", "!Property does not exist or is readonly"},
         {"client", "V := cContextHelpDelimiter + '|' + cWebUpdate_DefaultNetworkPath + '|' + BoolToStr(Client.GUIManager.ProcessMessage(nil), True);", ".||False"},
+        {"notify", "O := TNotificationWithCode.Create(5); M := TDocumentFormNotification.Create(cDocumentFormActivated); V := IntToStr(O.Code) + ' ' + IntToStr(M.Code) + ' ' + IntToStr(TModuleNotification.Create('x', 4).Code) + ' ' + IntToStr(TDocumentNotification.Create(7, nil).Code);", "5 0 4 7"},
+        {"notifyset", "O := TNotificationWithCode.Create(5); O.Code := 3;", "!Property does not exist or is readonly"},
         {"violation", "O := GetViolationTypeInformation(eError_UnconnectedWire); M := GetViolationTypeInformation(eError_UnconnectedWire); O.Description := 'changed'; V := BoolToStr(M.Description = GetViolationTypeDescription(eError_UnconnectedWire), True) + ' ' + BoolToStr(M.DefaultLevel = GetViolationTypeDefaultLevel(eError_UnconnectedWire), True) + ' ' + BoolToStr(M.Group = GetViolationTypeGroup(eError_UnconnectedWire), True) + ' ' + BoolToStr(O <> M, True) + ' ' + O.Description;", "True True True True changed"},
         {"viorec", "O := TViolationTypeDescription; V := IntToStr(O.DefaultLevel) + IntToStr(O.Group) + '[' + O.Description + '] ' + IntToStr(Length(cAnyErrorKind)) + ' ' + cDocKind_C;", "00[] 13 C"},
         {"adapter", "L := TStringList.Create; L.Add('a'); L.Add('b'); O := TStringsAdapter.Create(L); L.Free; V := IntToStr(O.Count) + O.Items(1) + IntToStr(O.IndexOf('b'));", "2b1"},
@@ -359,6 +361,7 @@ TEST(HostBindingEdgesChild, DISABLED_TheRuntimeUnitsAtTheirEdgesInEachLanguage) 
         {"violation", "Set O = GetViolationTypeInformation(eError_UnconnectedWire)\nV = (O.Description = GetViolationTypeDescription(eError_UnconnectedWire)) & \" \" & Len(cAnyErrorKind)", "True 13"},
         {"adapter", "Set L = TStringList.Create\nL.Add \"a\"\nL.Add \"b\"\nSet O = TStringsAdapter.Create(L)\nV = O.Count & O.Items(0)", "2a"},
         {"jtag", "V = Bit31 & \" \" & cUnknownInstruction & \" \" & GetJTagPortIndex(Nothing)", "2147483648 4294967295 -1"},
+        {"notify", "Set O = TNotificationWithCode.Create(5)\nV = O.Code & \" \" & TSystemNotification.Create(9).Code", "5 9"},
         {"types", "Set O = TPointF\nO.X = 1.5\nV = dsRedLed & \" \" & lcsWhite & \" \" & O.X & \" \" & cDefaultPollingInterval", "10 8 1.5 250"},
     };
     const std::vector<TEdge> js = {
@@ -366,6 +369,7 @@ TEST(HostBindingEdgesChild, DISABLED_TheRuntimeUnitsAtTheirEdgesInEachLanguage) 
         {"violation", "O = GetViolationTypeInformation(eError_UnconnectedWire); V = (O.DefaultLevel == GetViolationTypeDefaultLevel(eError_UnconnectedWire)) + ' ' + cDocKind_C;", "true C"},
         {"adapter", "L = TStringList.Create(); L.Add('a'); L.Add('b'); O = TStringsAdapter.Create(L); V = O.Count + O.Items(1);", "2b"},
         {"jtag", "V = Bit31 + ' ' + Korvo_Control_ExternalAccess + ' ' + cDifferentialIOStandardTypes.length;", "2147483648 64 13"},
+        {"notify", "O = TNotificationWithCode.Create(5); V = O.Code + ' ' + TSystemNotification.Create(9).Code;", "5 9"},
         {"types", "O = TPointF(); O.X = 1.5; V = ipsGrayBlue + ' ' + icsWhite + ' ' + O.X + ' ' + cLengthInfinite;", "12 14 1.5 0"},
     };
     ExpectEdges({}, pas, vbs, js);

@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QTest>
 #include <QWheelEvent>
@@ -16,6 +17,8 @@
 #include "rackmere/tests/HostScriptSupport.h"
 #include "rtl/controls/buttons/XPButton.h"
 #include "rtl/controls/containers/XPPageControl.h"
+#include "rtl/controls/containers/XPPanels.h"
+#include "rtl/controls/containers/XPStatus.h"
 #include "rtl/controls/edits/XPExtCombo.h"
 #include "rtl/controls/edits/XPPopupListBox.h"
 #include "testing/ChildProcess.h"
@@ -1886,6 +1889,38 @@ QString ValuesFormOf(const QString& AModule) {
     Height = 16
     Caption = 'link'
   end
+  object T: TXPTransButton
+    Left = 8
+    Top = 140
+    Width = 20
+    Height = 20
+  end
+  object P: TXPExtPanel
+    Left = 40
+    Top = 140
+    Width = 100
+    Height = 30
+  end
+  object W: TxpWebBrowser
+    Left = 150
+    Top = 140
+    Width = 100
+    Height = 40
+  end
+  object S: TXStatusBar
+    Left = 0
+    Top = 190
+    Width = 400
+    Height = 22
+    Panels = <
+      item
+        Text = 'Ready'
+        Width = 120
+      end
+      item
+        Text = 'Two'
+      end>
+  end
 end
 )")
         .arg(AModule);
@@ -1927,6 +1962,22 @@ begin
       R := R + ' refused';
     end;
     R := R + ' ' + ValPasForm.RG.Buttons[0].Caption;
+    ValPasForm.T.UpdateGlyph(cXPPanelExpandBtn);
+    R := R + ' trans ' + IntToStr(ValPasForm.T.Width) + 'x' + IntToStr(ValPasForm.T.Height);
+    K := 5;
+    R := R + ' web ' + IntToStr(ValPasForm.W.GetExternal(K)) + B(K = nil);
+    K := 5;
+    R := R + ' ' + IntToStr(ValPasForm.W.GetDropTarget(nil, K)) + B(K = nil);
+    K := 5;
+    R := R + ' ' + IntToStr(ValPasForm.W.FilterDataObject(nil, K)) + B(K = nil);
+    ValPasForm.P.BeginUpdate;
+    ValPasForm.P.BeginUpdate;
+    ValPasForm.P.EndUpdate;
+    I := ValPasForm.S.Panels[0];
+    I.Text := 'Busy';
+    I.UpdatePanel;
+    A := I.Panel;
+    R := R + ' panel ' + IntToStr(A.Width) + ' ' + IntToStr(A.Height) + B(I.Panel = A);
   except
     R := 'error: ' + ExceptionMessage + ' after ' + R;
   end;
@@ -1959,6 +2010,18 @@ const char* const cValuesVbs =
     "  If Err.Number <> 0 Then r = r & \" refused\" Else r = r & \" assigned\"\r\n"
     "  On Error GoTo 0\r\n"
     "  r = r & \" \" & ValVbsForm.RG.Buttons(0).Caption\r\n"
+    "  ValVbsForm.T.UpdateGlyph cXPPanelExpandBtn\r\n"
+    "  r = r & \" trans \" & ValVbsForm.T.Width & \"x\" & ValVbsForm.T.Height\r\n"
+    "  K = 5\r\n  r = r & \" web \" & ValVbsForm.W.GetExternal(K) & B(IsNull(K) Or IsEmpty(K) Or "
+    "IsObject(K))\r\n"
+    "  K = 5\r\n  r = r & \" \" & ValVbsForm.W.GetDropTarget(Nothing, K) & B(IsNull(K) Or IsEmpty(K) Or "
+    "IsObject(K))\r\n"
+    "  K = 5\r\n  r = r & \" \" & ValVbsForm.W.FilterDataObject(Nothing, K) & B(IsNull(K) Or IsEmpty(K) Or "
+    "IsObject(K))\r\n"
+    "  ValVbsForm.P.BeginUpdate\r\n  ValVbsForm.P.BeginUpdate\r\n  ValVbsForm.P.EndUpdate\r\n"
+    "  Set I = ValVbsForm.S.Panels(0)\r\n  I.Text = \"Busy\"\r\n  I.UpdatePanel\r\n"
+    "  Set A = I.Panel\r\n"
+    "  r = r & \" panel \" & A.Width & \" \" & A.Height & B(I.Panel Is A)\r\n"
     "  ShowInfo r, \"vbs\"\r\n"
     "End Sub\r\n";
 
@@ -1987,6 +2050,21 @@ function Main() {
     r += ' hot ' + ValJsForm.HL.HotFontStyle;
     try { ValJsForm.RG.Buttons = ValJsForm.RG.Buttons(1); r += ' assigned'; } catch (e) { r += ' refused'; }
     r += ' ' + ValJsForm.RG.Buttons(0).Caption;
+    ValJsForm.T.UpdateGlyph(cXPPanelExpandBtn);
+    r += ' trans ' + ValJsForm.T.Width + 'x' + ValJsForm.T.Height;
+    // A JScript variable is passed by value: the answers are the codes, the variable stays.
+    var K = 5;
+    r += ' web ' + ValJsForm.W.GetExternal(K) + B(K == 5) + ' ' + ValJsForm.W.GetDropTarget(null, K) +
+         B(K == 5) + ' ' + ValJsForm.W.FilterDataObject(null, K) + B(K == 5);
+    ValJsForm.P.BeginUpdate();
+    ValJsForm.P.BeginUpdate();
+    ValJsForm.P.EndUpdate();
+    var S = ValJsForm.S.Panels(0);
+    S.Text = 'Busy';
+    S.UpdatePanel();
+    var P = S.Panel;
+    // Each reading of a host object is a new JScript object: the panel is told by its place.
+    r += ' panel ' + P.Width + ' ' + P.Height + B(S.Panel.Left == P.Left);
   } catch (e) {
     r = 'error: ' + e.message + ' after ' + r;
   }
@@ -2007,10 +2085,28 @@ TEST(HostScriptThemedEdits, EachLanguageReadsTheControlUnitsConstantsRecordsAndI
     TThreeLanguageRun run(u"script values"_qs, u"Val"_qs, cValuesPas, cValuesVbs, cValuesJs, ValuesFormOf);
     for (const QString& module : run.Modules) {
         SCOPED_TRACE(module.toStdString());
-        const QStringList shown = run.RunMain(module);
-        ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
-        EXPECT_EQ(shown[0].toStdString(),
-                  "512 2 525060 3 30 info 000 rect 50T at 02 checks TF one hot 1 refused x");
+        // The window-less button's glyph strip holds its two faces side by side; the browser
+        // has no external object or drop target (E_FAIL) and filters nothing (S_FALSE); the
+        // status panel's own control fills its panel inside the bar's frame.
+        QWidget* form =
+            run.RunMainForForm(module,
+                               "512 2 525060 3 30 info 000 rect 50T at 02 checks TF one hot 1 refused x"
+                               " trans 32x16 web -2147467259T -2147467259T 1T panel 118 18T",
+                               false);
+        ASSERT_NE(form, nullptr);
+        // Two BeginUpdate and one EndUpdate: the panel still holds its painting.
+        auto* panel = form->findChild<TXPExtPanel*>(u"P"_qs);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(panel->Updating());
+        EXPECT_FALSE(panel->updatesEnabled());
+        panel->EndUpdate();
+        panel->EndUpdate();
+        EXPECT_TRUE(panel->updatesEnabled()) << "an EndUpdate too many does nothing";
+        auto* bar = form->findChild<TXStatusBar*>(u"S"_qs);
+        ASSERT_NE(bar, nullptr);
+        ASSERT_NE(bar->Panels(0)->Host(), nullptr);
+        EXPECT_EQ(bar->Panels(0)->Host()->text(), u" Busy"_qs);
+        EXPECT_EQ(bar->Panels(1)->Host(), nullptr) << "only the panel asked for gets a control";
     }
 }
 

@@ -509,7 +509,9 @@ void RegisterButtons() {
                                  &TXPSpeedButton::SetDown);
     Control(
         &TXPTransButton_Class,
-        [](QObject* p) { return new TXPTransButton(qobject_cast<QWidget*>(p), QString(), false); },
+        // A form file names no glyph resource: the button starts without one, and a script
+        // gives it one with UpdateGlyph.
+        [](QObject* p) { return new TXPTransButton(qobject_cast<QWidget*>(p), QImage(), false); },
         [](TComponentAdapter& a, QObject* o) {
             HookNotify<TXPTransButton>(a, dynamic_cast<TXPTransButton*>(o), &TXPTransButton::OnClick,
                                        u"OnClick"_qs);
