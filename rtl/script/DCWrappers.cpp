@@ -145,6 +145,11 @@ void TDCompWrapper::SetRunner(TClass runnerClass, std::function<int32_t(const QS
 }
 
 int32_t TDCompWrapper::GetIDOfName(const QString& name) {
+    // No name asks for the object's value, which an index reads through its default property.
+    if (name.isEmpty() && !FRunnerClass)
+        return FObject && !FClassRef && (FindDefaultProperty(FClass) || DefaultInterfaceProperty())
+                   ? 0
+                   : cUnknownDispID;
     if (FRunnerClass) {
         if (TMethodInfo* m = FindLanguageMethod(FRunnerClass, name)) return MemberId(mkMethodEntry, m);
         const int32_t index = FUserVarIndex ? FUserVarIndex(name) : -1;
@@ -224,6 +229,12 @@ TScriptResult TDCompWrapper::CallRoutine(const TMethodInfo& routine, std::vector
     }
 }
 
+const TIntfPropInfo* TDCompWrapper::DefaultInterfaceProperty() const {
+    for (TRegisteredIntfInfo* e : FInterfaces)
+        if (e->DefaultProperty) return e->DefaultProperty;
+    return nullptr;
+}
+
 TScriptResult TDCompWrapper::ReadDefault(TScriptable* target, std::vector<TScriptValue>& args,
                                          TScriptValue& result) {
     TPropertyInfo* p = target ? FindDefaultProperty(target->ScriptClass()) : nullptr;
@@ -241,6 +252,13 @@ TScriptResult TDCompWrapper::Read(int32_t dispId, std::vector<TScriptValue>& arg
     if (dispId >= 0 && dispId <= cLastChild) {
         TScriptable* target = dispId == 0 ? FObject : FObject ? FObject->ScriptChild(dispId - 1) : nullptr;
         if (dispId > 0 && !target) return DISP_E_MEMBERNOTFOUND;
+        if (n > 0 && dispId == 0 && !(target && FindDefaultProperty(target->ScriptClass())))
+            if (const TIntfPropInfo* p = DefaultInterfaceProperty()) {
+                if (!p->Getter) return DISP_E_MEMBERNOTFOUND;
+                if (n != p->Getter->ParamCount()) return DISP_E_BADPARAMCOUNT;
+                result = CallEntry(FObject, FClass, *p->Getter, args);
+                return S_SCRIPT_OK;
+            }
         if (n > 0) return ReadDefault(target, args, result);
         result = dispId == 0 && FClassRef ? TScriptValue(GetClassWrapper(FClass)) : ObjectToVariant(target);
         return S_SCRIPT_OK;
@@ -322,6 +340,13 @@ TScriptResult TDCompWrapper::Write(int32_t dispId, std::vector<TScriptValue>& ar
     }
     if (dispId == 0) {
         TPropertyInfo* p = FObject ? FindDefaultProperty(FClass) : nullptr;
+        if (!p)
+            if (const TIntfPropInfo* i = DefaultInterfaceProperty()) {
+                if (!i->Setter) return DISP_E_MEMBERNOTFOUND;
+                if (n != i->Setter->ParamCount()) return DISP_E_BADPARAMCOUNT;
+                CallEntry(FObject, FClass, *i->Setter, args);
+                return S_SCRIPT_OK;
+            }
         if (!p || !p->Setter) return DISP_E_MEMBERNOTFOUND;
         if (n != p->IndexCount + 1) return DISP_E_BADPARAMCOUNT;
         p->Setter(FObject, FClass, args);
