@@ -342,6 +342,8 @@ TEST(HostBindingEdgesChild, DISABLED_TheRuntimeUnitsAtTheirEdgesInEachLanguage) 
         {"client", "V := cContextHelpDelimiter + '|' + cWebUpdate_DefaultNetworkPath + '|' + BoolToStr(Client.GUIManager.ProcessMessage(nil), True);", ".||False"},
         {"notify", "O := TNotificationWithCode.Create(5); M := TDocumentFormNotification.Create(cDocumentFormActivated); V := IntToStr(O.Code) + ' ' + IntToStr(M.Code) + ' ' + IntToStr(TModuleNotification.Create('x', 4).Code) + ' ' + IntToStr(TDocumentNotification.Create(7, nil).Code);", "5 0 4 7"},
         {"notifyset", "O := TNotificationWithCode.Create(5); O.Code := 3;", "!Property does not exist or is readonly"},
+        {"classprop", "O := TPoint; O.X := 5;", "!Exception TPoint is a class, not an object"},
+        {"classread", "O := TPoint; V := O.X;", "!Exception TPoint is a class, not an object"},
         {"violation", "O := GetViolationTypeInformation(eError_UnconnectedWire); M := GetViolationTypeInformation(eError_UnconnectedWire); O.Description := 'changed'; V := BoolToStr(M.Description = GetViolationTypeDescription(eError_UnconnectedWire), True) + ' ' + BoolToStr(M.DefaultLevel = GetViolationTypeDefaultLevel(eError_UnconnectedWire), True) + ' ' + BoolToStr(M.Group = GetViolationTypeGroup(eError_UnconnectedWire), True) + ' ' + BoolToStr(O <> M, True) + ' ' + O.Description;", "True True True True changed"},
         {"viorec", "O := TViolationTypeDescription; V := IntToStr(O.DefaultLevel) + IntToStr(O.Group) + '[' + O.Description + '] ' + IntToStr(Length(cAnyErrorKind)) + ' ' + cDocKind_C;", "00[] 13 C"},
         {"adapter", "L := TStringList.Create; L.Add('a'); L.Add('b'); O := TStringsAdapter.Create(L); L.Free; V := IntToStr(O.Count) + O.Items(1) + IntToStr(O.IndexOf('b')) + O[0];", "2b1a"},
@@ -362,6 +364,7 @@ TEST(HostBindingEdgesChild, DISABLED_TheRuntimeUnitsAtTheirEdgesInEachLanguage) 
         {"adapter", "Set L = TStringList.Create\nL.Add \"a\"\nL.Add \"b\"\nSet O = TStringsAdapter.Create(L)\nV = O.Count & O.Items(0) & O(1) & L(1)", "2abb"},
         {"jtag", "V = Bit31 & \" \" & cUnknownInstruction & \" \" & GetJTagPortIndex(Nothing)", "2147483648 4294967295 -1"},
         {"notify", "Set O = TNotificationWithCode.Create(5)\nV = O.Code & \" \" & TSystemNotification.Create(9).Code", "5 9"},
+        {"classprop", "Set O = TPoint\nO.X = 5", "!TPoint is a class, not an object"},
         {"types", "Set O = TPointF\nO.X = 1.5\nV = dsRedLed & \" \" & lcsWhite & \" \" & O.X & \" \" & cDefaultPollingInterval", "10 8 1.5 250"},
     };
     const std::vector<TEdge> js = {
@@ -370,6 +373,7 @@ TEST(HostBindingEdgesChild, DISABLED_TheRuntimeUnitsAtTheirEdgesInEachLanguage) 
         {"adapter", "L = TStringList.Create(); L.Add('a'); L.Add('b'); O = TStringsAdapter.Create(L); V = O.Count + O.Items(1) + O(0);", "2ba"},
         {"jtag", "V = Bit31 + ' ' + Korvo_Control_ExternalAccess + ' ' + cDifferentialIOStandardTypes.length;", "2147483648 64 13"},
         {"notify", "O = TNotificationWithCode.Create(5); V = O.Code + ' ' + TSystemNotification.Create(9).Code;", "5 9"},
+        {"classprop", "O = TPoint; O.X = 5;", "!TPoint is a class, not an object"},
         {"types", "O = TPointF(); O.X = 1.5; V = ipsGrayBlue + ' ' + icsWhite + ' ' + O.X + ' ' + cLengthInfinite;", "12 14 1.5 0"},
     };
     ExpectEdges({}, pas, vbs, js);

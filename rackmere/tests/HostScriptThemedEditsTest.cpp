@@ -129,7 +129,7 @@ begin
 end;
 
 procedure Main;
-var R;
+var R, K;
 begin
   try
   R := 'edit ' + IntToStr(EditsForm.E.MaxLength) + ' ' + BoolToStr(EditsForm.E.AutoSelect, True) + ' ' +
@@ -188,6 +188,13 @@ begin
   R := R + ' line ' + IntToStr(EditsForm.SB.Position);
   EditsForm.SB.Scroll(scPageUp);
   R := R + ' page ' + IntToStr(EditsForm.SB.Position);
+  // With the position chosen: OnScroll moves it on, the bar takes what it can.
+  K := 60;
+  EditsForm.SB.Scroll(scLineDown, K);
+  R := R + ' chosen ' + IntToStr(K) + ' ' + IntToStr(EditsForm.SB.Position);
+  K := 500;
+  EditsForm.SB.Scroll(scTrack, K);
+  R := R + ' ' + IntToStr(K);
   except
     R := 'error: ' + ExceptionMessage + ' after ' + R;
   end;
@@ -224,7 +231,7 @@ TEST(HostScriptThemedEdits, AFormSetsTheEditsAndAScriptEditsStepsAndScrollsThem)
     EXPECT_EQ(lines[3].toStdString(), "wide 5000000000 -5000000000");
     EXPECT_EQ(lines[4].toStdString(), "button False False True");
     // Max 100 and PageSize 10 end the positions at 91; a step of 0 is refused.
-    EXPECT_EQ(lines[5].toStdString(), "bar 1 10 10 3 20 10 end 91 refused line 44 page 24");
+    EXPECT_EQ(lines[5].toStdString(), "bar 1 10 10 3 20 10 end 91 refused line 44 page 24 chosen 61 61 91");
     Picture(u"Edits"_qs, u"script-form-themed-edits"_qs);
 }
 

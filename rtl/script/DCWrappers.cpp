@@ -229,6 +229,17 @@ TScriptResult TDCompWrapper::CallRoutine(const TMethodInfo& routine, std::vector
     }
 }
 
+namespace {
+
+// A class's property belongs to its objects: the class itself (TPoint where TPoint.Create or a
+// record was meant) has none to read or write.
+QString NoObjectMessage(TClass cls) {
+    return QStringLiteral("%1 is a class, not an object: its properties need one of its objects")
+        .arg(cls ? cls->ClassName() : QStringLiteral("The value"));
+}
+
+} // namespace
+
 const TIntfPropInfo* TDCompWrapper::DefaultInterfaceProperty() const {
     for (TRegisteredIntfInfo* e : FInterfaces)
         if (e->DefaultProperty) return e->DefaultProperty;
@@ -282,6 +293,7 @@ TScriptResult TDCompWrapper::Read(int32_t dispId, std::vector<TScriptValue>& arg
     }
     case mkProperty: {
         const auto* p = static_cast<const TPropertyInfo*>(member->Entry);
+        if (!FObject) throw EScriptError(NoObjectMessage(FClass));
         if (n < p->IndexCount) return DISP_E_BADPARAMCOUNT;
         if (p->IndexCount == 0 && n > 0) {
             // The arguments index the default property of the object the property holds.
@@ -371,6 +383,7 @@ TScriptResult TDCompWrapper::Write(int32_t dispId, std::vector<TScriptValue>& ar
     }
     case mkProperty: {
         const auto* p = static_cast<const TPropertyInfo*>(member->Entry);
+        if (!FObject) throw EScriptError(NoObjectMessage(FClass));
         if (p->IndexCount == 0 && n > 1) {
             // Prop[I] := V on a property that holds an object: the object's default
             // property is written, as reading Prop[I] reads it.
