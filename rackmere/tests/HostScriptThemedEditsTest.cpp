@@ -19,6 +19,7 @@
 #include "rtl/controls/containers/XPPageControl.h"
 #include "rtl/controls/containers/XPPanels.h"
 #include "rtl/controls/containers/XPStatus.h"
+#include "rtl/controls/containers/XPStriped.h"
 #include "rtl/controls/edits/XPExtCombo.h"
 #include "rtl/controls/edits/XPPopupListBox.h"
 #include "testing/ChildProcess.h"
@@ -1914,6 +1915,14 @@ QString ValuesFormOf(const QString& AModule) {
     Width = 100
     Height = 40
   end
+  object SP: TXPStripedPanel
+    Left = 260
+    Top = 100
+    Width = 150
+    Height = 80
+    Caption = 'Tools'
+    OnExpandClick = %1FormSPExpandClick
+  end
   object S: TXStatusBar
     Left = 0
     Top = 190
@@ -1936,6 +1945,11 @@ end
 const char* const cValuesPas = R"(function B(X);
 begin
   if X then Result := 'T' else Result := 'F';
+end;
+
+procedure ValPasFormSPExpandClick(Sender);
+begin
+  ValPasForm.SP.Caption := 'clicked';
 end;
 
 procedure Main;
@@ -1985,6 +1999,17 @@ begin
     I.UpdatePanel;
     A := I.Panel;
     R := R + ' panel ' + IntToStr(A.Width) + ' ' + IntToStr(A.Height) + B(I.Panel = A);
+    K := ValPasForm.SP;
+    R := R + ' fold ' + B(K.Expanded);
+    K.Expanded := False;
+    R := R + B(K.Expanded) + B(K.Height < 40);
+    K.SetExpanded(True);
+    R := R + B(K.GetExpanded) + IntToStr(K.Height);
+    try
+      R := R + B(ValPasForm.P.Expanded);
+    except
+      R := R + ' none';
+    end;
   except
     R := 'error: ' + ExceptionMessage + ' after ' + R;
   end;
@@ -1994,6 +2019,7 @@ end;
 
 const char* const cValuesVbs =
     "Function B(x)\r\n  If x Then B = \"T\" Else B = \"F\"\r\nEnd Function\r\n"
+    "Sub ValVbsFormSPExpandClick(Sender)\r\n  ValVbsForm.SP.Caption = \"clicked\"\r\nEnd Sub\r\n"
     "Sub Main\r\n"
     "  r = DOCHOSTUIFLAG_ACTIVATE_CLIENTHIT_ONLY & \" \" & DOCHOSTUIDBLCLK_SHOWCODE & \" \" & "
     "CDefOpenOptions & \" \" & xbsMenuDropped & \" \" & SBButtonRepeatInterval\r\n"
@@ -2029,10 +2055,15 @@ const char* const cValuesVbs =
     "  Set I = ValVbsForm.S.Panels(0)\r\n  I.Text = \"Busy\"\r\n  I.UpdatePanel\r\n"
     "  Set A = I.Panel\r\n"
     "  r = r & \" panel \" & A.Width & \" \" & A.Height & B(I.Panel Is A)\r\n"
+    "  Set K = ValVbsForm.SP\r\n  r = r & \" fold \" & B(K.Expanded)\r\n  K.Expanded = False\r\n"
+    "  r = r & B(K.Expanded) & B(K.Height < 40)\r\n  K.SetExpanded True\r\n  r = r & B(K.GetExpanded) & K.Height\r\n"
+    "  On Error Resume Next\r\n  r = r & B(ValVbsForm.P.Expanded)\r\n  If Err.Number <> 0 Then r = r & \" none\"\r\n"
+    "  On Error GoTo 0\r\n"
     "  ShowInfo r, \"vbs\"\r\n"
     "End Sub\r\n";
 
 const char* const cValuesJs = R"(function B(x) { return x ? 'T' : 'F'; }
+function ValJsFormSPExpandClick(Sender) { ValJsForm.SP.Caption = 'clicked'; }
 function Main() {
   var r = '';
   try {
@@ -2072,6 +2103,13 @@ function Main() {
     var P = S.Panel;
     // Each reading of a host object is a new JScript object: the panel is told by its place.
     r += ' panel ' + P.Width + ' ' + P.Height + B(S.Panel.Left == P.Left);
+    var F = ValJsForm.SP;
+    r += ' fold ' + B(F.Expanded);
+    F.Expanded = false;
+    r += B(F.Expanded) + B(F.Height < 40);
+    F.SetExpanded(true);
+    r += B(F.GetExpanded()) + F.Height;
+    try { r += B(ValJsForm.P.Expanded); } catch (e) { r += ' none'; }
   } catch (e) {
     r = 'error: ' + e.message + ' after ' + r;
   }
@@ -2094,11 +2132,14 @@ TEST(HostScriptThemedEdits, EachLanguageReadsTheControlUnitsConstantsRecordsAndI
         SCOPED_TRACE(module.toStdString());
         // The window-less button's glyph strip holds its two faces side by side; the browser
         // has no external object or drop target (E_FAIL) and filters nothing (S_FALSE); the
-        // status panel's own control fills its panel inside the bar's frame.
+        // status panel's own control fills its panel inside the bar's frame; the striped
+        // panel folds to its header and back through its collapse interface, which the
+        // extended panel does not have.
         QWidget* form =
             run.RunMainForForm(module,
                                "512 2 525060 3 30 info 000 rect 50T at 02 checks TF one hot 1 refused x"
-                               " trans 32x16 web -2147467259T -2147467259T 1T panel 118 18T",
+                               " trans 32x16 web -2147467259T -2147467259T 1T panel 118 18T"
+                               " fold TFTT80 none",
                                false);
         ASSERT_NE(form, nullptr);
         // Two BeginUpdate and one EndUpdate: the panel still holds its painting.
@@ -2114,6 +2155,11 @@ TEST(HostScriptThemedEdits, EachLanguageReadsTheControlUnitsConstantsRecordsAndI
         ASSERT_NE(bar->Panels(0)->Host(), nullptr);
         EXPECT_EQ(bar->Panels(0)->Host()->text(), u" Busy"_qs);
         EXPECT_EQ(bar->Panels(1)->Host(), nullptr) << "only the panel asked for gets a control";
+        // The header's expand button tells the script, which renames the panel.
+        auto* striped = form->findChild<TXPStripedPanel*>(u"SP"_qs);
+        ASSERT_NE(striped, nullptr);
+        striped->ExpandButton()->click();
+        EXPECT_EQ(striped->Caption(), u"clicked"_qs);
     }
 }
 
