@@ -340,9 +340,13 @@ TEST(HostBindingEdgesChild, DISABLED_TheRuntimeUnitsAtTheirEdgesInEachLanguage) 
         {"cores", "L := ProcessorCores_Wishbone32; F := VarToStr(ProcessorCores_All) = ''; ProcessorCores_All := L; V := BoolToStr(F, True) + ' ' + BoolToStr(L = ProcessorCores_Wishbone32, True) + ' ' + BoolToStr(ProcessorCores_All = L, True); ProcessorCores_All := 5; UnLoadVHDLSynthesis; V := V + ' ' + IntToStr(L.Count) + ' ' + BoolToStr(VarToStr(ProcessorCores_All) = '', True);", "True True True 34 True"},
         {"watch", "O := TDebugger.Create; M := O.CreateWatch('A + 1'); V := M.Expression; M.Valid := True;", "!Property does not exist or is readonly"},
         {"client", "V := cContextHelpDelimiter + '|' + cWebUpdate_DefaultNetworkPath + '|' + BoolToStr(Client.GUIManager.ProcessMessage(nil), True);", ".||False"},
+        {"notify", "O := TNotificationWithCode.Create(5); M := TDocumentFormNotification.Create(cDocumentFormActivated); V := IntToStr(O.Code) + ' ' + IntToStr(M.Code) + ' ' + IntToStr(TModuleNotification.Create('x', 4).Code) + ' ' + IntToStr(TDocumentNotification.Create(7, nil).Code);", "5 0 4 7"},
+        {"notifyset", "O := TNotificationWithCode.Create(5); O.Code := 3;", "!Property does not exist or is readonly"},
+        {"classprop", "O := TPoint; O.X := 5;", "!Exception TPoint is a class, not an object"},
+        {"classread", "O := TPoint; V := O.X;", "!Exception TPoint is a class, not an object"},
         {"violation", "O := GetViolationTypeInformation(eError_UnconnectedWire); M := GetViolationTypeInformation(eError_UnconnectedWire); O.Description := 'changed'; V := BoolToStr(M.Description = GetViolationTypeDescription(eError_UnconnectedWire), True) + ' ' + BoolToStr(M.DefaultLevel = GetViolationTypeDefaultLevel(eError_UnconnectedWire), True) + ' ' + BoolToStr(M.Group = GetViolationTypeGroup(eError_UnconnectedWire), True) + ' ' + BoolToStr(O <> M, True) + ' ' + O.Description;", "True True True True changed"},
         {"viorec", "O := TViolationTypeDescription; V := IntToStr(O.DefaultLevel) + IntToStr(O.Group) + '[' + O.Description + '] ' + IntToStr(Length(cAnyErrorKind)) + ' ' + cDocKind_C;", "00[] 13 C"},
-        {"adapter", "L := TStringList.Create; L.Add('a'); L.Add('b'); O := TStringsAdapter.Create(L); L.Free; V := IntToStr(O.Count) + O.Items(1) + IntToStr(O.IndexOf('b'));", "2b1"},
+        {"adapter", "L := TStringList.Create; L.Add('a'); L.Add('b'); O := TStringsAdapter.Create(L); L.Free; V := IntToStr(O.Count) + O.Items(1) + IntToStr(O.IndexOf('b')) + O[0];", "2b1a"},
         {"adapternil", "O := TStringsAdapter.Create(nil);", "!"},
         {"jtag", "BeginDebugTrace; AddDebugTraceMessage('x'); EndDebugTrace; V := IntToStr(Bit31) + ' ' + IntToStr(cUnknownInstruction) + ' ' + IntToStr(Length(cDifferentialIOStandardTypes)) + ' ' + IntToStr(Korvo_Control_ExternalAccess) + ' ' + IntToStr(Korvo_Control_PeripheralClockEnable) + ' ' + IntToStr(GetJTagPortIndex(nil));", "2147483648 4294967295 13 64 64 -1"},
         {"dates", "O := TDate; M := TDate; GetCurrentDate(O); GetCurrentDate(nil); V := IntToStr(M.Year + M.Month + M.Day) + ' ' + BoolToStr(O.Year > 2000, True) + ' [' + TimeString(nil) + '] ' + AddSlash('a');", "0 True [] a\\"},
@@ -357,15 +361,19 @@ TEST(HostBindingEdgesChild, DISABLED_TheRuntimeUnitsAtTheirEdgesInEachLanguage) 
     const std::vector<TEdge> vbs = {
         {"chains", "Set O = TKorvoPortChainsData.Create(Nothing, MkSet(eChannel_Hard, eChannel_Soft))\nV = O.Channels & \" \" & cKorvoInstruments & \" \" & cTessaplex2And3000Kinds", "6 66 4092"},
         {"violation", "Set O = GetViolationTypeInformation(eError_UnconnectedWire)\nV = (O.Description = GetViolationTypeDescription(eError_UnconnectedWire)) & \" \" & Len(cAnyErrorKind)", "True 13"},
-        {"adapter", "Set L = TStringList.Create\nL.Add \"a\"\nL.Add \"b\"\nSet O = TStringsAdapter.Create(L)\nV = O.Count & O.Items(0)", "2a"},
+        {"adapter", "Set L = TStringList.Create\nL.Add \"a\"\nL.Add \"b\"\nSet O = TStringsAdapter.Create(L)\nV = O.Count & O.Items(0) & O(1) & L(1)", "2abb"},
         {"jtag", "V = Bit31 & \" \" & cUnknownInstruction & \" \" & GetJTagPortIndex(Nothing)", "2147483648 4294967295 -1"},
+        {"notify", "Set O = TNotificationWithCode.Create(5)\nV = O.Code & \" \" & TSystemNotification.Create(9).Code", "5 9"},
+        {"classprop", "Set O = TPoint\nO.X = 5", "!TPoint is a class, not an object"},
         {"types", "Set O = TPointF\nO.X = 1.5\nV = dsRedLed & \" \" & lcsWhite & \" \" & O.X & \" \" & cDefaultPollingInterval", "10 8 1.5 250"},
     };
     const std::vector<TEdge> js = {
         {"chains", "O = TKorvoPortChainsData.Create(null, MkSet(eChannel_Hard, eChannel_Soft)); V = O.Channels + ' ' + cKorvoProcessors + ' ' + cTessaplexCustomKinds;", "6 6 4096"},
         {"violation", "O = GetViolationTypeInformation(eError_UnconnectedWire); V = (O.DefaultLevel == GetViolationTypeDefaultLevel(eError_UnconnectedWire)) + ' ' + cDocKind_C;", "true C"},
-        {"adapter", "L = TStringList.Create(); L.Add('a'); L.Add('b'); O = TStringsAdapter.Create(L); V = O.Count + O.Items(1);", "2b"},
+        {"adapter", "L = TStringList.Create(); L.Add('a'); L.Add('b'); O = TStringsAdapter.Create(L); V = O.Count + O.Items(1) + O(0);", "2ba"},
         {"jtag", "V = Bit31 + ' ' + Korvo_Control_ExternalAccess + ' ' + cDifferentialIOStandardTypes.length;", "2147483648 64 13"},
+        {"notify", "O = TNotificationWithCode.Create(5); V = O.Code + ' ' + TSystemNotification.Create(9).Code;", "5 9"},
+        {"classprop", "O = TPoint; O.X = 5;", "!TPoint is a class, not an object"},
         {"types", "O = TPointF(); O.X = 1.5; V = ipsGrayBlue + ' ' + icsWhite + ' ' + O.X + ' ' + cLengthInfinite;", "12 14 1.5 0"},
     };
     ExpectEdges({}, pas, vbs, js);

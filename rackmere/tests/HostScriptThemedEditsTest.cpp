@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QTest>
 #include <QWheelEvent>
@@ -16,6 +17,9 @@
 #include "rackmere/tests/HostScriptSupport.h"
 #include "rtl/controls/buttons/XPButton.h"
 #include "rtl/controls/containers/XPPageControl.h"
+#include "rtl/controls/containers/XPPanels.h"
+#include "rtl/controls/containers/XPStatus.h"
+#include "rtl/controls/containers/XPStriped.h"
 #include "rtl/controls/edits/XPExtCombo.h"
 #include "rtl/controls/edits/XPPopupListBox.h"
 #include "testing/ChildProcess.h"
@@ -126,7 +130,7 @@ begin
 end;
 
 procedure Main;
-var R;
+var R, K;
 begin
   try
   R := 'edit ' + IntToStr(EditsForm.E.MaxLength) + ' ' + BoolToStr(EditsForm.E.AutoSelect, True) + ' ' +
@@ -185,6 +189,13 @@ begin
   R := R + ' line ' + IntToStr(EditsForm.SB.Position);
   EditsForm.SB.Scroll(scPageUp);
   R := R + ' page ' + IntToStr(EditsForm.SB.Position);
+  // With the position chosen: OnScroll moves it on, the bar takes what it can.
+  K := 60;
+  EditsForm.SB.Scroll(scLineDown, K);
+  R := R + ' chosen ' + IntToStr(K) + ' ' + IntToStr(EditsForm.SB.Position);
+  K := 500;
+  EditsForm.SB.Scroll(scTrack, K);
+  R := R + ' ' + IntToStr(K);
   except
     R := 'error: ' + ExceptionMessage + ' after ' + R;
   end;
@@ -221,7 +232,7 @@ TEST(HostScriptThemedEdits, AFormSetsTheEditsAndAScriptEditsStepsAndScrollsThem)
     EXPECT_EQ(lines[3].toStdString(), "wide 5000000000 -5000000000");
     EXPECT_EQ(lines[4].toStdString(), "button False False True");
     // Max 100 and PageSize 10 end the positions at 91; a step of 0 is refused.
-    EXPECT_EQ(lines[5].toStdString(), "bar 1 10 10 3 20 10 end 91 refused line 44 page 24");
+    EXPECT_EQ(lines[5].toStdString(), "bar 1 10 10 3 20 10 end 91 refused line 44 page 24 chosen 61 61 91");
     Picture(u"Edits"_qs, u"script-form-themed-edits"_qs);
 }
 
@@ -1886,6 +1897,46 @@ QString ValuesFormOf(const QString& AModule) {
     Height = 16
     Caption = 'link'
   end
+  object T: TXPTransButton
+    Left = 8
+    Top = 140
+    Width = 20
+    Height = 20
+  end
+  object P: TXPExtPanel
+    Left = 40
+    Top = 140
+    Width = 100
+    Height = 30
+  end
+  object W: TxpWebBrowser
+    Left = 150
+    Top = 140
+    Width = 100
+    Height = 40
+  end
+  object SP: TXPStripedPanel
+    Left = 260
+    Top = 100
+    Width = 150
+    Height = 80
+    Caption = 'Tools'
+    OnExpandClick = %1FormSPExpandClick
+  end
+  object S: TXStatusBar
+    Left = 0
+    Top = 190
+    Width = 400
+    Height = 22
+    Panels = <
+      item
+        Text = 'Ready'
+        Width = 120
+      end
+      item
+        Text = 'Two'
+      end>
+  end
 end
 )")
         .arg(AModule);
@@ -1894,6 +1945,11 @@ end
 const char* const cValuesPas = R"(function B(X);
 begin
   if X then Result := 'T' else Result := 'F';
+end;
+
+procedure ValPasFormSPExpandClick(Sender);
+begin
+  ValPasForm.SP.Caption := 'clicked';
 end;
 
 procedure Main;
@@ -1927,6 +1983,33 @@ begin
       R := R + ' refused';
     end;
     R := R + ' ' + ValPasForm.RG.Buttons[0].Caption;
+    ValPasForm.T.UpdateGlyph(cXPPanelExpandBtn);
+    R := R + ' trans ' + IntToStr(ValPasForm.T.Width) + 'x' + IntToStr(ValPasForm.T.Height);
+    K := 5;
+    R := R + ' web ' + IntToStr(ValPasForm.W.GetExternal(K)) + B(K = nil);
+    K := 5;
+    R := R + ' ' + IntToStr(ValPasForm.W.GetDropTarget(nil, K)) + B(K = nil);
+    K := 5;
+    R := R + ' ' + IntToStr(ValPasForm.W.FilterDataObject(nil, K)) + B(K = nil);
+    ValPasForm.P.BeginUpdate;
+    ValPasForm.P.BeginUpdate;
+    ValPasForm.P.EndUpdate;
+    I := ValPasForm.S.Panels[0];
+    I.Text := 'Busy';
+    I.UpdatePanel;
+    A := I.Panel;
+    R := R + ' panel ' + IntToStr(A.Width) + ' ' + IntToStr(A.Height) + B(I.Panel = A);
+    K := ValPasForm.SP;
+    R := R + ' fold ' + B(K.Expanded);
+    K.Expanded := False;
+    R := R + B(K.Expanded) + B(K.Height < 40);
+    K.SetExpanded(True);
+    R := R + B(K.GetExpanded) + IntToStr(K.Height);
+    try
+      R := R + B(ValPasForm.P.Expanded);
+    except
+      R := R + ' none';
+    end;
   except
     R := 'error: ' + ExceptionMessage + ' after ' + R;
   end;
@@ -1936,6 +2019,7 @@ end;
 
 const char* const cValuesVbs =
     "Function B(x)\r\n  If x Then B = \"T\" Else B = \"F\"\r\nEnd Function\r\n"
+    "Sub ValVbsFormSPExpandClick(Sender)\r\n  ValVbsForm.SP.Caption = \"clicked\"\r\nEnd Sub\r\n"
     "Sub Main\r\n"
     "  r = DOCHOSTUIFLAG_ACTIVATE_CLIENTHIT_ONLY & \" \" & DOCHOSTUIDBLCLK_SHOWCODE & \" \" & "
     "CDefOpenOptions & \" \" & xbsMenuDropped & \" \" & SBButtonRepeatInterval\r\n"
@@ -1959,10 +2043,27 @@ const char* const cValuesVbs =
     "  If Err.Number <> 0 Then r = r & \" refused\" Else r = r & \" assigned\"\r\n"
     "  On Error GoTo 0\r\n"
     "  r = r & \" \" & ValVbsForm.RG.Buttons(0).Caption\r\n"
+    "  ValVbsForm.T.UpdateGlyph cXPPanelExpandBtn\r\n"
+    "  r = r & \" trans \" & ValVbsForm.T.Width & \"x\" & ValVbsForm.T.Height\r\n"
+    "  K = 5\r\n  r = r & \" web \" & ValVbsForm.W.GetExternal(K) & B(IsNull(K) Or IsEmpty(K) Or "
+    "IsObject(K))\r\n"
+    "  K = 5\r\n  r = r & \" \" & ValVbsForm.W.GetDropTarget(Nothing, K) & B(IsNull(K) Or IsEmpty(K) Or "
+    "IsObject(K))\r\n"
+    "  K = 5\r\n  r = r & \" \" & ValVbsForm.W.FilterDataObject(Nothing, K) & B(IsNull(K) Or IsEmpty(K) Or "
+    "IsObject(K))\r\n"
+    "  ValVbsForm.P.BeginUpdate\r\n  ValVbsForm.P.BeginUpdate\r\n  ValVbsForm.P.EndUpdate\r\n"
+    "  Set I = ValVbsForm.S.Panels(0)\r\n  I.Text = \"Busy\"\r\n  I.UpdatePanel\r\n"
+    "  Set A = I.Panel\r\n"
+    "  r = r & \" panel \" & A.Width & \" \" & A.Height & B(I.Panel Is A)\r\n"
+    "  Set K = ValVbsForm.SP\r\n  r = r & \" fold \" & B(K.Expanded)\r\n  K.Expanded = False\r\n"
+    "  r = r & B(K.Expanded) & B(K.Height < 40)\r\n  K.SetExpanded True\r\n  r = r & B(K.GetExpanded) & K.Height\r\n"
+    "  On Error Resume Next\r\n  r = r & B(ValVbsForm.P.Expanded)\r\n  If Err.Number <> 0 Then r = r & \" none\"\r\n"
+    "  On Error GoTo 0\r\n"
     "  ShowInfo r, \"vbs\"\r\n"
     "End Sub\r\n";
 
 const char* const cValuesJs = R"(function B(x) { return x ? 'T' : 'F'; }
+function ValJsFormSPExpandClick(Sender) { ValJsForm.SP.Caption = 'clicked'; }
 function Main() {
   var r = '';
   try {
@@ -1987,6 +2088,28 @@ function Main() {
     r += ' hot ' + ValJsForm.HL.HotFontStyle;
     try { ValJsForm.RG.Buttons = ValJsForm.RG.Buttons(1); r += ' assigned'; } catch (e) { r += ' refused'; }
     r += ' ' + ValJsForm.RG.Buttons(0).Caption;
+    ValJsForm.T.UpdateGlyph(cXPPanelExpandBtn);
+    r += ' trans ' + ValJsForm.T.Width + 'x' + ValJsForm.T.Height;
+    // A JScript variable is passed by value: the answers are the codes, the variable stays.
+    var K = 5;
+    r += ' web ' + ValJsForm.W.GetExternal(K) + B(K == 5) + ' ' + ValJsForm.W.GetDropTarget(null, K) +
+         B(K == 5) + ' ' + ValJsForm.W.FilterDataObject(null, K) + B(K == 5);
+    ValJsForm.P.BeginUpdate();
+    ValJsForm.P.BeginUpdate();
+    ValJsForm.P.EndUpdate();
+    var S = ValJsForm.S.Panels(0);
+    S.Text = 'Busy';
+    S.UpdatePanel();
+    var P = S.Panel;
+    // Each reading of a host object is a new JScript object: the panel is told by its place.
+    r += ' panel ' + P.Width + ' ' + P.Height + B(S.Panel.Left == P.Left);
+    var F = ValJsForm.SP;
+    r += ' fold ' + B(F.Expanded);
+    F.Expanded = false;
+    r += B(F.Expanded) + B(F.Height < 40);
+    F.SetExpanded(true);
+    r += B(F.GetExpanded()) + F.Height;
+    try { r += B(ValJsForm.P.Expanded); } catch (e) { r += ' none'; }
   } catch (e) {
     r = 'error: ' + e.message + ' after ' + r;
   }
@@ -2007,10 +2130,36 @@ TEST(HostScriptThemedEdits, EachLanguageReadsTheControlUnitsConstantsRecordsAndI
     TThreeLanguageRun run(u"script values"_qs, u"Val"_qs, cValuesPas, cValuesVbs, cValuesJs, ValuesFormOf);
     for (const QString& module : run.Modules) {
         SCOPED_TRACE(module.toStdString());
-        const QStringList shown = run.RunMain(module);
-        ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
-        EXPECT_EQ(shown[0].toStdString(),
-                  "512 2 525060 3 30 info 000 rect 50T at 02 checks TF one hot 1 refused x");
+        // The window-less button's glyph strip holds its two faces side by side; the browser
+        // has no external object or drop target (E_FAIL) and filters nothing (S_FALSE); the
+        // status panel's own control fills its panel inside the bar's frame; the striped
+        // panel folds to its header and back through its collapse interface, which the
+        // extended panel does not have.
+        QWidget* form =
+            run.RunMainForForm(module,
+                               "512 2 525060 3 30 info 000 rect 50T at 02 checks TF one hot 1 refused x"
+                               " trans 32x16 web -2147467259T -2147467259T 1T panel 118 18T"
+                               " fold TFTT80 none",
+                               false);
+        ASSERT_NE(form, nullptr);
+        // Two BeginUpdate and one EndUpdate: the panel still holds its painting.
+        auto* panel = form->findChild<TXPExtPanel*>(u"P"_qs);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(panel->Updating());
+        EXPECT_FALSE(panel->updatesEnabled());
+        panel->EndUpdate();
+        panel->EndUpdate();
+        EXPECT_TRUE(panel->updatesEnabled()) << "an EndUpdate too many does nothing";
+        auto* bar = form->findChild<TXStatusBar*>(u"S"_qs);
+        ASSERT_NE(bar, nullptr);
+        ASSERT_NE(bar->Panels(0)->Host(), nullptr);
+        EXPECT_EQ(bar->Panels(0)->Host()->text(), u" Busy"_qs);
+        EXPECT_EQ(bar->Panels(1)->Host(), nullptr) << "only the panel asked for gets a control";
+        // The header's expand button tells the script, which renames the panel.
+        auto* striped = form->findChild<TXPStripedPanel*>(u"SP"_qs);
+        ASSERT_NE(striped, nullptr);
+        striped->ExpandButton()->click();
+        EXPECT_EQ(striped->Caption(), u"clicked"_qs);
     }
 }
 

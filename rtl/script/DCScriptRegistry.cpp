@@ -485,7 +485,7 @@ TIntfPropInfo* FindInterfaceProperty(TRegisteredIntfInfo* entry, const QString& 
 }
 
 TIntfPropInfo* RegisterInterfaceProperty(const QUuid& iid, const QString& name, const QString& getterName,
-                                         const QString& setterName, const QString& typeName) {
+                                         const QString& setterName, const QString& typeName, bool isDefault) {
     CaptureTouch("IP", ScopeOf(iid), name);
     TRegisteredIntfInfo* entry = GetInterfaceEntry(iid);
     auto prop = std::make_unique<TIntfPropInfo>();
@@ -495,6 +495,7 @@ TIntfPropInfo* RegisterInterfaceProperty(const QUuid& iid, const QString& name, 
     prop->TypeName = typeName;
     TIntfPropInfo* added = entry->Properties.Add(name, std::move(prop));
     if (!added) return nullptr;
+    if (isDefault && !entry->DefaultProperty) entry->DefaultProperty = added;
     Registry().IntfPropEntries.insert(added);
     Record(TRecordedKind::InterfaceProperty, nullptr, iid, name, added);
     return added;
@@ -811,8 +812,10 @@ void Withdraw(const TRecordedRegistration& item) {
             TakeOut(info->Methods, item.Name, item.Entry);
         break;
     case TRecordedKind::InterfaceProperty:
-        if (TRegisteredIntfInfo* info = interfaceEntry(item.IID))
+        if (TRegisteredIntfInfo* info = interfaceEntry(item.IID)) {
+            if (info->DefaultProperty == item.Entry) info->DefaultProperty = nullptr;
             TakeOut(info->Properties, item.Name, item.Entry);
+        }
         break;
     case TRecordedKind::Property:
         if (TRegisteredClassInfo* info = FindEntry(r.Classes, item.Class)) {

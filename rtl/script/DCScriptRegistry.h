@@ -233,6 +233,9 @@ public:
     QString TypeName;
     TNameTable<TIntfMethodInfo> Methods;
     TNameTable<TIntfPropInfo> Properties;
+    // The property an index on the interface's object reads and writes (O[I]); the first
+    // registered as the default one.
+    TIntfPropInfo* DefaultProperty = nullptr;
 
 private:
     QUuid FIID;
@@ -258,7 +261,8 @@ TIntfMethodInfo* RegisterInterfaceMethod(const QUuid& iid, const QString& name, 
                                          TCallConv callConv = ccRegister);
 // The accessors are looked up now: a method registered later is not seen.
 TIntfPropInfo* RegisterInterfaceProperty(const QUuid& iid, const QString& name, const QString& getterName,
-                                         const QString& setterName, const QString& typeName);
+                                         const QString& setterName, const QString& typeName,
+                                         bool isDefault = false);
 
 TPropertyInfo* RegisterPropertyEx(TClass cls, const QString& name, int32_t indexCount, bool isDefault,
                                   TScriptAdapter getter, TScriptAdapter setter, const QString& typeName);

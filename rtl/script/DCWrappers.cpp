@@ -145,6 +145,11 @@ void TDCompWrapper::SetRunner(TClass runnerClass, std::function<int32_t(const QS
 }
 
 int32_t TDCompWrapper::GetIDOfName(const QString& name) {
+    // No name asks for the object's value, which an index reads through its default property.
+    if (name.isEmpty() && !FRunnerClass)
+        return FObject && !FClassRef && (FindDefaultProperty(FClass) || DefaultInterfaceProperty())
+                   ? 0
+                   : cUnknownDispID;
     if (FRunnerClass) {
         if (TMethodInfo* m = FindLanguageMethod(FRunnerClass, name)) return MemberId(mkMethodEntry, m);
         const int32_t index = FUserVarIndex ? FUserVarIndex(name) : -1;
@@ -224,6 +229,23 @@ TScriptResult TDCompWrapper::CallRoutine(const TMethodInfo& routine, std::vector
     }
 }
 
+namespace {
+
+// A class's property belongs to its objects: the class itself (TPoint where TPoint.Create or a
+// record was meant) has none to read or write.
+QString NoObjectMessage(TClass cls) {
+    return QStringLiteral("%1 is a class, not an object: its properties need one of its objects")
+        .arg(cls ? cls->ClassName() : QStringLiteral("The value"));
+}
+
+} // namespace
+
+const TIntfPropInfo* TDCompWrapper::DefaultInterfaceProperty() const {
+    for (TRegisteredIntfInfo* e : FInterfaces)
+        if (e->DefaultProperty) return e->DefaultProperty;
+    return nullptr;
+}
+
 TScriptResult TDCompWrapper::ReadDefault(TScriptable* target, std::vector<TScriptValue>& args,
                                          TScriptValue& result) {
     TPropertyInfo* p = target ? FindDefaultProperty(target->ScriptClass()) : nullptr;
@@ -241,6 +263,13 @@ TScriptResult TDCompWrapper::Read(int32_t dispId, std::vector<TScriptValue>& arg
     if (dispId >= 0 && dispId <= cLastChild) {
         TScriptable* target = dispId == 0 ? FObject : FObject ? FObject->ScriptChild(dispId - 1) : nullptr;
         if (dispId > 0 && !target) return DISP_E_MEMBERNOTFOUND;
+        if (n > 0 && dispId == 0 && !(target && FindDefaultProperty(target->ScriptClass())))
+            if (const TIntfPropInfo* p = DefaultInterfaceProperty()) {
+                if (!p->Getter) return DISP_E_MEMBERNOTFOUND;
+                if (n != p->Getter->ParamCount()) return DISP_E_BADPARAMCOUNT;
+                result = CallEntry(FObject, FClass, *p->Getter, args);
+                return S_SCRIPT_OK;
+            }
         if (n > 0) return ReadDefault(target, args, result);
         result = dispId == 0 && FClassRef ? TScriptValue(GetClassWrapper(FClass)) : ObjectToVariant(target);
         return S_SCRIPT_OK;
@@ -264,6 +293,7 @@ TScriptResult TDCompWrapper::Read(int32_t dispId, std::vector<TScriptValue>& arg
     }
     case mkProperty: {
         const auto* p = static_cast<const TPropertyInfo*>(member->Entry);
+        if (!FObject) throw EScriptError(NoObjectMessage(FClass));
         if (n < p->IndexCount) return DISP_E_BADPARAMCOUNT;
         if (p->IndexCount == 0 && n > 0) {
             // The arguments index the default property of the object the property holds.
@@ -322,6 +352,13 @@ TScriptResult TDCompWrapper::Write(int32_t dispId, std::vector<TScriptValue>& ar
     }
     if (dispId == 0) {
         TPropertyInfo* p = FObject ? FindDefaultProperty(FClass) : nullptr;
+        if (!p)
+            if (const TIntfPropInfo* i = DefaultInterfaceProperty()) {
+                if (!i->Setter) return DISP_E_MEMBERNOTFOUND;
+                if (n != i->Setter->ParamCount()) return DISP_E_BADPARAMCOUNT;
+                CallEntry(FObject, FClass, *i->Setter, args);
+                return S_SCRIPT_OK;
+            }
         if (!p || !p->Setter) return DISP_E_MEMBERNOTFOUND;
         if (n != p->IndexCount + 1) return DISP_E_BADPARAMCOUNT;
         p->Setter(FObject, FClass, args);
@@ -346,6 +383,7 @@ TScriptResult TDCompWrapper::Write(int32_t dispId, std::vector<TScriptValue>& ar
     }
     case mkProperty: {
         const auto* p = static_cast<const TPropertyInfo*>(member->Entry);
+        if (!FObject) throw EScriptError(NoObjectMessage(FClass));
         if (p->IndexCount == 0 && n > 1) {
             // Prop[I] := V on a property that holds an object: the object's default
             // property is written, as reading Prop[I] reads it.

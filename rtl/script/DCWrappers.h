@@ -60,6 +60,8 @@ private:
     TScriptResult Read(int32_t dispId, std::vector<TScriptValue>& args, TScriptValue& result);
     TScriptResult Write(int32_t dispId, std::vector<TScriptValue>& args);
     TScriptResult ReadDefault(TScriptable* target, std::vector<TScriptValue>& args, TScriptValue& result);
+    // The default property of the first of the object's interfaces that has one; nil for none.
+    const TIntfPropInfo* DefaultInterfaceProperty() const;
     TScriptable* FObject;
     TClass FClass;
     bool FClassRef;

@@ -1,6 +1,7 @@
 // RT_ClientServerInterface_imp: the client, server modules, documents, views, panels,
 // notifications and option storage for scripts, with the module's Client and Server, and
 // the notification classes scripts make.
+#include <optional>
 #include <utility>
 
 #include "rtl/binding/ClientServer.h"
@@ -121,7 +122,43 @@ void BindConstructor(TClass cls, const char* name, TScriptSignature signature) {
     RegisterMethodEx(cls, QString::fromLatin1(name), mkConstructor, AsConstructor(std::move(signature)));
 }
 
+// The code of a notification of any kind. One this module made (a script's
+// TNotificationWithCode carries nothing but INotification) is asked directly; one of another
+// module, whose classes this module cannot see, through the interface of its kind.
+template <class... Kinds> int32_t NotificationCode(IInterface* ANotification) {
+    if (auto* own = dynamic_cast<TNotificationWithCode*>(ANotification)) return own->GetCode();
+    if (auto* own = dynamic_cast<TDocumentNotification*>(ANotification)) return own->GetCode();
+    std::optional<int32_t> code;
+    const auto ask = [&]<class K>(K*) {
+        InterfacePtr<K> kind;
+        if (!code && Supports(ANotification, kind)) code = kind->GetCode();
+    };
+    (ask(static_cast<Kinds*>(nullptr)), ...);
+    if (!code) throw EScriptError(QStringLiteral("The notification carries no code"));
+    return *code;
+}
+
+// Code of every notification, the class property of TNotificationWithCode and its
+// descendants; the kinds that publish a Code of their own keep theirs.
+void BindNotificationCode() {
+    const QUuid iid = ToUuid(INotification::IID);
+    TScriptSignature getter{
+        {}, QStringLiteral("Integer"), mkMethod, [](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 0);
+            IInterface* notification = SelfInterface(self, INotification::IID);
+            return TScriptValue(int64_t{
+                NotificationCode<IDocumentNotification, IViewNotification, IDocumentFormNotification,
+                                 IModuleNotification, ISystemNotification, IVarnoxPortalNotification,
+                                 IMessagesNotification, IDragDropNotification, IVCSNotification,
+                                 IFastCrossSelectNotification, ISoftDesignNotification>(notification)});
+        }};
+    RegisterInterfaceMethod(iid, QStringLiteral("GetCode"), std::move(getter), ccRegister);
+    RegisterInterfaceProperty(iid, QStringLiteral("Code"), QStringLiteral("GetCode"), QString(),
+                              QStringLiteral("Integer"));
+}
+
 void BindNotificationClasses() {
+    BindNotificationCode();
     BindConstructor(&TDocumentFormNotification_Class, "Create",
                     ScriptRoutine(&CodeOnly_Create<TDocumentFormNotification, IDocumentFormNotification>));
     BindConstructor(&TDocumentNotification_Class, "Create", ScriptRoutine(&DocumentNotification_Create));

@@ -81,7 +81,7 @@ TScriptValue CreateSearchResults() {
 void BindProperties() {
     BindIntfProperty<ISupplier>("Enabled", "GetState_Enabled", "SetState_Enabled", "LongBool");
     BindIntfProperty<ISupplierSearchResults>("Items", "GetSupplierSourceRelationship", "",
-                                             "ISupplierSourceRelationship");
+                                             "ISupplierSourceRelationship", true);
     BindIntfProperty<ISupplierSearchResults>("SearchError", "GetSearchError", "SetSearchError",
                                              "ISearchError");
     BindIntfProperty<ISupplierSearchResults>("SearchStatistics", "GetSearchStatistics", "SetSearchStatistics",

@@ -337,7 +337,8 @@ void BindIntfMethods(std::span<const TIntfMethodEntry> methods) {
 void BindIntfProperties(std::span<const TIntfPropertyEntry> properties) {
     for (const TIntfPropertyEntry& p : properties)
         RegisterInterfaceProperty(ToUuid(*p.Key), QString::fromLatin1(p.Name), QString::fromLatin1(p.Getter),
-                                  QString::fromLatin1(p.Setter), QString::fromLatin1(p.TypeName));
+                                  QString::fromLatin1(p.Setter), QString::fromLatin1(p.TypeName),
+                                  p.IsDefault);
 }
 
 void BindConstants(TBindingList& list, std::span<const TConstantEntry> constants) {

@@ -242,10 +242,11 @@ void BindIntfMethod(const char* name, int32_t slot, R (I::*member)(A...), TCallC
 }
 
 template <class I>
-void BindIntfProperty(const char* name, const char* getter, const char* setter, const char* typeName) {
+void BindIntfProperty(const char* name, const char* getter, const char* setter, const char* typeName,
+                      bool isDefault = false) {
     RegisterInterfaceProperty(ToUuid(ScriptTypeKey<I>()), QString::fromLatin1(name),
                               QString::fromLatin1(getter), QString::fromLatin1(setter),
-                              QString::fromLatin1(typeName));
+                              QString::fromLatin1(typeName), isDefault);
 }
 
 void BindConstant(TBindingList& list, const char* name, const TScriptValue& value);
@@ -689,12 +690,13 @@ struct TIntfPropertyEntry {
     const char* Getter;
     const char* Setter;
     const char* TypeName;
+    bool IsDefault;
 };
 
 template <class I>
 constexpr TIntfPropertyEntry IntfProperty(const char* name, const char* getter, const char* setter,
-                                          const char* typeName) {
-    return {&cScriptTypeKey<I>, name, getter, setter, typeName};
+                                          const char* typeName, bool isDefault = false) {
+    return {&cScriptTypeKey<I>, name, getter, setter, typeName, isDefault};
 }
 
 void BindIntfProperties(std::span<const TIntfPropertyEntry> properties);

@@ -21,6 +21,7 @@
 #include "rtl/controls/containers/XPGroups.h"
 #include "rtl/controls/containers/XPPageControl.h"
 #include "rtl/controls/containers/XPPanels.h"
+#include "rtl/controls/containers/XPStriped.h"
 #include "rtl/controls/containers/XPStatus.h"
 #include "rtl/controls/edits/XPButtonEdits.h"
 #include "rtl/controls/edits/XPCombo.h"
@@ -79,6 +80,8 @@ XP_CLASS(TCompressedBitmap, TPersistent)
 XP_CLASS(TXPImageList, TComponent)
 XP_CLASS(TXPCustomExtPanel, TWinControl)
 XP_CLASS(TXPExtPanel, TXPCustomExtPanel)
+XP_CLASS(TXPCustomStripedPanel, TWinControl)
+XP_CLASS(TXPStripedPanel, TXPCustomStripedPanel)
 XP_CLASS(TXPProgressBar, TWinControl)
 XP_CLASS(TCustomXPScrollBar, TWinControl)
 XP_CLASS(TXPScrollBar, TCustomXPScrollBar)
@@ -517,7 +520,9 @@ void RegisterButtons() {
                                  &TXPSpeedButton::SetDown);
     Control(
         &TXPTransButton_Class,
-        [](QObject* p) { return new TXPTransButton(qobject_cast<QWidget*>(p), QString(), false); },
+        // A form file names no glyph resource: the button starts without one, and a script
+        // gives it one with UpdateGlyph.
+        [](QObject* p) { return new TXPTransButton(qobject_cast<QWidget*>(p), QImage(), false); },
         [](TComponentAdapter& a, QObject* o) {
             HookNotify<TXPTransButton>(a, dynamic_cast<TXPTransButton*>(o), &TXPTransButton::OnClick,
                                        u"OnClick"_qs);
@@ -532,6 +537,45 @@ void RegisterButtons() {
 }
 
 void RegisterExtPanelLooks();
+
+// The collapsible striped panel: its header's expand button, or a script's Expanded,
+// collapses it to its header and back; its header buttons tell the script.
+void RegisterStripedPanel() {
+    using TPanel = TXPCustomStripedPanel;
+    const TClass panel = &TXPCustomStripedPanel_Class;
+    Control(panel);
+    Control(&TXPStripedPanel_Class, &Make<TXPStripedPanel>, [](TComponentAdapter& a, QObject* o) {
+        auto* striped = dynamic_cast<TPanel*>(o);
+        if (!striped) return;
+        QPointer<TComponentAdapter> adapter = &a;
+        const auto notify = [adapter](const QString& Event) {
+            return [adapter, Event](TPanel*) {
+                if (adapter && !adapter->Loading) adapter->FireNotify(Event);
+            };
+        };
+        striped->OnExpandClick = notify(u"OnExpandClick"_qs);
+        striped->OnCloseClick = notify(u"OnCloseClick"_qs);
+    });
+    PublishEvent(panel, u"OnExpandClick"_qs, u"TNotifyEvent"_qs);
+    PublishEvent(panel, u"OnCloseClick"_qs, u"TNotifyEvent"_qs);
+    CaptionProperty<TPanel>(panel, &TPanel::Caption, &TPanel::SetCaption);
+    struct TFlag {
+        const char* Name;
+        bool (TPanel::*Get)() const;
+        void (TPanel::*Set)(bool);
+    };
+    for (const TFlag& flag : {TFlag{"DrawStriped", &TPanel::DrawStriped, &TPanel::SetDrawStriped},
+                              TFlag{"AutoCaptionColor", &TPanel::AutoCaptionColor, &TPanel::SetAutoCaptionColor},
+                              TFlag{"ShowHeader", &TPanel::ShowHeader, &TPanel::SetShowHeader},
+                              TFlag{"ShowCloseButton", &TPanel::ShowCloseButton, &TPanel::SetShowCloseButton},
+                              TFlag{"RoundCorners", &TPanel::RoundCorners, &TPanel::SetRoundCorners}})
+        BoolProperty<TPanel>(panel, flag.Name, flag.Get, flag.Set);
+    for (const auto& [name, get, set] : {std::tuple{"BeginColor", &TPanel::BeginColor, &TPanel::SetBeginColor},
+                                         std::tuple{"EndColor", &TPanel::EndColor, &TPanel::SetEndColor}})
+        PublishProperty<TPanel, int64_t>(
+            panel, QString::fromLatin1(name), u"TColor"_qs, [get = get](TPanel* p) { return int64_t((p->*get)()); },
+            [set = set](TPanel* p, int64_t v) { (p->*set)(static_cast<TColor>(v)); });
+}
 
 void RegisterGroupsAndPanels() {
     Control(&TXPCheckBoxesControl_Class, &Make<TXPCheckBoxesControl>);
@@ -589,6 +633,7 @@ void RegisterGroupsAndPanels() {
     RegisterComponentClass(&TXPImageList_Class, [](QObject* p) { return new TXPImageList(p); });
     Control(&TXPCustomExtPanel_Class).IsContainer = true;
     Control(&TXPExtPanel_Class, &Make<TXPExtPanel>).IsContainer = true;
+    RegisterStripedPanel();
     PublishProperty<TXPExtPanel, int32_t>(
         &TXPExtPanel_Class, u"Kind"_qs, u"TXPExtPanelKind"_qs,
         [](TXPExtPanel* p) { return int32_t{p->Kind()}; },

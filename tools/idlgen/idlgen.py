@@ -1759,8 +1759,9 @@ def property_lines(model, interfaces):
                 lines.append(f'        // property {prop["name"]}: not published (its reader is not)')
                 continue
             write = prop["write"] if prop["write"] and script_callable(model, ops[prop["write"]]) else ""
+            default = ", true" if prop["default"] else ""
             lines.append(f'        IntfProperty<{itf.name}>("{prop["name"]}", "{prop["read"]}", "{write}", '
-                         f'"{script_type_name(prop["type"])}"),')
+                         f'"{script_type_name(prop["type"])}"{default}),')
     return lines
 
 

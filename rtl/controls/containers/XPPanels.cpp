@@ -84,6 +84,16 @@ void TXPExtPanel::UpdateRegion() {
     setMask(DoCreateRegion());
 }
 
+void TXPExtPanel::BeginUpdate() {
+    if (FUpdateCount++ == 0) setUpdatesEnabled(false);
+}
+
+void TXPExtPanel::EndUpdate() {
+    if (FUpdateCount == 0 || --FUpdateCount > 0) return;
+    setUpdatesEnabled(true);
+    update();
+}
+
 void TXPExtPanel::resizeEvent(QResizeEvent* Event) {
     TXPCustomControl::resizeEvent(Event);
     UpdateRegion();

@@ -89,6 +89,11 @@ public:
     // outline, which the panel applies as its mask.
     virtual bool UseRegion() const { return FKind == epkMSMoney; }
     virtual QRegion DoCreateRegion() const;
+    // What changes between BeginUpdate and the outermost EndUpdate is painted once, at its
+    // end; an EndUpdate without a BeginUpdate does nothing.
+    void BeginUpdate();
+    void EndUpdate();
+    bool Updating() const { return FUpdateCount > 0; }
 
 protected:
     void paintEvent(QPaintEvent* Event) override;
@@ -110,4 +115,5 @@ private:
     TColor FColor = 0xD8E9EC;
     bool FUseDefaultColor = true;
     int FBorderWidth = 0;
+    int FUpdateCount = 0;
 };

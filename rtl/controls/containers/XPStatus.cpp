@@ -40,16 +40,22 @@ void TXStatusPanel::SetStyle(TStatusPanelStyle Value) {
     FBar->update();
 }
 
-void TXStatusPanel::SetInsideControl(QWidget* Value) {
-    FInsideControl = Value;
-    if (!Value || FBar->Designing) return;
+QLabel* TXStatusPanel::MakeHost() {
     if (!FHost) {
         FHost = new QLabel(FBar); // a child of the bar, freed with it
         FHost->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         auto* layout = new QVBoxLayout(FHost);
         layout->setContentsMargins(0, 0, 0, 0);
         FHost->show();
+        FBar->UpdatePanels(this);
     }
+    return FHost;
+}
+
+void TXStatusPanel::SetInsideControl(QWidget* Value) {
+    FInsideControl = Value;
+    if (!Value || FBar->Designing) return;
+    MakeHost();
     Value->setParent(FHost);
     FHost->layout()->addWidget(Value);
     Value->show();

@@ -37,6 +37,9 @@ public:
     void SetInsideControl(QWidget* Value);
     // The host, made on the first inside control.
     QLabel* Host() const { return FHost; }
+    // The host, made now when the panel has none; it shows the panel's text in place of the
+    // bar's drawing.
+    QLabel* MakeHost();
 
 private:
     friend class TXStatusBar;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <utility>
 
+#include <QMimeData>
 #include <QUuid>
 
 #include "rtl/controls/base/XPControlUtils.h"
@@ -73,6 +74,11 @@ template <class I, class R, class... A> void BindFaceMethod(TClass cls, const ch
          }});
 }
 
+// An object the browser answers with, as a script value; nil for none.
+TScriptValue AnswerOf(QObject* Answer) {
+    return Answer ? ObjectToVariant(ScriptableOf(Answer)) : TScriptValue::Nothing();
+}
+
 void BindHostHandler() {
     const TClass browser = &TxpWebBrowser_Class;
     RegisterMethodAs(browser, QStringLiteral("GetHostInfo"),
@@ -101,6 +107,29 @@ void BindHostHandler() {
     BindFaceMethod<IDocHostUIHandler>(
         browser, "OnFrameWindowActivate",
         +[](IDocHostUIHandler* h, bool v) { return int32_t(h->OnFrameWindowActivate(v)); });
+    // The answers come back in the script's variables: the browser's own drop target,
+    // external object and filtered data, nil when it has none.
+    BindFaceMethod<IDocHostUIHandler>(
+        browser, "GetDropTarget", +[](IDocHostUIHandler* h, TScriptValue, TScriptValue& target) {
+            QObject* answer = nullptr;
+            const HRESULT result = h->GetDropTarget(nullptr, answer);
+            target = AnswerOf(answer);
+            return int32_t(result);
+        });
+    BindFaceMethod<IDocHostUIHandler>(
+        browser, "GetExternal", +[](IDocHostUIHandler* h, TScriptValue& external) {
+            QObject* answer = nullptr;
+            const HRESULT result = h->GetExternal(answer);
+            external = AnswerOf(answer);
+            return int32_t(result);
+        });
+    BindFaceMethod<IDocHostUIHandler>(
+        browser, "FilterDataObject", +[](IDocHostUIHandler* h, TScriptValue, TScriptValue& filtered) {
+            QMimeData* answer = nullptr;
+            const HRESULT result = h->FilterDataObject(nullptr, answer);
+            filtered = AnswerOf(answer);
+            return int32_t(result);
+        });
 }
 
 void BindPanelCollapse() {

@@ -34,6 +34,10 @@ void Register_XPPanels_imp() {
             if (p->DoCreateRegion().isEmpty()) return 0;
             return static_cast<uint32_t>(TScriptHandles::Module().Handle(reinterpret_cast<uintptr_t>(p)));
         });
+    BindControlMethod<TXPExtPanel>(
+        &TXPCustomExtPanel_Class, "BeginUpdate", +[](TXPExtPanel* p) { p->BeginUpdate(); });
+    BindControlMethod<TXPExtPanel>(
+        &TXPCustomExtPanel_Class, "EndUpdate", +[](TXPExtPanel* p) { p->EndUpdate(); });
     RegisterScriptClasses({&TXPCustomExtPanel_Class, &TXPExtPanel_Class});
     TBindingList& constants = lists.Add(QStringLiteral("XPPanels_imp.Constants"));
     BindEnumConstants(constants, {"epkBackground", "epkBitmap", "epkGradient", "epkSimple", "epkMSMoney",

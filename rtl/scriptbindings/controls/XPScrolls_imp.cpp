@@ -18,12 +18,29 @@ void Register_XPScrolls_imp() {
         &TCustomXPScrollBar_Class, "Change", +[](TXPScrollBar* b) {
             if (b->OnChange) b->OnChange();
         });
-    BindControlMethod<TXPScrollBar>(
-        &TCustomXPScrollBar_Class, "Scroll", +[](TXPScrollBar* b, int32_t code) {
-            if (code < scLineUp || code > scEndScroll)
-                throw EScriptError(QStringLiteral("Invalid scroll code %1").arg(code));
+    // Scroll(Code) takes the step the code names, as the bar's buttons do. Scroll(Code, Pos)
+    // is the bar's own step with the position chosen already: OnScroll may change it, the bar
+    // takes it (within its range), and Pos holds what the bar took.
+    TScriptSignature scroll = ScriptVariadic([](TScriptable* self, TClass, TScriptArgs args) {
+        if (args.empty() || args.size() > 2)
+            throw EScriptError(QStringLiteral("Scroll takes 1 to 2 arguments, %1 given").arg(args.size()));
+        TXPScrollBar* b = ControlOf<TXPScrollBar>(self);
+        // Arguments come last first.
+        const int32_t code = TScriptType<int32_t>::FromValue(args[args.size() - 1]);
+        if (code < scLineUp || code > scEndScroll)
+            throw EScriptError(QStringLiteral("Invalid scroll code %1").arg(code));
+        if (args.size() == 1) {
             b->Scroll(static_cast<TScrollCode>(code));
-        });
+            return TScriptValue();
+        }
+        int position = TScriptType<int32_t>::FromValue(args[0]);
+        if (b->OnScroll) b->OnScroll(static_cast<TScrollCode>(code), position);
+        b->SetPosition(position);
+        if (const std::shared_ptr<TScriptValue> target = args[0].RefTarget())
+            *target = TScriptValue(int64_t{b->Position()});
+        return TScriptValue();
+    });
+    RegisterMethodAs(&TCustomXPScrollBar_Class, QStringLiteral("Scroll"), std::move(scroll));
     BindControlMethod<TXPScrollBar>(
         &TCustomXPScrollBar_Class, "IgnoreThemePainting",
         +[](TXPScrollBar* b) { return b->CallIsCustomDrawn(); });

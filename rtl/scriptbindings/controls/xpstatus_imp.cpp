@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include <QLabel>
 #include <QPainter>
 
 #include "rtl/controls/containers/XPStatus.h"
@@ -145,6 +146,25 @@ void BindPanels() {
     PanelEnumProperty<TStatusPanelStyle>("Style", "TStatusPanelStyle",
                                          {QStringLiteral("psText"), QStringLiteral("psOwnerDraw")},
                                          &TXStatusPanel::Style, &TXStatusPanel::SetStyle);
+    // Redraws this panel alone.
+    RegisterMethodAs(&TXStatusPanel_Class, QStringLiteral("UpdatePanel"),
+                     {{}, QString(), mkMethod, [](TScriptable* self, TClass, TScriptArgs args) {
+                          ScriptMarshalDetail::CheckCount(args, 0);
+                          TXStatusPanel& panel = PanelOf(self);
+                          ScriptMarshalDetail::SelfAs<TStatusPanelObject>(self)->Bar().UpdatePanels(&panel);
+                          return TScriptValue();
+                      }});
+    // The panel's own control, which shows its text and holds its inside control; made on
+    // first use. A bar being designed has none.
+    RegisterProperty(
+        &TXStatusPanel_Class, QStringLiteral("Panel"),
+        [](TScriptable* self, TClass, TScriptArgs) {
+            TXStatusPanel& panel = PanelOf(self);
+            if (ScriptMarshalDetail::SelfAs<TStatusPanelObject>(self)->Bar().Designing)
+                return TScriptValue::Nothing();
+            return ControlToVariant(panel.MakeHost(), &TWinControl_Class);
+        },
+        nullptr, QStringLiteral("TPanel"));
     // The control the panel holds: any control of the form; nil only forgets it.
     RegisterProperty(
         &TXStatusPanel_Class, QStringLiteral("InsideControl"),
