@@ -1582,6 +1582,32 @@ TEST(HostOnSimBoardChild, DISABLED_ScriptWalksTheBoardsChains) {
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
 }
 
+// A script lets go of the JTAG ports while the rack reads the board through them: the
+// devices view goes off line first, so the rack stops reading, and the Live switch takes the
+// board again.
+TEST(HostOnSimBoardChild, DISABLED_ScriptReleasesThePortsOfTheLiveRack) {
+    TLiveHost live;
+    ASSERT_NO_FATAL_FAILURE(GoLive(live.Form, live.Dialogs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !SoftDeviceNames().isEmpty(); }, cStepTimeout));
+    const QString softDevices = SoftDeviceNames();
+
+    const QStringList lines = RunScriptFileInHost(live.Host, u"W"_qs, uR"(
+    W := GetKorvoWorkbench;
+    Writeln(F, W.Preferences.Live);
+    ReleaseJtagPorts;
+    Writeln(F, W.Preferences.Live);
+    ReleaseJtagPorts;)"_qs);
+    EXPECT_EQ(lines, (QStringList{u"True"_qs, u"False"_qs}));
+    EXPECT_FALSE(live.Form->Manager->Live());
+    EXPECT_TRUE(live.Dialogs.Shown.isEmpty()) << live.Dialogs.Shown.join(u'\n').toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(GoLive(live.Form, live.Dialogs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return SoftDeviceNames() == softDevices; }, cStepTimeout))
+        << SoftDeviceNames().toStdString();
+    EXPECT_TRUE(live.Dialogs.Shown.isEmpty()) << live.Dialogs.Shown.join(u'\n').toStdString();
+    GoOffLine(live.Form);
+}
+
 namespace {
 
 // Clicks AButton of APanel and looks at the modal dialog it opens, whose title begins with
@@ -1987,6 +2013,10 @@ TEST(HostOnSimBoard, TheRacksInstrumentsComeBackAfterTheFPGAIsProgrammed) {
 
 TEST(HostOnSimBoard, AScriptInTheHostWalksTheBoardsChainsAsTheHostSeesThem) {
     RunHostChild(u"DISABLED_ScriptWalksTheBoardsChains"_qs, QString());
+}
+
+TEST(HostOnSimBoard, AScriptReleasingThePortsTakesTheLiveRackOffLineAndTheSwitchTakesThemBack) {
+    RunHostChild(u"DISABLED_ScriptReleasesThePortsOfTheLiveRack"_qs, QString());
 }
 
 TEST(HostOnSimBoard, TheBoardPanelsButtonsOpenItsFirmwareClockAndFlashDialogs) {

@@ -3,9 +3,11 @@
 // unit's IDCODE, parameter-string and pin routines and its constants.
 #include <utility>
 
+#include "platform/Modules.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "rtl/device/Rt_KorvoDevices.h"
 #include "rtl/device/Rt_KorvoTessaplex.h"
+#include "rtl/device/Rt_KorvoWorkspace.h"
 #include "rtl/korvo/Rt_ProcessorDevices.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 #include "rtl/scriptbindings/ScriptTextMethods.h"
@@ -32,6 +34,20 @@ QString GetToolchainNameFromParameters_W(const QString& parameters) {
 
 void SetByteOnElement_W(int32_t index, uint32_t& element, uint8_t byte) {
     ::SetByteOnElement(index, element, byte);
+}
+
+// While the devices view is live its rack reads the boards through these ports many times a
+// second; letting go of them under it would fail every read after. A live devices view is
+// therefore taken off line, which lets go of the ports as its Live switch does.
+void ReleaseJtagPorts_W() {
+    if (GetModuleHandle(QString::fromLatin1(cGatecraftFileName)))
+        if (const InterfacePtr<IKorvoWorkbench> workbench = GetKorvoWorkbench())
+            if (const InterfacePtr<IKorvoWorkbenchPreferences> preferences = workbench->Preferences();
+                preferences && preferences->GetLive()) {
+                preferences->SetLive(false);
+                return;
+            }
+    ::ReleaseJtagPorts();
 }
 
 int32_t GetJTagPortIndex_W(const InterfacePtr<IJtagPort>& port) {
@@ -322,7 +338,7 @@ void Register_Rt_KorvoDevices_imp() {
     KORVODEVICES_BIND_W(GetJTagPortIndex);
     KORVODEVICES_BIND(ScanJTagPorts);
     // Scripts know it with the lower-case "tag".
-    KORVODEVICES_BIND(ReleaseJtagPorts);
+    KORVODEVICES_BIND_W(ReleaseJtagPorts);
     KORVODEVICES_BIND(SetJTagTicks);
     KORVODEVICES_BIND(GetDeviceManager);
     KORVODEVICES_BIND(GetForgeling);
