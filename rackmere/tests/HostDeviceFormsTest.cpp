@@ -3,7 +3,10 @@
 // "Device Information..." the device's full information and its family picture the driver's
 // about box; the 3D preview pane names the module that would draw it. On the devices view's
 // virtual port, "Add Device..." chooses a device with the chooser and "Search For Device..."
-// finds one with the find form; each lands on the port. Each form is looked at in a picture.
+// finds one with the find form; each lands on the port. In the devices view's menus, "Choose
+// Compatible Device..." on the board's device offers only the devices of its IDCODE, and,
+// off line, "Add Device..." on the virtual port and "Change Device..." on the device added
+// there change the port's devices through the chooser. Each form is looked at in a picture.
 // The scenario runs in a child process of its own, as the JTAG library reads its drivers
 // once per process.
 #include <gtest/gtest.h>
@@ -13,18 +16,23 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include "rackmere/forms/Main_Form.h"
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/tests/HostOnSimBoardSupport.h"
+#include "rackmere/tests/HostPanelSupport.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "testing/TestSupport.h"
@@ -117,6 +125,96 @@ QStringList VirtualPortDevices() {
     for (int32_t i = 0; port && i < port->GetHardDeviceCount(); ++i)
         names << port->GetHardDevice(i)->GetDeviceName();
     return names;
+}
+
+// The devices view's window: the one that shows device panels.
+QWidget* DevicesView() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        for (QWidget* panel : window->findChildren<QWidget*>())
+            if (panel->objectName().startsWith(u"DevicePanel_1_"_qs)) return window;
+    return nullptr;
+}
+
+// The picture button of the shown hard device panel whose caption (family and device) ends
+// with the name; nil while there is none.
+QWidget* HardDevicePicture(QWidget* AView, const QString& AName) {
+    for (QWidget* panel : AView ? AView->findChildren<QWidget*>() : QList<QWidget*>()) {
+        if (!panel->objectName().startsWith(u"DevicePanel_1_"_qs) || !panel->isVisible()) continue;
+        auto* caption = Child<QLabel>(panel, "Label_Caption");
+        if (caption && caption->text().endsWith(AName)) return Child<QPushButton>(panel, "Button_Picture");
+    }
+    return nullptr;
+}
+
+// The shown panel of the virtual port; nil while there is none.
+QWidget* VirtualPortPanel(QWidget* AView) {
+    for (QWidget* panel : AView->findChildren<QWidget*>(u"KorvoPortPanel"_qs)) {
+        auto* description = Child<QLabel>(panel, "Label_Description");
+        if (panel->isVisible() && description && description->text() == u"Virtual Device List"_qs)
+            return panel;
+    }
+    return nullptr;
+}
+
+// The texts the view shows, for a fault's message.
+QString ShownPanels(QWidget* AView) {
+    QStringList shown;
+    for (QLabel* label : AView->findChildren<QLabel*>())
+        if (label->isVisible()) shown << label->objectName() + u'=' + label->text();
+    return shown.join(u'|');
+}
+
+// As a user right-clicks the widget and chooses the entry; false when no menu showed or it
+// had no such enabled entry. The devices view shows its menus from the event loop.
+bool ChooseFromContextMenu(QPointer<QWidget> ATarget, const QString& AEntry) {
+    bool chosen = false;
+    if (ATarget)
+        host_panels::ChooseFromMenuAt(ATarget, QPoint(4, 4), AEntry, QString(), &chosen, cStepTimeout);
+    return chosen;
+}
+
+// As a user picks, in the chooser, a device other than the one named: the first of another
+// cell of the matrix, else of another family or vendor; that device, or empty when there is
+// none.
+QString PickOtherDevice(QDialog& AChooser, const QString& ANot) {
+    auto* vendors = Child<QTreeWidget>(&AChooser, "Grid_Vendors");
+    auto* families = Child<QTreeWidget>(&AChooser, "Grid_Families");
+    auto* matrix = Child<QTreeWidget>(&AChooser, "Grid_Devices");
+    auto* results = Child<QTreeWidget>(&AChooser, "Grid_Results");
+    if (!vendors || !families || !matrix || !results || results->topLevelItemCount() == 0) return QString();
+    const auto inMatrix = [&]() -> QString {
+        for (int g = 0; g < matrix->topLevelItemCount(); ++g) {
+            QTreeWidgetItem* group = matrix->topLevelItem(g);
+            for (int r = 0; r < group->childCount(); ++r)
+                for (int c = 2; c < matrix->columnCount(); ++c) {
+                    const QString cell = group->child(r)->text(c);
+                    if (cell.isEmpty() || cell == u"-"_qs) continue;
+                    matrix->setCurrentItem(group->child(r), c);
+                    if (const QString device = results->topLevelItem(0)->text(1); device != ANot)
+                        return device;
+                }
+        }
+        return QString();
+    };
+    if (const QString device = inMatrix(); !device.isEmpty()) return device;
+    for (int v = 0; v < vendors->topLevelItemCount(); ++v) {
+        vendors->setCurrentItem(vendors->topLevelItem(v));
+        for (int f = 0; f < families->topLevelItemCount(); ++f) {
+            families->setCurrentItem(families->topLevelItem(f));
+            if (const QString device = inMatrix(); !device.isEmpty()) return device;
+        }
+    }
+    return QString();
+}
+
+// The name of the first hard device of the board's JTAG port.
+QString JTagHardDevice() {
+    const InterfacePtr<IKorvoWorkbench> workbench = rackmere::KorvoWorkbench();
+    for (int32_t p = 0; workbench && p < workbench->GetKorvoPortCount(); ++p) {
+        const InterfacePtr<IKorvoPort> port = workbench->GetKorvoPort(p);
+        if (port && p > 0 && port->GetHardDeviceCount() > 0) return port->GetHardDevice(0)->GetDeviceName();
+    }
+    return QString();
 }
 
 void RunTheDeviceForms() {
@@ -278,6 +376,81 @@ void RunTheDeviceForms() {
         });
     EXPECT_TRUE(QTest::qWaitFor([&] { return VirtualPortDevices().contains(found); }, cStepTimeout))
         << found.toStdString() << " on the port: " << VirtualPortDevices().join(u',').toStdString();
+    // The devices view's own menus. On the board's device, "Choose Compatible Device..."
+    // offers only the devices that answer to its IDCODE: on this board the device itself.
+    host.Form->ActionDevices->trigger();
+    QWidget* view = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (view = DevicesView()) != nullptr; }, cStepTimeout));
+    const QString boardDevice = JTagHardDevice();
+    ASSERT_EQ(boardDevice, u"TESSAPLEX_FPGA"_qs);
+    InModal(
+        u"Choose Compatible Physical Device"_qs,
+        [&] {
+            EXPECT_TRUE(ChooseFromContextMenu(HardDevicePicture(view, boardDevice),
+                                              u"Choose Compatible Device..."_qs));
+        },
+        [&](QDialog& chooser) {
+            auto* vendors = Child<QTreeWidget>(&chooser, "Grid_Vendors");
+            auto* families = Child<QTreeWidget>(&chooser, "Grid_Families");
+            auto* results = Child<QTreeWidget>(&chooser, "Grid_Results");
+            auto* ok = Child<QPushButton>(&chooser, "Button_OK");
+            ASSERT_TRUE(vendors && families && results && ok);
+            EXPECT_EQ(TopTexts(vendors), QStringList{u"Xilinx"_qs});
+            EXPECT_EQ(TopTexts(families), QStringList{u"Spartan3"_qs});
+            EXPECT_EQ(results->topLevelItem(0)->text(1), boardDevice) << "the device's own is selected";
+            gui_fakes::SaveShot(&chooser, u"device-chooser-compatible"_qs);
+            ASSERT_TRUE(ok->isVisible() && ok->isEnabled());
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+    EXPECT_EQ(JTagHardDevice(), boardDevice);
+
+    // Off line the view shows the virtual port, with copies of the devices last seen live. A
+    // right click on the port adds a device with the chooser; "Change Device..." on that device
+    // opens the chooser on it, and its OK puts the device chosen in its place.
+    auto* live = Child<QCheckBox>(view, "Check_GoLive");
+    ASSERT_TRUE(live && live->isChecked());
+    QTest::mouseClick(live, Qt::LeftButton);
+    QPointer<QWidget> virtualPort;
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (virtualPort = VirtualPortPanel(view)) != nullptr; }, cStepTimeout));
+    EXPECT_EQ(VirtualPortDevices(), QStringList{boardDevice});
+    added.clear();
+    InModal(
+        u"Add Physical Device"_qs,
+        [&] { EXPECT_TRUE(ChooseFromContextMenu(virtualPort, u"Add Device..."_qs)); },
+        [&](QDialog& chooser) {
+            auto* ok = Child<QPushButton>(&chooser, "Button_OK");
+            ASSERT_TRUE(ok);
+            added = PickFirstDevice(chooser);
+            ASSERT_TRUE(ok->isVisible() && ok->isEnabled()) << added.toStdString();
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+    ASSERT_FALSE(added.isEmpty());
+    ASSERT_NE(added, boardDevice) << "the first vendor's device is another";
+    QPointer<QWidget> addedPicture;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (addedPicture = HardDevicePicture(view, added)) != nullptr; },
+                                cStepTimeout))
+        << added.toStdString() << " shows on the virtual port: " << ShownPanels(view).toStdString();
+    gui_fakes::SaveShot(view, u"devices-view-virtual-port"_qs);
+    const int place = VirtualPortDevices().indexOf(added);
+    QString changed;
+    InModal(
+        u"Change Physical Device"_qs,
+        [&] { EXPECT_TRUE(ChooseFromContextMenu(addedPicture, u"Change Device..."_qs)); },
+        [&](QDialog& chooser) {
+            auto* results = Child<QTreeWidget>(&chooser, "Grid_Results");
+            auto* ok = Child<QPushButton>(&chooser, "Button_OK");
+            ASSERT_TRUE(results && ok);
+            EXPECT_EQ(results->topLevelItem(0)->text(1), added) << "the chooser opens on the device";
+            changed = PickOtherDevice(chooser, added);
+            ASSERT_FALSE(changed.isEmpty()) << "another device of the family";
+            gui_fakes::SaveShot(&chooser, u"device-chooser-change"_qs);
+            ASSERT_TRUE(ok->isVisible() && ok->isEnabled());
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return VirtualPortDevices().value(place) == changed; }, cStepTimeout))
+        << changed.toStdString() << " in place of " << added.toStdString() << ": "
+        << VirtualPortDevices().join(u',').toStdString();
     EXPECT_TRUE(OtherBoxes(host.Dialogs.Shown).isEmpty()) << host.Dialogs.Shown.join(u'\n').toStdString();
 }
 
