@@ -1,4 +1,5 @@
-// The device forms as a user reaches them in the running program: "Browse Physical Devices"
+// The device forms as a user reaches them in the running program: the dialog that builds the
+// device cache as the program starts on new settings, "Browse Physical Devices"
 // of the devices view opens the device chooser over the drivers of the installation, its
 // "Device Information..." the device's full information and its family picture the driver's
 // about box; the 3D preview pane names the module that would draw it. On the devices view's
@@ -217,12 +218,49 @@ QString JTagHardDevice() {
     return QString();
 }
 
+// What the dialog that builds the device cache showed while this program started, seen from
+// the events it lets through as it reads each driver.
+struct TCacheDialogSeen {
+    bool Shown = false;
+    QString FileLabel;
+    // The program's other windows that were shown and enabled meanwhile.
+    QStringList EnabledOthers;
+    bool StayedOpenOnClose = false;
+};
+
 void RunTheDeviceForms() {
+    // Each child starts on settings of its own, so its devices view builds the device cache.
+    TCacheDialogSeen cache;
+    QTimer cacheWatch;
+    cacheWatch.setInterval(0);
+    QObject::connect(&cacheWatch, &QTimer::timeout, [&] {
+        QDialog* dialog = ShownDialog(u"Building Device Cache"_qs);
+        auto* label = dialog ? Child<QLabel>(dialog, "FilenameLabel") : nullptr;
+        if (!label || !label->text().startsWith(u"File: "_qs) || cache.Shown) return;
+        cache.Shown = true;
+        cache.FileLabel = label->text();
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window != dialog && !window->isHidden() && window->isEnabled())
+                cache.EnabledOthers << window->objectName();
+        gui_fakes::SaveShot(dialog, u"device-cache-building"_qs);
+        // The system close asks the dialog to go; it stays until the cache is built.
+        dialog->close();
+        cache.StayedOpenOnClose = dialog->isVisible();
+    });
+    cacheWatch.start();
     host_on_board::TLiveHost host;
     host.Form = rackmere::MainForm();
     ASSERT_TRUE(host.Form);
     ASSERT_TRUE(QTest::qWaitFor([&] { return host.Form->isVisible(); }, cStartTimeout));
     ASSERT_TRUE(rackmere::KorvoWorkbench()) << "the devices view is loaded";
+    cacheWatch.stop();
+    EXPECT_TRUE(cache.Shown) << "the device cache was built with its dialog";
+    EXPECT_TRUE(cache.FileLabel.endsWith(u".kvo"_qs) || cache.FileLabel.endsWith(u".so"_qs))
+        << cache.FileLabel.toStdString();
+    EXPECT_TRUE(cache.EnabledOthers.isEmpty()) << cache.EnabledOthers.join(u',').toStdString();
+    EXPECT_TRUE(cache.StayedOpenOnClose);
+    EXPECT_FALSE(ShownDialog(u"Building Device Cache"_qs)) << "gone once the cache is built";
+    EXPECT_TRUE(host.Form->isEnabled()) << "the rack is given back";
 
     // Browsing: the chooser lists the installation's drivers and selects the default device.
     InModal(
