@@ -362,6 +362,19 @@ void ItemsProperty(TClass Class, const char* Name, QStringList (*Get)(W*),
     });
 }
 
+// The control's OnPaint member runs the script's OnPaint on the control's painter; nothing
+// while no handler is assigned or the form is loading.
+template <class W> void HookPaint(TComponentAdapter& Adapter, W* Control) {
+    QPointer<TComponentAdapter> adapter = &Adapter;
+    Control->OnPaint = [adapter, Control](QPainter& Canvas) {
+        const TMethodPointer* handler = adapter ? adapter->FindEventSlot(u"OnPaint"_qs) : nullptr;
+        if (!handler || !handler->Assigned() || adapter->Loading) return;
+        if (!OwnerDrawRelay(u"OnPaint"_qs)) MakeDeferredScriptRegistrations();
+        if (OwnerDrawRelay(u"OnPaint"_qs))
+            OwnerDrawRelay(u"OnPaint"_qs)(*adapter, u"OnPaint"_qs, Control, Canvas, 0, Control->rect(), 0);
+    };
+}
+
 void RegisterButtonSettings();
 
 void RegisterButtons() {
@@ -580,7 +593,15 @@ void RegisterGroupsAndPanels() {
     RegisterComponentClass(&TCompressedBitmap_Class);
     RegisterComponentClass(&TXPImageList_Class, [](QObject* p) { return new TXPImageList(p); });
     Control(&TXPCustomExtPanel_Class).IsContainer = true;
-    Control(&TXPExtPanel_Class, &Make<TXPExtPanel>).IsContainer = true;
+    Control(&TXPExtPanel_Class, &Make<TXPExtPanel>, [](TComponentAdapter& Adapter, QObject* Object) {
+        if (auto* panel = dynamic_cast<TXPExtPanel*>(Object)) HookPaint(Adapter, panel);
+    }).IsContainer = true;
+    // The card kind draws the caption; the other kinds keep it for it.
+    PublishProperty<TXPExtPanel, QString>(
+        &TXPExtPanel_Class, u"Caption"_qs, u"TCaption"_qs, [](TXPExtPanel* p) { return p->Caption; },
+        [](TXPExtPanel* p, QString v) { p->SetCaption(v); });
+    PublishContainerAutoSize(&TXPExtPanel_Class);
+    PublishEvent(&TXPExtPanel_Class, u"OnPaint"_qs, u"TNotifyEvent"_qs);
     PublishProperty<TXPExtPanel, int32_t>(
         &TXPExtPanel_Class, u"Kind"_qs, u"TXPExtPanelKind"_qs,
         [](TXPExtPanel* p) { return int32_t{p->Kind()}; },
@@ -1235,6 +1256,7 @@ template <class W> void CheckControlLooks(TClass Class) {
         Class, "Alignment", "TLeftRight", {u"taLeftJustify"_qs, u"taRightJustify"_qs},
         [](W* c) { return int(c->Alignment()); }, [](W* c, int v) { c->SetAlignment(static_cast<TAlignment>(v)); });
     BoolProperty<W>(Class, "DrawFocusRect", &W::DrawFocusRect, &W::SetDrawFocusRect);
+    BoolProperty<W>(Class, "WordWrap", &W::WordWrap, &W::SetWordWrap);
 }
 
 // The push button's dialog settings and looks, the glyph button's kind and glyph cells, and
@@ -1450,7 +1472,7 @@ void RegisterPublishedSettings() {
     // The anti-aliased text switch every themed control has.
     for (const TClass cls : {&TCustomXPEdit_Class, &TCustomXPListBox_Class, &TXPSpeedButton_Class,
                              &TWinXPCustomTabControl_Class, &TXPGroupBox_Class, &TXPCustomRadioGroup_Class,
-                             &TXPCheckBoxesControl_Class})
+                             &TXPCheckBoxesControl_Class, &TWinXPCustomButtonControl_Class})
         PublishProperty<QWidget, bool>(
             cls, u"SmoothDraw"_qs, u"Boolean"_qs,
             [](QWidget* w) {
@@ -1797,16 +1819,7 @@ const std::vector<TInstrumentEntry>& InstrumentEntries() {
 // OnTransmitChar for each character typed or transmitted.
 void HookInstrument(TComponentAdapter& Adapter, QObject* Object) {
     HookClicked(Adapter, Object);
-    if (auto* plate = dynamic_cast<TCustomInstrumentBackgroundPanel*>(Object)) {
-        QPointer<TComponentAdapter> adapter = &Adapter;
-        plate->OnPaint = [adapter, plate](QPainter& Canvas) {
-            const TMethodPointer* handler = adapter ? adapter->FindEventSlot(u"OnPaint"_qs) : nullptr;
-            if (!handler || !handler->Assigned() || adapter->Loading) return;
-            if (!OwnerDrawRelay(u"OnPaint"_qs)) MakeDeferredScriptRegistrations();
-            if (OwnerDrawRelay(u"OnPaint"_qs))
-                OwnerDrawRelay(u"OnPaint"_qs)(*adapter, u"OnPaint"_qs, plate, Canvas, 0, plate->rect(), 0);
-        };
-    }
+    if (auto* plate = dynamic_cast<TCustomInstrumentBackgroundPanel*>(Object)) HookPaint(Adapter, plate);
     if (auto* terminal = dynamic_cast<TCustomInstrumentTerminal*>(Object)) {
         QPointer<TComponentAdapter> adapter = &Adapter;
         terminal->OnTransmitChar = [adapter](QChar AChar) {
