@@ -293,6 +293,15 @@ void RunTheDeviceForms() {
                 << view->text().toStdString();
             EXPECT_TRUE(view->text().contains(u"not part of this installation"_qs))
                 << view->text().toStdString();
+            // The footprint pane, asked for, says why the device has no preview: its driver
+            // names no library.
+            auto* footprintHider = Child<QLabel>(&chooser, "Panel_FootprintHider");
+            auto* footprint = Child<QLabel>(&chooser, "ViewPanel_Footprint");
+            ASSERT_TRUE(footprintHider && footprint);
+            if (footprintHider->isVisible()) QTest::mouseClick(footprintHider, Qt::LeftButton);
+            EXPECT_TRUE(footprint->isVisible());
+            EXPECT_TRUE(footprint->text().contains(u"so there is no preview"_qs))
+                << footprint->text().toStdString();
             gui_fakes::SaveShot(&chooser, u"device-chooser-browse"_qs);
 
             // "Device Support Report" without details: every vendor the drivers know, its
