@@ -2441,3 +2441,132 @@ TEST(HostScriptThemedEdits, TheComboBoxTakesTheEditsSettingsFromTheFormFileAndTh
     const QColor cdButton = picture.pixelColor(cd->mapTo(form, QPoint(cd->width() - 6, cd->height() / 2)));
     EXPECT_NE(cdButton, picture.pixelColor(cd->mapTo(form, QPoint(20, cd->height() / 2))));
 }
+
+namespace {
+
+// Each handler writes what it heard into a label, so that the clicks a user makes after the
+// unit's Main has run are read there.
+const char* const cClicksForm = R"(object ClicksForm: TClicksForm
+  Left = 0
+  Top = 0
+  Width = 320
+  Height = 140
+  Caption = 'Clicks'
+  object Heard: TLabel
+    Left = 8
+    Top = 100
+    Width = 300
+    Height = 17
+    Caption = ''
+  end
+  object Tri: TXPCheckBox
+    Left = 8
+    Top = 8
+    Width = 90
+    Height = 17
+    Caption = 'Tri'
+    AllowGrayed = True
+    State = cbChecked
+    OnClick = TriClick
+  end
+  object Edit: TXPEdit
+    Left = 8
+    Top = 40
+    Width = 90
+    Height = 21
+  end
+  object One: TXPRadioButton
+    Left = 110
+    Top = 8
+    Width = 60
+    Height = 17
+    Caption = 'One'
+    Checked = True
+    OnClick = OneClick
+  end
+  object Two: TXPRadioButton
+    Left = 110
+    Top = 40
+    Width = 60
+    Height = 17
+    Caption = 'Two'
+    OnClick = TwoClick
+  end
+end
+)";
+
+const char* const cClicksUnit = R"(
+procedure TriClick(Sender);
+begin
+  ClicksForm.Heard.Caption := ClicksForm.Heard.Caption + ' tri' + IntToStr(ClicksForm.Tri.State);
+end;
+procedure OneClick(Sender);
+begin
+  ClicksForm.Heard.Caption := ClicksForm.Heard.Caption + ' one';
+end;
+procedure TwoClick(Sender);
+begin
+  ClicksForm.Heard.Caption := ClicksForm.Heard.Caption + ' two';
+end;
+procedure Main;
+var R;
+begin
+  R := 'loaded [' + ClicksForm.Heard.Caption + '] ' + IntToStr(ClicksForm.Tri.State) + ' ' +
+       BoolToStr(ClicksForm.One.Checked, True) + ' ' + BoolToStr(ClicksForm.One.TabStop, True) + ' ' +
+       BoolToStr(ClicksForm.Two.TabStop, True);
+  ClicksForm.Tri.Checked := False;
+  ClicksForm.Two.Checked := True;
+  R := R + ' set [' + ClicksForm.Heard.Caption + '] ' + BoolToStr(ClicksForm.One.Checked, True);
+  ClicksForm.Heard.Caption := '';
+  ClicksForm.Show;
+  ShowInfo(R, 'clicks');
+end;
+)";
+
+} // namespace
+
+// Read from the form file, a checked box and a checked radio button tell nothing; a checked
+// radio button is a tab stop, the other not. Set by the script, the box and the radio button
+// each tell their click once, and the other radio button of the group is cleared. The user's
+// clicks cycle the three-state box through grayed and checked, each told once; a mouse press
+// on a radio button checks it before the release and tells its click once (a click on a
+// checked one tells nothing), and the keyboard's focus reaching a radio button checks it too.
+TEST(HostScriptThemedEdits, CheckBoxesAndRadioButtonsTellTheClicksOfTheScriptAndTheUser) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    TFormScriptRun run(u"check clicks"_qs, u"Clicks"_qs, QString::fromUtf8(cClicksForm),
+                       QString::fromUtf8(cClicksUnit));
+    const QStringList shown = run.Boxes.Take();
+    ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+    EXPECT_EQ(shown[0].toStdString(), "loaded [] 1 True True False set [ tri0 two] False");
+    QWidget* form = FormOf(u"Clicks"_qs);
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    auto* heard = form->findChild<QLabel*>(u"Heard"_qs);
+    auto* tri = form->findChild<QAbstractButton*>(u"Tri"_qs);
+    auto* one = form->findChild<QAbstractButton*>(u"One"_qs);
+    auto* two = form->findChild<QAbstractButton*>(u"Two"_qs);
+    auto* edit = form->findChild<QWidget*>(u"Edit"_qs);
+    ASSERT_TRUE(heard && tri && one && two && edit);
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(tri, Qt::LeftButton);
+    EXPECT_EQ(heard->text(), u" tri2 tri1 tri0"_qs);
+
+    heard->setText(QString());
+    QTest::mousePress(one, Qt::LeftButton);
+    EXPECT_TRUE(one->isChecked()) << "checked on the press";
+    EXPECT_FALSE(two->isChecked());
+    EXPECT_EQ(heard->text(), u" one"_qs);
+    QTest::mouseRelease(one, Qt::LeftButton);
+    QTest::mouseClick(one, Qt::LeftButton);
+    EXPECT_EQ(heard->text(), u" one"_qs) << "a checked button's click tells nothing more";
+
+    // The keyboard's focus reaching a radio button (as the tab key brings it) checks it.
+    heard->setText(QString());
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    two->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return two->hasFocus(); }));
+    EXPECT_TRUE(two->isChecked() && !one->isChecked());
+    EXPECT_EQ(heard->text(), u" two"_qs);
+    SaveScreenshot(*form, u"script-form-check-clicks"_qs);
+}

@@ -362,13 +362,17 @@ void ItemsProperty(TClass Class, const char* Name, QStringList (*Get)(W*),
     });
 }
 
-// The control's OnPaint member runs the script's OnPaint on the control's painter; nothing
-// while no handler is assigned or the form is loading.
-template <class W> void HookPaint(TComponentAdapter& Adapter, W* Control) {
+// The control's OnPaint member runs the script's OnPaint on the control's painter; while no
+// handler is assigned or the form is loading, Otherwise paints (when given).
+template <class W>
+void HookPaint(TComponentAdapter& Adapter, W* Control, std::function<void(QPainter&)> Otherwise = {}) {
     QPointer<TComponentAdapter> adapter = &Adapter;
-    Control->OnPaint = [adapter, Control](QPainter& Canvas) {
+    Control->OnPaint = [adapter, Control, Otherwise](QPainter& Canvas) {
         const TMethodPointer* handler = adapter ? adapter->FindEventSlot(u"OnPaint"_qs) : nullptr;
-        if (!handler || !handler->Assigned() || adapter->Loading) return;
+        if (!handler || !handler->Assigned() || adapter->Loading) {
+            if (Otherwise) Otherwise(Canvas);
+            return;
+        }
         if (!OwnerDrawRelay(u"OnPaint"_qs)) MakeDeferredScriptRegistrations();
         if (OwnerDrawRelay(u"OnPaint"_qs))
             OwnerDrawRelay(u"OnPaint"_qs)(*adapter, u"OnPaint"_qs, Control, Canvas, 0, Control->rect(), 0);
@@ -405,7 +409,17 @@ void RegisterButtons() {
     PublishEvent(&TXPSplitButton_Class, u"OnBeforeShowPopup"_qs, u"TNotifyEvent"_qs);
     PublishEvent(&TXPSplitButton_Class, u"OnAfterHidePopup"_qs, u"TNotifyEvent"_qs);
     Control(&_TWinControl_Class);
-    Control(&TXPRadioButton_Class, &Make<TXPRadioButton>, &HookClicked);
+    // A radio button tells its click when it becomes checked (by a press, the keyboard's
+    // focus or a script) and on a Space release while unchecked, not on every release; what
+    // the button already told (a radio group's button its group) hears it first.
+    Control(&TXPRadioButton_Class, &Make<TXPRadioButton>, [](TComponentAdapter& a, QObject* o) {
+        QPointer<TComponentAdapter> adapter = &a;
+        if (auto* radio = dynamic_cast<TXPRadioButton*>(o))
+            radio->OnClick = [adapter, told = std::move(radio->OnClick)] {
+                if (told) told();
+                if (adapter) adapter->FireNotify(u"OnClick"_qs);
+            };
+    });
     // Checked by a script, a radio button unchecks the others of its group and fires OnClick;
     // read from the form file it only takes the value.
     LoadingAwareProperty<TXPRadioButton, bool>(
@@ -594,7 +608,8 @@ void RegisterGroupsAndPanels() {
     RegisterComponentClass(&TXPImageList_Class, [](QObject* p) { return new TXPImageList(p); });
     Control(&TXPCustomExtPanel_Class).IsContainer = true;
     Control(&TXPExtPanel_Class, &Make<TXPExtPanel>, [](TComponentAdapter& Adapter, QObject* Object) {
-        if (auto* panel = dynamic_cast<TXPExtPanel*>(Object)) HookPaint(Adapter, panel);
+        if (auto* panel = dynamic_cast<TXPExtPanel*>(Object))
+            HookPaint(Adapter, panel, [panel](QPainter& Canvas) { panel->PaintKind(Canvas); });
     }).IsContainer = true;
     // The card kind draws the caption; the other kinds keep it for it.
     PublishProperty<TXPExtPanel, QString>(
