@@ -935,8 +935,9 @@ void ReloadFilesIntoTheMemory(QWidget& AEditorWindow, TDialogLog& ADialogs) {
 }
 
 // The editor's "Save Memory Contents To File..." as the user answers it: the area of Count
-// elements from element 0, the file named in the save dialog. The Intel HEX lines it wrote.
-QStringList SaveMemoryAsHex(QWidget& AEditorWindow, int ACount) {
+// elements from element 0, the file's start address (its Zero unless a custom one is given),
+// the file named in the save dialog. The Intel HEX lines it wrote.
+QStringList SaveMemoryAsHex(QWidget& AEditorWindow, int ACount, const QString& AFileAddress = QString()) {
     auto* save = AEditorWindow.findChild<QAction*>(u"MenuItem_SaveMemory"_qs);
     EXPECT_TRUE(save);
     if (!save) return {};
@@ -952,6 +953,10 @@ QStringList SaveMemoryAsHex(QWidget& AEditorWindow, int ACount) {
             answered << dialog->windowTitle();
             dialog->findChild<QLineEdit*>(u"Edit_StartAddress"_qs)->setText(u"0"_qs);
             dialog->findChild<QLineEdit*>(u"Edit_Count"_qs)->setText(QString::number(ACount));
+            if (!AFileAddress.isEmpty()) {
+                dialog->findChild<QAbstractButton*>(u"RadioButton_CustomAddress"_qs)->click();
+                dialog->findChild<QLineEdit*>(u"Edit_CustomAddress"_qs)->setText(AFileAddress);
+            }
             dialog->findChild<QPushButton*>(u"Button_OK"_qs)->click();
         } else if (auto* files = qobject_cast<QFileDialog*>(dialog)) {
             answered << files->windowTitle();
@@ -1036,7 +1041,16 @@ TEST(HostOnSimBoardChild, DISABLED_PanelsOfTheirOwn) {
             EXPECT_TRUE(lines[0].startsWith(u":2000000001020304"_qs)) << lines[0].toStdString();
             EXPECT_TRUE(lines[1].startsWith(u":08002000"_qs)) << lines[1].toStdString();
             EXPECT_EQ(lines[2], u":00000001FF"_qs);
-            for (const QString& line : lines) {
+            // Placed below a 64 KiB boundary of the file, the lines cross it with an extended
+            // linear address record before each segment.
+            const QStringList crossing = SaveMemoryAsHex(*window, 40, u"0x1FFE0"_qs);
+            ASSERT_EQ(crossing.size(), 5) << crossing.join(u'|').toStdString();
+            EXPECT_EQ(crossing[0], u":020000040001F9"_qs);
+            EXPECT_TRUE(crossing[1].startsWith(u":20FFE00001020304"_qs)) << crossing[1].toStdString();
+            EXPECT_EQ(crossing[2], u":020000040002F8"_qs);
+            EXPECT_TRUE(crossing[3].startsWith(u":08000000"_qs)) << crossing[3].toStdString();
+            EXPECT_EQ(crossing[4], u":00000001FF"_qs);
+            for (const QString& line : lines + crossing) {
                 const QByteArray bytes = QByteArray::fromHex(line.mid(1).toLatin1());
                 ASSERT_FALSE(bytes.isEmpty()) << line.toStdString();
                 EXPECT_EQ(bytes.size(), 5 + uint8_t(bytes[0])) << line.toStdString();
