@@ -2492,6 +2492,14 @@ const char* const cClicksForm = R"(object ClicksForm: TClicksForm
     Caption = 'Two'
     OnClick = TwoClick
   end
+  object Push: TXPBitBtn
+    Left = 200
+    Top = 8
+    Width = 90
+    Height = 28
+    Caption = 'Push'
+    OnClick = PushClick
+  end
 end
 )";
 
@@ -2507,6 +2515,10 @@ end;
 procedure TwoClick(Sender);
 begin
   ClicksForm.Heard.Caption := ClicksForm.Heard.Caption + ' two';
+end;
+procedure PushClick(Sender);
+begin
+  ClicksForm.Heard.Caption := ClicksForm.Heard.Caption + ' push';
 end;
 procedure Main;
 var R;
@@ -2531,7 +2543,8 @@ end;
 // clicks cycle the three-state box through grayed and checked, each told once; a mouse press
 // on a radio button checks it before the release and tells its click once (a click on a
 // checked one tells nothing), and the keyboard's focus reaching a radio button checks it too.
-TEST(HostScriptThemedEdits, CheckBoxesAndRadioButtonsTellTheClicksOfTheScriptAndTheUser) {
+// The push button clicks on a release inside only, and on Space unless another key came.
+TEST(HostScriptThemedEdits, ButtonsChecksAndRadioButtonsTellTheClicksOfTheScriptAndTheUser) {
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
     TFormScriptRun run(u"check clicks"_qs, u"Clicks"_qs, QString::fromUtf8(cClicksForm),
                        QString::fromUtf8(cClicksUnit));
@@ -2568,5 +2581,34 @@ TEST(HostScriptThemedEdits, CheckBoxesAndRadioButtonsTellTheClicksOfTheScriptAnd
     ASSERT_TRUE(QTest::qWaitFor([&] { return two->hasFocus(); }));
     EXPECT_TRUE(two->isChecked() && !one->isChecked());
     EXPECT_EQ(heard->text(), u" two"_qs);
+
+    // The push button: a press takes the focus and draws it down; dragged out it is drawn up
+    // and a release there clicks nothing; dragged back a release clicks once. Held Space
+    // draws it down and its release clicks; another key meanwhile lets it up unclicked.
+    auto* push = form->findChild<QAbstractButton*>(u"Push"_qs);
+    ASSERT_TRUE(push);
+    heard->setText(QString());
+    const QPoint inside(20, 14), outside(200, 14);
+    QTest::mousePress(push, Qt::LeftButton, {}, inside);
+    EXPECT_TRUE(push->hasFocus() && push->isDown());
+    QTest::mouseMove(push, outside);
+    EXPECT_FALSE(push->isDown()) << "drawn up outside";
+    QTest::mouseRelease(push, Qt::LeftButton, {}, outside);
+    EXPECT_EQ(heard->text(), QString());
+    QTest::mousePress(push, Qt::LeftButton, {}, inside);
+    QTest::mouseMove(push, outside);
+    QTest::mouseMove(push, inside);
+    EXPECT_TRUE(push->isDown()) << "drawn down again inside";
+    QTest::mouseRelease(push, Qt::LeftButton, {}, inside);
+    EXPECT_EQ(heard->text(), u" push"_qs);
+    QTest::keyPress(push, Qt::Key_Space);
+    EXPECT_TRUE(push->isDown());
+    QTest::keyRelease(push, Qt::Key_Space);
+    EXPECT_EQ(heard->text(), u" push push"_qs);
+    QTest::keyPress(push, Qt::Key_Space);
+    QTest::keyClick(push, Qt::Key_A);
+    EXPECT_FALSE(push->isDown()) << "another key lets it up";
+    QTest::keyRelease(push, Qt::Key_Space);
+    EXPECT_EQ(heard->text(), u" push push"_qs);
     SaveScreenshot(*form, u"script-form-check-clicks"_qs);
 }
