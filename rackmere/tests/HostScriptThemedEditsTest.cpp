@@ -2450,7 +2450,7 @@ const char* const cClicksForm = R"(object ClicksForm: TClicksForm
   Left = 0
   Top = 0
   Width = 320
-  Height = 140
+  Height = 150
   Caption = 'Clicks'
   object Heard: TLabel
     Left = 8
@@ -2500,6 +2500,29 @@ const char* const cClicksForm = R"(object ClicksForm: TClicksForm
     Caption = 'Push'
     OnClick = PushClick
   end
+  object Holder: TXPExtPanel
+    Left = 200
+    Top = 40
+    Width = 110
+    Height = 50
+    HelpContext = 7
+    object Helper: TXPBitBtn
+      Left = 4
+      Top = 10
+      Width = 90
+      Height = 28
+      Kind = bkHelp
+      OnClick = PushClick
+    end
+  end
+  object Plain: TXPBitBtn
+    Left = 110
+    Top = 70
+    Width = 80
+    Height = 28
+    Kind = bkHelp
+    OnClick = PushClick
+  end
 end
 )";
 
@@ -2543,7 +2566,8 @@ end;
 // clicks cycle the three-state box through grayed and checked, each told once; a mouse press
 // on a radio button checks it before the release and tells its click once (a click on a
 // checked one tells nothing), and the keyboard's focus reaching a radio button checks it too.
-// The push button clicks on a release inside only, and on Space unless another key came.
+// The push button clicks on a release inside only, and on Space unless another key came; a
+// Help button shows the help context its panel gives (and says why there is no topic).
 TEST(HostScriptThemedEdits, ButtonsChecksAndRadioButtonsTellTheClicksOfTheScriptAndTheUser) {
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
     TFormScriptRun run(u"check clicks"_qs, u"Clicks"_qs, QString::fromUtf8(cClicksForm),
@@ -2610,5 +2634,22 @@ TEST(HostScriptThemedEdits, ButtonsChecksAndRadioButtonsTellTheClicksOfTheScript
     EXPECT_FALSE(push->isDown()) << "another key lets it up";
     QTest::keyRelease(push, Qt::Key_Space);
     EXPECT_EQ(heard->text(), u" push push"_qs);
+
+    // A Help button shows the help context of the panel that holds it, saying that script
+    // forms have no help file here, and clicks nothing; one without a context clicks.
+    heard->setText(QString());
+    auto* helper = form->findChild<QAbstractButton*>(u"Helper"_qs);
+    auto* plain = form->findChild<QAbstractButton*>(u"Plain"_qs);
+    ASSERT_TRUE(helper && plain);
+    EXPECT_EQ(helper->text(), u"&Help"_qs);
+    QTest::mouseClick(helper, Qt::LeftButton);
+    const QStringList help = run.Boxes.Take();
+    ASSERT_EQ(help.size(), 1) << help.join(u'\n').toStdString();
+    EXPECT_TRUE(help[0].contains(u"Help context 7 of Holder"_qs)) << help[0].toStdString();
+    EXPECT_TRUE(help[0].contains(u"no help file"_qs)) << help[0].toStdString();
+    EXPECT_EQ(heard->text(), QString());
+    QTest::mouseClick(plain, Qt::LeftButton);
+    EXPECT_TRUE(run.Boxes.Take().isEmpty());
+    EXPECT_EQ(heard->text(), u" push"_qs);
     SaveScreenshot(*form, u"script-form-check-clicks"_qs);
 }

@@ -10,6 +10,7 @@
 #include <QMetaProperty>
 #include <QPointer>
 
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/controls/base/XPImages.h"
 #include "rtl/controls/buttons/WinXPButtons.h"
 #include "rtl/controls/buttons/XPButton.h"
@@ -390,7 +391,30 @@ void RegisterButtons() {
         &TWinXPCustomButtonControl_Class, u"Caption"_qs, u"TCaption"_qs,
         [](QAbstractButton* b) { return b->text(); }, [](QAbstractButton* b, QString v) { b->setText(v); });
     Control(&TWinXPButton_Class, &Make<TWinXPCustomButton>, &HookClicked);
-    Control(&TXPBitBtn_Class, &Make<TXPBitBtn>, &HookClicked);
+    // A Help button shows the help context of the nearest of its controls that gives one;
+    // script forms have no help file here, so the box says so in place of the topic. Without
+    // a help context it clicks as any button.
+    Control(&TXPBitBtn_Class, &Make<TXPBitBtn>, [](TComponentAdapter& Adapter, QObject* Object) {
+        auto* button = dynamic_cast<TXPBitBtn*>(Object);
+        if (!button) return;
+        QObject::connect(button, &QAbstractButton::clicked, &Adapter, [a = &Adapter, button] {
+            if (button->Kind() == bkHelp)
+                for (QWidget* w = button; w; w = w->isWindow() ? nullptr : w->parentWidget())
+                    if (TComponentAdapter* control = FindScriptable(w)) {
+                        const TScriptValue context = control->StoredValue(u"HelpContext"_qs);
+                        if (context.IsEmpty() || context.AsInteger() == 0) continue;
+                        ShowInfo(QStringLiteral("Help context %1 of %2: script forms have no help file in this "
+                                                "installation, so there is no help topic to show.")
+                                     .arg(context.AsInteger())
+                                     .arg(control->ScriptName()),
+                                 QStringLiteral("Help"));
+                        return;
+                    }
+            QPointer<TXPBitBtn> alive = button;
+            a->FireNotify(u"OnClick"_qs);
+            if (alive) EndModalScriptForm(alive.data(), alive->ModalResult());
+        });
+    });
     RegisterButtonSettings();
     Control(&TXPSplitButton_Class, &Make<TXPSplitButton>, [](TComponentAdapter& a, QObject* o) {
         HookClicked(a, o);
