@@ -2,7 +2,8 @@
 // device cache as the program starts on new settings, "Browse Physical Devices"
 // of the devices view opens the device chooser over the drivers of the installation, its
 // "Device Information..." the device's full information and its family picture the driver's
-// about box; the 3D preview pane names the module that would draw it. On the devices view's
+// about box; the 3D preview pane names the module that would draw it, and the board FPGA's
+// symbol and footprint show from the library shipped beside its driver. On the devices view's
 // virtual port, "Add Device..." chooses a device with the chooser and "Search For Device..."
 // finds one with the find form; each lands on the port. In the devices view's menus, "Choose
 // Compatible Device..." on the board's device offers only the devices of its IDCODE, and,
@@ -20,6 +21,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -491,6 +493,33 @@ void RunTheDeviceForms() {
             EXPECT_EQ(results->topLevelItem(0)->text(1), added) << "the chooser opens on the device";
             changed = PickOtherDevice(chooser, added);
             ASSERT_FALSE(changed.isEmpty()) << "another device of the family";
+            // The board FPGA's driver names the symbol library shipped beside it: asked for,
+            // the symbol pane draws its symbol and the footprint pane its footprint from the
+            // ".pretty" folder beside the library.
+            auto* symbolBox = Child<QCheckBox>(&chooser, "EnableComponentCheckBox");
+            ASSERT_TRUE(symbolBox);
+            if (!symbolBox->isChecked()) QTest::mouseClick(symbolBox, Qt::LeftButton);
+            for (const char* hiderName : {"Panel_SchematicHider", "Panel_FootprintHider"})
+                if (auto* hider = Child<QLabel>(&chooser, hiderName); hider && hider->isVisible())
+                    QTest::mouseClick(hider, Qt::LeftButton);
+            for (const char* viewName : {"ViewPanel_Symbol", "ViewPanel_Footprint"}) {
+                auto* view = Child<QLabel>(&chooser, viewName);
+                ASSERT_TRUE(view);
+                const QList<QWidget*> shown =
+                    view->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+                EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
+                                        [](QWidget* AViewer) { return AViewer->isVisible(); }))
+                    << viewName << " shows no viewer: " << view->text().toStdString();
+            }
+            // The footprint's pads, drawn in the board view's copper colour.
+            const QImage footprint = Child<QLabel>(&chooser, "ViewPanel_Footprint")->grab().toImage();
+            int pads = 0;
+            for (int y = 0; y < footprint.height(); ++y)
+                for (int x = 0; x < footprint.width(); ++x) {
+                    const QColor c = footprint.pixelColor(x, y);
+                    pads += c.red() > 150 && c.green() > 150 && c.blue() < 90;
+                }
+            EXPECT_GT(pads, 200) << "pads of the footprint";
             gui_fakes::SaveShot(&chooser, u"device-chooser-change"_qs);
             ASSERT_TRUE(ok->isVisible() && ok->isEnabled());
             QTest::mouseClick(ok, Qt::LeftButton);
