@@ -2450,7 +2450,7 @@ const char* const cClicksForm = R"(object ClicksForm: TClicksForm
   Left = 0
   Top = 0
   Width = 320
-  Height = 150
+  Height = 180
   Caption = 'Clicks'
   object Heard: TLabel
     Left = 8
@@ -2523,6 +2523,14 @@ const char* const cClicksForm = R"(object ClicksForm: TClicksForm
     Kind = bkHelp
     OnClick = PushClick
   end
+  object Shut: TXPBitBtn
+    Left = 8
+    Top = 120
+    Width = 80
+    Height = 24
+    Kind = bkClose
+    OnClick = PushClick
+  end
 end
 )";
 
@@ -2567,7 +2575,8 @@ end;
 // on a radio button checks it before the release and tells its click once (a click on a
 // checked one tells nothing), and the keyboard's focus reaching a radio button checks it too.
 // The push button clicks on a release inside only, and on Space unless another key came; a
-// Help button shows the help context its panel gives (and says why there is no topic).
+// Help button shows the help context its panel gives (and says why there is no topic); a
+// Close button closes the form without a click.
 TEST(HostScriptThemedEdits, ButtonsChecksAndRadioButtonsTellTheClicksOfTheScriptAndTheUser) {
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
     TFormScriptRun run(u"check clicks"_qs, u"Clicks"_qs, QString::fromUtf8(cClicksForm),
@@ -2652,4 +2661,11 @@ TEST(HostScriptThemedEdits, ButtonsChecksAndRadioButtonsTellTheClicksOfTheScript
     EXPECT_TRUE(run.Boxes.Take().isEmpty());
     EXPECT_EQ(heard->text(), u" push"_qs);
     SaveScreenshot(*form, u"script-form-check-clicks"_qs);
+
+    // A Close button closes its form and clicks nothing.
+    auto* shut = form->findChild<QAbstractButton*>(u"Shut"_qs);
+    ASSERT_TRUE(shut);
+    QTest::mouseClick(shut, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }));
+    EXPECT_EQ(heard->text(), u" push"_qs);
 }

@@ -393,11 +393,12 @@ void RegisterButtons() {
     Control(&TWinXPButton_Class, &Make<TWinXPCustomButton>, &HookClicked);
     // A Help button shows the help context of the nearest of its controls that gives one;
     // script forms have no help file here, so the box says so in place of the topic. Without
-    // a help context it clicks as any button.
+    // a help context it clicks as any button. A Close button only closes its form.
     Control(&TXPBitBtn_Class, &Make<TXPBitBtn>, [](TComponentAdapter& Adapter, QObject* Object) {
         auto* button = dynamic_cast<TXPBitBtn*>(Object);
         if (!button) return;
         QObject::connect(button, &QAbstractButton::clicked, &Adapter, [a = &Adapter, button] {
+            if (button->Kind() == bkClose && button->window() != button) return;
             if (button->Kind() == bkHelp)
                 for (QWidget* w = button; w; w = w->isWindow() ? nullptr : w->parentWidget())
                     if (TComponentAdapter* control = FindScriptable(w)) {
