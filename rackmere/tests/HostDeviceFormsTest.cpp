@@ -464,12 +464,20 @@ void RunTheDeviceForms() {
         QTest::qWaitFor([&] { return (virtualPort = VirtualPortPanel(view)) != nullptr; }, cStepTimeout));
     EXPECT_EQ(VirtualPortDevices(), QStringList{boardDevice});
     added.clear();
+    // The chooser opens on the device manager's default device, which no driver of this
+    // installation knows: one "Not Found" box, the vendors listed, nothing chosen, no OK.
+    host.Dialogs.Shown.clear();
     InModal(
         u"Add Physical Device"_qs,
         [&] { EXPECT_TRUE(ChooseFromContextMenu(virtualPort, u"Add Device..."_qs)); },
         [&](QDialog& chooser) {
             auto* ok = Child<QPushButton>(&chooser, "Button_OK");
-            ASSERT_TRUE(ok);
+            auto* vendors = Child<QTreeWidget>(&chooser, "Grid_Vendors");
+            ASSERT_TRUE(ok && vendors);
+            EXPECT_EQ(host.Dialogs.Shown.filter(u" Not Found"_qs).size(), 1)
+                << host.Dialogs.Shown.join(u'|').toStdString();
+            EXPECT_GE(vendors->topLevelItemCount(), 2);
+            EXPECT_FALSE(ok->isEnabled()) << "nothing is chosen yet";
             added = PickFirstDevice(chooser);
             ASSERT_TRUE(ok->isVisible() && ok->isEnabled()) << added.toStdString();
             QTest::mouseClick(ok, Qt::LeftButton);
