@@ -1251,6 +1251,9 @@ void TChooseDeviceForm::UpdatePreviews() {
             continue;
         }
         if (missing.isEmpty()) {
+            // Under a viewer that finds nothing the pane's own caption shows, not what an
+            // earlier device's pane said.
+            pane->View->setText(pane->ViewCaption);
             ShowPreview(*pane, device, library);
             continue;
         }
@@ -1261,6 +1264,9 @@ void TChooseDeviceForm::UpdatePreviews() {
 }
 
 QString TChooseDeviceForm::DeviceLibraryPath(const QString& LibraryName, const QString& VendorName) {
+    // A driver that names its library by a full path (one shipped beside the driver module)
+    // names the file itself.
+    if (QFileInfo(LibraryName).isAbsolute()) return LibraryName;
     return SpecialFolder_VarnoxLibrary() + VendorName + u'/' + LibraryName;
 }
 

@@ -543,6 +543,25 @@ QString TLibraryManager::GetComponentDatafileLocation(int32_t, const QString& AM
     if (IsIntegratedLibrary(AComponentLocation) && QFileInfo::exists(AComponentLocation))
         if (const QString file = FootprintFileByName(AComponentLocation, AModelName); !file.isEmpty())
             return file;
+    // A symbol library shipped with its footprints: the footprint Name (or "Nick:Name") is
+    // Name.kicad_mod in a ".pretty" folder beside it (Nick.pretty), whether or not a library
+    // table names that folder.
+    if (AComponentLocation.endsWith(QLatin1String(".kicad_sym"), Qt::CaseInsensitive)) {
+        const QString nickname = AModelName.count(u':') == 1 ? AModelName.section(u':', 0, 0) : QString();
+        const QString name = AModelName.section(u':', -1);
+        const auto plain = [](const QString& AText) {
+            return !AText.contains(u'/') && !AText.contains(u'\\') && AText != u".."_qs;
+        };
+        const QDir beside = QFileInfo(AComponentLocation).dir();
+        const QStringList folders =
+            nickname.isEmpty() ? beside.entryList({QStringLiteral("*.pretty")}, QDir::Dirs, QDir::Name)
+                               : QStringList{nickname + QStringLiteral(".pretty")};
+        if (!name.isEmpty() && plain(name) && plain(nickname))
+            for (const QString& folder : folders) {
+                const QString file = beside.filePath(folder + u'/' + name + QStringLiteral(".kicad_mod"));
+                if (QFileInfo(file).isFile()) return file;
+            }
+    }
     return FindDatafileEntityDatafilePath(eLibIdentifierKind_Any, QString(), AModelName, AModelType);
 }
 

@@ -1,9 +1,14 @@
-// The device forms as a user reaches them in the running program: "Browse Physical Devices"
+// The device forms as a user reaches them in the running program: the dialog that builds the
+// device cache as the program starts on new settings, "Browse Physical Devices"
 // of the devices view opens the device chooser over the drivers of the installation, its
 // "Device Information..." the device's full information and its family picture the driver's
-// about box; the 3D preview pane names the module that would draw it. On the devices view's
+// about box; the 3D preview pane names the module that would draw it, and the board FPGA's
+// symbol and footprint show from the library shipped beside its driver. On the devices view's
 // virtual port, "Add Device..." chooses a device with the chooser and "Search For Device..."
-// finds one with the find form; each lands on the port. Each form is looked at in a picture.
+// finds one with the find form; each lands on the port. In the devices view's menus, "Choose
+// Compatible Device..." on the board's device offers only the devices of its IDCODE, and,
+// off line, "Add Device..." on the virtual port and "Change Device..." on the device added
+// there change the port's devices through the chooser. Each form is looked at in a picture.
 // The scenario runs in a child process of its own, as the JTAG library reads its drivers
 // once per process.
 #include <gtest/gtest.h>
@@ -13,18 +18,24 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include "rackmere/forms/Main_Form.h"
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/tests/HostOnSimBoardSupport.h"
+#include "rackmere/tests/HostPanelSupport.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "testing/TestSupport.h"
@@ -119,12 +130,139 @@ QStringList VirtualPortDevices() {
     return names;
 }
 
+// The devices view's window: the one that shows device panels.
+QWidget* DevicesView() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        for (QWidget* panel : window->findChildren<QWidget*>())
+            if (panel->objectName().startsWith(u"DevicePanel_1_"_qs)) return window;
+    return nullptr;
+}
+
+// The picture button of the shown hard device panel whose caption (family and device) ends
+// with the name; nil while there is none.
+QWidget* HardDevicePicture(QWidget* AView, const QString& AName) {
+    for (QWidget* panel : AView ? AView->findChildren<QWidget*>() : QList<QWidget*>()) {
+        if (!panel->objectName().startsWith(u"DevicePanel_1_"_qs) || !panel->isVisible()) continue;
+        auto* caption = Child<QLabel>(panel, "Label_Caption");
+        if (caption && caption->text().endsWith(AName)) return Child<QPushButton>(panel, "Button_Picture");
+    }
+    return nullptr;
+}
+
+// The shown panel of the virtual port; nil while there is none.
+QWidget* VirtualPortPanel(QWidget* AView) {
+    for (QWidget* panel : AView->findChildren<QWidget*>(u"KorvoPortPanel"_qs)) {
+        auto* description = Child<QLabel>(panel, "Label_Description");
+        if (panel->isVisible() && description && description->text() == u"Virtual Device List"_qs)
+            return panel;
+    }
+    return nullptr;
+}
+
+// The texts the view shows, for a fault's message.
+QString ShownPanels(QWidget* AView) {
+    QStringList shown;
+    for (QLabel* label : AView->findChildren<QLabel*>())
+        if (label->isVisible()) shown << label->objectName() + u'=' + label->text();
+    return shown.join(u'|');
+}
+
+// As a user right-clicks the widget and chooses the entry; false when no menu showed or it
+// had no such enabled entry. The devices view shows its menus from the event loop.
+bool ChooseFromContextMenu(QPointer<QWidget> ATarget, const QString& AEntry) {
+    bool chosen = false;
+    if (ATarget)
+        host_panels::ChooseFromMenuAt(ATarget, QPoint(4, 4), AEntry, QString(), &chosen, cStepTimeout);
+    return chosen;
+}
+
+// As a user picks, in the chooser, a device other than the one named: the first of another
+// cell of the matrix, else of another family or vendor; that device, or empty when there is
+// none.
+QString PickOtherDevice(QDialog& AChooser, const QString& ANot) {
+    auto* vendors = Child<QTreeWidget>(&AChooser, "Grid_Vendors");
+    auto* families = Child<QTreeWidget>(&AChooser, "Grid_Families");
+    auto* matrix = Child<QTreeWidget>(&AChooser, "Grid_Devices");
+    auto* results = Child<QTreeWidget>(&AChooser, "Grid_Results");
+    if (!vendors || !families || !matrix || !results || results->topLevelItemCount() == 0) return QString();
+    const auto inMatrix = [&]() -> QString {
+        for (int g = 0; g < matrix->topLevelItemCount(); ++g) {
+            QTreeWidgetItem* group = matrix->topLevelItem(g);
+            for (int r = 0; r < group->childCount(); ++r)
+                for (int c = 2; c < matrix->columnCount(); ++c) {
+                    const QString cell = group->child(r)->text(c);
+                    if (cell.isEmpty() || cell == u"-"_qs) continue;
+                    matrix->setCurrentItem(group->child(r), c);
+                    if (const QString device = results->topLevelItem(0)->text(1); device != ANot)
+                        return device;
+                }
+        }
+        return QString();
+    };
+    if (const QString device = inMatrix(); !device.isEmpty()) return device;
+    for (int v = 0; v < vendors->topLevelItemCount(); ++v) {
+        vendors->setCurrentItem(vendors->topLevelItem(v));
+        for (int f = 0; f < families->topLevelItemCount(); ++f) {
+            families->setCurrentItem(families->topLevelItem(f));
+            if (const QString device = inMatrix(); !device.isEmpty()) return device;
+        }
+    }
+    return QString();
+}
+
+// The name of the first hard device of the board's JTAG port.
+QString JTagHardDevice() {
+    const InterfacePtr<IKorvoWorkbench> workbench = rackmere::KorvoWorkbench();
+    for (int32_t p = 0; workbench && p < workbench->GetKorvoPortCount(); ++p) {
+        const InterfacePtr<IKorvoPort> port = workbench->GetKorvoPort(p);
+        if (port && p > 0 && port->GetHardDeviceCount() > 0) return port->GetHardDevice(0)->GetDeviceName();
+    }
+    return QString();
+}
+
+// What the dialog that builds the device cache showed while this program started, seen from
+// the events it lets through as it reads each driver.
+struct TCacheDialogSeen {
+    bool Shown = false;
+    QString FileLabel;
+    // The program's other windows that were shown and enabled meanwhile.
+    QStringList EnabledOthers;
+    bool StayedOpenOnClose = false;
+};
+
 void RunTheDeviceForms() {
+    // Each child starts on settings of its own, so its devices view builds the device cache.
+    TCacheDialogSeen cache;
+    QTimer cacheWatch;
+    cacheWatch.setInterval(0);
+    QObject::connect(&cacheWatch, &QTimer::timeout, [&] {
+        QDialog* dialog = ShownDialog(u"Building Device Cache"_qs);
+        auto* label = dialog ? Child<QLabel>(dialog, "FilenameLabel") : nullptr;
+        if (!label || !label->text().startsWith(u"File: "_qs) || cache.Shown) return;
+        cache.Shown = true;
+        cache.FileLabel = label->text();
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window != dialog && !window->isHidden() && window->isEnabled())
+                cache.EnabledOthers << window->objectName();
+        gui_fakes::SaveShot(dialog, u"device-cache-building"_qs);
+        // The system close asks the dialog to go; it stays until the cache is built.
+        dialog->close();
+        cache.StayedOpenOnClose = dialog->isVisible();
+    });
+    cacheWatch.start();
     host_on_board::TLiveHost host;
     host.Form = rackmere::MainForm();
     ASSERT_TRUE(host.Form);
     ASSERT_TRUE(QTest::qWaitFor([&] { return host.Form->isVisible(); }, cStartTimeout));
     ASSERT_TRUE(rackmere::KorvoWorkbench()) << "the devices view is loaded";
+    cacheWatch.stop();
+    EXPECT_TRUE(cache.Shown) << "the device cache was built with its dialog";
+    EXPECT_TRUE(cache.FileLabel.endsWith(u".kvo"_qs) || cache.FileLabel.endsWith(u".so"_qs))
+        << cache.FileLabel.toStdString();
+    EXPECT_TRUE(cache.EnabledOthers.isEmpty()) << cache.EnabledOthers.join(u',').toStdString();
+    EXPECT_TRUE(cache.StayedOpenOnClose);
+    EXPECT_FALSE(ShownDialog(u"Building Device Cache"_qs)) << "gone once the cache is built";
+    EXPECT_TRUE(host.Form->isEnabled()) << "the rack is given back";
 
     // Browsing: the chooser lists the installation's drivers and selects the default device.
     InModal(
@@ -157,6 +295,15 @@ void RunTheDeviceForms() {
                 << view->text().toStdString();
             EXPECT_TRUE(view->text().contains(u"not part of this installation"_qs))
                 << view->text().toStdString();
+            // The footprint pane, asked for, says why the device has no preview: its driver
+            // names no library.
+            auto* footprintHider = Child<QLabel>(&chooser, "Panel_FootprintHider");
+            auto* footprint = Child<QLabel>(&chooser, "ViewPanel_Footprint");
+            ASSERT_TRUE(footprintHider && footprint);
+            if (footprintHider->isVisible()) QTest::mouseClick(footprintHider, Qt::LeftButton);
+            EXPECT_TRUE(footprint->isVisible());
+            EXPECT_TRUE(footprint->text().contains(u"so there is no preview"_qs))
+                << footprint->text().toStdString();
             gui_fakes::SaveShot(&chooser, u"device-chooser-browse"_qs);
 
             // "Device Support Report" without details: every vendor the drivers know, its
@@ -278,6 +425,116 @@ void RunTheDeviceForms() {
         });
     EXPECT_TRUE(QTest::qWaitFor([&] { return VirtualPortDevices().contains(found); }, cStepTimeout))
         << found.toStdString() << " on the port: " << VirtualPortDevices().join(u',').toStdString();
+    // The devices view's own menus. On the board's device, "Choose Compatible Device..."
+    // offers only the devices that answer to its IDCODE: on this board the device itself.
+    host.Form->ActionDevices->trigger();
+    QWidget* view = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (view = DevicesView()) != nullptr; }, cStepTimeout));
+    const QString boardDevice = JTagHardDevice();
+    ASSERT_EQ(boardDevice, u"TESSAPLEX_FPGA"_qs);
+    InModal(
+        u"Choose Compatible Physical Device"_qs,
+        [&] {
+            EXPECT_TRUE(ChooseFromContextMenu(HardDevicePicture(view, boardDevice),
+                                              u"Choose Compatible Device..."_qs));
+        },
+        [&](QDialog& chooser) {
+            auto* vendors = Child<QTreeWidget>(&chooser, "Grid_Vendors");
+            auto* families = Child<QTreeWidget>(&chooser, "Grid_Families");
+            auto* results = Child<QTreeWidget>(&chooser, "Grid_Results");
+            auto* ok = Child<QPushButton>(&chooser, "Button_OK");
+            ASSERT_TRUE(vendors && families && results && ok);
+            EXPECT_EQ(TopTexts(vendors), QStringList{u"Xilinx"_qs});
+            EXPECT_EQ(TopTexts(families), QStringList{u"Spartan3"_qs});
+            EXPECT_EQ(results->topLevelItem(0)->text(1), boardDevice) << "the device's own is selected";
+            gui_fakes::SaveShot(&chooser, u"device-chooser-compatible"_qs);
+            ASSERT_TRUE(ok->isVisible() && ok->isEnabled());
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+    EXPECT_EQ(JTagHardDevice(), boardDevice);
+
+    // Off line the view shows the virtual port, with copies of the devices last seen live. A
+    // right click on the port adds a device with the chooser; "Change Device..." on that device
+    // opens the chooser on it, and its OK puts the device chosen in its place.
+    auto* live = Child<QCheckBox>(view, "Check_GoLive");
+    ASSERT_TRUE(live && live->isChecked());
+    QTest::mouseClick(live, Qt::LeftButton);
+    QPointer<QWidget> virtualPort;
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (virtualPort = VirtualPortPanel(view)) != nullptr; }, cStepTimeout));
+    EXPECT_EQ(VirtualPortDevices(), QStringList{boardDevice});
+    added.clear();
+    // The chooser opens on the device manager's default device, which no driver of this
+    // installation knows: one "Not Found" box, the vendors listed, nothing chosen, no OK.
+    host.Dialogs.Shown.clear();
+    InModal(
+        u"Add Physical Device"_qs,
+        [&] { EXPECT_TRUE(ChooseFromContextMenu(virtualPort, u"Add Device..."_qs)); },
+        [&](QDialog& chooser) {
+            auto* ok = Child<QPushButton>(&chooser, "Button_OK");
+            auto* vendors = Child<QTreeWidget>(&chooser, "Grid_Vendors");
+            ASSERT_TRUE(ok && vendors);
+            EXPECT_EQ(host.Dialogs.Shown.filter(u" Not Found"_qs).size(), 1)
+                << host.Dialogs.Shown.join(u'|').toStdString();
+            EXPECT_GE(vendors->topLevelItemCount(), 2);
+            EXPECT_FALSE(ok->isEnabled()) << "nothing is chosen yet";
+            added = PickFirstDevice(chooser);
+            ASSERT_TRUE(ok->isVisible() && ok->isEnabled()) << added.toStdString();
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+    ASSERT_FALSE(added.isEmpty());
+    ASSERT_NE(added, boardDevice) << "the first vendor's device is another";
+    QPointer<QWidget> addedPicture;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (addedPicture = HardDevicePicture(view, added)) != nullptr; },
+                                cStepTimeout))
+        << added.toStdString() << " shows on the virtual port: " << ShownPanels(view).toStdString();
+    gui_fakes::SaveShot(view, u"devices-view-virtual-port"_qs);
+    const int place = VirtualPortDevices().indexOf(added);
+    QString changed;
+    InModal(
+        u"Change Physical Device"_qs,
+        [&] { EXPECT_TRUE(ChooseFromContextMenu(addedPicture, u"Change Device..."_qs)); },
+        [&](QDialog& chooser) {
+            auto* results = Child<QTreeWidget>(&chooser, "Grid_Results");
+            auto* ok = Child<QPushButton>(&chooser, "Button_OK");
+            ASSERT_TRUE(results && ok);
+            EXPECT_EQ(results->topLevelItem(0)->text(1), added) << "the chooser opens on the device";
+            changed = PickOtherDevice(chooser, added);
+            ASSERT_FALSE(changed.isEmpty()) << "another device of the family";
+            // The board FPGA's driver names the symbol library shipped beside it: asked for,
+            // the symbol pane draws its symbol and the footprint pane its footprint from the
+            // ".pretty" folder beside the library.
+            auto* symbolBox = Child<QCheckBox>(&chooser, "EnableComponentCheckBox");
+            ASSERT_TRUE(symbolBox);
+            if (!symbolBox->isChecked()) QTest::mouseClick(symbolBox, Qt::LeftButton);
+            for (const char* hiderName : {"Panel_SchematicHider", "Panel_FootprintHider"})
+                if (auto* hider = Child<QLabel>(&chooser, hiderName); hider && hider->isVisible())
+                    QTest::mouseClick(hider, Qt::LeftButton);
+            for (const char* viewName : {"ViewPanel_Symbol", "ViewPanel_Footprint"}) {
+                auto* view = Child<QLabel>(&chooser, viewName);
+                ASSERT_TRUE(view);
+                const QList<QWidget*> shown =
+                    view->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+                EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
+                                        [](QWidget* AViewer) { return AViewer->isVisible(); }))
+                    << viewName << " shows no viewer: " << view->text().toStdString();
+            }
+            // The footprint's pads, drawn in the board view's copper colour.
+            const QImage footprint = Child<QLabel>(&chooser, "ViewPanel_Footprint")->grab().toImage();
+            int pads = 0;
+            for (int y = 0; y < footprint.height(); ++y)
+                for (int x = 0; x < footprint.width(); ++x) {
+                    const QColor c = footprint.pixelColor(x, y);
+                    pads += c.red() > 150 && c.green() > 150 && c.blue() < 90;
+                }
+            EXPECT_GT(pads, 200) << "pads of the footprint";
+            gui_fakes::SaveShot(&chooser, u"device-chooser-change"_qs);
+            ASSERT_TRUE(ok->isVisible() && ok->isEnabled());
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return VirtualPortDevices().value(place) == changed; }, cStepTimeout))
+        << changed.toStdString() << " in place of " << added.toStdString() << ": "
+        << VirtualPortDevices().join(u',').toStdString();
     EXPECT_TRUE(OtherBoxes(host.Dialogs.Shown).isEmpty()) << host.Dialogs.Shown.join(u'\n').toStdString();
 }
 

@@ -22,6 +22,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -933,6 +934,52 @@ void ReloadFilesIntoTheMemory(QWidget& AEditorWindow, TDialogLog& ADialogs) {
     ADialogs.Shown.clear();
 }
 
+// The editor's "Save Memory Contents To File..." as the user answers it: the area of Count
+// elements from element 0, the file's start address (its Zero unless a custom one is given),
+// the file named in the save dialog. The Intel HEX lines it wrote.
+QStringList SaveMemoryAsHex(QWidget& AEditorWindow, int ACount, const QString& AFileAddress = QString()) {
+    auto* save = AEditorWindow.findChild<QAction*>(u"MenuItem_SaveMemory"_qs);
+    EXPECT_TRUE(save);
+    if (!save) return {};
+    QTemporaryDir folder;
+    const QString file = folder.filePath(u"memory.hex"_qs);
+    QStringList answered;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        if (dialog->windowTitle() == u"Choose Memory Area"_qs && !answered.contains(dialog->windowTitle())) {
+            answered << dialog->windowTitle();
+            dialog->findChild<QLineEdit*>(u"Edit_StartAddress"_qs)->setText(u"0"_qs);
+            dialog->findChild<QLineEdit*>(u"Edit_Count"_qs)->setText(QString::number(ACount));
+            if (!AFileAddress.isEmpty()) {
+                dialog->findChild<QAbstractButton*>(u"RadioButton_CustomAddress"_qs)->click();
+                dialog->findChild<QLineEdit*>(u"Edit_CustomAddress"_qs)->setText(AFileAddress);
+            }
+            dialog->findChild<QPushButton*>(u"Button_OK"_qs)->click();
+        } else if (auto* files = qobject_cast<QFileDialog*>(dialog)) {
+            answered << files->windowTitle();
+            files->selectFile(file);
+            QMetaObject::invokeMethod(files, "accept");
+        }
+    });
+    poll.start();
+    save->trigger();
+    poll.stop();
+    EXPECT_EQ(answered, (QStringList{u"Choose Memory Area"_qs, u"Save Memory Contents To File"_qs}));
+    // The dialog keeps the name the editor proposed in the folder chosen; the extension comes
+    // from the filter.
+    const QStringList written = QDir(folder.path()).entryList(QDir::Files);
+    EXPECT_EQ(written, QStringList{u"Memory.hex"_qs});
+    if (written.size() != 1) return {};
+    QStringList lines;
+    const QString text = QString::fromLatin1(testing_support::ReadFile(folder.filePath(written[0])));
+    for (const QString& line : text.split(u'\n'))
+        if (!line.trimmed().isEmpty()) lines << line.trimmed();
+    return lines;
+}
+
 TEST(HostOnSimBoardChild, DISABLED_PanelsOfTheirOwn) {
     TLiveHost live;
     ASSERT_NO_FATAL_FAILURE(GoLive(live.Form, live.Dialogs));
@@ -985,6 +1032,33 @@ TEST(HostOnSimBoardChild, DISABLED_PanelsOfTheirOwn) {
         EXPECT_GE(window->width(), 300);
         if (title == u"Memory Instrument - "_qs) {
             ReloadFilesIntoTheMemory(*window, dialogs);
+            // Saved as Intel HEX: the four bytes just loaded, then 40 bytes in lines of 32;
+            // each line's checksum makes its bytes sum to 0.
+            EXPECT_EQ(SaveMemoryAsHex(*window, 4),
+                      (QStringList{u":0400000001020304F2"_qs, u":00000001FF"_qs}));
+            const QStringList lines = SaveMemoryAsHex(*window, 40);
+            ASSERT_EQ(lines.size(), 3) << lines.join(u'|').toStdString();
+            EXPECT_TRUE(lines[0].startsWith(u":2000000001020304"_qs)) << lines[0].toStdString();
+            EXPECT_TRUE(lines[1].startsWith(u":08002000"_qs)) << lines[1].toStdString();
+            EXPECT_EQ(lines[2], u":00000001FF"_qs);
+            // Placed below a 64 KiB boundary of the file, the lines cross it with an extended
+            // linear address record before each segment.
+            const QStringList crossing = SaveMemoryAsHex(*window, 40, u"0x1FFE0"_qs);
+            ASSERT_EQ(crossing.size(), 5) << crossing.join(u'|').toStdString();
+            EXPECT_EQ(crossing[0], u":020000040001F9"_qs);
+            EXPECT_TRUE(crossing[1].startsWith(u":20FFE00001020304"_qs)) << crossing[1].toStdString();
+            EXPECT_EQ(crossing[2], u":020000040002F8"_qs);
+            EXPECT_TRUE(crossing[3].startsWith(u":08000000"_qs)) << crossing[3].toStdString();
+            EXPECT_EQ(crossing[4], u":00000001FF"_qs);
+            for (const QString& line : lines + crossing) {
+                const QByteArray bytes = QByteArray::fromHex(line.mid(1).toLatin1());
+                ASSERT_FALSE(bytes.isEmpty()) << line.toStdString();
+                EXPECT_EQ(bytes.size(), 5 + uint8_t(bytes[0])) << line.toStdString();
+                uint8_t sum = 0;
+                for (char byte : bytes)
+                    sum = uint8_t(sum + uint8_t(byte));
+                EXPECT_EQ(sum, 0) << line.toStdString();
+            }
             // With no file named, a reload asks for one too.
             window->findChild<QComboBox*>(u"Edit_ObjectCodeFilename"_qs)->setEditText(QString());
             const QStringList asked = EveryMemoryMenuEntry(*window, dialogs);

@@ -158,12 +158,12 @@ inline void Save(const QImage& Picture, const QString& Name) {
     EXPECT_TRUE(Picture.save(testing_support::ScreenshotsDir() + u'/' + Name + QStringLiteral(".png")));
 }
 
-// Right-clicks the node (empty space for an invalid one); when the named menu shows, its
-// entry of that caption is chosen (a path through submenus: "Reports/Bill of Materials...").
-// Answers the menu's captions; empty when none showed. Chosen tells whether an enabled entry
-// was there to choose.
-inline QStringList ChooseFromMenu(QTreeView* Tree, const QModelIndex& Node, const QString& Caption,
-                                  const QString& Shot = QString(), bool* Chosen = nullptr) {
+// Right-clicks the widget at the point; when a menu shows, its entry of that caption is
+// chosen (a path through submenus: "Reports/Bill of Materials..."). Answers the menu's
+// captions; empty when none showed. Chosen tells whether an enabled entry was there to choose.
+// A widget whose menu shows from a later event is given up to Wait milliseconds for it.
+inline QStringList ChooseFromMenuAt(QWidget* Target, const QPoint& At, const QString& Caption,
+                                    const QString& Shot = QString(), bool* Chosen = nullptr, int Wait = 0) {
     QStringList seen;
     if (Chosen) *Chosen = false;
     QTimer poll;
@@ -174,7 +174,7 @@ inline QStringList ChooseFromMenu(QTreeView* Tree, const QModelIndex& Node, cons
         poll.stop();
         for (QAction* action : menu->actions())
             seen << (action->isSeparator() ? QStringLiteral("-") : action->text());
-        if (!Shot.isEmpty()) Save(WithMenu(Tree->window(), menu), Shot);
+        if (!Shot.isEmpty()) Save(WithMenu(Target->window(), menu), Shot);
         QAction* chosen = nullptr;
         QMenu* level = menu;
         for (const QString& caption : Caption.split(u'/')) {
@@ -188,14 +188,21 @@ inline QStringList ChooseFromMenu(QTreeView* Tree, const QModelIndex& Node, cons
         if (chosen) chosen->trigger();
     });
     poll.start();
-    const QPoint at =
-        Node.isValid() ? Tree->visualRect(Node).center() : QPoint(10, Tree->viewport()->height() - 10);
     // The host shows the menu at the mouse, which a right click leaves there.
-    QCursor::setPos(Tree->viewport()->mapToGlobal(at));
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, Tree->viewport()->mapToGlobal(at));
-    QCoreApplication::sendEvent(Tree->viewport(), &event);
+    QCursor::setPos(Target->mapToGlobal(At));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, At, Target->mapToGlobal(At));
+    QCoreApplication::sendEvent(Target, &event);
+    if (Wait > 0 && seen.isEmpty()) QTest::qWaitFor([&] { return !seen.isEmpty(); }, Wait);
     poll.stop();
     return seen;
+}
+
+// The same on the node of the tree (empty space for an invalid one).
+inline QStringList ChooseFromMenu(QTreeView* Tree, const QModelIndex& Node, const QString& Caption,
+                                  const QString& Shot = QString(), bool* Chosen = nullptr) {
+    const QPoint at =
+        Node.isValid() ? Tree->visualRect(Node).center() : QPoint(10, Tree->viewport()->height() - 10);
+    return ChooseFromMenuAt(Tree->viewport(), at, Caption, Shot, Chosen);
 }
 
 // The rack's menu entry of that caption, triggered as the user chooses it; false when the

@@ -2590,3 +2590,231 @@ TEST(HostScriptThemedEdits, TheComboBoxTakesTheEditsSettingsFromTheFormFileAndTh
     const QColor cdButton = picture.pixelColor(cd->mapTo(form, QPoint(cd->width() - 6, cd->height() / 2)));
     EXPECT_NE(cdButton, picture.pixelColor(cd->mapTo(form, QPoint(20, cd->height() / 2))));
 }
+
+namespace {
+
+// Each handler writes what it heard into a label, so that the clicks a user makes after the
+// unit's Main has run are read there.
+const char* const cClicksForm = R"(object ClicksForm: TClicksForm
+  Left = 0
+  Top = 0
+  Width = 320
+  Height = 180
+  Caption = 'Clicks'
+  object Heard: TLabel
+    Left = 8
+    Top = 100
+    Width = 300
+    Height = 17
+    Caption = ''
+  end
+  object Tri: TXPCheckBox
+    Left = 8
+    Top = 8
+    Width = 90
+    Height = 17
+    Caption = 'Tri'
+    AllowGrayed = True
+    State = cbChecked
+    OnClick = TriClick
+  end
+  object Edit: TXPEdit
+    Left = 8
+    Top = 40
+    Width = 90
+    Height = 21
+  end
+  object One: TXPRadioButton
+    Left = 110
+    Top = 8
+    Width = 60
+    Height = 17
+    Caption = 'One'
+    Checked = True
+    OnClick = OneClick
+  end
+  object Two: TXPRadioButton
+    Left = 110
+    Top = 40
+    Width = 60
+    Height = 17
+    Caption = 'Two'
+    OnClick = TwoClick
+  end
+  object Push: TXPBitBtn
+    Left = 200
+    Top = 8
+    Width = 90
+    Height = 28
+    Caption = 'Push'
+    OnClick = PushClick
+  end
+  object Holder: TXPExtPanel
+    Left = 200
+    Top = 40
+    Width = 110
+    Height = 50
+    HelpContext = 7
+    object Helper: TXPBitBtn
+      Left = 4
+      Top = 10
+      Width = 90
+      Height = 28
+      Kind = bkHelp
+      OnClick = PushClick
+    end
+  end
+  object Plain: TXPBitBtn
+    Left = 110
+    Top = 70
+    Width = 80
+    Height = 28
+    Kind = bkHelp
+    OnClick = PushClick
+  end
+  object Shut: TXPBitBtn
+    Left = 8
+    Top = 120
+    Width = 80
+    Height = 24
+    Kind = bkClose
+    OnClick = PushClick
+  end
+end
+)";
+
+const char* const cClicksUnit = R"(
+procedure TriClick(Sender);
+begin
+  ClicksForm.Heard.Caption := ClicksForm.Heard.Caption + ' tri' + IntToStr(ClicksForm.Tri.State);
+end;
+procedure OneClick(Sender);
+begin
+  ClicksForm.Heard.Caption := ClicksForm.Heard.Caption + ' one';
+end;
+procedure TwoClick(Sender);
+begin
+  ClicksForm.Heard.Caption := ClicksForm.Heard.Caption + ' two';
+end;
+procedure PushClick(Sender);
+begin
+  ClicksForm.Heard.Caption := ClicksForm.Heard.Caption + ' push';
+end;
+procedure Main;
+var R;
+begin
+  R := 'loaded [' + ClicksForm.Heard.Caption + '] ' + IntToStr(ClicksForm.Tri.State) + ' ' +
+       BoolToStr(ClicksForm.One.Checked, True) + ' ' + BoolToStr(ClicksForm.One.TabStop, True) + ' ' +
+       BoolToStr(ClicksForm.Two.TabStop, True);
+  ClicksForm.Tri.Checked := False;
+  ClicksForm.Two.Checked := True;
+  R := R + ' set [' + ClicksForm.Heard.Caption + '] ' + BoolToStr(ClicksForm.One.Checked, True);
+  ClicksForm.Heard.Caption := '';
+  ClicksForm.Show;
+  ShowInfo(R, 'clicks');
+end;
+)";
+
+} // namespace
+
+// Read from the form file, a checked box and a checked radio button tell nothing; a checked
+// radio button is a tab stop, the other not. Set by the script, the box and the radio button
+// each tell their click once, and the other radio button of the group is cleared. The user's
+// clicks cycle the three-state box through grayed and checked, each told once; a mouse press
+// on a radio button checks it before the release and tells its click once (a click on a
+// checked one tells nothing), and the keyboard's focus reaching a radio button checks it too.
+// The push button clicks on a release inside only, and on Space unless another key came; a
+// Help button shows the help context its panel gives (and says why there is no topic); a
+// Close button closes the form without a click.
+TEST(HostScriptThemedEdits, ButtonsChecksAndRadioButtonsTellTheClicksOfTheScriptAndTheUser) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    TFormScriptRun run(u"check clicks"_qs, u"Clicks"_qs, QString::fromUtf8(cClicksForm),
+                       QString::fromUtf8(cClicksUnit));
+    const QStringList shown = run.Boxes.Take();
+    ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+    EXPECT_EQ(shown[0].toStdString(), "loaded [] 1 True True False set [ tri0 two] False");
+    QWidget* form = FormOf(u"Clicks"_qs);
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    auto* heard = form->findChild<QLabel*>(u"Heard"_qs);
+    auto* tri = form->findChild<QAbstractButton*>(u"Tri"_qs);
+    auto* one = form->findChild<QAbstractButton*>(u"One"_qs);
+    auto* two = form->findChild<QAbstractButton*>(u"Two"_qs);
+    auto* edit = form->findChild<QWidget*>(u"Edit"_qs);
+    ASSERT_TRUE(heard && tri && one && two && edit);
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(tri, Qt::LeftButton);
+    EXPECT_EQ(heard->text(), u" tri2 tri1 tri0"_qs);
+
+    heard->setText(QString());
+    QTest::mousePress(one, Qt::LeftButton);
+    EXPECT_TRUE(one->isChecked()) << "checked on the press";
+    EXPECT_FALSE(two->isChecked());
+    EXPECT_EQ(heard->text(), u" one"_qs);
+    QTest::mouseRelease(one, Qt::LeftButton);
+    QTest::mouseClick(one, Qt::LeftButton);
+    EXPECT_EQ(heard->text(), u" one"_qs) << "a checked button's click tells nothing more";
+
+    // The keyboard's focus reaching a radio button (as the tab key brings it) checks it.
+    heard->setText(QString());
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    two->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return two->hasFocus(); }));
+    EXPECT_TRUE(two->isChecked() && !one->isChecked());
+    EXPECT_EQ(heard->text(), u" two"_qs);
+
+    // The push button: a press takes the focus and draws it down; dragged out it is drawn up
+    // and a release there clicks nothing; dragged back a release clicks once. Held Space
+    // draws it down and its release clicks; another key meanwhile lets it up unclicked.
+    auto* push = form->findChild<QAbstractButton*>(u"Push"_qs);
+    ASSERT_TRUE(push);
+    heard->setText(QString());
+    const QPoint inside(20, 14), outside(200, 14);
+    QTest::mousePress(push, Qt::LeftButton, {}, inside);
+    EXPECT_TRUE(push->hasFocus() && push->isDown());
+    QTest::mouseMove(push, outside);
+    EXPECT_FALSE(push->isDown()) << "drawn up outside";
+    QTest::mouseRelease(push, Qt::LeftButton, {}, outside);
+    EXPECT_EQ(heard->text(), QString());
+    QTest::mousePress(push, Qt::LeftButton, {}, inside);
+    QTest::mouseMove(push, outside);
+    QTest::mouseMove(push, inside);
+    EXPECT_TRUE(push->isDown()) << "drawn down again inside";
+    QTest::mouseRelease(push, Qt::LeftButton, {}, inside);
+    EXPECT_EQ(heard->text(), u" push"_qs);
+    QTest::keyPress(push, Qt::Key_Space);
+    EXPECT_TRUE(push->isDown());
+    QTest::keyRelease(push, Qt::Key_Space);
+    EXPECT_EQ(heard->text(), u" push push"_qs);
+    QTest::keyPress(push, Qt::Key_Space);
+    QTest::keyClick(push, Qt::Key_A);
+    EXPECT_FALSE(push->isDown()) << "another key lets it up";
+    QTest::keyRelease(push, Qt::Key_Space);
+    EXPECT_EQ(heard->text(), u" push push"_qs);
+
+    // A Help button shows the help context of the panel that holds it, saying that script
+    // forms have no help file here, and clicks nothing; one without a context clicks.
+    heard->setText(QString());
+    auto* helper = form->findChild<QAbstractButton*>(u"Helper"_qs);
+    auto* plain = form->findChild<QAbstractButton*>(u"Plain"_qs);
+    ASSERT_TRUE(helper && plain);
+    EXPECT_EQ(helper->text(), u"&Help"_qs);
+    QTest::mouseClick(helper, Qt::LeftButton);
+    const QStringList help = run.Boxes.Take();
+    ASSERT_EQ(help.size(), 1) << help.join(u'\n').toStdString();
+    EXPECT_TRUE(help[0].contains(u"Help context 7 of Holder"_qs)) << help[0].toStdString();
+    EXPECT_TRUE(help[0].contains(u"no help file"_qs)) << help[0].toStdString();
+    EXPECT_EQ(heard->text(), QString());
+    QTest::mouseClick(plain, Qt::LeftButton);
+    EXPECT_TRUE(run.Boxes.Take().isEmpty());
+    EXPECT_EQ(heard->text(), u" push"_qs);
+    SaveScreenshot(*form, u"script-form-check-clicks"_qs);
+
+    // A Close button closes its form and clicks nothing.
+    auto* shut = form->findChild<QAbstractButton*>(u"Shut"_qs);
+    ASSERT_TRUE(shut);
+    QTest::mouseClick(shut, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }));
+    EXPECT_EQ(heard->text(), u" push"_qs);
+}

@@ -9,6 +9,7 @@
 
 #include "platform/StringList.h"
 #include "platform/TextCase.h"
+#include "rtl/script/DCStdComponents.h"
 #include "rtl/script/DCSystem.h"
 #include "rtl/script/DCWrappers.h"
 #include "rtl/script/delphi/DCProgramImage.h"
@@ -945,6 +946,9 @@ void TCompFiler::ReadInto(TComponentAdapter* root, const TFormObject& tree) {
     for (TComponentAdapter* c : made)
         c->Loading = false;
     read.EndReading();
+    // Inner containers first: an outer one fits around their fitted sizes.
+    for (auto it = made.rbegin(); it != made.rend(); ++it)
+        if (auto* widget = qobject_cast<QWidget*>((*it)->Object())) FitAutoSizeContainer(widget);
     // References to components read later in the file, or to other forms.
     auto& pending = Pending();
     for (size_t i = pendingBefore; i < pending.size();)

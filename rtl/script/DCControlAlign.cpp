@@ -386,6 +386,10 @@ private:
 
 } // namespace
 
+void FitAutoSizeContainer(QWidget* container) {
+    FitToControls(container);
+}
+
 void PublishContainerAutoSize(TClass container) {
     RegisterProperty(
         container, u"AutoSize"_qs,

@@ -142,6 +142,9 @@ void KeepOwnScriptEvents(QWidget* widget, const QStringList& events);
 // (controls that are aligned or hidden do not count, nor parts of the control itself that
 // no form file names). A container without such controls keeps its size.
 void PublishContainerAutoSize(TClass container);
+// Fits an AutoSize container to its controls as a form file left them: while the file is read
+// the controls come at their first size and move later, before any of them is shown.
+void FitAutoSizeContainer(QWidget* container);
 
 // Fires OnClick for a mouse release inside the control.
 void HookMouseClick(TComponentAdapter& adapter, QWidget* widget);

@@ -10,6 +10,7 @@
 #include <QMetaProperty>
 #include <QPointer>
 
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/controls/base/XPImages.h"
 #include "rtl/controls/buttons/WinXPButtons.h"
 #include "rtl/controls/buttons/XPButton.h"
@@ -371,6 +372,23 @@ void ItemsProperty(TClass Class, const char* Name, QStringList (*Get)(W*),
     });
 }
 
+// The control's OnPaint member runs the script's OnPaint on the control's painter; while no
+// handler is assigned or the form is loading, Otherwise paints (when given).
+template <class W>
+void HookPaint(TComponentAdapter& Adapter, W* Control, std::function<void(QPainter&)> Otherwise = {}) {
+    QPointer<TComponentAdapter> adapter = &Adapter;
+    Control->OnPaint = [adapter, Control, Otherwise](QPainter& Canvas) {
+        const TMethodPointer* handler = adapter ? adapter->FindEventSlot(u"OnPaint"_qs) : nullptr;
+        if (!handler || !handler->Assigned() || adapter->Loading) {
+            if (Otherwise) Otherwise(Canvas);
+            return;
+        }
+        if (!OwnerDrawRelay(u"OnPaint"_qs)) MakeDeferredScriptRegistrations();
+        if (OwnerDrawRelay(u"OnPaint"_qs))
+            OwnerDrawRelay(u"OnPaint"_qs)(*adapter, u"OnPaint"_qs, Control, Canvas, 0, Control->rect(), 0);
+    };
+}
+
 void RegisterButtonSettings();
 void RegisterCaptionPanelAndScrollBoxKeptSettings();
 
@@ -383,7 +401,31 @@ void RegisterButtons() {
         &TWinXPCustomButtonControl_Class, u"Caption"_qs, u"TCaption"_qs,
         [](QAbstractButton* b) { return b->text(); }, [](QAbstractButton* b, QString v) { b->setText(v); });
     Control(&TWinXPButton_Class, &Make<TWinXPCustomButton>, &HookClicked);
-    Control(&TXPBitBtn_Class, &Make<TXPBitBtn>, &HookClicked);
+    // A Help button shows the help context of the nearest of its controls that gives one;
+    // script forms have no help file here, so the box says so in place of the topic. Without
+    // a help context it clicks as any button. A Close button only closes its form.
+    Control(&TXPBitBtn_Class, &Make<TXPBitBtn>, [](TComponentAdapter& Adapter, QObject* Object) {
+        auto* button = dynamic_cast<TXPBitBtn*>(Object);
+        if (!button) return;
+        QObject::connect(button, &QAbstractButton::clicked, &Adapter, [a = &Adapter, button] {
+            if (button->Kind() == bkClose && button->window() != button) return;
+            if (button->Kind() == bkHelp)
+                for (QWidget* w = button; w; w = w->isWindow() ? nullptr : w->parentWidget())
+                    if (TComponentAdapter* control = FindScriptable(w)) {
+                        const TScriptValue context = control->StoredValue(u"HelpContext"_qs);
+                        if (context.IsEmpty() || context.AsInteger() == 0) continue;
+                        ShowInfo(QStringLiteral("Help context %1 of %2: script forms have no help file in this "
+                                                "installation, so there is no help topic to show.")
+                                     .arg(context.AsInteger())
+                                     .arg(control->ScriptName()),
+                                 QStringLiteral("Help"));
+                        return;
+                    }
+            QPointer<TXPBitBtn> alive = button;
+            a->FireNotify(u"OnClick"_qs);
+            if (alive) EndModalScriptForm(alive.data(), alive->ModalResult());
+        });
+    });
     RegisterButtonSettings();
     Control(&TXPSplitButton_Class, &Make<TXPSplitButton>, [](TComponentAdapter& a, QObject* o) {
         HookClicked(a, o);
@@ -402,7 +444,17 @@ void RegisterButtons() {
     PublishEvent(&TXPSplitButton_Class, u"OnBeforeShowPopup"_qs, u"TNotifyEvent"_qs);
     PublishEvent(&TXPSplitButton_Class, u"OnAfterHidePopup"_qs, u"TNotifyEvent"_qs);
     Control(&_TWinControl_Class);
-    Control(&TXPRadioButton_Class, &Make<TXPRadioButton>, &HookClicked);
+    // A radio button tells its click when it becomes checked (by a press, the keyboard's
+    // focus or a script) and on a Space release while unchecked, not on every release; what
+    // the button already told (a radio group's button its group) hears it first.
+    Control(&TXPRadioButton_Class, &Make<TXPRadioButton>, [](TComponentAdapter& a, QObject* o) {
+        QPointer<TComponentAdapter> adapter = &a;
+        if (auto* radio = dynamic_cast<TXPRadioButton*>(o))
+            radio->OnClick = [adapter, told = std::move(radio->OnClick)] {
+                if (told) told();
+                if (adapter) adapter->FireNotify(u"OnClick"_qs);
+            };
+    });
     // Checked by a script, a radio button unchecks the others of its group and fires OnClick;
     // read from the form file it only takes the value.
     LoadingAwareProperty<TXPRadioButton, bool>(
@@ -632,7 +684,16 @@ void RegisterGroupsAndPanels() {
     RegisterComponentClass(&TCompressedBitmap_Class);
     RegisterComponentClass(&TXPImageList_Class, [](QObject* p) { return new TXPImageList(p); });
     Control(&TXPCustomExtPanel_Class).IsContainer = true;
-    Control(&TXPExtPanel_Class, &Make<TXPExtPanel>).IsContainer = true;
+    Control(&TXPExtPanel_Class, &Make<TXPExtPanel>, [](TComponentAdapter& Adapter, QObject* Object) {
+        if (auto* panel = dynamic_cast<TXPExtPanel*>(Object))
+            HookPaint(Adapter, panel, [panel](QPainter& Canvas) { panel->PaintKind(Canvas); });
+    }).IsContainer = true;
+    // The card kind draws the caption; the other kinds keep it for it.
+    PublishProperty<TXPExtPanel, QString>(
+        &TXPExtPanel_Class, u"Caption"_qs, u"TCaption"_qs, [](TXPExtPanel* p) { return p->Caption; },
+        [](TXPExtPanel* p, QString v) { p->SetCaption(v); });
+    PublishContainerAutoSize(&TXPExtPanel_Class);
+    PublishEvent(&TXPExtPanel_Class, u"OnPaint"_qs, u"TNotifyEvent"_qs);
     RegisterStripedPanel();
     PublishProperty<TXPExtPanel, int32_t>(
         &TXPExtPanel_Class, u"Kind"_qs, u"TXPExtPanelKind"_qs,
@@ -1357,6 +1418,7 @@ template <class W> void CheckControlLooks(TClass Class) {
         Class, "Alignment", "TLeftRight", {u"taLeftJustify"_qs, u"taRightJustify"_qs},
         [](W* c) { return int(c->Alignment()); }, [](W* c, int v) { c->SetAlignment(static_cast<TAlignment>(v)); });
     BoolProperty<W>(Class, "DrawFocusRect", &W::DrawFocusRect, &W::SetDrawFocusRect);
+    BoolProperty<W>(Class, "WordWrap", &W::WordWrap, &W::SetWordWrap);
 }
 
 // The push button's dialog settings and looks, the glyph button's kind and glyph cells, and
@@ -1546,7 +1608,7 @@ void RegisterPublishedSettings() {
     // The anti-aliased text switch every themed control has.
     for (const TClass cls : {&TCustomXPEdit_Class, &TCustomXPListBox_Class, &TXPSpeedButton_Class,
                              &TWinXPCustomTabControl_Class, &TXPGroupBox_Class, &TXPCustomRadioGroup_Class,
-                             &TXPCheckBoxesControl_Class})
+                             &TXPCheckBoxesControl_Class, &TWinXPCustomButtonControl_Class})
         PublishProperty<QWidget, bool>(
             cls, u"SmoothDraw"_qs, u"Boolean"_qs,
             [](QWidget* w) {
@@ -1907,16 +1969,7 @@ void HookInstrument(TComponentAdapter& Adapter, QObject* Object) {
              dynamic_cast<TCustomInstrumentGraph*>(Object) ||
              dynamic_cast<TCustomInstrumentProgressBar*>(Object))
         HookMouseClick(Adapter, static_cast<QWidget*>(Object));
-    if (auto* plate = dynamic_cast<TCustomInstrumentBackgroundPanel*>(Object)) {
-        QPointer<TComponentAdapter> adapter = &Adapter;
-        plate->OnPaint = [adapter, plate](QPainter& Canvas) {
-            const TMethodPointer* handler = adapter ? adapter->FindEventSlot(u"OnPaint"_qs) : nullptr;
-            if (!handler || !handler->Assigned() || adapter->Loading) return;
-            if (!OwnerDrawRelay(u"OnPaint"_qs)) MakeDeferredScriptRegistrations();
-            if (OwnerDrawRelay(u"OnPaint"_qs))
-                OwnerDrawRelay(u"OnPaint"_qs)(*adapter, u"OnPaint"_qs, plate, Canvas, 0, plate->rect(), 0);
-        };
-    }
+    if (auto* plate = dynamic_cast<TCustomInstrumentBackgroundPanel*>(Object)) HookPaint(Adapter, plate);
     if (auto* terminal = dynamic_cast<TCustomInstrumentTerminal*>(Object)) {
         QPointer<TComponentAdapter> adapter = &Adapter;
         terminal->OnTransmitChar = [adapter](QChar AChar) {

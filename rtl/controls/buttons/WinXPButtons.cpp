@@ -409,8 +409,8 @@ template <class QtBase> void TXPCheckControlT<QtBase>::ReDrawCaption(QPainter& C
     QRect textRect = boxLeft ? QRect(boxW + 3, 0, this->width() - boxW - 3, this->height())
                              : QRect(0, 0, this->width() - boxW - 4, this->height());
     textRect = textRect.intersected(this->rect().adjusted(1, 1, -1, -1));
-    const int flags =
-        (this->hasFocus() && FDrawFocusRect ? stFocusRect : 0) | (this->SmoothDraw() ? stSmooth : 0);
+    const int flags = (this->hasFocus() && FDrawFocusRect ? stFocusRect : 0) | (FWordWrap ? stWordWrap : 0) |
+                      (this->SmoothDraw() ? stSmooth : 0);
     DrawSmoothText(Canvas, ToTRect(textRect), this->text(), this->font(), TextColor, taLeftJustify, tlCenter,
                    flags, epNone);
 }

@@ -148,6 +148,13 @@ public:
         FDrawFocusRect = Value;
         this->update();
     }
+    // The caption breaks into lines at word ends to fit the control.
+    bool WordWrap() const { return FWordWrap; }
+    void SetWordWrap(bool Value) {
+        if (Value == FWordWrap) return;
+        FWordWrap = Value;
+        this->update();
+    }
     // S of the tile: 3 disabled, 2 pressed, 1 hot, 0 normal.
     int StateOffset() const;
     // 0 unchecked, 1 checked, 2 grayed.
@@ -171,6 +178,7 @@ private:
 
     TAlignment FAlignment = taRightJustify;
     bool FDrawFocusRect = true;
+    bool FWordWrap = false;
 };
 
 class TXPCheckBox : public TXPCheckControlT<QCheckBox> {

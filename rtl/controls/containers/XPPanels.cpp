@@ -169,31 +169,35 @@ void TXPExtPanel::paintEvent(QPaintEvent*) {
         OnPaint(canvas);
         return;
     }
+    PaintKind(canvas);
+}
+
+void TXPExtPanel::PaintKind(QPainter& Canvas) {
     switch (FKind) {
     case epkBackground:
-        PaintFrame(canvas);
+        PaintFrame(Canvas);
         break;
     case epkBitmap:
-        PaintBitmap(canvas, true);
+        PaintBitmap(Canvas, true);
         break;
     case epkGradient:
-        PaintGradient(canvas);
+        PaintGradient(Canvas);
         break;
     case epkSimple:
-        PaintSimple(canvas);
+        PaintSimple(Canvas);
         break;
     case epkMSMoney:
-        PaintCard(canvas);
+        PaintCard(Canvas);
         break;
     case epkWavy:
-        PaintWaves(canvas, false);
+        PaintWaves(Canvas, false);
         break;
     case epkGradientWithBitmap:
-        PaintGradient(canvas);
-        PaintBitmap(canvas, false);
+        PaintGradient(Canvas);
+        PaintBitmap(Canvas, false);
         break;
     case epkVerticalWavy:
-        PaintWaves(canvas, true);
+        PaintWaves(Canvas, true);
         break;
     }
 }

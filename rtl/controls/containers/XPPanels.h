@@ -82,6 +82,8 @@ public:
 
     // Set, it paints the panel in place of every kind's drawing.
     std::function<void(QPainter& Canvas)> OnPaint;
+    // The drawing of the panel's kind, which OnPaint replaces.
+    void PaintKind(class QPainter& Canvas);
     // Not empty: the bitmap kind fills plainly and the card kind leaves out its caption
     // (descendants that draw over the panel ask for it).
     virtual TSet<TXPDrawingMode> GetDrawingMode() const { return {}; }
