@@ -16,6 +16,7 @@
 #include "rackmere/tests/HostScriptSupport.h"
 #include "rtl/controls/buttons/XPButton.h"
 #include "rtl/controls/containers/XPPageControl.h"
+#include "rtl/controls/widgets/XPLabels.h"
 #include "rtl/controls/edits/XPExtCombo.h"
 #include "rtl/controls/edits/XPPopupListBox.h"
 #include "testing/ChildProcess.h"
@@ -1150,6 +1151,20 @@ const char* const cLinksForm = R"(object LinksForm: TLinksForm
     Caption = 'System'
     CanBeDown = True
   end
+  object FL: TXPLabel
+    Left = 110
+    Top = 64
+    Width = 40
+    Height = 16
+    Caption = '&Find'
+    FocusControl = FE
+  end
+  object FE: TXPEdit
+    Left = 150
+    Top = 60
+    Width = 80
+    Height = 21
+  end
   object PG: TWinXPPageControl
     Left = 8
     Top = 100
@@ -1256,6 +1271,11 @@ begin
     R := R + ' [' + StringReplace(ExceptionMessage, #13#10, ' ', [rfReplaceAll]) + ']';
   end;
   R := R + ' ' + IntToStr(LinksForm.PG.PageCount) + IntToStr(LinksForm.S1.PageIndex);
+  R := R + ' focus ' + LinksForm.FL.FocusControl.Name;
+  LinksForm.L.FocusControl := LinksForm.FE;
+  R := R + ' ' + LinksForm.L.FocusControl.Name;
+  LinksForm.L.FocusControl := nil;
+  R := R + B(LinksForm.L.FocusControl = nil);
   R := R + #10 + 'events' + Events + ' caption ' + LinksForm.Caption;
   LinksForm.Caption := 'Links';
   except
@@ -1287,7 +1307,7 @@ TEST(HostScriptThemedEdits, AFormFilesLabelsLinksButtonsAndSheetsReachTheScript)
               "vertical 20x80 20x80 80x20 refused\n"
               "graphic F 8 flat FTF\n"
               "pages 0 0 F -1 2 vetoed 0 moved 11 index 00 third 01 narrow 42 use TF "
-              "[ETabSheetError TWinXPTabSheet can be inserted only in TWinXPPageControl.] 31\n"
+              "[ETabSheetError TWinXPTabSheet can be inserted only in TWinXPPageControl.] 31 focus FE FET\n"
               "events [TFF] changing changing show2 hide1 changing hide1 caption Links click");
 
     QWidget* form = nullptr;
@@ -1347,6 +1367,16 @@ TEST(HostScriptThemedEdits, AFormFilesLabelsLinksButtonsAndSheetsReachTheScript)
     EXPECT_EQ(pages->ActivePage(), two);
     EXPECT_EQ(pages->Bar()->currentIndex(), twoIndex);
     EXPECT_TRUE(two->isVisible());
+    // The label's mnemonic gives the focus to its FocusControl; with ShowAccelChar off it
+    // gives it to nobody.
+    QWidget* find = form->findChild<QWidget*>(u"FE"_qs);
+    ASSERT_TRUE(find);
+    QTest::keyClick(form, Qt::Key_F, Qt::AltModifier);
+    EXPECT_TRUE(find->hasFocus());
+    flat->setFocus();
+    dynamic_cast<TXPLabel*>(form->findChild<QWidget*>(u"FL"_qs))->ShowAccelChar = false;
+    QTest::keyClick(form, Qt::Key_F, Qt::AltModifier);
+    EXPECT_FALSE(find->hasFocus());
 }
 
 namespace {

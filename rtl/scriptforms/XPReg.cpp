@@ -1400,7 +1400,11 @@ void ReferenceProperty(TClass Class, const char* Name, const char* Type, std::fu
             if (!w) throw EScriptError(QStringLiteral("The component has no live object"));
             const TScriptValue& v = args[0].Deref();
             T* target = nullptr;
-            if (!v.IsNull() && !v.IsEmpty()) {
+            // nil arrives as Null, Empty, DelphiScript's 0 or an object value that holds none.
+            const bool nil = v.IsNull() || v.IsEmpty() ||
+                             (v.Kind() == TScriptValue::vkInteger && v.AsInteger() == 0) ||
+                             (v.Kind() == TScriptValue::vkObject && !VariantToObject(v));
+            if (!nil) {
                 TComponentAdapter* adapter = VariantToComponent(v);
                 target = adapter ? adapter->ObjectAs<T>() : nullptr;
                 if (!target) throw EScriptError(QStringLiteral("%1 takes a component of its kind").arg(QLatin1String(Name)));
@@ -1570,6 +1574,9 @@ void RegisterPublishedSettings() {
             if (v < 0 || v > 15) throw EScriptError(QStringLiteral("Invalid font styles %1").arg(v));
             l->HotTrack.HotFontStyle = uint8_t(v);
         });
+    ReferenceProperty<TXPLabel, QWidget>(
+        &TXPLabel_Class, "FocusControl", "TWinControl", [](TXPLabel* l) { return l->FocusControl(); },
+        [](TXPLabel* l, QWidget* w) { l->SetFocusControl(w); });
     BoolProperty<TXPLabel>(link, "SmoothDraw", &TXPLabel::SmoothDraw, &TXPLabel::SetSmoothDraw);
     BoolProperty<TXPLabel>(link, "SunkenDisabled", &TXPLabel::SunkenDisabled, &TXPLabel::SetSunkenDisabled);
     BoolProperty<TXPLabel>(link, "AutoSize", &TXPLabel::AutoSize, &TXPLabel::SetAutoSize);

@@ -486,7 +486,10 @@ void RegisterLabelSettings() {
 void RegisterCheckBox() {
     RegisterComponentClass(&TXPCheckBox_Class, &Make<TXPCheckBox>, [](TComponentAdapter& a, QObject* o) {
         QPointer<TComponentAdapter> adapter = &a;
-        dynamic_cast<TXPCheckBox*>(o)->OnClick = [adapter] {
+        auto* box = dynamic_cast<TXPCheckBox*>(o);
+        // A box of a check-box set keeps telling its item too.
+        box->OnClick = [adapter, previous = std::move(box->OnClick)] {
+            if (previous) previous();
             if (adapter) adapter->FireNotify(u"OnClick"_qs);
         };
     });

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QShortcut>
 #include <QUrl>
 
 #include "rtl/controls/base/XPBitmapUtils.h"
@@ -39,6 +40,28 @@ void TXPLabel::SetCaption(const QString& Value) {
     setAccessibleName(Value);
     AdjustSize();
     update();
+    UpdateMnemonic();
+}
+
+void TXPLabel::SetFocusControl(QWidget* Value) {
+    FFocusControl = Value;
+    UpdateMnemonic();
+}
+
+void TXPLabel::UpdateMnemonic() {
+    delete FMnemonic;
+    FMnemonic = nullptr;
+    const QKeySequence key = QKeySequence::mnemonic(FCaption);
+    if (!FFocusControl || key.isEmpty()) return;
+    FMnemonic = new QShortcut(key, this); // owned by the label
+    FMnemonic->setContext(Qt::WindowShortcut);
+    QObject::connect(FMnemonic, &QShortcut::activated, this, [this] {
+        // Only a label that shows its mnemonic hands on the focus, to a control that takes it.
+        QWidget* target = FFocusControl;
+        if (ShowAccelChar && target && target->isEnabled() && target->isVisible() &&
+            target->focusPolicy() != Qt::NoFocus)
+            target->setFocus(Qt::ShortcutFocusReason);
+    });
 }
 
 void TXPLabel::SetGlyph(const QImage& Value) {

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include <QImage>
+#include <QPointer>
 
 #include "rtl/controls/base/SmoothText.h"
 #include "rtl/controls/base/XPControls.h"
@@ -56,6 +57,9 @@ public:
     QString LinkAddress;
     TXPLinkStyle LinkStyle = xlsCustom;
     bool Hot() const { return FHot; }
+    // The control the caption's mnemonic (with ShowAccelChar) gives the focus to.
+    QWidget* FocusControl() const { return FFocusControl; }
+    void SetFocusControl(QWidget* Value);
 
     // The size the text and glyph take.
     QSize MeasureSize() const;
@@ -77,6 +81,7 @@ protected:
 private:
     int TextFlags() const;
     void AdjustSize();
+    void UpdateMnemonic();
 
     QString FCaption;
     QImage FGlyph;
@@ -90,4 +95,6 @@ private:
     QPalette FNormalPalette;
     QFont FNormalFont;
     QCursor FNormalCursor;
+    QPointer<QWidget> FFocusControl;
+    class QShortcut* FMnemonic = nullptr; // a child of the label
 };
