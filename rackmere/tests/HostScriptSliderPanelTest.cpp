@@ -1104,3 +1104,98 @@ TEST(HostScriptSliderPanel, ACheckBoxSetsItemsHideClickMoveAndClearInEachLanguag
         EXPECT_TRUE(set->findChildren<TXPCheckBox*>().isEmpty());
     }
 }
+
+namespace {
+
+QString TrackKeysFormOf(const QString& AModule) {
+    return QStringLiteral(R"(object %1Form: T%1Form
+  Left = 0
+  Top = 0
+  Width = 300
+  Height = 120
+  Caption = '%1'
+  object Bar: TXPTrackBar
+    Left = 8
+    Top = 8
+    Width = 150
+    Height = 45
+    Max = 20
+    Position = 10
+    PageSize = 4
+    LineSize = 1
+    OnKeyDown = BarKeyDown
+    OnKeyUp = BarKeyUp
+  end
+end
+)")
+        .arg(AModule);
+}
+
+const char* const cTrackKeysPas = R"(procedure BarKeyDown(Sender; var Key; Shift);
+begin
+  Sender.Owner.Caption := Sender.Owner.Caption + ' d' + IntToStr(Key);
+end;
+
+procedure BarKeyUp(Sender; var Key; Shift);
+begin
+  Sender.Owner.Caption := Sender.Owner.Caption + ' u' + IntToStr(Key);
+end;
+
+procedure Main;
+begin
+  ShowInfo(IntToStr(KeysPasForm.Bar.Position), 'pas');
+end;
+)";
+
+const char* const cTrackKeysVbs =
+    "Sub BarKeyDown(Sender, Key, Shift)\r\n  Sender.Owner.Caption = Sender.Owner.Caption & \" d\" & Key\r\nEnd Sub\r\n"
+    "Sub BarKeyUp(Sender, Key, Shift)\r\n  Sender.Owner.Caption = Sender.Owner.Caption & \" u\" & Key\r\nEnd Sub\r\n"
+    "Sub Main\r\n  ShowInfo KeysVbsForm.Bar.Position, \"vbs\"\r\nEnd Sub\r\n";
+
+const char* const cTrackKeysJs = R"(function BarKeyDown(Sender, Key, Shift) { Sender.Owner.Caption = Sender.Owner.Caption + ' d' + Key; }
+function BarKeyUp(Sender, Key, Shift) { Sender.Owner.Caption = Sender.Owner.Caption + ' u' + Key; }
+function Main() { ShowInfo('' + KeysJsForm.Bar.Position, 'js'); }
+)";
+
+} // namespace
+
+// A script form's track bar as a user moves it: Page Down, Up, End and Home step it by
+// PageSize, LineSize and to its ends, and the script's OnKeyDown never hears them (the bar
+// takes them) while OnKeyUp does; another key reaches both. The wheel steps by LineSize,
+// with Shift by PageSize; a press on the channel right of the thumb pages towards it at once.
+TEST(HostScriptSliderPanel, ATrackBarTakesItsKeysWheelAndChannelPressesInEachLanguage) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    TThreeLanguageRun run(u"script track keys"_qs, u"Keys"_qs, cTrackKeysPas, cTrackKeysVbs, cTrackKeysJs,
+                          TrackKeysFormOf);
+    for (const QString& module : run.Modules) {
+        SCOPED_TRACE(module.toStdString());
+        QWidget* form = run.RunMainForForm(module, "10");
+        ASSERT_TRUE(form);
+        auto* bar = form->findChild<TXPTrackBar*>(u"Bar"_qs);
+        ASSERT_TRUE(bar);
+        form->setWindowTitle(QString());
+        std::vector<int> seen;
+        for (Qt::Key key : {Qt::Key_PageDown, Qt::Key_Up, Qt::Key_End, Qt::Key_Home, Qt::Key_Right}) {
+            QTest::keyClick(bar, key);
+            seen.push_back(bar->Position());
+        }
+        EXPECT_EQ(seen, (std::vector<int>{14, 13, 20, 0, 1}));
+        QTest::keyClick(bar, Qt::Key_A);
+        // Virtual key codes: Next 34, Up 38, End 35, Home 36, Right 39, A 65.
+        EXPECT_EQ(form->windowTitle().toStdString(), " u34 u38 u35 u36 u39 d65 u65");
+        const QPointF at(bar->ThumbRect().center());
+        QWheelEvent down(at, bar->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(bar, &down);
+        EXPECT_EQ(bar->Position(), 2);
+        QWheelEvent shiftUp(at, bar->mapToGlobal(at), {}, {0, 120}, Qt::NoButton, Qt::ShiftModifier,
+                            Qt::NoScrollPhase, false);
+        QApplication::sendEvent(bar, &shiftUp);
+        EXPECT_EQ(bar->Position(), 0);
+        const QPoint channel(bar->ChannelRect().right() - 2, bar->ChannelRect().center().y());
+        QTest::mousePress(bar, Qt::LeftButton, {}, channel);
+        EXPECT_EQ(bar->Position(), 4);
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, channel);
+        EXPECT_EQ(bar->Position(), 4);
+    }
+}

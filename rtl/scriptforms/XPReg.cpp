@@ -730,6 +730,10 @@ void RegisterRanges() {
         &TXPTrackBar_Class, [](QObject* p) { return new TXPTrackBar(qobject_cast<QWidget*>(p)); },
         [](TComponentAdapter& a, QObject* o) {
             HookNotify<TXPTrackBar>(a, dynamic_cast<TXPTrackBar*>(o), &TXPTrackBar::OnChange, u"OnChange"_qs);
+            QVariantList keys;
+            for (int key : TXPTrackBar::StepKeys())
+                keys << key;
+            o->setProperty("scriptOwnKeyDowns", keys);
         });
     IntProperty<TXPTrackBar>(&TXPTrackBar_Class, "Min", &TXPTrackBar::Min, &TXPTrackBar::SetMin);
     IntProperty<TXPTrackBar>(&TXPTrackBar_Class, "Max", &TXPTrackBar::Max, &TXPTrackBar::SetMax);

@@ -109,11 +109,15 @@ private:
         return int64_t(shift.Bits());
     }
     // OnKeyDown / OnKeyUp with the key's virtual key code; a handler that sets Key to 0
-    // swallows it.
+    // swallows it. A control that takes some keys itself (a track bar's arrows) lists them
+    // as its "scriptOwnKeyDowns": they reach OnKeyUp only.
     bool Key(const QKeyEvent& AKey) {
         const QString name = AKey.type() == QEvent::KeyPress ? u"OnKeyDown"_qs : u"OnKeyUp"_qs;
         const int32_t code = VirtualKeyOf(AKey.key());
         if (code == 0 || !Has(name)) return false;
+        if (AKey.type() == QEvent::KeyPress &&
+            FAdapter->Object()->property("scriptOwnKeyDowns").toList().contains(QVariant(AKey.key())))
+            return false;
         std::vector<TScriptValue> args{ObjectToVariant(FAdapter.data()), TScriptValue(code),
                                        TScriptValue(ShiftOf(AKey.modifiers(), Qt::NoButton))};
         FAdapter->FireEvent(name, args);
