@@ -573,6 +573,15 @@ TEST(HostDatabaseLibraryChild, DISABLED_TheOptionsAndTheConnectionsSqlOptionsAre
              EXPECT_EQ(pages->TabIndex(), 0);
              QTest::keyClick(pages, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
              EXPECT_EQ(pages->ActivePage(), paths);
+             // The tab under the mouse is the hot one; leaving the control cools it.
+             const QPointF over(pages->TabRect(0).center());
+             QMouseEvent move(QEvent::MouseMove, over, pages->mapToGlobal(over), Qt::NoButton, Qt::NoButton,
+                              Qt::NoModifier);
+             QApplication::sendEvent(pages, &move);
+             EXPECT_EQ(pages->HotTab(), 0);
+             QEvent leave(QEvent::Leave);
+             QApplication::sendEvent(pages, &leave);
+             EXPECT_EQ(pages->HotTab(), -1);
              QTest::keyClicks(path, folder + QStringLiteral("/Symbols"));
              Dialog.findChild<QPushButton*>(QStringLiteral("Button_Add"))->click();
              SaveScreenshot(Dialog, QStringLiteral("database-link-options"));
