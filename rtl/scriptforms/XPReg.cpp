@@ -74,6 +74,8 @@ XP_CLASS(TXPCustomRadioGroup, TXPCustomGroupBox)
 XP_CLASS(TXPRadioGroup, TXPCustomRadioGroup)
 XP_CLASS(TCompressedBitmap, TPersistent)
 XP_CLASS(TXPImageList, TComponent)
+XP_CLASS(TActionList, TComponent)
+XP_CLASS(TAction, TComponent)
 XP_CLASS(TXPCustomExtPanel, TWinControl)
 XP_CLASS(TXPExtPanel, TXPCustomExtPanel)
 XP_CLASS(TXPProgressBar, TWinControl)
@@ -1139,7 +1141,10 @@ void RegisterEditsAndLists() {
                                     &TWinXPTabSheet::SetCaption);
 }
 
+void RegisterActions();
+
 void RegisterLabels() {
+    RegisterActions();
     Control(&TXPHotLink_Class, &Make<TXPHotLink>);
     Control(&TXPURLLabel_Class, &Make<TXPURLLabel>);
     PublishProperty<TXPURLLabel, QString>(
@@ -1417,6 +1422,87 @@ void ReferenceProperty(TClass Class, const char* Name, const char* Type, std::fu
             return TScriptValue();
         },
         QString::fromLatin1(Type));
+}
+
+// A form's action list: the image list its actions take their images from.
+class TScriptActionList : public QObject {
+public:
+    using QObject::QObject;
+    TImageList* Images() const { return FImages; }
+    void SetImages(TImageList* Value);
+
+private:
+    QPointer<TImageList> FImages;
+};
+
+// An action of a list: its icon is image ImageIndex of the list's images (none outside them).
+class TScriptAction : public QAction {
+public:
+    using QAction::QAction;
+    int ImageIndex() const { return FImageIndex; }
+    void SetImageIndex(int Value) {
+        FImageIndex = Value;
+        UpdateIcon();
+    }
+    void UpdateIcon() {
+        auto* list = dynamic_cast<TScriptActionList*>(parent());
+        TImageList* images = list ? list->Images() : nullptr;
+        const bool shown = images && FImageIndex >= 0 && FImageIndex < images->Count();
+        setIcon(shown ? images->Icon(FImageIndex) : QIcon());
+    }
+
+private:
+    int FImageIndex = -1;
+};
+
+void TScriptActionList::SetImages(TImageList* Value) {
+    FImages = Value;
+    for (auto* action : findChildren<TScriptAction*>(QString(), Qt::FindDirectChildrenOnly))
+        action->UpdateIcon();
+}
+
+void RegisterActions() {
+    TComponentClassInfo& list =
+        RegisterComponentClass(&TActionList_Class, [](QObject* p) { return new TScriptActionList(p); });
+    // A form file's actions nested in the list are its actions.
+    list.ItemParent = [](QObject* o) { return o; };
+    ReferenceProperty<TScriptActionList, TImageList>(
+        &TActionList_Class, "Images", "TXPImageList", [](TScriptActionList* l) { return l->Images(); },
+        [](TScriptActionList* l, TImageList* images) { l->SetImages(images); });
+    RegisterComponentClass(
+        &TAction_Class, [](QObject* p) { return new TScriptAction(p); },
+        [](TComponentAdapter& a, QObject* o) {
+            QObject::connect(static_cast<QAction*>(o), &QAction::triggered, &a,
+                             [&a] { a.FireNotify(u"OnExecute"_qs); });
+        });
+    PublishProperty<QAction, QString>(
+        &TAction_Class, u"Caption"_qs, u"TCaption"_qs, [](QAction* a) { return a->text(); },
+        [](QAction* a, QString v) { a->setText(v); });
+    PublishProperty<QAction, QString>(
+        &TAction_Class, u"Hint"_qs, u"string"_qs, [](QAction* a) { return a->toolTip(); },
+        [](QAction* a, QString v) { a->setToolTip(v); });
+    BoolProperty<QAction>(&TAction_Class, "Enabled", &QAction::isEnabled, &QAction::setEnabled);
+    BoolProperty<QAction>(&TAction_Class, "Visible", &QAction::isVisible, &QAction::setVisible);
+    PublishProperty<QAction, bool>(
+        &TAction_Class, u"Checked"_qs, u"Boolean"_qs, [](QAction* a) { return a->isChecked(); },
+        [](QAction* a, bool v) {
+            a->setCheckable(a->isCheckable() || v);
+            a->setChecked(v);
+        });
+    IntProperty<TScriptAction>(&TAction_Class, "ImageIndex", &TScriptAction::ImageIndex,
+                               &TScriptAction::SetImageIndex);
+    PublishEvent(&TAction_Class, u"OnExecute"_qs, u"TNotifyEvent"_qs);
+    // True when the action ran (it does whenever it is enabled).
+    const auto execute = [](TScriptable* self, TClass, TScriptArgs) {
+        auto* action = AdapterOf(self).ObjectAs<QAction>();
+        if (!action || !action->isEnabled()) return TScriptValue(false);
+        action->trigger();
+        return TScriptValue(true);
+    };
+    RegisterMethodAs(&TAction_Class, u"Execute"_qs, TScriptSignature{{}, u"Boolean"_qs, mkMethod, execute});
+    ReferenceProperty<TXPLabel, QAction>(
+        &TXPLabel_Class, "Action", "TAction", [](TXPLabel* l) { return l->Action(); },
+        [](TXPLabel* l, QAction* a) { l->SetAction(a); });
 }
 
 // The typing delay of a list's or combo box's incremental search, in milliseconds.

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include <QAction>
 #include <QImage>
 #include <QPointer>
 
@@ -60,6 +61,10 @@ public:
     // The control the caption's mnemonic (with ShowAccelChar) gives the focus to.
     QWidget* FocusControl() const { return FFocusControl; }
     void SetFocusControl(QWidget* Value);
+    // The action the label shows (caption, enabled, visible, hint and, from its icon, the
+    // glyph) and runs when clicked without an OnClick; it follows the action's changes.
+    QAction* Action() const { return FAction; }
+    void SetAction(QAction* Value);
 
     // The size the text and glyph take.
     QSize MeasureSize() const;
@@ -82,6 +87,7 @@ private:
     int TextFlags() const;
     void AdjustSize();
     void UpdateMnemonic();
+    void ActionChange();
 
     QString FCaption;
     QImage FGlyph;
@@ -96,5 +102,7 @@ private:
     QFont FNormalFont;
     QCursor FNormalCursor;
     QPointer<QWidget> FFocusControl;
+    QPointer<QAction> FAction;
+    QMetaObject::Connection FActionLink;
     class QShortcut* FMnemonic = nullptr; // a child of the label
 };
