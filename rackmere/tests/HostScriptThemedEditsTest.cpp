@@ -1341,6 +1341,19 @@ TEST(HostScriptThemedEdits, AFormFilesLabelsLinksButtonsAndSheetsReachTheScript)
     // A custom link's click is one OnClick.
     QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_EQ(form->windowTitle().toStdString(), "Links enter enter leave click");
+    // A disabled label stays as it is under the mouse; one disabled while hot gets its normal
+    // look back when the mouse leaves.
+    label->setEnabled(false);
+    QApplication::sendEvent(label, &enter);
+    EXPECT_EQ(label->palette().color(QPalette::Active, QPalette::WindowText), normalColor);
+    QApplication::sendEvent(label, &leave);
+    label->setEnabled(true);
+    QApplication::sendEvent(label, &enter);
+    label->setEnabled(false);
+    QApplication::sendEvent(label, &leave);
+    EXPECT_EQ(label->palette().color(QPalette::Active, QPalette::WindowText), normalColor);
+    EXPECT_EQ(label->font(), normalFont);
+    label->setEnabled(true);
     // A button that can be down toggles on each release of the left button.
     auto* flat = dynamic_cast<TXPButton*>(form->findChild<QWidget*>(u"FB"_qs));
     ASSERT_TRUE(flat);
