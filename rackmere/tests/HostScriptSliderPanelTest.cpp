@@ -1123,6 +1123,7 @@ QString TrackKeysFormOf(const QString& AModule) {
     Position = 10
     PageSize = 4
     LineSize = 1
+    PositionToolTip = ptTop
     OnKeyDown = BarKeyDown
     OnKeyUp = BarKeyUp
   end
@@ -1162,7 +1163,8 @@ function Main() { ShowInfo('' + KeysJsForm.Bar.Position, 'js'); }
 // A script form's track bar as a user moves it: Page Down, Up, End and Home step it by
 // PageSize, LineSize and to its ends, and the script's OnKeyDown never hears them (the bar
 // takes them) while OnKeyUp does; another key reaches both. The wheel steps by LineSize,
-// with Shift by PageSize; a press on the channel right of the thumb pages towards it at once.
+// with Shift by PageSize; a press on the channel right of the thumb pages towards it at once;
+// dragging the thumb shows the position in its tip.
 TEST(HostScriptSliderPanel, ATrackBarTakesItsKeysWheelAndChannelPressesInEachLanguage) {
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
     TThreeLanguageRun run(u"script track keys"_qs, u"Keys"_qs, cTrackKeysPas, cTrackKeysVbs, cTrackKeysJs,
@@ -1197,5 +1199,17 @@ TEST(HostScriptSliderPanel, ATrackBarTakesItsKeysWheelAndChannelPressesInEachLan
         EXPECT_EQ(bar->Position(), 4);
         QTest::mouseRelease(bar, Qt::LeftButton, {}, channel);
         EXPECT_EQ(bar->Position(), 4);
+        // Dragging the thumb to the channel's end takes the bar to Max, the tip telling the
+        // position.
+        QTest::mousePress(bar, Qt::LeftButton, {}, bar->ThumbRect().center());
+        const QPointF end(bar->ChannelRect().right() + 10, bar->ChannelRect().center().y());
+        QMouseEvent drag(QEvent::MouseMove, end, bar->mapToGlobal(end), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(bar, &drag);
+        EXPECT_EQ(bar->Position(), 20);
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text().toStdString(), "20");
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, end.toPoint());
+        EXPECT_EQ(bar->Position(), 20);
     }
 }
