@@ -214,3 +214,30 @@ end
     EXPECT_TRUE(saved.contains(u"OnExecute = GoExecute"_qs)) << saved.toStdString();
     EXPECT_TRUE(saved.contains(u"Action = GoAction"_qs)) << saved.toStdString();
 }
+
+// A check-box set's item whose click goes to a handler is written back as an item with its
+// OnClick; its check box is no component of the form file.
+TEST_F(ScriptFormDesigner, ACheckBoxItemsHandlerIsWrittenWithTheItemAndItsBoxIsNot) {
+    quillrun::TScriptFormDesigner designer(Write(R"(object Form1: TForm1
+  Width = 300
+  Height = 200
+  object Set1: TXPCheckBoxesControl
+    Left = 8
+    Top = 8
+    Width = 200
+    Height = 40
+    CheckBoxes = <
+      item
+        Caption = 'One'
+        OnClick = OneClick
+      end>
+  end
+end
+)"));
+    ASSERT_TRUE(designer.LiveComponent(u"Set1"_qs));
+    ASSERT_TRUE(designer.Save());
+    const QString saved = QString::fromUtf8(testing_support::ReadFile(designer.FileName()));
+    EXPECT_TRUE(saved.contains(u"Caption = 'One'"_qs)) << saved.toStdString();
+    EXPECT_TRUE(saved.contains(u"OnClick = OneClick"_qs)) << saved.toStdString();
+    EXPECT_FALSE(saved.contains(u": TXPCheckBox\n"_qs)) << saved.toStdString();
+}
