@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -20,6 +19,7 @@
 #include "atlasdesk/dblinks/Frame_DatabaseLinkSetup.h"
 #include "atlasdesk/libupdate/NamedControl.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/controls/containers/XPTabs.h"
 #include "rtl/controls/widgets/XPTreeList.h"
 #include "rtl/plugin/server/RT_OutsideModules.h"
 
@@ -53,11 +53,11 @@ TDatabaseLinksOptionsForm::TDatabaseLinksOptionsForm(TDatabaseLinkDocument& Docu
     setObjectName(QStringLiteral("DatabaseLinksOptionsForm"));
     setWindowTitle(QStringLiteral("Database Link Options"));
     auto* layout = new QVBoxLayout(this);
-    PageControl = Named(new QTabWidget(this), "PageControl");
+    PageControl = Named(new TXPPageControl(this), "PageControl");
     layout->addWidget(PageControl);
 
-    Tab_DefaultActions = Named(new QWidget, "Tab_DefaultActions");
-    PageControl->addTab(Tab_DefaultActions, QStringLiteral("&Default Actions"));
+    Tab_DefaultActions =
+        Named(PageControl->AddPage(QStringLiteral("&Default Actions")), "Tab_DefaultActions");
     auto* actionsLayout = new QVBoxLayout(Tab_DefaultActions);
     auto* actions =
         Named(new QGroupBox(QStringLiteral("Default Actions"), Tab_DefaultActions), "Group_DefaultActions");
@@ -100,8 +100,8 @@ TDatabaseLinksOptionsForm::TDatabaseLinksOptionsForm(TDatabaseLinkDocument& Docu
     actionsLayout->addWidget(Group_Orcad);
     actionsLayout->addStretch(1);
 
-    Tab_SearchPaths = Named(new QWidget, "Tab_SearchPaths");
-    PageControl->addTab(Tab_SearchPaths, QStringLiteral("&Symbol && Model Search Paths"));
+    Tab_SearchPaths =
+        Named(PageControl->AddPage(QStringLiteral("&Symbol && Model Search Paths")), "Tab_SearchPaths");
     auto* paths = new QGridLayout(Tab_SearchPaths);
     auto* pathsText = new QLabel(
         QStringLiteral(
@@ -202,8 +202,8 @@ void TDatabaseLinksOptionsForm::Load() {
     }
     Group_Orcad->setVisible(library != nullptr);
     // The search paths of an SVN library are its repository folders, on the SVN page.
-    PageControl->setTabVisible(PageControl->indexOf(Tab_SearchPaths), library && !svn);
-    PageControl->setTabVisible(PageControl->indexOf(Tab_SVN), svn);
+    Tab_SearchPaths->SetTabVisible(library && !svn);
+    Tab_SVN->SetTabVisible(svn);
     if (svn) LoadSvn();
     UpdateButtons();
 }

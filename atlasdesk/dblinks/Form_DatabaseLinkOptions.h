@@ -16,8 +16,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QTabWidget;
 class QTreeWidget;
+class TXPPageControl;
+class TXPTabSheet;
 
 namespace atlasdesk {
 
@@ -42,9 +43,9 @@ public:
     // The path of the field in the form "Add/Update As Relative Path" asks for.
     QString FieldPath() const;
 
-    QTabWidget* PageControl;
-    QWidget* Tab_DefaultActions;
-    QWidget* Tab_SearchPaths;
+    TXPPageControl* PageControl;
+    TXPTabSheet* Tab_DefaultActions;
+    TXPTabSheet* Tab_SearchPaths;
     QComboBox* Combo_AddMode;
     QComboBox* Combo_RemoveMode;
     QComboBox* Combo_UpdateMode;
@@ -77,7 +78,7 @@ public:
     void BrowseLocation();
     QString SymbolsURL() const { return FSymbolsURL; }
     QString FootprintsURL() const { return FFootprintsURL; }
-    QWidget* Tab_SVN;
+    TXPTabSheet* Tab_SVN;
     QComboBox* Combo_Method;
     QLabel* Label_Server;
     QLineEdit* Edit_Server;

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTabWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -18,6 +17,7 @@
 #include "atlasdesk/dblinks/Frame_DatabaseLinkSetup.h"
 #include "atlasdesk/dblinks/SVNDatabaseLibDocument.h"
 #include "atlasdesk/libupdate/NamedControl.h"
+#include "rtl/controls/containers/XPTabs.h"
 #include "rtl/controls/widgets/XPTreeList.h"
 
 namespace atlasdesk {
@@ -45,8 +45,7 @@ QString ShownFolder(const QString& Entry, const QString& Base) {
 } // namespace
 
 void TDatabaseLinksOptionsForm::BuildSvnPage() {
-    Tab_SVN = Named(new QWidget, "Tab_SVN");
-    PageControl->addTab(Tab_SVN, QStringLiteral("SVN Repository"));
+    Tab_SVN = Named(PageControl->AddPage(QStringLiteral("SVN Repository")), "Tab_SVN");
     auto* page = new QVBoxLayout(Tab_SVN);
     auto* connection = Named(new QGroupBox(QStringLiteral("Repository Server Connection"), Tab_SVN), "Group_Connection");
     auto* grid = new QGridLayout(connection);

@@ -9,6 +9,7 @@
 #include "quillrun/Form_ScriptFormDesigner.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/controls/containers/XPPageControl.h"
+#include "rtl/controls/widgets/XPLabels.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
 #include "rtl/scriptforms/XPScriptComponents.h"
 #include "testing/TestSupport.h"
@@ -179,4 +180,64 @@ TEST_F(ScriptFormDesigner, AHandSetDisplayStyleIsWrittenWithParentDisplayStyleOf
     const QString face = text.mid(text.indexOf(u"object Face"_qs)).section(u"end"_qs, 0, 0);
     EXPECT_TRUE(face.contains(u"DisplayStyle = dsBlue"_qs) && face.contains(u"ParentDisplayStyle = False"_qs))
         << face.toStdString();
+}
+
+// A form's action list with its action, and a label showing the action: the designer shows
+// the label with the action's caption and writes the list, its action and the label's link
+// back.
+TEST_F(ScriptFormDesigner, AnActionListAndTheLabelShowingItsActionAreWrittenBack) {
+    quillrun::TScriptFormDesigner designer(Write(R"(object Form1: TForm1
+  Width = 300
+  Height = 200
+  object AL: TActionList
+    object GoAction: TAction
+      Caption = '&Go'
+      OnExecute = GoExecute
+    end
+  end
+  object L: TXPLabel
+    Left = 8
+    Top = 8
+    Width = 80
+    Height = 20
+    Action = GoAction
+  end
+end
+)"));
+    auto* label = dynamic_cast<TXPLabel*>(designer.LiveComponent(u"L"_qs));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->Caption(), u"&Go"_qs);
+    ASSERT_TRUE(designer.Save());
+    const QString saved = QString::fromUtf8(testing_support::ReadFile(designer.FileName()));
+    EXPECT_TRUE(saved.contains(u"object AL: TActionList"_qs)) << saved.toStdString();
+    EXPECT_TRUE(saved.contains(u"object GoAction: TAction"_qs)) << saved.toStdString();
+    EXPECT_TRUE(saved.contains(u"OnExecute = GoExecute"_qs)) << saved.toStdString();
+    EXPECT_TRUE(saved.contains(u"Action = GoAction"_qs)) << saved.toStdString();
+}
+
+// A check-box set's item whose click goes to a handler is written back as an item with its
+// OnClick; its check box is no component of the form file.
+TEST_F(ScriptFormDesigner, ACheckBoxItemsHandlerIsWrittenWithTheItemAndItsBoxIsNot) {
+    quillrun::TScriptFormDesigner designer(Write(R"(object Form1: TForm1
+  Width = 300
+  Height = 200
+  object Set1: TXPCheckBoxesControl
+    Left = 8
+    Top = 8
+    Width = 200
+    Height = 40
+    CheckBoxes = <
+      item
+        Caption = 'One'
+        OnClick = OneClick
+      end>
+  end
+end
+)"));
+    ASSERT_TRUE(designer.LiveComponent(u"Set1"_qs));
+    ASSERT_TRUE(designer.Save());
+    const QString saved = QString::fromUtf8(testing_support::ReadFile(designer.FileName()));
+    EXPECT_TRUE(saved.contains(u"Caption = 'One'"_qs)) << saved.toStdString();
+    EXPECT_TRUE(saved.contains(u"OnClick = OneClick"_qs)) << saved.toStdString();
+    EXPECT_FALSE(saved.contains(u": TXPCheckBox\n"_qs)) << saved.toStdString();
 }

@@ -34,6 +34,8 @@
 #include "rackmere/forms/Main_Form.h"
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
+#include "rtl/controls/containers/XPTabs.h"
+#include "rtl/controls/edits/XPEdits.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
 #include "testing/IniReadBack.h"
 #include "testing/Screenshot.h"
@@ -555,7 +557,31 @@ TEST(HostDatabaseLibraryChild, DISABLED_TheOptionsAndTheConnectionsSqlOptionsAre
          [&](QWidget& Dialog) {
              Dialog.findChild<QComboBox*>(QStringLiteral("Combo_Delimiter"))
                  ->setCurrentText(QStringLiteral("|"));
-             auto* path = Dialog.findChild<QLineEdit*>(QStringLiteral("Edit_Path"));
+             // The themed page control: a click on the second tab of its strip shows the search
+             // paths; Ctrl+Tab goes round to the first page and Ctrl+Shift+Tab back.
+             auto* pages = Dialog.findChild<TXPPageControl*>(QStringLiteral("PageControl"));
+             QWidget* paths = Dialog.findChild<QWidget*>(QStringLiteral("Tab_SearchPaths"));
+             ASSERT_TRUE(pages && paths);
+             ASSERT_EQ(pages->TabCount(), 2);
+             EXPECT_EQ(pages->TabCaption(1).toStdString(), "&Symbol && Model Search Paths");
+             EXPECT_TRUE(pages->ScrollControl()->isHidden()) << "both tabs fit";
+             QTest::mouseClick(pages, Qt::LeftButton, {}, pages->TabRect(1).center());
+             EXPECT_EQ(pages->ActivePage(), paths);
+             EXPECT_TRUE(paths->isVisible());
+             QWidget* path = Dialog.findChild<QLineEdit*>(QStringLiteral("Edit_Path"));
+             QTest::keyClick(path, Qt::Key_Tab, Qt::ControlModifier);
+             EXPECT_EQ(pages->TabIndex(), 0);
+             QTest::keyClick(pages, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+             EXPECT_EQ(pages->ActivePage(), paths);
+             // The tab under the mouse is the hot one; leaving the control cools it.
+             const QPointF over(pages->TabRect(0).center());
+             QMouseEvent move(QEvent::MouseMove, over, pages->mapToGlobal(over), Qt::NoButton, Qt::NoButton,
+                              Qt::NoModifier);
+             QApplication::sendEvent(pages, &move);
+             EXPECT_EQ(pages->HotTab(), 0);
+             QEvent leave(QEvent::Leave);
+             QApplication::sendEvent(pages, &leave);
+             EXPECT_EQ(pages->HotTab(), -1);
              QTest::keyClicks(path, folder + QStringLiteral("/Symbols"));
              Dialog.findChild<QPushButton*>(QStringLiteral("Button_Add"))->click();
              SaveScreenshot(Dialog, QStringLiteral("database-link-options"));

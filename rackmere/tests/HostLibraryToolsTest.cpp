@@ -32,6 +32,7 @@
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rackmere/vfs/FileExtensions.h"
 #include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/controls/containers/XPTabs.h"
 #include "rtl/plugin/server/RT_OutsideModules.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
@@ -749,8 +750,8 @@ TEST(HostLibraryToolsChild, DISABLED_LibraryToSVNCommitsAKicadSymbolLibrary) {
                         method = combo->currentText();
                     if (auto* edit = Form.findChild<QLineEdit*>(QStringLiteral("Edit_Location")))
                         location = edit->text();
-                    if (auto* tabs = Form.findChild<QTabWidget*>(QStringLiteral("PageControl")))
-                        tabs->setCurrentIndex(tabs->count() - 1);
+                    if (auto* tabs = Form.findChild<TXPPageControl*>(QStringLiteral("PageControl")))
+                        tabs->SetTabIndex(tabs->TabCount() - 1);
                     SaveScreenshot(Form, QStringLiteral("svn-database-library-options"));
                     return QStringLiteral("Button_Cancel");
                 });

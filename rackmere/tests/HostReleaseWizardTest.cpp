@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTest>
 
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/workspace/RT_Workspace.h"
@@ -39,13 +40,30 @@ TEST(HostReleaseWizardChild, DISABLED_ASnapshotReleaseMadeThroughTheWizardLandsI
         host_driver::TModalWindowUser user("ReleaseManagerWizardForm", [&](QWidget& Wizard) {
             Wizard.resize(760, 560);
             captions << host_driver::WizardPageCaption(Wizard);
+            // The button bar: Cancel, Back, Next and Finish 75 wide at the right end of the
+            // wizard; on the first page Back is off and Next on.
+            const QStringList order{u"Cancel"_qs, u"Back"_qs, u"Next"_qs, u"Finish"_qs};
+            std::vector<int> fromRight;
+            for (const QString& name : order)
+                if (auto* button = Wizard.findChild<QPushButton*>(name))
+                    fromRight.push_back(button->parentWidget()->parentWidget()->width() - button->x());
+            EXPECT_EQ(fromRight, (std::vector<int>{327, 243, 168, 83}));
+            auto* back = Wizard.findChild<QPushButton*>(u"Back"_qs);
+            auto* next = Wizard.findChild<QPushButton*>(u"Next"_qs);
+            EXPECT_TRUE(back && !back->isEnabled());
+            EXPECT_TRUE(next && next->isEnabled());
             if (auto* produce = Wizard.findChild<QCheckBox*>(QStringLiteral("CheckBox_ProduceOutput"));
                 produce && produce->isChecked())
                 produce->click();
             host_driver::ClickWizardButton(Wizard, "Next");
             captions << host_driver::WizardPageCaption(Wizard);
-            if (auto* edit = Wizard.findChild<QLineEdit*>(QStringLiteral("Edit_ReleaseName")))
+            if (auto* edit = Wizard.findChild<QLineEdit*>(QStringLiteral("Edit_ReleaseName"))) {
                 name = edit->text();
+                // Enter in an edit of the page clicks nothing: the page stays.
+                edit->setFocus();
+                QTest::keyClick(edit, Qt::Key_Return);
+                EXPECT_EQ(host_driver::WizardPageCaption(Wizard).toStdString(), "Choose a release name");
+            }
             host_driver::ClickWizardButton(Wizard, "Next");
             captions << host_driver::WizardPageCaption(Wizard);
             SaveScreenshot(Wizard, QStringLiteral("release-wizard-host-plan"));

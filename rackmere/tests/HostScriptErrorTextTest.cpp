@@ -43,6 +43,11 @@ const TErrorCase cErrorCases[] = {
      "List index out of bounds (5)"},
     {"Range.vbs", "Sub Main\n  S = MkSet(300)\nEnd Sub\n", "Set element 300 is outside 0..255"},
     {"Range.js", "function Main() {\n  var s = MkSet(300);\n}\n", "Set element 300 is outside 0..255"},
+    // A member an object lacks (a misspelt property) is an error in each language, not a value.
+    {"Member.vbs", "Sub Main\n  Set L = CreateObject(TStringList)\n  c = L.Cuont\nEnd Sub\n",
+     "Object doesn't support this property or method"},
+    {"Member.js", "function Main() {\n  var l = CreateObject(TStringList);\n  var c = l.Cuont;\n}\n",
+     "Object doesn't support this property or method: Cuont"},
     // Tcl's own commands fail with Tcl's own words.
     {"Div.tcl", "set x 1\nset y [expr {$x / 0}]\n", "divide by zero"},
 };

@@ -17,6 +17,7 @@
 #include "rtl/controls/base/XPImages.h"
 #include "rtl/controls/buttons/XPButton.h"
 #include "rtl/controls/buttons/XPButtonSet.h"
+#include "rtl/controls/buttons/XPCheckSet.h"
 #include "rtl/controls/containers/XPStatus.h"
 #include "rtl/controls/edits/XPCombo.h"
 #include "rtl/controls/widgets/XPTrack.h"
@@ -940,5 +941,282 @@ TEST(HostScriptSliderPanel, AVBScriptAndAJScriptReadAndWriteTheHostsOptions) {
         ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
         const std::string ini = module == std::string("OptJs") ? " ini 16,17,str,2.5,FFTT double T" : "";
         EXPECT_EQ(shown[0].toStdString(), "TTT 2.5 7 TFTTF [On,Ratio,Count,Word,Caps,] F" + ini);
+    }
+}
+
+namespace {
+
+QString CheckSetFormOf(const QString& AModule) {
+    return QStringLiteral(R"(object %1Form: T%1Form
+  Left = 0
+  Top = 0
+  Width = 360
+  Height = 160
+  Caption = '%1'
+  object Set1: TXPCheckBoxesControl
+    Left = 8
+    Top = 8
+    Width = 320
+    Height = 60
+    CheckBoxes = <
+      item
+        Caption = 'One'
+        Checked = True
+      end
+      item
+        Caption = 'Two'
+        Enabled = False
+        OnClick = BoxClick
+      end
+      item
+        Caption = 'Three'
+        Visible = False
+      end
+      item
+        Caption = 'Four'
+      end>
+  end
+  object Empty1: TXPButton
+    Left = 8
+    Top = 80
+    Width = 75
+    Height = 25
+    Caption = 'Empty'
+    OnClick = EmptyClick
+  end
+end
+)")
+        .arg(AModule);
+}
+
+const char* const cCheckSetPas = R"(function B(X);
+begin
+  if X then Result := 'T' else Result := 'F';
+end;
+
+procedure BoxClick(Sender);
+begin
+  ShowInfo('clicked ' + Sender.Caption, 'pas');
+end;
+
+procedure Main;
+var S, R, M;
+begin
+  S := SetPasForm.Set1;
+  R := IntToStr(S.CheckBoxes.Count) + B(S.CheckBoxes.Items[0].Checked) + B(S.CheckBoxes.Items[1].Enabled) +
+       B(S.CheckBoxes.Items[2].Visible) + IntToStr(S.CheckBoxes.Items[3].Index);
+  M := S.CheckBoxes.Items[3];
+  M.Index := 0;
+  R := R + ' moved ' + S.CheckBoxes.Items[0].Caption + IntToStr(M.Index) + M.Caption;
+  M.Index := 9;
+  R := R + IntToStr(M.Index) + ' ';
+  M.Index := 0;
+  S.CheckBoxes.Items[2].Enabled := True;
+  S.CheckBoxes.Items[3].Assign(S.CheckBoxes.Items[1]);
+  R := R + S.CheckBoxes.Items[3].Caption + B(S.CheckBoxes.Items[3].Checked);
+  S.CheckBoxes.Items[3].Caption := 'Three';
+  S.CheckBoxes.Items[3].Visible := False;
+  ShowInfo(R, 'pas');
+end;
+
+procedure EmptyClick(Sender);
+begin
+  SetPasForm.Set1.CheckBoxes.Clear;
+  ShowInfo('count ' + IntToStr(SetPasForm.Set1.CheckBoxes.Count), 'pas');
+end;
+)";
+
+const char* const cCheckSetVbs =
+    "Function B(x)\r\n  If x Then B = \"T\" Else B = \"F\"\r\nEnd Function\r\n"
+    "Sub BoxClick(Sender)\r\n  ShowInfo \"clicked \" & Sender.Caption, \"vbs\"\r\nEnd Sub\r\n"
+    "Sub Main\r\n"
+    "  Set S = SetVbsForm.Set1\r\n"
+    "  r = S.CheckBoxes.Count & B(S.CheckBoxes.Items(0).Checked) & B(S.CheckBoxes.Items(1).Enabled) & "
+    "B(S.CheckBoxes.Items(2).Visible) & S.CheckBoxes.Items(3).Index\r\n"
+    "  Set M = S.CheckBoxes.Items(3)\r\n"
+    "  M.Index = 0\r\n"
+    "  r = r & \" moved \" & S.CheckBoxes.Items(0).Caption & M.Index & M.Caption\r\n"
+    "  M.Index = 9\r\n"
+    "  r = r & M.Index & \" \"\r\n"
+    "  M.Index = 0\r\n"
+    "  S.CheckBoxes.Items(2).Enabled = True\r\n"
+    "  S.CheckBoxes.Items(3).Assign S.CheckBoxes.Items(1)\r\n"
+    "  r = r & S.CheckBoxes.Items(3).Caption & B(S.CheckBoxes.Items(3).Checked)\r\n"
+    "  S.CheckBoxes.Items(3).Caption = \"Three\"\r\n"
+    "  S.CheckBoxes.Items(3).Visible = False\r\n"
+    "  ShowInfo r, \"vbs\"\r\n"
+    "End Sub\r\n"
+    "Sub EmptyClick(Sender)\r\n"
+    "  SetVbsForm.Set1.CheckBoxes.Clear\r\n"
+    "  ShowInfo \"count \" & SetVbsForm.Set1.CheckBoxes.Count, \"vbs\"\r\n"
+    "End Sub\r\n";
+
+const char* const cCheckSetJs = R"(function B(x) { return x ? 'T' : 'F'; }
+function BoxClick(Sender) { ShowInfo('clicked ' + Sender.Caption, 'js'); }
+function Main() {
+  var S = SetJsForm.Set1;
+  var r = '' + S.CheckBoxes.Count + B(S.CheckBoxes.Items(0).Checked) + B(S.CheckBoxes.Items(1).Enabled) +
+          B(S.CheckBoxes.Items(2).Visible) + S.CheckBoxes.Items(3).Index;
+  var M = S.CheckBoxes.Items(3);
+  M.Index = 0;
+  r += ' moved ' + S.CheckBoxes.Items(0).Caption + M.Index + M.Caption;
+  M.Index = 9;
+  r += M.Index + ' ';
+  M.Index = 0;
+  S.CheckBoxes.Items(2).Enabled = true;
+  S.CheckBoxes.Items(3).Assign(S.CheckBoxes.Items(1));
+  r += S.CheckBoxes.Items(3).Caption + B(S.CheckBoxes.Items(3).Checked);
+  S.CheckBoxes.Items(3).Caption = 'Three';
+  S.CheckBoxes.Items(3).Visible = false;
+  ShowInfo(r, 'js');
+}
+function EmptyClick(Sender) {
+  SetJsForm.Set1.CheckBoxes.Clear();
+  ShowInfo('count ' + SetJsForm.Set1.CheckBoxes.Count, 'js');
+}
+)";
+
+} // namespace
+
+// The items of a script form's check-box set, as its form file and a script of each
+// language give them: a hidden item takes no column, an item's click runs the handler the
+// form file names (the check box as Sender), an item moved by its Index stays the same
+// object (clamped to the last place), Assign copies the caption and the check, and Clear
+// empties the set.
+TEST(HostScriptSliderPanel, ACheckBoxSetsItemsHideClickMoveAndClearInEachLanguage) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    TThreeLanguageRun run(u"script check set"_qs, u"Set"_qs, cCheckSetPas, cCheckSetVbs, cCheckSetJs, CheckSetFormOf);
+    for (const QString& module : run.Modules) {
+        SCOPED_TRACE(module.toStdString());
+        QWidget* form = run.RunMainForForm(module, "4TFF3 moved Four0Four3 OneT");
+        ASSERT_TRUE(form);
+        auto* set = form->findChild<TXPCheckBoxesControl*>(u"Set1"_qs);
+        ASSERT_TRUE(set && set->Count() == 4);
+        // Four, One, Two stand side by side in equal columns; Three (hidden) takes none.
+        std::vector<TXPCheckBox*> shown;
+        for (int i = 0; i < set->Count(); ++i)
+            if (set->Items(i)->CheckBox()->isVisible()) shown.push_back(set->Items(i)->CheckBox());
+        ASSERT_EQ(shown.size(), 3u);
+        EXPECT_EQ(shown[0]->text().toStdString(), "Four");
+        EXPECT_EQ(shown[0]->x(), 0);
+        EXPECT_EQ(shown[1]->x() - shown[0]->x(), shown[2]->x() - shown[1]->x());
+        EXPECT_EQ(shown[2]->text().toStdString(), "Two");
+        QTest::mouseClick(shown[2], Qt::LeftButton, {}, QPoint(6, shown[2]->height() / 2));
+        EXPECT_EQ(run.Boxes.Take().join(u'\n').toStdString(), "clicked Two");
+        EXPECT_TRUE(set->Checked(2));
+        auto* empty = form->findChild<QAbstractButton*>(u"Empty1"_qs);
+        ASSERT_TRUE(empty);
+        QTest::mouseClick(empty, Qt::LeftButton);
+        EXPECT_EQ(run.Boxes.Take().join(u'\n').toStdString(), "count 0");
+        EXPECT_TRUE(set->findChildren<TXPCheckBox*>().isEmpty());
+    }
+}
+
+namespace {
+
+QString TrackKeysFormOf(const QString& AModule) {
+    return QStringLiteral(R"(object %1Form: T%1Form
+  Left = 0
+  Top = 0
+  Width = 300
+  Height = 120
+  Caption = '%1'
+  object Bar: TXPTrackBar
+    Left = 8
+    Top = 8
+    Width = 150
+    Height = 45
+    Max = 20
+    Position = 10
+    PageSize = 4
+    LineSize = 1
+    PositionToolTip = ptTop
+    OnKeyDown = BarKeyDown
+    OnKeyUp = BarKeyUp
+  end
+end
+)")
+        .arg(AModule);
+}
+
+const char* const cTrackKeysPas = R"(procedure BarKeyDown(Sender; var Key; Shift);
+begin
+  Sender.Owner.Caption := Sender.Owner.Caption + ' d' + IntToStr(Key);
+end;
+
+procedure BarKeyUp(Sender; var Key; Shift);
+begin
+  Sender.Owner.Caption := Sender.Owner.Caption + ' u' + IntToStr(Key);
+end;
+
+procedure Main;
+begin
+  ShowInfo(IntToStr(KeysPasForm.Bar.Position), 'pas');
+end;
+)";
+
+const char* const cTrackKeysVbs =
+    "Sub BarKeyDown(Sender, Key, Shift)\r\n  Sender.Owner.Caption = Sender.Owner.Caption & \" d\" & Key\r\nEnd Sub\r\n"
+    "Sub BarKeyUp(Sender, Key, Shift)\r\n  Sender.Owner.Caption = Sender.Owner.Caption & \" u\" & Key\r\nEnd Sub\r\n"
+    "Sub Main\r\n  ShowInfo KeysVbsForm.Bar.Position, \"vbs\"\r\nEnd Sub\r\n";
+
+const char* const cTrackKeysJs = R"(function BarKeyDown(Sender, Key, Shift) { Sender.Owner.Caption = Sender.Owner.Caption + ' d' + Key; }
+function BarKeyUp(Sender, Key, Shift) { Sender.Owner.Caption = Sender.Owner.Caption + ' u' + Key; }
+function Main() { ShowInfo('' + KeysJsForm.Bar.Position, 'js'); }
+)";
+
+} // namespace
+
+// A script form's track bar as a user moves it: Page Down, Up, End and Home step it by
+// PageSize, LineSize and to its ends, and the script's OnKeyDown never hears them (the bar
+// takes them) while OnKeyUp does; another key reaches both. The wheel steps by LineSize,
+// with Shift by PageSize; a press on the channel right of the thumb pages towards it at once;
+// dragging the thumb shows the position in its tip.
+TEST(HostScriptSliderPanel, ATrackBarTakesItsKeysWheelAndChannelPressesInEachLanguage) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    TThreeLanguageRun run(u"script track keys"_qs, u"Keys"_qs, cTrackKeysPas, cTrackKeysVbs, cTrackKeysJs,
+                          TrackKeysFormOf);
+    for (const QString& module : run.Modules) {
+        SCOPED_TRACE(module.toStdString());
+        QWidget* form = run.RunMainForForm(module, "10");
+        ASSERT_TRUE(form);
+        auto* bar = form->findChild<TXPTrackBar*>(u"Bar"_qs);
+        ASSERT_TRUE(bar);
+        form->setWindowTitle(QString());
+        std::vector<int> seen;
+        for (Qt::Key key : {Qt::Key_PageDown, Qt::Key_Up, Qt::Key_End, Qt::Key_Home, Qt::Key_Right}) {
+            QTest::keyClick(bar, key);
+            seen.push_back(bar->Position());
+        }
+        EXPECT_EQ(seen, (std::vector<int>{14, 13, 20, 0, 1}));
+        QTest::keyClick(bar, Qt::Key_A);
+        // Virtual key codes: Next 34, Up 38, End 35, Home 36, Right 39, A 65.
+        EXPECT_EQ(form->windowTitle().toStdString(), " u34 u38 u35 u36 u39 d65 u65");
+        const QPointF at(bar->ThumbRect().center());
+        QWheelEvent down(at, bar->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(bar, &down);
+        EXPECT_EQ(bar->Position(), 2);
+        QWheelEvent shiftUp(at, bar->mapToGlobal(at), {}, {0, 120}, Qt::NoButton, Qt::ShiftModifier,
+                            Qt::NoScrollPhase, false);
+        QApplication::sendEvent(bar, &shiftUp);
+        EXPECT_EQ(bar->Position(), 0);
+        const QPoint channel(bar->ChannelRect().right() - 2, bar->ChannelRect().center().y());
+        QTest::mousePress(bar, Qt::LeftButton, {}, channel);
+        EXPECT_EQ(bar->Position(), 4);
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, channel);
+        EXPECT_EQ(bar->Position(), 4);
+        // Dragging the thumb to the channel's end takes the bar to Max, the tip telling the
+        // position.
+        QTest::mousePress(bar, Qt::LeftButton, {}, bar->ThumbRect().center());
+        const QPointF end(bar->ChannelRect().right() + 10, bar->ChannelRect().center().y());
+        QMouseEvent drag(QEvent::MouseMove, end, bar->mapToGlobal(end), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(bar, &drag);
+        EXPECT_EQ(bar->Position(), 20);
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text().toStdString(), "20");
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, end.toPoint());
+        EXPECT_EQ(bar->Position(), 20);
     }
 }

@@ -15,11 +15,13 @@
 #include <QWheelEvent>
 
 #include "rackmere/tests/HostScriptSupport.h"
+#include "rtl/controls/base/XPImages.h"
 #include "rtl/controls/buttons/XPButton.h"
 #include "rtl/controls/containers/XPPageControl.h"
 #include "rtl/controls/containers/XPPanels.h"
 #include "rtl/controls/containers/XPStatus.h"
 #include "rtl/controls/containers/XPStriped.h"
+#include "rtl/controls/widgets/XPLabels.h"
 #include "rtl/controls/edits/XPExtCombo.h"
 #include "rtl/controls/edits/XPPopupListBox.h"
 #include "testing/ChildProcess.h"
@@ -1161,6 +1163,20 @@ const char* const cLinksForm = R"(object LinksForm: TLinksForm
     Caption = 'System'
     CanBeDown = True
   end
+  object FL: TXPLabel
+    Left = 110
+    Top = 64
+    Width = 40
+    Height = 16
+    Caption = '&Find'
+    FocusControl = FE
+  end
+  object FE: TXPEdit
+    Left = 150
+    Top = 60
+    Width = 80
+    Height = 21
+  end
   object PG: TWinXPPageControl
     Left = 8
     Top = 100
@@ -1267,6 +1283,11 @@ begin
     R := R + ' [' + StringReplace(ExceptionMessage, #13#10, ' ', [rfReplaceAll]) + ']';
   end;
   R := R + ' ' + IntToStr(LinksForm.PG.PageCount) + IntToStr(LinksForm.S1.PageIndex);
+  R := R + ' focus ' + LinksForm.FL.FocusControl.Name;
+  LinksForm.L.FocusControl := LinksForm.FE;
+  R := R + ' ' + LinksForm.L.FocusControl.Name;
+  LinksForm.L.FocusControl := nil;
+  R := R + B(LinksForm.L.FocusControl = nil);
   R := R + #10 + 'events' + Events + ' caption ' + LinksForm.Caption;
   LinksForm.Caption := 'Links';
   except
@@ -1298,7 +1319,7 @@ TEST(HostScriptThemedEdits, AFormFilesLabelsLinksButtonsAndSheetsReachTheScript)
               "vertical 20x80 20x80 80x20 refused\n"
               "graphic F 8 flat FTF\n"
               "pages 0 0 F -1 2 vetoed 0 moved 11 index 00 third 01 narrow 42 use TF "
-              "[ETabSheetError TWinXPTabSheet can be inserted only in TWinXPPageControl.] 31\n"
+              "[ETabSheetError TWinXPTabSheet can be inserted only in TWinXPPageControl.] 31 focus FE FET\n"
               "events [TFF] changing changing show2 hide1 changing hide1 caption Links click");
 
     QWidget* form = nullptr;
@@ -1331,6 +1352,19 @@ TEST(HostScriptThemedEdits, AFormFilesLabelsLinksButtonsAndSheetsReachTheScript)
     // A custom link's click is one OnClick.
     QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_EQ(form->windowTitle().toStdString(), "Links enter enter leave click");
+    // A disabled label stays as it is under the mouse; one disabled while hot gets its normal
+    // look back when the mouse leaves.
+    label->setEnabled(false);
+    QApplication::sendEvent(label, &enter);
+    EXPECT_EQ(label->palette().color(QPalette::Active, QPalette::WindowText), normalColor);
+    QApplication::sendEvent(label, &leave);
+    label->setEnabled(true);
+    QApplication::sendEvent(label, &enter);
+    label->setEnabled(false);
+    QApplication::sendEvent(label, &leave);
+    EXPECT_EQ(label->palette().color(QPalette::Active, QPalette::WindowText), normalColor);
+    EXPECT_EQ(label->font(), normalFont);
+    label->setEnabled(true);
     // A button that can be down toggles on each release of the left button.
     auto* flat = dynamic_cast<TXPButton*>(form->findChild<QWidget*>(u"FB"_qs));
     ASSERT_TRUE(flat);
@@ -1358,6 +1392,16 @@ TEST(HostScriptThemedEdits, AFormFilesLabelsLinksButtonsAndSheetsReachTheScript)
     EXPECT_EQ(pages->ActivePage(), two);
     EXPECT_EQ(pages->Bar()->currentIndex(), twoIndex);
     EXPECT_TRUE(two->isVisible());
+    // The label's mnemonic gives the focus to its FocusControl; with ShowAccelChar off it
+    // gives it to nobody.
+    QWidget* find = form->findChild<QWidget*>(u"FE"_qs);
+    ASSERT_TRUE(find);
+    QTest::keyClick(form, Qt::Key_F, Qt::AltModifier);
+    EXPECT_TRUE(find->hasFocus());
+    flat->setFocus();
+    dynamic_cast<TXPLabel*>(form->findChild<QWidget*>(u"FL"_qs))->ShowAccelChar = false;
+    QTest::keyClick(form, Qt::Key_F, Qt::AltModifier);
+    EXPECT_FALSE(find->hasFocus());
 }
 
 namespace {
@@ -2817,4 +2861,156 @@ TEST(HostScriptThemedEdits, ButtonsChecksAndRadioButtonsTellTheClicksOfTheScript
     QTest::mouseClick(shut, Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }));
     EXPECT_EQ(heard->text(), u" push"_qs);
+}
+
+namespace {
+
+QString ActionFormOf(const QString& AModule) {
+    return QStringLiteral(R"(object %1Form: T%1Form
+  Left = 0
+  Top = 0
+  Width = 300
+  Height = 160
+  Caption = '%1'
+  object IL: TXPImageList
+  end
+  object AL: TActionList
+    Images = IL
+    object GoAction: TAction
+      Caption = '&Go'
+      Hint = 'Go there'
+      ImageIndex = 0
+      OnExecute = GoExecute
+    end
+  end
+  object L: TXPLabel
+    Left = 8
+    Top = 8
+    Width = 80
+    Height = 20
+    Action = GoAction
+  end
+  object Own: TXPLabel
+    Left = 8
+    Top = 40
+    Width = 80
+    Height = 20
+    Action = GoAction
+    OnClick = OwnClick
+  end
+  object Pic: TXPButton
+    Left = 120
+    Top = 8
+    Width = 75
+    Height = 25
+    Caption = 'Pic'
+    OnClick = PicClick
+  end
+end
+)")
+        .arg(AModule);
+}
+
+const char* const cActionPas = R"(function B(X);
+begin
+  if X then Result := 'T' else Result := 'F';
+end;
+
+procedure GoExecute(Sender);
+begin
+  ShowInfo('executed ' + Sender.Name, 'pas');
+end;
+
+procedure OwnClick(Sender);
+begin
+  ShowInfo('own click', 'pas');
+end;
+
+procedure PicClick(Sender);
+begin
+  ActPasForm.AL.Images := ActPasForm.IL;
+end;
+
+procedure Main;
+var F, R;
+begin
+  F := ActPasForm;
+  R := F.L.Caption + ' ' + F.L.Action.Name + ' ' + F.AL.Images.Name;
+  F.GoAction.Enabled := False;
+  R := R + ' ' + B(F.L.Enabled) + B(F.GoAction.Execute);
+  F.GoAction.Enabled := True;
+  F.GoAction.Caption := 'G&o on';
+  R := R + ' ' + F.Own.Caption;
+  ShowInfo(R, 'pas');
+end;
+)";
+
+const char* const cActionVbs =
+    "Function B(x)\r\n  If x Then B = \"T\" Else B = \"F\"\r\nEnd Function\r\n"
+    "Sub GoExecute(Sender)\r\n  ShowInfo \"executed \" & Sender.Name, \"vbs\"\r\nEnd Sub\r\n"
+    "Sub OwnClick(Sender)\r\n  ShowInfo \"own click\", \"vbs\"\r\nEnd Sub\r\n"
+    "Sub PicClick(Sender)\r\n  Set ActVbsForm.AL.Images = ActVbsForm.IL\r\nEnd Sub\r\n"
+    "Sub Main\r\n"
+    "  Set F = ActVbsForm\r\n"
+    "  r = F.L.Caption & \" \" & F.L.Action.Name & \" \" & F.AL.Images.Name\r\n"
+    "  F.GoAction.Enabled = False\r\n"
+    "  r = r & \" \" & B(F.L.Enabled) & B(F.GoAction.Execute)\r\n"
+    "  F.GoAction.Enabled = True\r\n"
+    "  F.GoAction.Caption = \"G&o on\"\r\n"
+    "  r = r & \" \" & F.Own.Caption\r\n"
+    "  ShowInfo r, \"vbs\"\r\n"
+    "End Sub\r\n";
+
+const char* const cActionJs = R"(function B(x) { return x ? 'T' : 'F'; }
+function GoExecute(Sender) { ShowInfo('executed ' + Sender.Name, 'js'); }
+function OwnClick(Sender) { ShowInfo('own click', 'js'); }
+function PicClick(Sender) { ActJsForm.AL.Images = ActJsForm.IL; }
+function Main() {
+  var F = ActJsForm;
+  var r = F.L.Caption + ' ' + F.L.Action.Name + ' ' + F.AL.Images.Name;
+  F.GoAction.Enabled = false;
+  r += ' ' + B(F.L.Enabled) + B(F.GoAction.Execute());
+  F.GoAction.Enabled = true;
+  F.GoAction.Caption = 'G&o on';
+  r += ' ' + F.Own.Caption;
+  ShowInfo(r, 'js');
+}
+)";
+
+} // namespace
+
+// A script form's action list and its action, which themed labels show: a label takes the
+// action's caption, enabled state and hint and follows their changes; a disabled action does
+// not execute; a click on a label without an OnClick of its own executes the action, one
+// with it runs only its own; the action's image of the list's images becomes the glyph.
+TEST(HostScriptThemedEdits, ALabelShowsAndRunsItsActionInEachLanguage) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    TThreeLanguageRun run(u"script actions"_qs, u"Act"_qs, cActionPas, cActionVbs, cActionJs, ActionFormOf);
+    for (const QString& module : run.Modules) {
+        SCOPED_TRACE(module.toStdString());
+        QWidget* form = run.RunMainForForm(module, "&Go GoAction IL FF G&o on");
+        ASSERT_TRUE(form);
+        auto* label = dynamic_cast<TXPLabel*>(form->findChild<QWidget*>(u"L"_qs));
+        auto* own = dynamic_cast<TXPLabel*>(form->findChild<QWidget*>(u"Own"_qs));
+        auto* images = dynamic_cast<TXPImageList*>(form->findChild<QObject*>(u"IL"_qs));
+        auto* pic = form->findChild<QWidget*>(u"Pic"_qs);
+        ASSERT_TRUE(label && own && pic);
+        ASSERT_TRUE(images);
+        EXPECT_EQ(label->Caption().toStdString(), "G&o on");
+        EXPECT_TRUE(label->isEnabled());
+        EXPECT_EQ(label->toolTip().toStdString(), "Go there");
+        EXPECT_TRUE(label->Glyph().isNull()) << "the list has no image 0 yet";
+        QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(4, 4));
+        EXPECT_EQ(run.Boxes.Take().join(u'\n').toStdString(), "executed GoAction");
+        QTest::mouseClick(own, Qt::LeftButton, {}, QPoint(4, 4));
+        EXPECT_EQ(run.Boxes.Take().join(u'\n').toStdString(), "own click");
+        // With a red image in the list, the list given again hands it to the action and its labels.
+        QImage red(16, 16, QImage::Format_ARGB32);
+        red.fill(Qt::red);
+        images->Add(red);
+        QTest::mouseClick(pic, Qt::LeftButton, {}, QPoint(5, 5));
+        ASSERT_EQ(label->Glyph().size(), QSize(16, 16));
+        EXPECT_EQ(label->Glyph().pixelColor(8, 8), QColor(Qt::red));
+        EXPECT_GE(label->MeasureSize().width(), 16 + 3);
+    }
 }

@@ -1031,11 +1031,38 @@ void TCompFiler::ReadItemsByAdd(TComponentAdapter* root, TComponentAdapter* comp
     }
 }
 
+void TCompFiler::SetEventSlot(TComponentAdapter* root, TComponentAdapter* holder, const TFormObject& node,
+                              const TFormProperty& property, const QString& event) {
+    const TFormValue& value = property.Value;
+    TMethodPointer& slot = holder->EventSlot(event);
+    if (value.Kind == TFormValue::fvNil) {
+        slot = TMethodPointer();
+        return;
+    }
+    if (value.Kind != TFormValue::fvIdent)
+        Fail(node, &property,
+             QStringLiteral("A method name expected but %1 found").arg(KindName(value.Kind)));
+    slot.Name = value.Text;
+    slot.Data = root;
+    if (!ScriptMode) {
+        if (!FindMethod) Fail(node, &property, QStringLiteral("Method %1 not found").arg(value.Text));
+        slot.Code = FindMethod(value.Text);
+        if (!slot.Code) Fail(node, &property, QStringLiteral("Method %1 not found").arg(value.Text));
+    }
+}
+
 void TCompFiler::ApplyItem(TComponentAdapter* root, TComponentAdapter* component, const TFormObject& node,
                            const TFormProperty& property, const TFormItem& item, const TScriptValue& made) {
     TScriptable* object = VariantToObject(made);
     for (const TFormProperty& ip : item.Properties) {
         if (IsDesignerOnlyProperty(ip.Name)) continue;
+        if (auto* events = dynamic_cast<TFormItemEvents*>(object)) {
+            TComponentAdapter* holder = events->EventComponent();
+            if (holder && !FindPublishedEvent(holder->ScriptClass(), ip.Name).isEmpty()) {
+                SetEventSlot(root, holder, node, ip, ip.Name);
+                continue;
+            }
+        }
         // A dotted name ("NormalSignal.Color") sets a property of an object the item holds.
         const QString first = ip.Name.section(QLatin1Char('.'), 0, 0);
         const bool dotted = first.size() != ip.Name.size();
@@ -1086,21 +1113,7 @@ void TCompFiler::SetProperty(TComponentAdapter* root, TComponentAdapter* compone
 
     // An event: its handler's name, bound later to the script procedure of that name.
     if (target == component && !FindPublishedEvent(cls, name).isEmpty()) {
-        TMethodPointer& slot = component->EventSlot(name);
-        if (value.Kind == TFormValue::fvNil) {
-            slot = TMethodPointer();
-            return;
-        }
-        if (value.Kind != TFormValue::fvIdent)
-            Fail(node, &property,
-                 QStringLiteral("A method name expected but %1 found").arg(KindName(value.Kind)));
-        slot.Name = value.Text;
-        slot.Data = root;
-        if (!ScriptMode) {
-            if (!FindMethod) Fail(node, &property, QStringLiteral("Method %1 not found").arg(value.Text));
-            slot.Code = FindMethod(value.Text);
-            if (!slot.Code) Fail(node, &property, QStringLiteral("Method %1 not found").arg(value.Text));
-        }
+        SetEventSlot(root, component, node, property, name);
         return;
     }
     // The lines of a string list.

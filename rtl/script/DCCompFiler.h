@@ -155,6 +155,9 @@ private:
     void ReadItemsByAdd(TComponentAdapter* root, TComponentAdapter* component, const TFormObject& node,
                         const TFormProperty& property, TScriptable* items);
     // One item's properties onto the item object held by made.
+    // The handler's name into the holder's event slot, bound later to the script procedure.
+    void SetEventSlot(TComponentAdapter* root, TComponentAdapter* holder, const TFormObject& node,
+                      const TFormProperty& property, const QString& event);
     void ApplyItem(TComponentAdapter* root, TComponentAdapter* component, const TFormObject& node,
                    const TFormProperty& property, const TFormItem& item, const TScriptValue& made);
     [[noreturn]] void Fail(const TFormObject& node, const TFormProperty* property, const QString& text) const;

@@ -222,6 +222,16 @@ private:
     TClass FClass;
 };
 
+// A collection item whose events are those of a component it holds (the check box of an
+// item of a check-box set): a form file's "OnClick = Handler" on the item binds that
+// component's event, which the run then binds as it binds the form's own.
+class TFormItemEvents {
+public:
+    virtual ~TFormItemEvents() = default;
+    // Owned by the item's control, so that binding the form's events reaches it.
+    virtual TComponentAdapter* EventComponent() const = 0;
+};
+
 // What a form file's collection value (`<item ... end>`) fills: emptied, then one item
 // added for each item read, whose properties the reader then sets. The item stays the
 // target's, valid until the next AddItem or ClearItems.

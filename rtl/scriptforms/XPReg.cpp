@@ -79,6 +79,8 @@ XP_CLASS(TXPCustomRadioGroup, TXPCustomGroupBox)
 XP_CLASS(TXPRadioGroup, TXPCustomRadioGroup)
 XP_CLASS(TCompressedBitmap, TPersistent)
 XP_CLASS(TXPImageList, TComponent)
+XP_CLASS(TActionList, TComponent)
+XP_CLASS(TAction, TComponent)
 XP_CLASS(TXPCustomExtPanel, TWinControl)
 XP_CLASS(TXPExtPanel, TXPCustomExtPanel)
 XP_CLASS(TXPCustomStripedPanel, TWinControl)
@@ -844,6 +846,10 @@ void RegisterRanges() {
         &TXPTrackBar_Class, [](QObject* p) { return new TXPTrackBar(qobject_cast<QWidget*>(p)); },
         [](TComponentAdapter& a, QObject* o) {
             HookNotify<TXPTrackBar>(a, dynamic_cast<TXPTrackBar*>(o), &TXPTrackBar::OnChange, u"OnChange"_qs);
+            QVariantList keys;
+            for (int key : TXPTrackBar::StepKeys())
+                keys << key;
+            o->setProperty("scriptOwnKeyDowns", keys);
         });
     IntProperty<TXPTrackBar>(&TXPTrackBar_Class, "Min", &TXPTrackBar::Min, &TXPTrackBar::SetMin);
     IntProperty<TXPTrackBar>(&TXPTrackBar_Class, "Max", &TXPTrackBar::Max, &TXPTrackBar::SetMax);
@@ -1332,7 +1338,10 @@ void RegisterEditsAndLists() {
                                     &TWinXPTabSheet::SetCaption);
 }
 
+void RegisterActions();
+
 void RegisterLabels() {
+    RegisterActions();
     Control(&TXPHotLink_Class, &Make<TXPHotLink>);
     Control(&TXPURLLabel_Class, &Make<TXPURLLabel>);
     PublishProperty<TXPURLLabel, QString>(
@@ -1558,7 +1567,11 @@ void ReferenceProperty(TClass Class, const char* Name, const char* Type, std::fu
             if (!w) throw EScriptError(QStringLiteral("The component has no live object"));
             const TScriptValue& v = args[0].Deref();
             T* target = nullptr;
-            if (!v.IsNull() && !v.IsEmpty()) {
+            // nil arrives as Null, Empty, DelphiScript's 0 or an object value that holds none.
+            const bool nil = v.IsNull() || v.IsEmpty() ||
+                             (v.Kind() == TScriptValue::vkInteger && v.AsInteger() == 0) ||
+                             (v.Kind() == TScriptValue::vkObject && !VariantToObject(v));
+            if (!nil) {
                 TComponentAdapter* adapter = VariantToComponent(v);
                 target = adapter ? adapter->ObjectAs<T>() : nullptr;
                 if (!target) throw EScriptError(QStringLiteral("%1 takes a component of its kind").arg(QLatin1String(Name)));
@@ -1567,6 +1580,87 @@ void ReferenceProperty(TClass Class, const char* Name, const char* Type, std::fu
             return TScriptValue();
         },
         QString::fromLatin1(Type));
+}
+
+// A form's action list: the image list its actions take their images from.
+class TScriptActionList : public QObject {
+public:
+    using QObject::QObject;
+    TImageList* Images() const { return FImages; }
+    void SetImages(TImageList* Value);
+
+private:
+    QPointer<TImageList> FImages;
+};
+
+// An action of a list: its icon is image ImageIndex of the list's images (none outside them).
+class TScriptAction : public QAction {
+public:
+    using QAction::QAction;
+    int ImageIndex() const { return FImageIndex; }
+    void SetImageIndex(int Value) {
+        FImageIndex = Value;
+        UpdateIcon();
+    }
+    void UpdateIcon() {
+        auto* list = dynamic_cast<TScriptActionList*>(parent());
+        TImageList* images = list ? list->Images() : nullptr;
+        const bool shown = images && FImageIndex >= 0 && FImageIndex < images->Count();
+        setIcon(shown ? images->Icon(FImageIndex) : QIcon());
+    }
+
+private:
+    int FImageIndex = -1;
+};
+
+void TScriptActionList::SetImages(TImageList* Value) {
+    FImages = Value;
+    for (auto* action : findChildren<TScriptAction*>(QString(), Qt::FindDirectChildrenOnly))
+        action->UpdateIcon();
+}
+
+void RegisterActions() {
+    TComponentClassInfo& list =
+        RegisterComponentClass(&TActionList_Class, [](QObject* p) { return new TScriptActionList(p); });
+    // A form file's actions nested in the list are its actions.
+    list.ItemParent = [](QObject* o) { return o; };
+    ReferenceProperty<TScriptActionList, TImageList>(
+        &TActionList_Class, "Images", "TXPImageList", [](TScriptActionList* l) { return l->Images(); },
+        [](TScriptActionList* l, TImageList* images) { l->SetImages(images); });
+    RegisterComponentClass(
+        &TAction_Class, [](QObject* p) { return new TScriptAction(p); },
+        [](TComponentAdapter& a, QObject* o) {
+            QObject::connect(static_cast<QAction*>(o), &QAction::triggered, &a,
+                             [&a] { a.FireNotify(u"OnExecute"_qs); });
+        });
+    PublishProperty<QAction, QString>(
+        &TAction_Class, u"Caption"_qs, u"TCaption"_qs, [](QAction* a) { return a->text(); },
+        [](QAction* a, QString v) { a->setText(v); });
+    PublishProperty<QAction, QString>(
+        &TAction_Class, u"Hint"_qs, u"string"_qs, [](QAction* a) { return a->toolTip(); },
+        [](QAction* a, QString v) { a->setToolTip(v); });
+    BoolProperty<QAction>(&TAction_Class, "Enabled", &QAction::isEnabled, &QAction::setEnabled);
+    BoolProperty<QAction>(&TAction_Class, "Visible", &QAction::isVisible, &QAction::setVisible);
+    PublishProperty<QAction, bool>(
+        &TAction_Class, u"Checked"_qs, u"Boolean"_qs, [](QAction* a) { return a->isChecked(); },
+        [](QAction* a, bool v) {
+            a->setCheckable(a->isCheckable() || v);
+            a->setChecked(v);
+        });
+    IntProperty<TScriptAction>(&TAction_Class, "ImageIndex", &TScriptAction::ImageIndex,
+                               &TScriptAction::SetImageIndex);
+    PublishEvent(&TAction_Class, u"OnExecute"_qs, u"TNotifyEvent"_qs);
+    // True when the action ran (it does whenever it is enabled).
+    const auto execute = [](TScriptable* self, TClass, TScriptArgs) {
+        auto* action = AdapterOf(self).ObjectAs<QAction>();
+        if (!action || !action->isEnabled()) return TScriptValue(false);
+        action->trigger();
+        return TScriptValue(true);
+    };
+    RegisterMethodAs(&TAction_Class, u"Execute"_qs, TScriptSignature{{}, u"Boolean"_qs, mkMethod, execute});
+    ReferenceProperty<TXPLabel, QAction>(
+        &TXPLabel_Class, "Action", "TAction", [](TXPLabel* l) { return l->Action(); },
+        [](TXPLabel* l, QAction* a) { l->SetAction(a); });
 }
 
 // The typing delay of a list's or combo box's incremental search, in milliseconds.
@@ -1728,6 +1822,9 @@ void RegisterPublishedSettings() {
             if (v < 0 || v > 15) throw EScriptError(QStringLiteral("Invalid font styles %1").arg(v));
             l->HotTrack.HotFontStyle = uint8_t(v);
         });
+    ReferenceProperty<TXPLabel, QWidget>(
+        &TXPLabel_Class, "FocusControl", "TWinControl", [](TXPLabel* l) { return l->FocusControl(); },
+        [](TXPLabel* l, QWidget* w) { l->SetFocusControl(w); });
     BoolProperty<TXPLabel>(link, "SmoothDraw", &TXPLabel::SmoothDraw, &TXPLabel::SetSmoothDraw);
     BoolProperty<TXPLabel>(link, "SunkenDisabled", &TXPLabel::SunkenDisabled, &TXPLabel::SetSunkenDisabled);
     BoolProperty<TXPLabel>(link, "AutoSize", &TXPLabel::AutoSize, &TXPLabel::SetAutoSize);

@@ -109,11 +109,15 @@ private:
         return int64_t(shift.Bits());
     }
     // OnKeyDown / OnKeyUp with the key's virtual key code; a handler that sets Key to 0
-    // swallows it.
+    // swallows it. A control that takes some keys itself (a track bar's arrows) lists them
+    // as its "scriptOwnKeyDowns": they reach OnKeyUp only.
     bool Key(const QKeyEvent& AKey) {
         const QString name = AKey.type() == QEvent::KeyPress ? u"OnKeyDown"_qs : u"OnKeyUp"_qs;
         const int32_t code = VirtualKeyOf(AKey.key());
         if (code == 0 || !Has(name)) return false;
+        if (AKey.type() == QEvent::KeyPress &&
+            FAdapter->Object()->property("scriptOwnKeyDowns").toList().contains(QVariant(AKey.key())))
+            return false;
         std::vector<TScriptValue> args{ObjectToVariant(FAdapter.data()), TScriptValue(code),
                                        TScriptValue(ShiftOf(AKey.modifiers(), Qt::NoButton))};
         FAdapter->FireEvent(name, args);
@@ -278,8 +282,13 @@ void RegisterLabel() {
     RegisterComponentClass(&TXPLabel_Class, &Make<TXPLabel>, [](TComponentAdapter& a, QObject* o) {
         QPointer<TComponentAdapter> adapter = &a;
         auto* label = dynamic_cast<TXPLabel*>(o);
-        label->OnClick = [adapter] {
-            if (adapter) adapter->FireNotify(u"OnClick"_qs);
+        // Without a handler of its own, a label with an action runs the action.
+        label->OnClick = [adapter, label] {
+            const TMethodPointer* slot = adapter ? adapter->FindEventSlot(u"OnClick"_qs) : nullptr;
+            if (slot && slot->Assigned())
+                adapter->FireNotify(u"OnClick"_qs);
+            else if (adapter && label->Action())
+                label->Action()->trigger();
         };
         label->OnMouseEnter = [adapter] {
             if (adapter && !adapter->Loading) adapter->FireNotify(u"OnMouseEnter"_qs);
@@ -486,7 +495,10 @@ void RegisterLabelSettings() {
 void RegisterCheckBox() {
     RegisterComponentClass(&TXPCheckBox_Class, &Make<TXPCheckBox>, [](TComponentAdapter& a, QObject* o) {
         QPointer<TComponentAdapter> adapter = &a;
-        dynamic_cast<TXPCheckBox*>(o)->OnClick = [adapter] {
+        auto* box = dynamic_cast<TXPCheckBox*>(o);
+        // A box of a check-box set keeps telling its item too.
+        box->OnClick = [adapter, previous = std::move(box->OnClick)] {
+            if (previous) previous();
             if (adapter) adapter->FireNotify(u"OnClick"_qs);
         };
     });

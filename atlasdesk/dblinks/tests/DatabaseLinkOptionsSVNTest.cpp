@@ -12,6 +12,7 @@
 #include "atlasdesk/dblinks/Form_DatabaseLinkOptions.h"
 #include "atlasdesk/dblinks/SVNDatabaseLibDocument.h"
 #include "atlasdesk/dblinks/tests/DatabaseFixture.h"
+#include "rtl/controls/containers/XPTabs.h"
 #include "testing/Screenshot.h"
 
 using namespace atlasdesk;
@@ -38,15 +39,15 @@ TEST(DatabaseLinkOptionsSvn, TheRepositoryPageShowsAndStoresTheAddressAndFolders
     library.Document->FileRepositoryIsRelative = true;
     TDatabaseLinksOptionsForm form(*library.Document, nullptr, svn.Provider);
     form.Load();
-    EXPECT_TRUE(form.PageControl->isTabVisible(form.PageControl->indexOf(form.Tab_SVN)));
-    EXPECT_FALSE(form.PageControl->isTabVisible(form.PageControl->indexOf(form.Tab_SearchPaths)));
+    EXPECT_TRUE(form.Tab_SVN->TabVisible());
+    EXPECT_FALSE(form.Tab_SearchPaths->TabVisible());
     EXPECT_EQ(form.Combo_Method->currentText(), QStringLiteral("file"));
     EXPECT_EQ(form.Edit_Location->text(), QStringLiteral("repo"));
     EXPECT_TRUE(form.Check_StoreRelative->isChecked());
     EXPECT_EQ(form.Edit_Symbols->text(), QStringLiteral("/Symbols"));
     EXPECT_EQ(form.Edit_Footprints->text(), QStringLiteral("/Foot prints"));
     EXPECT_TRUE(form.Edit_Server->isHidden()) << "a file repository has no server";
-    form.PageControl->setCurrentWidget(form.Tab_SVN);
+    form.PageControl->SetActivePage(form.Tab_SVN);
     form.show();
     SaveScreenshot(form, QStringLiteral("database-link-options"));
 

@@ -12,6 +12,7 @@
 
 #include "atlasdesk/dblinks/Form_DatabaseLinkOptions.h"
 #include "atlasdesk/dblinks/tests/DatabaseFixture.h"
+#include "rtl/controls/containers/XPTabs.h"
 #include "rtl/binding/Rt_ProcessCall.h"
 #include "testing/DialogAnswers.h"
 #include "testing/Screenshot.h"
@@ -43,7 +44,7 @@ TEST(DatabaseLinkOptions, ALinkDocumentHasOnlyTheDefaultActions) {
     TDatabaseLinksOptionsForm form(*link.Document);
     form.Load();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Database Link Options"));
-    EXPECT_FALSE(form.PageControl->isTabVisible(form.PageControl->indexOf(form.Tab_SearchPaths)));
+    EXPECT_FALSE(form.Tab_SearchPaths->TabVisible());
     EXPECT_TRUE(form.Group_Orcad->isHidden());
     EXPECT_EQ(form.Combo_AddMode->currentText(), QStringLiteral("Add"));
     EXPECT_EQ(form.Combo_RemoveMode->currentText(), QStringLiteral("Remove only if blank in database"));

@@ -138,7 +138,7 @@ TColor WidgetColor(const QWidget* Control) {
     return QColorToColor(Control->palette().color(Control->backgroundRole()));
 }
 
-TColor GetParentColor(const QWidget* Control) {
+TColor GetParentBackgroundColor(const QWidget* Control) {
     return WidgetColor(Control->parentWidget() != nullptr ? Control->parentWidget() : Control);
 }
 

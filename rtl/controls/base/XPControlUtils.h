@@ -114,7 +114,7 @@ QImage LoadSystemColoredImage(const QString& Name);
 const QImage& CreateSystemColoredImage(const QString& Name);
 
 // The colour of the widget's parent, or the widget's own when it has none.
-TColor GetParentColor(const QWidget* Control);
+TColor GetParentBackgroundColor(const QWidget* Control);
 
 // A form shown in a form designer carries this property (true) on its top widget; its
 // controls draw as they are designed, not as the running program shows them.

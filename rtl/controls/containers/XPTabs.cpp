@@ -14,8 +14,8 @@
 
 #include "platform/Application.h"
 #include "rtl/controls/base/SmoothText.h"
-#include "rtl/controls/edits/XPEdits.h"
 #include "rtl/controls/base/XPPaintHelpers.h"
+#include "rtl/controls/edits/XPEdits.h"
 #include "rtl/util/RT_ImageList.h"
 
 namespace {
@@ -396,6 +396,29 @@ void TXPCustomPageControl::MeasureTabs() {
     if (FBorderSingle) FPageRect.adjust(1, 1, -1, -1);
     for (TXPTabSheet* sheet : FPages)
         sheet->setGeometry(FPageRect);
+}
+
+QSize TXPCustomPageControl::SheetsHint(QSize (QWidget::*Hint)() const) const {
+    QSize size(0, 0);
+    int strip = 0;
+    const QSize imageSize = FImages ? QSize(FImages->Width(), FImages->Height()) : QSize(0, 0);
+    for (TXPTabSheet* sheet : FPages) {
+        size = size.expandedTo((sheet->*Hint)());
+        if (FTabsVisible && sheet->FTabVisible)
+            strip = std::max(strip, XPTabSize(CaptionExtent(font(), sheet->FCaption), imageSize,
+                                              FImages && sheet->FImageIndex >= 0)
+                                        .height());
+    }
+    const int border = FBorderSingle ? 2 : 0;
+    return {size.width() + border, size.height() + strip + border};
+}
+
+QSize TXPCustomPageControl::sizeHint() const {
+    return SheetsHint(&QWidget::sizeHint);
+}
+
+QSize TXPCustomPageControl::minimumSizeHint() const {
+    return SheetsHint(&QWidget::minimumSizeHint);
 }
 
 int TXPCustomPageControl::TabOverlap() const {

@@ -10,8 +10,8 @@
 
 #include "platform/Color.h"
 #include "rtl/controls/base/XPControls.h"
-#include "rtl/controls/containers/XPPageControl.h"
 #include "rtl/controls/base/XPStyleHelpers.h"
+#include "rtl/controls/containers/XPPageControl.h"
 
 class TImageList;
 class TXPUpDown;
@@ -158,6 +158,9 @@ public:
     TXPUpDown* ScrollControl() const { return FScroll; }
     // Measures the tabs and lays out the sheets.
     void MeasureTabs();
+    // Room for the largest sheet's own layout below (or above) the strip and inside the frame.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
     // The tab with the mnemonic Key, when its page is enabled: asked, selected, changed.
     bool DialogChar(QChar Key);
 
@@ -200,6 +203,7 @@ private:
     TXPTabSheet* FindNextPage(TXPTabSheet* Start, bool GoForward, bool TabsOnly) const;
     void SetHotTab(int Value);
     void RebuildShortcuts();
+    QSize SheetsHint(QSize (QWidget::*Hint)() const) const;
 
     std::vector<TXPTabSheet*> FPages; // children of the control
     TXPTabSheet* FActivePage = nullptr;

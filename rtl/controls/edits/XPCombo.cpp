@@ -227,7 +227,8 @@ void TXPComboBox::ApplyEditSettings() {
     // the field's own colours.
     QPalette colours = palette();
     if (FHideSelection) {
-        colours.setColor(QPalette::Inactive, QPalette::Highlight, colours.color(QPalette::Inactive, QPalette::Base));
+        colours.setColor(QPalette::Inactive, QPalette::Highlight,
+                         colours.color(QPalette::Inactive, QPalette::Base));
         colours.setColor(QPalette::Inactive, QPalette::HighlightedText,
                          colours.color(QPalette::Inactive, QPalette::Text));
     }
@@ -607,7 +608,8 @@ void TXPComboBox::paintEvent(QPaintEvent* Event) {
     QPainter canvas(this);
     const QRect r = rect();
     const bool enabled = isEnabled();
-    if (!FTransparent) canvas.fillRect(r, XPQColor(enabled ? XPColors.WindowColor : XPColors.BtnHighlightColor));
+    if (!FTransparent)
+        canvas.fillRect(r, XPQColor(enabled ? XPColors.WindowColor : XPColors.BtnHighlightColor));
     if (hasFrame()) {
         canvas.setPen(XPQColor(enabled ? CListFrameColor : XPColors.BtnShadowColor));
         canvas.drawRect(r.adjusted(0, 0, -1, -1));
@@ -637,11 +639,37 @@ void TXPComboBox::paintEvent(QPaintEvent* Event) {
                    taLeftJustify, tlCenter, stNoPrefix | (SmoothDraw() ? stSmooth : 0), epEndEllipsis);
 }
 
+namespace {
+
+// A cell editor's drop-down button: a classic raised (or pressed) button with a black
+// down-pointing triangle and no glyph.
+void PaintClassicDropButton(QPainter& Canvas, const QRect& Button, bool Pressed, bool Enabled) {
+    qDrawWinButton(&Canvas, Button, ClassicLookStyle()->standardPalette(), Pressed,
+                   &ClassicLookStyle()->standardPalette().button());
+    const QPoint c = Button.center() + (Pressed ? QPoint(1, 1) : QPoint());
+    Canvas.setPen(Qt::NoPen);
+    Canvas.setBrush(Enabled ? Qt::black : Qt::gray);
+    Canvas.drawPolygon(QPolygon({c + QPoint(-3, -1), c + QPoint(3, -1), c + QPoint(0, 2)}));
+}
+
+} // namespace
+
 TXPDXCombobox::TXPDXCombobox(QWidget* Parent)
     : TXPComboBox(Parent) {
     setFrame(false);
     setAutoFillBackground(true);
     SetAutoCompleteDelay(500); // a pause of more than 499 ms starts a new search
+    // The second button looks like the first.
+    Button2()->installEventFilter(this);
+}
+
+bool TXPDXCombobox::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == Button2() && Event->type() == QEvent::Paint) {
+        QPainter canvas(Button2());
+        PaintClassicDropButton(canvas, Button2()->rect(), Button2()->isDown(), Button2()->isEnabled());
+        return true;
+    }
+    return TXPComboBox::eventFilter(Watched, Event);
 }
 
 int TXPDXCombobox::PopupWidth() const {
@@ -660,13 +688,7 @@ void TXPDXCombobox::paintEvent(QPaintEvent* Event) {
     // The drop-down button: a classic raised (or pressed) button with a black arrow.
     QPainter canvas(this);
     const int size = XPColors.ScrollBarSize;
-    const QRect button(width() - size, 0, size, height());
-    qDrawWinButton(&canvas, button, ClassicLookStyle()->standardPalette(), DroppedDown(),
-                   &ClassicLookStyle()->standardPalette().button());
-    const QPoint c = button.center() + (DroppedDown() ? QPoint(1, 1) : QPoint());
-    canvas.setPen(Qt::NoPen);
-    canvas.setBrush(isEnabled() ? Qt::black : Qt::gray);
-    canvas.drawPolygon(QPolygon({c + QPoint(-3, -1), c + QPoint(3, -1), c + QPoint(0, 2)}));
+    PaintClassicDropButton(canvas, QRect(width() - size, 0, size, height()), DroppedDown(), isEnabled());
 }
 
 TXPDXComboDelegate::TXPDXComboDelegate(QObject* Parent)

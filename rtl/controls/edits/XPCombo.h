@@ -217,8 +217,9 @@ public:
     int PopupWidth() const override;
 
 protected:
-    // Always the classic button, in every look.
+    // Always the classic button, in every look; the second button too.
     void paintEvent(QPaintEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 };
 
 // The cell editor of a tree list or table column: a drop-down (free text) or pick list

@@ -810,7 +810,7 @@ void TXPUpDown::changeEvent(QEvent* Event) {
 
 void TXPUpDown::paintEvent(QPaintEvent*) {
     QPainter canvas(this);
-    canvas.fillRect(rect(), ColorToQColor(ColorToRGB(GetParentColor(this))));
+    canvas.fillRect(rect(), ColorToQColor(ColorToRGB(GetParentBackgroundColor(this))));
     ReDrawButton(canvas, UpRect(), true);
     ReDrawButton(canvas, DownRect(), false);
 }

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QShortcut>
 #include <QUrl>
 
 #include "rtl/controls/base/XPBitmapUtils.h"
@@ -39,6 +40,57 @@ void TXPLabel::SetCaption(const QString& Value) {
     setAccessibleName(Value);
     AdjustSize();
     update();
+    UpdateMnemonic();
+}
+
+void TXPLabel::SetFocusControl(QWidget* Value) {
+    FFocusControl = Value;
+    UpdateMnemonic();
+}
+
+void TXPLabel::SetAction(QAction* Value) {
+    if (Value == FAction) return;
+    QObject::disconnect(FActionLink);
+    FAction = Value;
+    if (!Value) return;
+    FActionLink = QObject::connect(Value, &QAction::changed, this, [this] { ActionChange(); });
+    ActionChange();
+}
+
+void TXPLabel::ActionChange() {
+    if (!FAction) return;
+    SetCaption(FAction->text());
+    setEnabled(FAction->isEnabled());
+    setVisible(FAction->isVisible());
+    setToolTip(FAction->toolTip());
+    // The action's image becomes the glyph, on fuchsia (the glyph's transparent colour).
+    const QIcon icon = FAction->icon();
+    const QList<QSize> sizes = icon.availableSizes();
+    if (!icon.isNull() && !sizes.isEmpty()) {
+        QImage glyph(sizes.front(), QImage::Format_ARGB32);
+        glyph.fill(QColor(255, 0, 255));
+        QPainter canvas(&glyph);
+        canvas.drawPixmap(0, 0, icon.pixmap(sizes.front()));
+        canvas.end();
+        SetGlyph(glyph);
+    }
+    update();
+}
+
+void TXPLabel::UpdateMnemonic() {
+    delete FMnemonic;
+    FMnemonic = nullptr;
+    const QKeySequence key = QKeySequence::mnemonic(FCaption);
+    if (!FFocusControl || key.isEmpty()) return;
+    FMnemonic = new QShortcut(key, this); // owned by the label
+    FMnemonic->setContext(Qt::WindowShortcut);
+    QObject::connect(FMnemonic, &QShortcut::activated, this, [this] {
+        // Only a label that shows its mnemonic hands on the focus, to a control that takes it.
+        QWidget* target = FFocusControl;
+        if (ShowAccelChar && target && target->isEnabled() && target->isVisible() &&
+            target->focusPolicy() != Qt::NoFocus)
+            target->setFocus(Qt::ShortcutFocusReason);
+    });
 }
 
 void TXPLabel::SetGlyph(const QImage& Value) {
@@ -181,7 +233,10 @@ void TXPLabel::mouseReleaseEvent(QMouseEvent* Event) {
     // A click may take the label away with its page (a link that navigates): nothing of it
     // is read once it is gone.
     const QPointer<TXPLabel> alive(this);
-    if (OnClick) OnClick();
+    if (OnClick)
+        OnClick();
+    else if (FAction)
+        FAction->trigger();
     if (alive && LinkStyle != xlsCustom) FollowLink();
 }
 

@@ -4,7 +4,9 @@
 
 #include <functional>
 
+#include <QAction>
 #include <QImage>
+#include <QPointer>
 
 #include "rtl/controls/base/SmoothText.h"
 #include "rtl/controls/base/XPControls.h"
@@ -56,6 +58,13 @@ public:
     QString LinkAddress;
     TXPLinkStyle LinkStyle = xlsCustom;
     bool Hot() const { return FHot; }
+    // The control the caption's mnemonic (with ShowAccelChar) gives the focus to.
+    QWidget* FocusControl() const { return FFocusControl; }
+    void SetFocusControl(QWidget* Value);
+    // The action the label shows (caption, enabled, visible, hint and, from its icon, the
+    // glyph) and runs when clicked without an OnClick; it follows the action's changes.
+    QAction* Action() const { return FAction; }
+    void SetAction(QAction* Value);
 
     // The size the text and glyph take.
     QSize MeasureSize() const;
@@ -77,6 +86,8 @@ protected:
 private:
     int TextFlags() const;
     void AdjustSize();
+    void UpdateMnemonic();
+    void ActionChange();
 
     QString FCaption;
     QImage FGlyph;
@@ -90,4 +101,8 @@ private:
     QPalette FNormalPalette;
     QFont FNormalFont;
     QCursor FNormalCursor;
+    QPointer<QWidget> FFocusControl;
+    QPointer<QAction> FAction;
+    QMetaObject::Connection FActionLink;
+    class QShortcut* FMnemonic = nullptr; // a child of the label
 };

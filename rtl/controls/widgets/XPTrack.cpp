@@ -246,6 +246,12 @@ void TXPTrackBar::paintEvent(QPaintEvent*) {
     }
 }
 
+const QList<int>& TXPTrackBar::StepKeys() {
+    static const QList<int> keys{Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_End,   Qt::Key_Home,
+                                 Qt::Key_Left,   Qt::Key_Up,       Qt::Key_Right, Qt::Key_Down};
+    return keys;
+}
+
 void TXPTrackBar::keyPressEvent(QKeyEvent* Event) {
     switch (Event->key()) {
     case Qt::Key_PageUp:

@@ -3,6 +3,8 @@
 // the position in a tooltip while dragging.
 #pragma once
 
+#include <QList>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -19,6 +21,8 @@ int RoundDivEven(int64_t Numerator, int64_t Denominator);
 
 class TXPTrackBar : public TXPCustomControl {
 public:
+    // The keys that move the thumb; the bar takes them itself, so OnKeyDown never hears them.
+    static const QList<int>& StepKeys();
     explicit TXPTrackBar(QWidget* Parent = nullptr, std::unique_ptr<TRepeatClock> Clock = nullptr);
 
     int Min() const { return FMin; }

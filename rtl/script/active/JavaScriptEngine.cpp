@@ -368,6 +368,14 @@ public:
                 if (TScriptObjectPtr named = FRunner.NamedObject(name)) return ToJs(TScriptValue(named));
                 return QJSValue(QJSValue::UndefinedValue);
             }
+            // A member the host object lacks is an error, as a misspelt property is; the
+            // names the engine itself asks of any object (conversions, JSON, promises) are
+            // simply absent.
+            static const QStringList engineNames{u"toString"_qs, u"valueOf"_qs, u"toJSON"_qs,
+                                                 u"then"_qs,     u"constructor"_qs, u"length"_qs,
+                                                 u"prototype"_qs, u"toLocaleString"_qs};
+            if (id >= 0 && id < static_cast<int>(FObjects.size()) && !engineNames.contains(name))
+                return Throw(name, DISP_E_UNKNOWNNAME, TExcepInfo());
             return QJSValue(QJSValue::UndefinedValue);
         }
         if (object->IsMethod(dispId)) return FBridgeValue;

@@ -12,23 +12,35 @@ namespace script_bindings {
 
 namespace {
 
-// One item of a set, by its place; it reads the set each time, so it never outlives it.
-class TCheckBoxItemObject final : public TScriptable {
+// One item of a set; it looks the item up in the set each time, so it never outlives it
+// and follows the item when it moves. Its events are those of the item's check box.
+class TCheckBoxItemObject final : public TScriptable, public TFormItemEvents {
 public:
     TCheckBoxItemObject(TXPCheckBoxesControl* Set, int32_t Index)
         : FSet(Set)
-        , FIndex(Index) {}
+        , FItem(Set ? Set->Items(Index) : nullptr) {
+        if (!FItem) throw EScriptError(QStringLiteral("Check box item index out of bounds (%1)").arg(Index));
+    }
     TClass ScriptClass() const override { return &TXPCheckBoxItem_Class; }
-    TXPCheckBoxItem& Item() const {
+    TXPCheckBoxesControl& Set() const {
         if (!FSet) throw EScriptError(QStringLiteral("The check box set no longer exists"));
-        if (FIndex < 0 || FIndex >= FSet->Count())
-            throw EScriptError(QStringLiteral("Check box item index out of bounds (%1)").arg(FIndex));
-        return *FSet->Items(FIndex);
+        return *FSet;
+    }
+    TXPCheckBoxItem& Item() const { return *Set().Items(Index()); }
+    int32_t Index() const {
+        for (int32_t i = 0; i < Set().Count(); ++i)
+            if (FSet->Items(i) == FItem) return i;
+        throw EScriptError(QStringLiteral("The check box item no longer exists"));
+    }
+    TComponentAdapter* EventComponent() const override {
+        TComponentAdapter* box = ScriptableOf(Item().CheckBox(), &TXPCheckBox_Class);
+        if (box && !box->Owner()) box->SetOwner(FindScriptable(FSet));
+        return box;
     }
 
 private:
     QPointer<TXPCheckBoxesControl> FSet;
-    int32_t FIndex;
+    const TXPCheckBoxItem* FItem;
 };
 
 // The items of a set as a collection.
@@ -46,8 +58,12 @@ private:
     QPointer<TXPCheckBoxesControl> FSet;
 };
 
+TCheckBoxItemObject& ItemObjectOf(TScriptable* self) {
+    return *ScriptMarshalDetail::SelfAs<TCheckBoxItemObject>(self);
+}
+
 TXPCheckBoxItem& ItemOf(TScriptable* self) {
-    return ScriptMarshalDetail::SelfAs<TCheckBoxItemObject>(self)->Item();
+    return ItemObjectOf(self).Item();
 }
 
 template <class T>
@@ -110,9 +126,7 @@ void Register_XPCheckSet_imp() {
             ScriptMarshalDetail::CheckCount(args, 1);
             TXPCheckBoxesControl& set = ScriptMarshalDetail::SelfAs<TCheckBoxItemsObject>(self)->Set();
             const int32_t index = TScriptType<int32_t>::FromValue(args[0]);
-            auto item = std::make_unique<TCheckBoxItemObject>(&set, index);
-            item->Item();
-            return OwnedObjectToVariant(std::move(item));
+            return OwnedObjectToVariant(std::make_unique<TCheckBoxItemObject>(&set, index));
         },
         [](TScriptable* self, TClass, TScriptArgs args) {
             ScriptMarshalDetail::CheckCount(args, 2);
@@ -156,9 +170,43 @@ void Register_XPCheckSet_imp() {
              set.Delete(index);
              return TScriptValue();
          }});
+    RegisterMethodAs(&TXPCheckBoxItems_Class, QStringLiteral("Clear"),
+                     {{}, QString(), mkMethod, [](TScriptable* self, TClass, TScriptArgs) {
+                          TXPCheckBoxesControl& set =
+                              ScriptMarshalDetail::SelfAs<TCheckBoxItemsObject>(self)->Set();
+                          set.BeginUpdate();
+                          while (set.Count() > 0)
+                              set.Delete(set.Count() - 1);
+                          set.EndUpdate();
+                          return TScriptValue();
+                      }});
     ItemTextProperty();
     ItemProperty<bool>("Checked", "Boolean", &TXPCheckBoxItem::Checked, &TXPCheckBoxItem::SetChecked);
     ItemProperty<bool>("Enabled", "Boolean", &TXPCheckBoxItem::Enabled, &TXPCheckBoxItem::SetEnabled);
+    ItemProperty<bool>("Visible", "Boolean", &TXPCheckBoxItem::Visible, &TXPCheckBoxItem::SetVisible);
+    // The item's place in the set: setting it moves the item (clamped to the items).
+    RegisterProperty(
+        &TXPCheckBoxItem_Class, QStringLiteral("Index"),
+        [](TScriptable* self, TClass, TScriptArgs) {
+            return TScriptValue(int64_t{ItemObjectOf(self).Index()});
+        },
+        [](TScriptable* self, TClass, TScriptArgs args) {
+            TCheckBoxItemObject& item = ItemObjectOf(self);
+            item.Set().SetIndex(item.Index(), TScriptType<int32_t>::FromValue(args[0]));
+            return TScriptValue();
+        },
+        QStringLiteral("Integer"));
+    RegisterMethodAs(&TXPCheckBoxItem_Class, QStringLiteral("Assign"),
+                     {{TParamDesc{QStringLiteral("TPersistent"), 0, false, false}},
+                      QString(),
+                      mkMethod,
+                      [](TScriptable* self, TClass, TScriptArgs args) {
+                          ScriptMarshalDetail::CheckCount(args, 1);
+                          auto* source = dynamic_cast<TCheckBoxItemObject*>(VariantToObject(args[0].Deref()));
+                          if (!source) throw EScriptError(QStringLiteral("A check box item is expected"));
+                          ItemOf(self).Assign(source->Item());
+                          return TScriptValue();
+                      }});
 }
 
 } // namespace script_bindings

@@ -11,9 +11,10 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "rtl/controls/base/XPControlUtils.h"
 #include "rtl/controls/edits/XPCombo.h"
 #include "rtl/controls/edits/XPPopupListBox.h"
-#include "rtl/controls/base/XPControlUtils.h"
+#include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
 
 namespace {
@@ -257,6 +258,27 @@ TEST(XPComboPopup, WidthAndRows) {
 } // namespace
 
 namespace {
+
+// A cell editor's second button, when shown, is the same classic button with the black
+// down-pointing triangle as the first, without a glyph of its own.
+TEST(XPDXCombobox, TheSecondButtonIsPaintedAsTheFirst) {
+    TXPDXCombobox combo;
+    combo.resize(160, 20);
+    combo.SetShowButton2(true);
+    combo.show();
+    const QImage whole = SaveScreenshot(combo, u"cell-combo-second-button"_qs);
+    const QImage second = combo.Button2()->grab().toImage();
+    const int size = XPColors.ScrollBarSize;
+    const QImage first =
+        whole.copy(QRect(combo.width() - size, 0, size, combo.height())).scaled(second.size());
+    ASSERT_EQ(second.size(), combo.Button2()->size());
+    const QPoint c = QRect(QPoint(), second.size()).center();
+    EXPECT_EQ(second.pixelColor(c), QColor(Qt::black)) << "the triangle";
+    EXPECT_EQ(second.pixelColor(c + QPoint(0, -3)), first.pixelColor(c + QPoint(0, -3)))
+        << "the button's face above it";
+    EXPECT_EQ(second.pixelColor(0, 0), ClassicLookStyle()->standardPalette().color(QPalette::Light))
+        << "the raised edge";
+}
 
 TEST(XPDXCombobox, EditsTreeCellsThroughTheDelegate) {
     QTreeWidget tree;

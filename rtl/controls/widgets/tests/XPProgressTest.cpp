@@ -58,9 +58,9 @@ TEST(XPPalette, LooksAndParentColour) {
     p.setColor(QPalette::Window, QColor(1, 2, 3));
     parent.setPalette(p);
     QWidget child(&parent);
-    EXPECT_EQ(GetParentColor(&child), RGB(1, 2, 3));
+    EXPECT_EQ(GetParentBackgroundColor(&child), RGB(1, 2, 3));
     orphan.setPalette(p);
-    EXPECT_EQ(GetParentColor(&orphan), RGB(1, 2, 3)) << "no parent: the control's own colour";
+    EXPECT_EQ(GetParentBackgroundColor(&orphan), RGB(1, 2, 3)) << "no parent: the control's own colour";
 }
 
 } // namespace
