@@ -23,6 +23,7 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
 #include "rtl/pcb/RT_PCBLayer.h"
+#include "rtl/pcb/RT_PCBProcs.h"
 #include "rtl/util/Rt_Param.h"
 #include "rtl/workspace/RT_Workspace.h"
 
@@ -133,6 +134,189 @@ public:
     TPcbCoordRect BoundingRectangleForPainting() override { return Box(O()); }
     bool GetState_Enabled() override { return true; }
     int32_t RequiredParamterSpace() override { return int32_t(ObjectParameters(O()).size()); }
+
+    // The marks of ScriptFlags, one bit each; the selection memories are the bits from
+    // cMemoryBit on. The ones on by default are kept inverted, so that 0 is a new object.
+    enum TScriptFlag : uint32_t {
+        cPadCacheRobot = 1u << 0,
+        cUsed = 1u << 1,
+        cDRCError = 1u << 2,
+        cMisc1 = 1u << 3,
+        cMisc2 = 1u << 4,
+        cMisc3 = 1u << 5,
+        cNoDraw = 1u << 6,
+        cNotDirect = 1u << 7,
+        cNotByNet = 1u << 8,
+        cNotByPolygon = 1u << 9,
+        cNotByComponent = 1u << 10,
+        cNotByCoordinate = 1u << 11,
+        cNotByDimension = 1u << 12,
+        cMemoryBit = 16
+    };
+    static constexpr int32_t cSelectionMemories = 16;
+    bool Flag(uint32_t AFlag) { return (O().ScriptFlags & AFlag) != 0; }
+    void SetFlag(uint32_t AFlag, bool AValue) {
+        TPcbObject& o = O();
+        o.ScriptFlags = AValue ? (o.ScriptFlags | AFlag) : (o.ScriptFlags & ~AFlag);
+    }
+    static uint32_t MemoryFlag(int32_t AIndex) {
+        if (AIndex < 0 || AIndex >= cSelectionMemories)
+            throw Exception(QStringLiteral("The PCB editor keeps selection memories 0 to %1, not %2")
+                                .arg(cSelectionMemories - 1)
+                                .arg(AIndex));
+        return 1u << (cMemoryBit + AIndex);
+    }
+    bool GetState_InSelectionMemory(int32_t Index) override { return Flag(MemoryFlag(Index)); }
+    void SetState_InSelectionMemory(int32_t Index, bool Value) override { SetFlag(MemoryFlag(Index), Value); }
+    bool GetState_PadCacheRobotFlag() override { return Flag(cPadCacheRobot); }
+    void SetState_PadCacheRobotFlag(bool Value) override { SetFlag(cPadCacheRobot, Value); }
+    bool GetState_Used() override { return Flag(cUsed); }
+    void SetState_Used(bool Value) override { SetFlag(cUsed, Value); }
+    bool GetState_DRCError() override { return Flag(cDRCError); }
+    void SetState_DRCError(bool Value) override { SetFlag(cDRCError, Value); }
+    bool GetState_MiscFlag1() override { return Flag(cMisc1); }
+    void SetState_MiscFlag1(bool Value) override { SetFlag(cMisc1, Value); }
+    bool GetState_MiscFlag2() override { return Flag(cMisc2); }
+    void SetState_MiscFlag2(bool Value) override { SetFlag(cMisc2, Value); }
+    bool GetState_MiscFlag3() override { return Flag(cMisc3); }
+    void SetState_MiscFlag3(bool Value) override { SetFlag(cMisc3, Value); }
+    bool GetState_EnableDraw() override { return !Flag(cNoDraw); }
+    void SetState_EnableDraw(bool Value) override { SetFlag(cNoDraw, !Value); }
+    bool GetState_Enabled_Direct() override { return !Flag(cNotDirect); }
+    void SetState_Enabled_Direct(bool Value) override { SetFlag(cNotDirect, !Value); }
+    bool GetState_Enabled_vNet() override { return !Flag(cNotByNet); }
+    void SetState_Enabled_vNet(bool Value) override { SetFlag(cNotByNet, !Value); }
+    bool GetState_Enabled_vPolygon() override { return !Flag(cNotByPolygon); }
+    void SetState_Enabled_vPolygon(bool Value) override { SetFlag(cNotByPolygon, !Value); }
+    bool GetState_Enabled_vComponent() override { return !Flag(cNotByComponent); }
+    void SetState_Enabled_vComponent(bool Value) override { SetFlag(cNotByComponent, !Value); }
+    bool GetState_Enabled_vCoordinate() override { return !Flag(cNotByCoordinate); }
+    void SetState_Enabled_vCoordinate(bool Value) override { SetFlag(cNotByCoordinate, !Value); }
+    bool GetState_Enabled_vDimension() override { return !Flag(cNotByDimension); }
+    void SetState_Enabled_vDimension(bool Value) override { SetFlag(cNotByDimension, !Value); }
+    uint16_t GetState_Index() override { return O().ScriptIndex; }
+    void SetState_Index(uint16_t Value) override { O().ScriptIndex = Value; }
+    int32_t GetState_UnionIndex() override { return O().UnionIndex; }
+    void SetState_UnionIndex(int32_t Value) override { O().UnionIndex = Value; }
+
+    // What the KiCad file says of the object, or what a KiCad board has no other way of.
+    // A locked item is KiCad's pre-routed one, which the editor does not move.
+    bool GetState_IsPreRoute() override { return O().Locked; }
+    bool GetState_Moveable() override { return !O().Locked; }
+    // KiCad keeps no record of how copper was routed: all of it was routed by hand.
+    bool GetState_UserRouted() override { return IsRouting(O().Kind) && !O().Graphic; }
+    bool GetState_TearDrop() override { return false; }
+    bool GetState_IsTestPoint_Top() override { return false; }
+    bool GetState_IsTestPoint_Bottom() override { return false; }
+    bool GetState_IsAssyTestPoint_Top() override { return false; }
+    bool GetState_IsAssyTestPoint_Bottom() override { return false; }
+    // Keep-outs are KiCad's rule areas, which the editor does not read as objects.
+    bool GetState_IsKeepout() override { return false; }
+    bool GetState_AllowGlobalEdit() override { return true; }
+    bool GetState_PolygonOutline() override { return false; }
+    bool GetState_InBoard() override { return O().Board != &LooseObjects(); }
+    bool GetState_IsElectricalPrim() override {
+        const TPcbObject& o = O();
+        if (o.Graphic) return false;
+        switch (o.Kind) {
+        case eTrackObject:
+        case eArcObject:
+        case eViaObject:
+        case ePadObject:
+        case ePolyObject:
+        case eRegionObject:
+        case eFillObject:
+            return true;
+        default:
+            return false;
+        }
+    }
+    QString GetState_ObjectIDString() override { return GetStateString_PcbObjectId(O().Kind); }
+    QString GetState_DetailString() override {
+        const TPcbObject& o = O();
+        const auto mm = [](int32_t AValue) {
+            return QString::number(AValue / cUnitsPerMm, 'f', 4) + u"mm"_qs;
+        };
+        switch (o.Kind) {
+        case eTrackObject:
+            return QStringLiteral("%1 (%2, %3) to (%4, %5) width %6")
+                .arg(Descriptor(), mm(o.X), mm(o.Y), mm(o.X2), mm(o.Y2), mm(o.Width));
+        case eArcObject:
+            return QStringLiteral("%1 centre (%2, %3) radius %4 width %5")
+                .arg(Descriptor(), mm(o.CenterX), mm(o.CenterY), mm(o.Radius), mm(o.Width));
+        case ePadObject:
+        case eViaObject:
+            return QStringLiteral("%1 at (%2, %3) size %4 x %5 hole %6")
+                .arg(Descriptor(), mm(o.X), mm(o.Y), mm(o.SizeX), mm(o.SizeY), mm(o.Drill));
+        case eComponentObject:
+        case eTextObject:
+            return QStringLiteral("%1 at (%2, %3) on %4")
+                .arg(Descriptor(), mm(o.X), mm(o.Y), KicadLayerName(o.Layer));
+        default:
+            return Descriptor();
+        }
+    }
+    // A KiCad pad takes its mask margins from the board's setup unless it sets its own.
+    int32_t GetState_SolderMaskExpansion() override {
+        return MaskMargin(O().Board->SetupRules.MaskClearanceMm);
+    }
+    int32_t GetState_PasteMaskExpansion() override {
+        return MaskMargin(O().Board->SetupRules.PasteClearanceMm);
+    }
+    InterfacePtr<IPCB_Polygon> GetState_Polygon() override { return nullptr; }
+    InterfacePtr<IPCB_Coordinate> GetState_Coordinate() override { return nullptr; }
+    InterfacePtr<IPCB_Dimension> GetState_Dimension() override { return nullptr; }
+    TViewableObjectID GetState_ViewableObjectID() override {
+        switch (O().Kind) {
+        case eArcObject:
+            return eViewableObject_Arc;
+        case ePadObject:
+            return eViewableObject_Pad;
+        case eViaObject:
+            return eViewableObject_Via;
+        case eTrackObject:
+            return eViewableObject_Track;
+        case eTextObject:
+            return eViewableObject_Text;
+        case eFillObject:
+            return eViewableObject_Fill;
+        case eConnectionObject:
+            return eViewableObject_Connection;
+        case eNetObject:
+            return eViewableObject_Net;
+        case eComponentObject:
+            return eViewableObject_Component;
+        case ePolyObject:
+            return eViewableObject_Poly;
+        case eRegionObject:
+            return eViewableObject_Region;
+        case eComponentBodyObject:
+            return eViewableObject_ComponentBody;
+        case eClassObject:
+            return eViewableObject_Class;
+        case eDifferentialPairObject:
+            return eViewableObject_DifferentialPair;
+        case eBoardObject:
+            return eViewableObject_Board;
+        case eBoardOutlineObject:
+            return eViewableObject_BoardOutline;
+        default:
+            return eViewableObject_None;
+        }
+    }
+    // The editor draws every object it reads; texts answer for themselves.
+    bool IsHidden() override { return false; }
+    // Free: standing on the board on its own, no component's part.
+    bool IsFreePrimitive() override { return O().Owner == nullptr; }
+    // What stands on a board is saved with its KiCad file, whichever format was asked for.
+    bool IsSaveable(TTrackwellFileFormatVersion) override { return GetState_InBoard(); }
+
+    static bool IsRouting(uint8_t AKind) {
+        return AKind == eTrackObject || AKind == eArcObject || AKind == eViaObject;
+    }
+    static int32_t MaskMargin(const std::optional<double>& AMm) {
+        return AMm ? int32_t(std::lround(*AMm * cUnitsPerMm)) : 0;
+    }
     void BeginModify() override {}
     void EndModify() override {}
     void CancelModify() override {}
@@ -1044,6 +1228,77 @@ private:
 // The layers the board's file declares, by their V6 ids, named as the user named them.
 class TLayerStackIntf;
 
+// One layer of the board's physical stackup as the file's setup lists it, top to bottom:
+// copper, dielectrics (prepreg, core) and the masks; thicknesses in board units.
+struct TStackupEntry {
+    QString Name, Type, Material;
+    int32_t Thickness = 0;
+    double Epsilon = 0;
+};
+
+std::vector<TStackupEntry> Stackup(const TPcbBoard& ABoard) {
+    std::vector<TStackupEntry> entries;
+    if (!ABoard.Tree) return entries;
+    const TSExprDocument& tree = *ABoard.Tree;
+    const uint32_t stackup = tree.Find(tree.Find(tree.Root(), "setup"), "stackup");
+    for (const uint32_t item : tree.Children(stackup)) {
+        if (tree.Head(item) != "layer") continue;
+        TStackupEntry entry;
+        entry.Name = tree.Text(tree.Item(item, 1));
+        entry.Type = tree.FindText(item, "type");
+        entry.Material = tree.FindText(item, "material");
+        entry.Thickness =
+            int32_t(std::lround(tree.Number(tree.Item(tree.Find(item, "thickness"), 1)) * cUnitsPerMm));
+        entry.Epsilon = tree.Number(tree.Item(tree.Find(item, "epsilon_r"), 1));
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+[[noreturn]] void StackupIsKiCads() {
+    throw Exception(QStringLiteral("The board's stackup is KiCad's (its Board Setup writes it into the "
+                                   "board's file): a script reads it"));
+}
+
+// A dielectric of the stackup (a prepreg or core between copper layers, or a solder mask on
+// the outside), as the file gives it.
+class TDielectricIntf : public TInterfacedObject<IPCB_DielectricObjectDefault> {
+public:
+    explicit TDielectricIntf(TStackupEntry AEntry)
+        : FEntry(std::move(AEntry)) {}
+    QString GetState_DielectricMaterial() override { return FEntry.Material; }
+    TDielectricType GetState_DielectricType() override {
+        if (FEntry.Type.compare(u"core"_qs, Qt::CaseInsensitive) == 0) return eCore;
+        if (FEntry.Type.compare(u"prepreg"_qs, Qt::CaseInsensitive) == 0) return ePrePreg;
+        return eSurfaceMaterial;
+    }
+    double GetState_DielectricConstant() override { return FEntry.Epsilon; }
+    int32_t GetState_DielectricHeight() override { return FEntry.Thickness; }
+    void SetState_DielectricMaterial(const QString&) override { StackupIsKiCads(); }
+    void SetState_DielectricType(TDielectricType) override { StackupIsKiCads(); }
+    void SetState_DielectricConstant(double) override { StackupIsKiCads(); }
+    void SetState_DielectricHeight(int32_t) override { StackupIsKiCads(); }
+    void* I_ObjectAddress() override { return this; }
+
+private:
+    TStackupEntry FEntry;
+};
+
+bool IsStackLayer(uint32_t ALayer) {
+    return (ALayer >= eV6_TopLayer && ALayer <= eV6_BottomLayer) ||
+           (ALayer >= eV6_InternalPlane1 && ALayer <= eV6_InternalPlane16);
+}
+
+// The board's copper layers, top to bottom, in the order the file declares them (KiCad
+// lists F.Cu, In1.Cu ... B.Cu).
+std::vector<TPcbLayerInfo> CopperStack(TPcbHandle ABoard) {
+    std::vector<TPcbLayerInfo> stack;
+    if (TPcbObject* board = TPcbBoard::Object(ABoard))
+        for (const TPcbLayerInfo& layer : board->Board->LayerInfos)
+            if (IsStackLayer(layer.LayerId)) stack.push_back(layer);
+    return stack;
+}
+
 class TLayerObjectIntf : public TInterfacedObject<IPCB_LayerObjectDefault> {
 public:
     TLayerObjectIntf(TPcbHandle ABoard, TV6_Layer ALayer, QString AName)
@@ -1055,12 +1310,70 @@ public:
     QString GetState_LayerName() override { return FName; }
     bool GetState_IsDisplayed(const InterfacePtr<IPCB_Board>&) override { return true; }
     uint32_t V7_LayerID() override { return TV7_Layer::LayerOrdinalToLayerId(FLayer).ID; }
-    bool IsInLayerStack() override {
-        return (FLayer >= eV6_TopLayer && FLayer <= eV6_BottomLayer) ||
-               (FLayer >= eV6_InternalPlane1 && FLayer <= eV6_InternalPlane16);
+    bool IsInLayerStack() override { return IsStackLayer(FLayer); }
+    void* I_ObjectAddress() override { return this; }
+    // The copper's thickness as the stackup gives it; KiCad's 35 micrometres for a board
+    // without one.
+    int32_t GetState_CopperThickness() override {
+        const std::vector<TStackupEntry> stackup = Stackup(Board());
+        const auto it = std::find_if(stackup.begin(), stackup.end(),
+                                     [&](const TStackupEntry& AEntry) { return AEntry.Name == FileName(); });
+        return it != stackup.end() && it->Thickness > 0 ? it->Thickness
+                                                        : int32_t(std::lround(0.035 * cUnitsPerMm));
     }
+    void SetState_CopperThickness(int32_t) override { StackupIsKiCads(); }
+    // The dielectric below the copper layer (none below the bottom one, or without a stackup).
+    InterfacePtr<IPCB_DielectricObject> GetState_Dielectric() override {
+        const std::vector<TStackupEntry> stackup = Stackup(Board());
+        bool below = false;
+        for (const TStackupEntry& entry : stackup) {
+            if (entry.Name == FileName()) {
+                below = true;
+            } else if (below) {
+                if (entry.Type.compare(u"copper"_qs, Qt::CaseInsensitive) == 0) break;
+                if (entry.Type.contains(u"mask"_qs, Qt::CaseInsensitive)) break;
+                return InterfacePtr<IPCB_DielectricObject>(new TDielectricIntf(entry));
+            }
+        }
+        return nullptr;
+    }
+    // Whether anything of the board stands on the layer (a through-hole pad or via stands on
+    // every copper layer it spans).
+    bool GetState_UsedByPrims() override {
+        const TPcbBoard& board = Board();
+        for (uint8_t kind = eArcObject; kind <= eBoardOutlineObject; ++kind)
+            for (const TPcbObject* o : board.OfKind(kind))
+                if (o->Layer == uint32_t(FLayer) ||
+                    std::find(o->Layers.begin(), o->Layers.end(), uint32_t(FLayer)) != o->Layers.end())
+                    return true;
+        return false;
+    }
+    TV6_Layer GetState_PreviousLayer() override { return Neighbour(-1); }
+    TV6_Layer GetState_NextLayer() override { return Neighbour(1); }
 
 private:
+    const TPcbBoard& Board() const {
+        const TPcbObject* board = TPcbBoard::Object(FBoard);
+        if (!board) throw Exception(QStringLiteral("The layer's board is closed"));
+        return *board->Board;
+    }
+    // The file's own name of the layer ("F.Cu"), which the stackup names it by.
+    QString FileName() const {
+        for (const TPcbLayerInfo& layer : Board().LayerInfos)
+            if (layer.LayerId == uint32_t(FLayer)) return layer.Name;
+        return QString();
+    }
+    TV6_Layer Neighbour(int AStep) const {
+        const std::vector<TPcbLayerInfo> stack = CopperStack(FBoard);
+        for (size_t i = 0; i < stack.size(); ++i)
+            if (stack[i].LayerId == uint32_t(FLayer)) {
+                const int64_t j = int64_t(i) + AStep;
+                return j >= 0 && j < int64_t(stack.size()) ? TV6_Layer(stack[size_t(j)].LayerId)
+                                                           : eV6_NoLayer;
+            }
+        return eV6_NoLayer;
+    }
+
     TPcbHandle FBoard;
     TV6_Layer FLayer;
     QString FName;
@@ -1110,16 +1423,21 @@ public:
         }));
     }
 
+    // The solder masks over the outer copper, as the stackup gives them.
+    InterfacePtr<IPCB_DielectricObject> GetState_DielectricTop() override { return Mask(u"Top"_qs); }
+    InterfacePtr<IPCB_DielectricObject> GetState_DielectricBottom() override { return Mask(u"Bottom"_qs); }
+
 private:
-    std::vector<TPcbLayerInfo> Stack() const {
-        std::vector<TPcbLayerInfo> stack;
-        if (TPcbObject* board = TPcbBoard::Object(FBoard))
-            for (const TPcbLayerInfo& layer : board->Board->LayerInfos)
-                if ((layer.LayerId >= eV6_TopLayer && layer.LayerId <= eV6_BottomLayer) ||
-                    (layer.LayerId >= eV6_InternalPlane1 && layer.LayerId <= eV6_InternalPlane16))
-                    stack.push_back(layer);
-        return stack;
+    InterfacePtr<IPCB_DielectricObject> Mask(const QString& ASide) const {
+        const TPcbObject* board = TPcbBoard::Object(FBoard);
+        if (!board) return nullptr;
+        for (const TStackupEntry& entry : Stackup(*board->Board))
+            if (entry.Type.startsWith(ASide, Qt::CaseInsensitive) &&
+                entry.Type.contains(u"Mask"_qs, Qt::CaseInsensitive))
+                return InterfacePtr<IPCB_DielectricObject>(new TDielectricIntf(entry));
+        return nullptr;
     }
+    std::vector<TPcbLayerInfo> Stack() const { return CopperStack(FBoard); }
     int IndexOf(TV6_Layer ALayer) const {
         const std::vector<TPcbLayerInfo> stack = Stack();
         for (size_t i = 0; i < stack.size(); ++i)
@@ -1209,6 +1527,140 @@ private:
     TPcbHandle FBoard;
     int FIndex = -1;
     std::vector<std::function<bool(uint32_t)>> FFilters;
+};
+
+// The board's page: KiCad's paper of the file (its "paper" size, turned for "portrait", or a
+// user size), with its lower left corner at the origin.
+class TSheetIntf : public TInterfacedObject<IPCB_SheetDefault> {
+public:
+    explicit TSheetIntf(TPcbHandle ABoard)
+        : FBoard(ABoard) {}
+    int32_t GetState_SheetX() override { return 0; }
+    int32_t GetState_SheetY() override { return 0; }
+    int32_t GetState_SheetWidth() override { return Size().first; }
+    int32_t GetState_SheetHeight() override { return Size().second; }
+    bool GetState_ShowSheet() override { return true; }
+    bool GetState_LockSheet() override { return true; }
+    void SetState_SheetX(int32_t) override { PageIsKiCads(); }
+    void SetState_SheetY(int32_t) override { PageIsKiCads(); }
+    void SetState_SheetWidth(int32_t) override { PageIsKiCads(); }
+    void SetState_SheetHeight(int32_t) override { PageIsKiCads(); }
+    void SetState_ShowSheet(bool) override { PageIsKiCads(); }
+    void SetState_LockSheet(bool) override { PageIsKiCads(); }
+    void* I_ObjectAddress() override { return this; }
+
+private:
+    [[noreturn]] static void PageIsKiCads() {
+        throw Exception(
+            QStringLiteral("The board's sheet is its file's page, which KiCad's Page Settings set"));
+    }
+    std::pair<int32_t, int32_t> Size() const {
+        struct TPaper {
+            const char* Name;
+            double Width, Height; // mm, landscape
+        };
+        static const TPaper papers[] = {
+            {"A5", 210, 148},          {"A4", 297, 210},          {"A3", 420, 297},
+            {"A2", 594, 420},          {"A1", 841, 594},          {"A0", 1189, 841},
+            {"A", 279.4, 215.9},       {"B", 431.8, 279.4},       {"C", 558.8, 431.8},
+            {"D", 863.6, 558.8},       {"E", 1117.6, 863.6},      {"USLetter", 279.4, 215.9},
+            {"USLegal", 355.6, 215.9}, {"USLedger", 431.8, 279.4}};
+        double width = 297, height = 210; // KiCad's A4 when the file names none
+        const TPcbObject* board = TPcbBoard::Object(FBoard);
+        if (board && board->Board->Tree) {
+            const TSExprDocument& tree = *board->Board->Tree;
+            const uint32_t paper = tree.Find(tree.Root(), "paper");
+            const QString name = tree.Text(tree.Item(paper, 1));
+            if (name.compare(u"User"_qs, Qt::CaseInsensitive) == 0) {
+                width = tree.Number(tree.Item(paper, 2));
+                height = tree.Number(tree.Item(paper, 3));
+            } else {
+                for (const TPaper& p : papers)
+                    if (name.compare(QLatin1String(p.Name), Qt::CaseInsensitive) == 0)
+                        width = p.Width, height = p.Height;
+                if (tree.Text(tree.Item(paper, 2)) == u"portrait"_qs) std::swap(width, height);
+            }
+        }
+        return {int32_t(std::lround(width * cUnitsPerMm)), int32_t(std::lround(height * cUnitsPerMm))};
+    }
+
+    TPcbHandle FBoard;
+};
+
+// A pair of copper layers that the board's vias are drilled between: KiCad's through vias
+// from the top to the bottom copper, its blind and buried ones between their two layers.
+class TDrillPairIntf : public TInterfacedObject<IPCB_DrillLayerPairDefault> {
+public:
+    TDrillPairIntf(TPcbHandle ABoard, TV6_Layer ALow, TV6_Layer AHigh)
+        : FBoard(ABoard)
+        , FLow(ALow)
+        , FHigh(AHigh) {}
+    TV6_Layer GetState_LowLayer() override { return FLow; }
+    TV6_Layer GetState_HighLayer() override { return FHigh; }
+    InterfacePtr<IPCB_LayerObject> GetState_StartLayer() override {
+        return TLayerStackIntf(FBoard).GetState_LayerObject(FLow);
+    }
+    InterfacePtr<IPCB_LayerObject> GetState_StopLayer() override {
+        return TLayerStackIntf(FBoard).GetState_LayerObject(FHigh);
+    }
+    InterfacePtr<IPCB_Board> GetState_Board() override {
+        const TPcbObject* board = TPcbBoard::Object(FBoard);
+        return board ? BoardInterface(board->Board) : nullptr;
+    }
+    // KiCad plots its drill map and report for every pair at once (its drill files' options).
+    bool GetState_PlotDrillDrawing() override { return true; }
+    bool GetState_PlotDrillGuide() override { return false; }
+    void* I_ObjectAddress() override { return this; }
+    QString GetState_Description() override {
+        return KicadLayerName(uint32_t(FLow)) + QStringLiteral(" - ") + KicadLayerName(uint32_t(FHigh));
+    }
+    bool IsSimilarTo(const InterfacePtr<IPCB_DrillLayerPair>& APair) override {
+        return APair && APair->GetState_LowLayer() == FLow && APair->GetState_HighLayer() == FHigh;
+    }
+
+private:
+    TPcbHandle FBoard;
+    TV6_Layer FLow, FHigh;
+};
+
+// The board's drill pairs: the through pair first, then each other pair its vias span, in
+// the order of the vias.
+std::vector<std::pair<TV6_Layer, TV6_Layer>> DrillPairs(const TPcbBoard& ABoard) {
+    std::vector<std::pair<TV6_Layer, TV6_Layer>> pairs{{eV6_TopLayer, eV6_BottomLayer}};
+    for (const TPcbObject* via : ABoard.OfKind(eViaObject)) {
+        if (via->Layers.size() < 2) continue;
+        const auto [low, high] = std::minmax_element(via->Layers.begin(), via->Layers.end());
+        const std::pair<TV6_Layer, TV6_Layer> pair{TV6_Layer(*low), TV6_Layer(*high)};
+        if (std::find(pairs.begin(), pairs.end(), pair) == pairs.end()) pairs.push_back(pair);
+    }
+    return pairs;
+}
+
+// KiCad pairs no mechanical (user) layers: the board has no pairs and a script may add none.
+class TMechanicalPairsIntf : public TInterfacedObject<IPCB_MechanicalLayerPairsDefault> {
+public:
+    void Clear() override {}
+    int32_t Count() override { return 0; }
+    int32_t AddPair(uint32_t, uint32_t) override { NoPairs(); }
+    bool RemovePair(uint32_t, uint32_t) override { return false; }
+    bool PairDefined(uint32_t, uint32_t) override { return false; }
+    bool LayerUsed(uint32_t) override { return false; }
+    bool FlipLayer(TV6_Layer&) override { return false; }
+    bool FlipLayerV7(uint32_t) override { return false; }
+
+private:
+    [[noreturn]] static void NoPairs() {
+        throw Exception(
+            QStringLiteral("A KiCad board pairs no mechanical layers: its user layers flip on their own"));
+    }
+};
+
+// KiCad keeps no named layer sets in the board (its layer presets are the project's view
+// settings), so the board has none to give.
+class TBoardLayerSetManagerIntf : public TInterfacedObject<IPCB_BoardLayerSetManagerDefault> {
+public:
+    InterfacePtr<IInterface> GetState_LayerSetByName(const QString&) override { return nullptr; }
+    int32_t GetState_Count() override { return 0; }
 };
 
 class TBoardIntf : public TPrimitiveT<IPCB_BoardDefault> {
@@ -1459,6 +1911,54 @@ public:
     InterfacePtr<IPCB_LayerStack> GetState_LayerStack() override {
         return InterfacePtr<IPCB_LayerStack>(new TLayerStackIntf(Handle));
     }
+    InterfacePtr<IPCB_Sheet> GetState_PCBSheet() override {
+        return InterfacePtr<IPCB_Sheet>(new TSheetIntf(Handle));
+    }
+    InterfacePtr<IPCB_MechanicalLayerPairs> GetState_MechanicalPairs() override {
+        return InterfacePtr<IPCB_MechanicalLayerPairs>(new TMechanicalPairsIntf);
+    }
+    InterfacePtr<IPCB_BoardLayerSetManager> GetState_BoardLayerSetManager() override {
+        return InterfacePtr<IPCB_BoardLayerSetManager>(new TBoardLayerSetManagerIntf);
+    }
+    int32_t GetState_DrillLayerPairsCount() override { return int32_t(DrillPairs(*O().Board).size()); }
+    InterfacePtr<IPCB_DrillLayerPair> GetState_LayerPair(int32_t I) override {
+        const auto pairs = DrillPairs(*O().Board);
+        if (I < 0 || I >= int32_t(pairs.size()))
+            throw Exception(
+                QStringLiteral("The board has drill pairs 0 to %1, not %2").arg(pairs.size() - 1).arg(I));
+        return InterfacePtr<IPCB_DrillLayerPair>(
+            new TDrillPairIntf(Handle, pairs[size_t(I)].first, pairs[size_t(I)].second));
+    }
+    InterfacePtr<IPCB_DrillLayerPair> GetState_LayerPairByPair(TV6_Layer LowLay, TV6_Layer HighLay) override {
+        for (const auto& pair : DrillPairs(*O().Board))
+            if (pair.first == LowLay && pair.second == HighLay)
+                return InterfacePtr<IPCB_DrillLayerPair>(new TDrillPairIntf(Handle, LowLay, HighLay));
+        return nullptr;
+    }
+    // The net of the Nth plane layer (a copper layer the file types "power"): the net of its
+    // zones when they are all one net, else empty.
+    QString PlaneNetName(int AIndex) {
+        const TPcbBoard& board = *O().Board;
+        int index = 0;
+        for (const TPcbLayerInfo& layer : board.LayerInfos) {
+            if (!layer.Plane || index++ != AIndex) continue;
+            QString net;
+            for (const TPcbObject* zone : board.OfKind(ePolyObject)) {
+                const bool on = zone->Layer == layer.LayerId ||
+                                std::find(zone->ZoneLayers.begin(), zone->ZoneLayers.end(), layer.LayerId) !=
+                                    zone->ZoneLayers.end();
+                if (!on || !zone->Net) continue;
+                if (!net.isEmpty() && net != zone->Net->Name) return QString();
+                net = zone->Net->Name;
+            }
+            return net;
+        }
+        return QString();
+    }
+    QString GetState_InternalPlane1NetName() override { return PlaneNetName(0); }
+    QString GetState_InternalPlane2NetName() override { return PlaneNetName(1); }
+    QString GetState_InternalPlane3NetName() override { return PlaneNetName(2); }
+    QString GetState_InternalPlane4NetName() override { return PlaneNetName(3); }
     InterfacePtr<IPCB_PrimitiveCounter> GetPrimitiveCounter() override {
         return InterfacePtr<IPCB_PrimitiveCounter>(new TPrimitiveCounterIntf(Handle));
     }

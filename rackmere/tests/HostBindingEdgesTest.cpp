@@ -186,6 +186,11 @@ TEST(HostBindingEdgesChild, DISABLED_TheServersOfAKicadDesignAtTheirEdges) {
             {"nofont", "V := SchServer.FontManager.Size[99];", "!Exception The schematic editor has no font of id 99 (its fonts are 1 to 3)"},
             {"choosefont", "M := 1; V := SchServer.FontManager.Import_FromUser(M);", "!EScriptStatusError Call failed with status 0x8000FFFF: The schematic editor offers no fonts to choose from"},
             {"readonly", "SchServer.FontManager := nil; V := 'assigned';", "!"},
+            // Net labels in KiCad's one stroke font, upright (the first REG18, at 0 degrees) or
+            // turned three quarters (the first LED_RED, at 270), and a designator field, as the
+            // font manager names the fonts.
+            {"labelfont", "S := SchServer.GetSchDocumentByPath('%SHEET%'); I := S.SchIterator_Create; I.AddFilter_ObjectSet(MkSet(eNetLabel)); O := I.FirstSchObject; M := nil; F := nil; while O <> nil do begin if (M = nil) and (O.Text = 'LED_RED') then M := O; if (F = nil) and (O.Text = 'REG18') then F := O; O := I.NextSchObject; end; S.SchIterator_Destroy(I); V := IntToStr(F.FontID) + IntToStr(F.Orientation) + IntToStr(F.Justification) + BoolToStr(F.IsMirrored, True) + ' ' + F.Formula + ' ' + IntToStr(M.FontID) + IntToStr(M.Orientation) + ' ' + BoolToStr(SchServer.FontManager.IsFontVertical(M.FontID), True);", "100False REG18 23 True"},
+            {"fieldfont", FIRST_PART "V := IntToStr(O.Designator.FontID) + IntToStr(O.Designator.Orientation) + ' ' + O.Designator.DisplayString + ' ' + O.Designator.Formula;", "10 LOGO2 LOGO2"},
             {"conn", "S := SchServer.GetSchDocumentByPath('%SHEET%'); V := BoolToStr(S.WireConnections.RemoveAllConnectionsAt(nil), True) + ' ' + BoolToStr(S.WireConnections.GetConnectionAt(nil) = nil, True);", "False True"},
             // The sheet's 11 junctions, the first (31.75, 154.94 mm) where three wire ends meet;
             // one removed where it stands and added again, by a script, with no wires.
@@ -247,6 +252,7 @@ TEST(HostBindingEdgesChild, DISABLED_TheServersOfAKicadDesignAtTheirEdges) {
             {"msg", "F = GetWorkspace().DM_MessagesManager(); F.AddMessage('Edges', 'A note from JScript', 'Edges', '', '', '', 0, false); V = F.Messages(F.MessagesCount() - 1).GetText();", "A note from JScript"},
             {"copy", "V = CopyFile('%DIR%/a.txt', '%DIR%/b.txt', true);", "false"},
             {"turn", "S = SchServer().GetSchDocumentByPath('%SHEET%'); I = S.SchIterator_Create(); I.AddFilter_ObjectSet(MkSet(eSchComponent)); O = I.FirstSchObject(); S.SchIterator_Destroy(I); O.Mirror(O.Location); V = O.IsMirrored + ' ' + O.IsMultiPartComponent(); O.Mirror(O.Location);", "true false"},
+            {"labelfont", "S = SchServer().GetSchDocumentByPath('%SHEET%'); I = S.SchIterator_Create(); I.AddFilter_ObjectSet(MkSet(eNetLabel)); O = I.FirstSchObject(); S.SchIterator_Destroy(I); V = O.Text + ' ' + O.FontID + O.Orientation + O.Justification;", "REG18 100"},
             {"conn", "S = SchServer().GetSchDocumentByPath('%SHEET%'); V = S.WireConnections.GetConnectionAt(null) == null;", "true"},
         },
         sheet, board, files, kept);
@@ -353,6 +359,11 @@ TEST(HostBindingEdgesChild, DISABLED_TheRuntimeUnitsAtTheirEdgesInEachLanguage) 
         {"bytes", "F := 0; SetByteOnElement(0, F, 171); V := IntToStr(GetByteFromElement(0, F)) + ' ' + IntToStr(GetByteFromElement(3, F));", "0 171"},
         {"padcache", "O := TV6_PadCache; O.Planes := 65535; M := TPadCache; V := IntToStr(O.Planes) + ' ' + IntToStr(O.PlaneConnectionStyleValid) + ' ' + BoolToStr(M.Planes = nil, True); M.Planes := LayerSet.EmptySet; V := V + ' ' + BoolToStr(M.Planes <> nil, True);", "65535 0 True True"},
         {"types", "O := TPointF; O.X := 1.5; V := IntToStr(dsRedLed) + ' ' + IntToStr(ipsGrayBlue) + ' ' + IntToStr(icsWhite) + ' ' + IntToStr(lcsWhite) + ' ' + FloatToStr(O.X) + ' ' + FloatToStr(O.Y);", "10 12 14 8 1.5 0"},
+        // The HDL editor's preferences, by their names' constants; none is kept, so each
+        // reads as the default its reader takes.
+        {"hdlprefs", "O := GetVHDLPreferences; V := BoolToStr(O <> nil, True) + ' [' + O.GetPreference(cVHDLPrefName_SaveOnSimulate) + '] [' + O.GetPreference('No Such Preference') + ']';", "True [] []"},
+        // One footprint model type, however it is asked for.
+        {"modeltypes", "O := ModelTypeManager; V := BoolToStr(O.ModelTypes[0] = O.ModelTypeAt(0), True) + ' ' + BoolToStr(O.ModelTypeFromName(cModelType_PCB) = O.ModelDatafileTypes[0].ModelType, True) + ' ' + BoolToStr(O.ModelDatafileTypes[0] = O.ModelDatafileTypeFromKind(cModelType_PCB), True) + ' ' + O.ModelTypes[0].Description;", "True True True Footprint"},
     };
     const std::vector<TEdge> vbs = {
         {"chains", "Set O = TKorvoPortChainsData.Create(Nothing, MkSet(eChannel_Hard, eChannel_Soft))\nV = O.Channels & \" \" & cKorvoInstruments & \" \" & cTessaplex2And3000Kinds", "6 66 4092"},
@@ -360,6 +371,8 @@ TEST(HostBindingEdgesChild, DISABLED_TheRuntimeUnitsAtTheirEdgesInEachLanguage) 
         {"adapter", "Set L = TStringList.Create\nL.Add \"a\"\nL.Add \"b\"\nSet O = TStringsAdapter.Create(L)\nV = O.Count & O.Items(0)", "2a"},
         {"jtag", "V = Bit31 & \" \" & cUnknownInstruction & \" \" & GetJTagPortIndex(Nothing)", "2147483648 4294967295 -1"},
         {"types", "Set O = TPointF\nO.X = 1.5\nV = dsRedLed & \" \" & lcsWhite & \" \" & O.X & \" \" & cDefaultPollingInterval", "10 8 1.5 250"},
+        {"hdlprefs", "Set O = GetVHDLPreferences\nV = \"[\" & O.GetPreference(cVHDLPrefName_ShowWaveform) & \"]\"", "[]"},
+        {"modeltypes", "Set O = ModelTypeManager\nV = (O.ModelTypes(0) Is O.ModelTypeAt(0)) & \" \" & O.ModelTypeAt(0).Name", "True PCBLIB"},
     };
     const std::vector<TEdge> js = {
         {"chains", "O = TKorvoPortChainsData.Create(null, MkSet(eChannel_Hard, eChannel_Soft)); V = O.Channels + ' ' + cKorvoProcessors + ' ' + cTessaplexCustomKinds;", "6 6 4096"},
@@ -367,6 +380,8 @@ TEST(HostBindingEdgesChild, DISABLED_TheRuntimeUnitsAtTheirEdgesInEachLanguage) 
         {"adapter", "L = TStringList.Create(); L.Add('a'); L.Add('b'); O = TStringsAdapter.Create(L); V = O.Count + O.Items(1);", "2b"},
         {"jtag", "V = Bit31 + ' ' + Korvo_Control_ExternalAccess + ' ' + cDifferentialIOStandardTypes.length;", "2147483648 64 13"},
         {"types", "O = TPointF(); O.X = 1.5; V = ipsGrayBlue + ' ' + icsWhite + ' ' + O.X + ' ' + cLengthInfinite;", "12 14 1.5 0"},
+        {"hdlprefs", "O = GetVHDLPreferences(); V = '[' + O.GetPreference(cVHDLPrefName_SmartCompile) + ']';", "[]"},
+        {"modeltypes", "O = ModelTypeManager(); V = O.ModelTypeFromServerName('PCB').Name() + ' ' + O.ModelTypeAt(0).ServerName();", "PCBLIB PCB"},
     };
     ExpectEdges({}, pas, vbs, js);
 }
@@ -403,10 +418,28 @@ TEST(HostBindingEdgesChild, DISABLED_TheDesignUnitsRecordsAndLayerSetsAtTheirEdg
             {"violation", "O := SchServer.Preferences; V := IntToStr(O.ViolationColor[3]) + ' ' + BoolToStr(O.ViolationDisplay[0], True) + ' ' + BoolToStr(O.ViolationDisplay[2], True) + ' ' + IntToStr(O.DefaultDisplayUnit) + ' ' + IntToStr(O.DefaultUnitSystem);", "255 False True 0 0"},
             {"unitsystem", "SchServer.Preferences.DefaultUnitSystem := 1;", "!Property does not exist or is readonly"},
             {"style", "O := SchServer.Preferences; O.SheetStyle_XSize[0] := 5;", "!Property does not exist or is readonly"},
+            // What every object of the board answers of itself (the first track is a line of
+            // a footprint's drawing: no copper, the component's own), and the marks a script
+            // sets on it while it works (kept while the board is open).
+            {"primitive", FIRST_TRACK "V := O.ObjectIDString + ' ' + BoolToStr(O.InBoard, True) + ' ' + BoolToStr(O.IsElectricalPrim, True) + ' ' + BoolToStr(O.Moveable, True) + ' ' + BoolToStr(O.IsFreePrimitive, True) + ' ' + BoolToStr(O.IsHidden, True) + ' ' + BoolToStr(O.IsKeepout, True) + ' ' + IntToStr(O.ViewableObjectID) + ' ' + IntToStr(O.SolderMaskExpansion);", "Track True False True False False False 4 0"},
+            {"marks", FIRST_TRACK "V := BoolToStr(O.MiscFlag1 or O.Used or O.InSelectionMemory[3], True) + ' ' + BoolToStr(O.EnableDraw and O.Enabled_vNet, True); O.MiscFlag1 := True; O.InSelectionMemory[3] := True; O.EnableDraw := False; O.Index := 7; O.UnionIndex := -2; V := V + ' ' + BoolToStr(O.MiscFlag1 and O.InSelectionMemory[3] and not O.InSelectionMemory[2] and not O.MiscFlag2, True) + ' ' + BoolToStr(O.EnableDraw, True) + ' ' + IntToStr(O.Index) + ' ' + IntToStr(O.UnionIndex); O.MiscFlag1 := False; V := V + ' ' + BoolToStr(O.MiscFlag1, True);", "False True True False 7 -2 False"},
+            {"memory16", FIRST_TRACK "V := O.InSelectionMemory[16];", "!EScriptStatusError Call failed with status 0x8000FFFF: The PCB editor keeps selection memories 0 to 15, not 16"},
+            {"detail", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); O := M.GetPcbComponentByRefDes('R27'); L := O.Getstate_PadByName('1'); V := L.ObjectIDString + ' ' + O.ObjectIDString + ' ' + BoolToStr(L.IsFreePrimitive, True) + ' ' + BoolToStr(O.IsFreePrimitive, True) + ' ' + BoolToStr(Pos('hole', L.Detail) > 0, True);", "Pad Component False True True"},
             {"v7copy", FIRST_TRACK "L := O.V7_Layer; F := O.V7_Layer; L.ID := 0; V := BoolToStr(L <> F, True) + ' ' + BoolToStr(F.ID <> 0, True) + ' ' + BoolToStr(O.V7_Layer.ID = F.ID, True);", "True True True"},
             {"layerused", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); V := BoolToStr(M.GetState_LayerIsUsed(nil), True) + '[' + M.GetState_InternalPlaneNetName(nil) + ']';", "False[]"},
             {"stack", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); S := M.LayerStack; V := BoolToStr(S.LayerObject_V7(nil) = nil, True) + ' ' + IntToStr(S.LayersInStackCount) + ' ' + IntToStr(S.SignalLayerCount) + ' '; L := S.FirstLayer; while L <> nil do begin V := V + L.Name + ';'; L := S.NextLayer(L); end; V := V + ' ' + S.PreviousLayer(S.LastLayer).Name + ' ' + BoolToStr(S.PreviousLayer(S.FirstLayer) = nil, True) + ' ' + S.LayerObject_V7(S.LastLayer.V7_LayerID).Name;", "True 4 4 F.Cu;In1.Cu;In2.Cu;B.Cu; In2.Cu True B.Cu"},
             {"notrecord", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); V := M.GetState_LayerIsUsed(M);", "!Exception Interface not supported"},
+            // The board's stackup as its setup lists it: F.Cu 0.105 mm over 0.14 mm of FR4
+            // prepreg (epsilon 4.5), In1.Cu 0.035 mm, solder masks of 0.01 mm; nothing below
+            // the bottom copper.
+            {"stackup", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); S := M.LayerStack; L := S.FirstLayer; O := L.Dielectric; V := IntToStr(L.CopperThickness) + ' ' + IntToStr(S.NextLayer(L).CopperThickness) + ' ' + O.DielectricMaterial + ' ' + IntToStr(O.DielectricHeight) + ' ' + FloatToStr(O.DielectricConstant) + ' ' + IntToStr(O.DielectricType) + ' ' + BoolToStr(S.LastLayer.Dielectric = nil, True) + ' ' + IntToStr(S.DielectricTop.DielectricHeight) + ' ' + IntToStr(S.DielectricBottom.DielectricType) + ' ' + IntToStr(L.PreviousLayer) + ' ' + BoolToStr(L.NextLayer = S.NextLayer(L).LayerID, True) + ' ' + BoolToStr(L.UsedByPrims, True);", "41339 13780 FR4 55118 4.5 2 True 3937 3 0 True True"},
+            {"stackupset", "PCBServer.GetPCBBoardByPath('%BOARD%').LayerStack.FirstLayer.CopperThickness := 5;", "!EScriptStatusError Call failed with status 0x8000FFFF: The board's stackup is KiCad's"},
+            // The page (A4 across), the through drill pair, no mechanical pairs or layer sets,
+            // and no one net of the two plane layers (both are split: GND, /BAT+ on In1.Cu,
+            // +3V3, GND and more on In2.Cu).
+            {"boardparts", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); O := M.PCBSheet; V := IntToStr(O.SheetWidth) + ' ' + IntToStr(O.SheetHeight) + ' ' + IntToStr(M.DrillLayerPairsCount) + ' ' + M.LayerPair[0].GetState_Description + ' ' + BoolToStr(M.LayerPair[0].IsSimilarTo(M.GetState_LayerPairByPair(eTopLayer, eBottomLayer)), True) + ' ' + IntToStr(M.MechanicalPairs.Count) + ' ' + IntToStr(M.BoardLayerSetManager.AllSetsCount) + ' [' + M.InternalPlane1NetName + '] [' + M.InternalPlane2NetName + '] [' + M.InternalPlane3NetName + ']';", "116929134 82677165 1 F.Cu - B.Cu True 0 0 [] [] []"},
+            {"flip", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); L := TV7_Layer; L.ID := 33; V := BoolToStr(M.MechanicalPairs.FlipLayerV7(L), True) + ' ' + IntToStr(L.ID);", "False 33"},
+
             {"vfs", "VFS_FindClose(nil); VFS_CreateFile('%DIR%/made.txt'); V := BoolToStr(FileExists('%DIR%/made.txt'), True);", "False"},
             {"free3", "V := CreateNewFreeDocumentFromDocumentKind('TEXT', False, 3);", "!Exception CreateNewFreeDocumentFromDocumentKind takes 1 to 2 arguments, 3 given"},
             {"refdes", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); V := M.GetPcbComponentByRefDes('R27').Name.Text;", "R27"},
@@ -431,11 +464,13 @@ TEST(HostBindingEdgesChild, DISABLED_TheDesignUnitsRecordsAndLayerSetsAtTheirEdg
         {
             {"builder", "Set O = TCorvaneExportedInterruptsBuilder.Create(\"\")\nO.InterruptExportType(5) = 2\nV = O.GetMask_Control", "32"},
             {"firstlayer", "Set L = LayerSet.EmptySet\nV = L.Contains(Nothing) & \" \" & (L.GetFirstLayer Is L.GetFirstLayer)", "False False"},
+            {"marks", "Set M = PCBServer.GetPCBBoardByPath(\"%BOARD%\")\nSet I = M.BoardIterator_Create\nI.AddFilter_ObjectSet MkSet(eViaObject)\nSet O = I.FirstPCBObject\nM.BoardIterator_Destroy I\nO.MiscFlag2 = True\nV = O.ObjectIDString & \" \" & O.MiscFlag2 & \" \" & O.MiscFlag3", "Via True False"},
         },
         sheet, board, design, kept);
     const std::vector<TEdge> js = WithPaths(
         {
             {"genus", "O = TV7_Layer(); O.Genus = 5; V = (O.ID >> 16) & 255;", "5"},
+            {"marks", "M = PCBServer().GetPCBBoardByPath('%BOARD%'); O = M.GetPcbComponentByRefDes('R27'); O.Used = true; V = O.ObjectIDString + ' ' + O.Used + ' ' + O.InBoard;", "Component true true"},
             {"stack", "M = PCBServer().GetPCBBoardByPath('%BOARD%'); V = M.LayerStack.FirstLayer().Name + ' ' + M.LayerStack.NextLayer(M.LayerStack.FirstLayer()).Name;", "F.Cu In1.Cu"},
         },
         sheet, board, design, kept);
