@@ -263,6 +263,30 @@ public:
     int32_t GetState_PasteMaskExpansion() override {
         return MaskMargin(O().Board->SetupRules.PasteClearanceMm);
     }
+    // KiCad sets how pads join a plane on each zone (its thermal gap, spoke width and
+    // clearance), not on the objects; and tents vias for the whole board in its plot settings.
+    [[noreturn]] static void PerZone() {
+        throw Exception(
+            QStringLiteral("A KiCad board sets plane connections on each zone (its pad connection, "
+                           "thermal gap and spoke width), not on the objects that join it"));
+    }
+    TPlaneConnectStyle GetState_PowerPlaneConnectStyle() override { PerZone(); }
+    int32_t GetState_ReliefConductorWidth() override { PerZone(); }
+    int32_t GetState_ReliefEntries() override { PerZone(); }
+    int32_t GetState_ReliefAirGap() override { PerZone(); }
+    int32_t GetState_PowerPlaneClearance() override { PerZone(); }
+    int32_t GetState_PowerPlaneReliefExpansion() override { PerZone(); }
+    // A via is tented unless the board's plot settings leave vias on the mask.
+    bool ViaTented() {
+        const TPcbObject& o = O();
+        if (o.Kind != eViaObject || !o.Board->Tree) return false;
+        const TSExprDocument& tree = *o.Board->Tree;
+        return tree.FindText(tree.Find(tree.Find(tree.Root(), "setup"), "pcbplotparams"), "viasonmask") !=
+               u"true"_qs;
+    }
+    bool GetState_IsTenting() override { return ViaTented(); }
+    bool GetState_IsTenting_Top() override { return ViaTented(); }
+    bool GetState_IsTenting_Bottom() override { return ViaTented(); }
     InterfacePtr<IPCB_Polygon> GetState_Polygon() override { return nullptr; }
     InterfacePtr<IPCB_Coordinate> GetState_Coordinate() override { return nullptr; }
     InterfacePtr<IPCB_Dimension> GetState_Dimension() override { return nullptr; }
@@ -499,6 +523,24 @@ public:
     }
     void GroupIterator_Destroy(InterfacePtr<IInterface>& AIterator) override { AIterator = nullptr; }
     bool GetState_InNet() override { return false; }
+    int32_t GetState_XLocation() override { return this->O().X; }
+    int32_t GetState_YLocation() override { return this->O().Y; }
+    bool GetState_PrimitiveLock() override { return this->O().Locked; }
+    // Whether a member stands on the layer.
+    bool GetState_LayerUsed(TV6_Layer L) override {
+        for (const TPcbHandle h : MembersOf(this->O()))
+            if (const TPcbObject* o = TPcbBoard::Object(h))
+                if (o->Layer == uint32_t(L) ||
+                    std::find(o->Layers.begin(), o->Layers.end(), uint32_t(L)) != o->Layers.end())
+                    return true;
+        return false;
+    }
+    int32_t GetPrimitiveCount(TObjectSet Kinds) override {
+        int32_t n = 0;
+        for (const TPcbHandle h : MembersOf(this->O()))
+            if (const TPcbObject* o = TPcbBoard::Object(h)) n += Kinds.Contains(TObjectId(o->Kind)) ? 1 : 0;
+        return n;
+    }
 };
 
 class TNetIntf : public TGroupT<IPCB_NetDefault> {
@@ -530,6 +572,20 @@ public:
     }
     InterfacePtr<IPCB_Primitive> Getstate_PadByPinDescription(const QString& ADescription) override {
         return Getstate_PadByName(ADescription);
+    }
+    // KiCad keeps net colours and highlighting in its own view settings, not in the board.
+    TColor GetState_Color() override { return 0; }
+    bool GetState_OverrideColorForDraw() override { return false; }
+    bool GetState_IsHighlighted() override { return false; }
+    TLiveHighlightMode GetState_LiveHighlightMode() override { return eLiveHighlightMode_None; }
+    bool GetState_ConnectsVisible() override { return true; }
+    bool GetState_ConnectivelyInvalid() override { return false; }
+    // KiCad's router removes the loops it makes.
+    bool GetState_LoopRemoval() override { return true; }
+    bool GetState_InDifferentialPair() override {
+        for (const TPcbObject* pair : O().Board->OfKind(eDifferentialPairObject))
+            if (pair->Positive == &O() || pair->Negative == &O()) return true;
+        return false;
     }
 
 private:
@@ -592,6 +648,46 @@ public:
         if (Value != eV6_TopLayer && Value != eV6_BottomLayer && Value != eV6_MultiLayer)
             throw Exception(QStringLiteral("a KiCad pad is on the top, the bottom or every copper layer"));
         Pad().Layer = uint32_t(Value);
+    }
+    // What the pad's item of the file says: its type (thru_hole, np_thru_hole, smd, connect)
+    // and its drill (an oval one a slot).
+    QString PadType() {
+        const TPcbObject& o = O();
+        return o.Board->Tree && o.Node != cSExprNone ? o.Board->Tree->Text(o.Board->Tree->Item(o.Node, 2))
+                                                     : QString();
+    }
+    uint32_t Drill() {
+        const TPcbObject& o = O();
+        return o.Board->Tree && o.Node != cSExprNone ? o.Board->Tree->Find(o.Node, "drill") : cSExprNone;
+    }
+    bool Slot() {
+        return Drill() != cSExprNone && O().Board->Tree->Raw(O().Board->Tree->Item(Drill(), 1)) == "oval";
+    }
+    bool GetState_Plated() override { return PadType() == u"thru_hole"_qs; }
+    bool IsSurfaceMount() override { return O().Drill == 0; }
+    TExtendedHoleType GetState_HoleType() override { return Slot() ? eSlotHole : eRoundHole; }
+    TExtendedDrillType GetState_DrillType() override { return eDrilledHole; }
+    // A slot's length (its hole size is its width).
+    int32_t GetState_HoleWidth() override {
+        if (!Slot()) return O().Drill;
+        const TSExprDocument& tree = *O().Board->Tree;
+        return int32_t(std::lround(
+            std::max(tree.Number(tree.Item(Drill(), 2)), tree.Number(tree.Item(Drill(), 3))) * cUnitsPerMm));
+    }
+    double GetState_HoleRotation() override { return 0; }
+    QString GetState_PinDescriptorString() override {
+        return O().Owner ? O().Owner->Name + u'-' + O().Name : O().Name;
+    }
+    QString GetState_SwappedPadName() override { return O().Name; }
+    int32_t GetState_OwnerPart_ID() override { return 0; }
+    int32_t GetState_JumperID() override { return 0; }
+    bool IsVirtualPin() override { return false; }
+    // KiCad gives a pad one shape, centred on its place, on every copper layer.
+    bool IsPadStack() override { return false; }
+    int32_t GetState_XPadOffsetOnLayer(TV6_Layer) override { return 0; }
+    int32_t GetState_YPadOffsetOnLayer(TV6_Layer) override { return 0; }
+    TPcbCoordRect BoundingRectangleOnLayer(TV6_Layer L) override {
+        return GetState_WidthOnLayer(L) ? Box(O()) : Rect(O().X, O().Y, O().X, O().Y);
     }
     TPadMode GetState_Mode() override { return ePadMode_Simple; }
     void SetState_Mode(TPadMode Value) override {
@@ -731,6 +827,30 @@ public:
         if (!std::isfinite(AValue)) throw Exception(QStringLiteral("A text turns by a finite angle"));
         Changing().Rotation = AValue;
     }
+    // KiCad's stroke font, with the stroke of the file's text (its thickness, else KiCad's
+    // default of an eighth of its height).
+    uint16_t GetState_FontID() override { return 1; }
+    QString GetState_FontName() override { return QStringLiteral("KiCad Font"); }
+    TTextKind GetState_TextKind() override { return eText_StrokeFont; }
+    int32_t GetState_Width() override {
+        const TPcbObject& o = O();
+        if (o.Board->Tree && o.Node != cSExprNone) {
+            const TSExprDocument& tree = *o.Board->Tree;
+            const uint32_t thickness =
+                tree.Find(tree.Find(tree.Find(o.Node, "effects"), "font"), "thickness");
+            if (thickness != cSExprNone)
+                return int32_t(std::lround(tree.Number(tree.Item(thickness, 1)) * cUnitsPerMm));
+        }
+        return o.Width / 8;
+    }
+    bool GetState_Inverted() override { return false; }
+    bool GetState_UseInvertedRectangle() override { return false; }
+    bool IsRedundant() override { return false; }
+    bool InAutoDimension() override { return false; }
+    int32_t GetState_X1Location() override { return Box(O()).left; }
+    int32_t GetState_Y1Location() override { return Box(O()).bottom; }
+    int32_t GetState_X2Location() override { return Box(O()).right; }
+    int32_t GetState_Y2Location() override { return Box(O()).top; }
     bool IsDesignator() override { return O().Owner && O().Owner->NameText == &O(); }
     bool IsComment() override { return O().Owner && O().Owner->CommentText == &O(); }
 };
@@ -775,6 +895,29 @@ public:
         RotateComponent(O(), AX, AY, Angle);
     }
     void FlipComponent() override { pcb_editor::FlipComponent(O()); }
+    // KiCad's footprint attributes: on the board only (no symbol) and left out of the BOM.
+    TComponentKind GetState_ComponentKind() override {
+        bool noBom = false;
+        const TPcbObject& o = O();
+        if (o.Board->Tree && o.Node != cSExprNone)
+            for (const uint32_t word : o.Board->Tree->Children(o.Board->Tree->Find(o.Node, "attr")))
+                noBom = noBom || o.Board->Tree->Raw(word) == "exclude_from_bom";
+        if (o.BoardOnly) return noBom ? eComponentKind_Graphical : eComponentKind_Mechanical;
+        return noBom ? eComponentKind_Standard_NoBOM : eComponentKind_Standard;
+    }
+    // The schematic's sheet of the symbol the footprint stands for, as the file names it.
+    QString GetState_SourceHierarchicalPath() override { return O().SheetName; }
+    // The footprint's name in its library ("<library>:<footprint>").
+    QString GetState_SourceCompDesignItemID() override { return O().Pattern; }
+    TTextAutoposition GetState_NameAutoPos() override { return eAutoPos_Manual; }
+    TTextAutoposition GetState_CommentAutoPos() override { return eAutoPos_Manual; }
+    bool GetState_LockStrings() override { return false; }
+    int32_t GetState_GroupNum() override { return 0; }
+    int32_t GetState_ChannelOffset() override { return 0; }
+    bool GetState_EnablePinSwapping() override { return false; }
+    bool GetState_EnablePartSwapping() override { return false; }
+    TPcbCoordRect BoundingRectangleNoNameComment() override { return Box(O()); }
+    TPcbCoordRect BoundingRectangleNoNameCommentForSignals() override { return Box(O()); }
     // KiCad footprints carry no height of their own.
     int32_t GetState_Height() override { return 0; }
     // A component stays on the board it was read with.
@@ -812,11 +955,130 @@ private:
 };
 
 // A zone is a group of no members here (its fill is not read), in its net.
+// A polygon's corner I as a line segment from it, of the points given.
+TPolySegment LineSegment(const std::vector<QPointF>& APoints, int32_t I) {
+    if (I < 0 || I >= int32_t(APoints.size()))
+        throw Exception(
+            QStringLiteral("The polygon has points 0 to %1, not %2").arg(int64_t(APoints.size()) - 1).arg(I));
+    TPolySegment segment{};
+    segment.Kind = ePolySegmentLine;
+    segment.vx = int32_t(std::lround(APoints[size_t(I)].x()));
+    segment.vy = int32_t(std::lround(APoints[size_t(I)].y()));
+    return segment;
+}
+
+double AreaOf(const std::vector<QPointF>& APoints) {
+    double twice = 0;
+    for (size_t i = 0; i < APoints.size(); ++i) {
+        const QPointF& a = APoints[i];
+        const QPointF& b = APoints[(i + 1) % APoints.size()];
+        twice += a.x() * b.y() - b.x() * a.y();
+    }
+    return std::abs(twice) / 2;
+}
+
+// A KiCad zone (its outline, layers and net as the file gives them, and its fill settings
+// read from its item of the file), or a polygon of the board's drawings.
 class TPolygonIntf : public TGroupT<IPCB_PolygonDefault> {
 public:
     using TGroupT::TGroupT;
     int32_t GetState_PointCount() override { return int32_t(O().Outline.size()); }
     bool GetState_InNet() override { return O().Net != nullptr; }
+    TPolySegment GetState_Segments(int32_t I) override { return LineSegment(O().Outline, I); }
+    double GetState_AreaSize() override { return AreaOf(O().Outline); }
+    int32_t GetState_XLocation() override {
+        return O().Outline.empty() ? 0 : int32_t(std::lround(O().Outline[0].x()));
+    }
+    int32_t GetState_YLocation() override {
+        return O().Outline.empty() ? 0 : int32_t(std::lround(O().Outline[0].y()));
+    }
+    TPcbCoordRect xBoundingRectangle() override { return Box(O()); }
+    // A zone on a plane layer is a split plane's.
+    TPolygonType GetState_PolygonType() override {
+        for (const TPcbLayerInfo& layer : O().Board->LayerInfos)
+            if (layer.Plane && layer.LayerId == O().Layer) return eSplitPlanePolygon;
+        return eSignalLayerPolygon;
+    }
+    bool AcceptsLayer(TV6_Layer L) override {
+        const TPcbObject& o = O();
+        return o.Layer == uint32_t(L) ||
+               std::find(o.ZoneLayers.begin(), o.ZoneLayers.end(), uint32_t(L)) != o.ZoneLayers.end();
+    }
+    QString GetState_Name() override { return Text("name"); }
+    int32_t GetState_PourIndex() override { return int32_t(Number("priority")); }
+    // KiCad fills a zone solid, or hatched when its fill says so.
+    TPolyHatchStyle GetState_PolyHatchStyle() override {
+        return Setting("fill", "mode") == u"hatch"_qs ? ePolyHatch90 : ePolySolid;
+    }
+    int32_t GetState_MinTrack() override { return Mm(Number("min_thickness")); }
+    int32_t GetState_TrackSize() override { return Mm(Number("min_thickness")); }
+    int32_t GetState_Grid() override { return Mm(SettingNumber("fill", "hatch_gap")); }
+    // KiCad's island removal: 0 removes all islands, 1 none, 2 those below an area.
+    bool GetState_RemoveDead() override { return SettingNumber("fill", "island_removal_mode") != 1; }
+    bool GetState_RemoveIslandsByArea() override { return SettingNumber("fill", "island_removal_mode") == 2; }
+    double GetState_IslandAreaThreshold() override {
+        return SettingNumber("fill", "island_area_min") * cUnitsPerMm * cUnitsPerMm;
+    }
+    // A zone pours around other nets' copper and joins its own net's.
+    bool GetState_AvoidObsticles() override { return true; }
+    TPolygonPourOver GetState_PourOver() override { return ePolygonPourOver_SameNet; }
+    bool GetState_UseOctagons() override { return false; }
+    bool GetState_ExpandOutline() override { return false; }
+    bool GetState_RemoveNarrowNecks() override { return false; }
+    int32_t GetState_NeckWidthThreshold() override { return 0; }
+    bool GetState_ClipAcuteCorners() override { return false; }
+    bool GetState_MitreCorners() override { return Setting("fill", "smoothing") == u"chamfer"_qs; }
+    bool GetState_DrawRemovedNecks() override { return false; }
+    bool GetState_DrawRemovedIslands() override { return false; }
+    bool GetState_DrawDeadCopper() override { return false; }
+    int32_t GetState_ArcApproximation() override { return 0; }
+    bool GetState_IgnoreViolations() override { return false; }
+    int32_t GetState_BorderWidth() override { return 0; }
+    // The fill is what KiCad last poured; the editor pours nothing again.
+    bool GetState_CopperPourInvalid() override { return false; }
+    bool GetState_InRepour() override { return false; }
+    bool GetState_HitPrimitive(const InterfacePtr<IPCB_Primitive>& APrimitive) override {
+        return Inside(APrimitive);
+    }
+    bool PrimitiveInsidePoly(const InterfacePtr<IPCB_Primitive>& APrimitive) override {
+        return Inside(APrimitive);
+    }
+
+private:
+    static int32_t Mm(double AMm) { return int32_t(std::lround(AMm * cUnitsPerMm)); }
+    uint32_t Setting(const char* AList) {
+        const TPcbObject& o = O();
+        if (!o.Board->Tree || o.Node == cSExprNone) return cSExprNone;
+        return o.Board->Tree->Find(o.Node, AList);
+    }
+    QString Text(const char* AList) {
+        return O().Board->Tree && O().Node != cSExprNone ? O().Board->Tree->FindText(O().Node, AList)
+                                                         : QString();
+    }
+    double Number(const char* AList) {
+        const uint32_t node = Setting(AList);
+        return node == cSExprNone ? 0 : O().Board->Tree->Number(O().Board->Tree->Item(node, 1));
+    }
+    QString Setting(const char* AList, const char* AItem) {
+        const uint32_t list = Setting(AList);
+        return list == cSExprNone ? QString() : O().Board->Tree->FindText(list, AItem);
+    }
+    double SettingNumber(const char* AList, const char* AItem) {
+        const uint32_t list = Setting(AList);
+        if (list == cSExprNone) return 0;
+        const TSExprDocument& tree = *O().Board->Tree;
+        const uint32_t item = tree.Find(list, AItem);
+        return item == cSExprNone ? 0 : tree.Number(tree.Item(item, 1));
+    }
+    // Whether the primitive's place (its box's centre) is inside the outline.
+    bool Inside(const InterfacePtr<IPCB_Primitive>& APrimitive) {
+        const TPcbObject* o = ObjectBehind(APrimitive);
+        if (!o) return false;
+        const TPcbCoordRect box = Box(*o);
+        return QPolygonF(QList<QPointF>(O().Outline.begin(), O().Outline.end()))
+            .containsPoint(QPointF((double(box.left) + box.right) / 2, (double(box.bottom) + box.top) / 2),
+                           Qt::OddEvenFill);
+    }
 };
 
 class TPrimitiveIntf : public TPrimitiveT<IPCB_PrimitiveDefault> {
@@ -831,6 +1093,35 @@ public:
     TPcbCoordRect BoundingRectangle() override {
         const TPcbBoard& b = *O().Board;
         return Rect(b.Outline[0], b.Outline[1], b.Outline[2], b.Outline[3]);
+    }
+    TPcbCoordRect xBoundingRectangle() override { return BoundingRectangle(); }
+    // The outline as the editor keeps it: the box of the board's edge cuts, its corners
+    // counter-clockwise from the lower left (none when the file draws no edge).
+    int32_t GetState_PointCount() override { return int32_t(Corners().size()); }
+    TPolySegment GetState_Segments(int32_t I) override { return LineSegment(Corners(), I); }
+    double GetState_AreaSize() override { return AreaOf(Corners()); }
+    int32_t GetState_XLocation() override { return O().Board->Outline[0]; }
+    int32_t GetState_YLocation() override { return O().Board->Outline[1]; }
+    TPolygonType GetState_PolygonType() override { return eSignalLayerPolygon; }
+    QString GetState_Name() override { return QStringLiteral("Board Outline"); }
+    bool PrimitiveInsidePoly(const InterfacePtr<IPCB_Primitive>& APrimitive) override {
+        const TPcbObject* o = ObjectBehind(APrimitive);
+        const TPcbBoard& b = *O().Board;
+        if (!o || !b.HasOutline) return false;
+        const TPcbCoordRect box = Box(*o);
+        return box.left >= b.Outline[0] && box.bottom >= b.Outline[1] && box.right <= b.Outline[2] &&
+               box.top <= b.Outline[3];
+    }
+    bool GetState_HitPrimitive(const InterfacePtr<IPCB_Primitive>& APrimitive) override {
+        return PrimitiveInsidePoly(APrimitive);
+    }
+
+private:
+    std::vector<QPointF> Corners() {
+        const TPcbBoard& b = *O().Board;
+        if (!b.HasOutline) return {};
+        return {QPointF(b.Outline[0], b.Outline[1]), QPointF(b.Outline[2], b.Outline[1]),
+                QPointF(b.Outline[2], b.Outline[3]), QPointF(b.Outline[0], b.Outline[3])};
     }
 };
 
