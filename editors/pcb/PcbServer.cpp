@@ -1368,6 +1368,196 @@ public:
         return QColorToColor(TPcbPainter::LayerColor(uint32_t(L)));
     }
     TColor GetState_LayerColors_V7(uint32_t L) override { return QColorToColor(TPcbPainter::LayerColor(L)); }
+    // The editor's other options: each keeps what a script sets while the program runs, from
+    // the value the editor starts with (the board view draws with its own look; KiCad's
+    // pcbnew keeps its own settings of these).
+#define PCB_SYSTEM_OPTION(Type, Name, SetType, Default)                                                      \
+    Type GetState_##Name() override {                                                                        \
+        return F##Name;                                                                                      \
+    }                                                                                                        \
+    void SetState_##Name(SetType AValue) override {                                                          \
+        F##Name = AValue;                                                                                    \
+    }                                                                                                        \
+    Type F##Name = Default;
+    PCB_SYSTEM_OPTION(int32_t, UndoRedoStackSize, int32_t, 50)
+    PCB_SYSTEM_OPTION(bool, SingleLayerMode, bool, false)
+    PCB_SYSTEM_OPTION(bool, LockPreRoutes, bool, false)
+    PCB_SYSTEM_OPTION(TFromToDisplayMode, FromTosDisplayMode, TFromToDisplayMode, TFromToDisplayMode(0))
+    PCB_SYSTEM_OPTION(TFromToDisplayMode, PadTypesDisplayMode, TFromToDisplayMode, TFromToDisplayMode(0))
+    PCB_SYSTEM_OPTION(int32_t, DraftTrackThreshold, int32_t, 20000)
+    PCB_SYSTEM_OPTION(bool, CleanRedraw, bool, true)
+    PCB_SYSTEM_OPTION(bool, ShowInvisibleObjects, bool, false)
+    PCB_SYSTEM_OPTION(bool, DisplaySpecialStrings, bool, true)
+    PCB_SYSTEM_OPTION(bool, RedrawLayerOnToggle, bool, true)
+    PCB_SYSTEM_OPTION(bool, UseNetColorForHighlight, bool, true)
+    PCB_SYSTEM_OPTION(bool, HighlightFull, bool, true)
+    PCB_SYSTEM_OPTION(bool, ShowAllPrimitivesInHighlightedNets, bool, false)
+    PCB_SYSTEM_OPTION(bool, UseTransparent, bool, false)
+    PCB_SYSTEM_OPTION(bool, UseDithered, bool, false)
+    PCB_SYSTEM_OPTION(bool, ShowPadNets, bool, true)
+    PCB_SYSTEM_OPTION(bool, ShowPadNumbers, bool, true)
+    PCB_SYSTEM_OPTION(bool, ShowTestPoints, bool, false)
+    PCB_SYSTEM_OPTION(bool, ShowViaNets, bool, true)
+    PCB_SYSTEM_OPTION(bool, ShowStatusInfo, bool, true)
+    PCB_SYSTEM_OPTION(int32_t, ShowStatusInterval, int32_t, 1000)
+    PCB_SYSTEM_OPTION(TGraphicsCursor, BoardCursorType, TGraphicsCursor, TGraphicsCursor(0))
+    PCB_SYSTEM_OPTION(int32_t, TextToRectSize, int32_t, 4)
+    PCB_SYSTEM_OPTION(bool, AutoPan, bool, true)
+    PCB_SYSTEM_OPTION(bool, Paste_InSameClass, bool, false)
+    PCB_SYSTEM_OPTION(bool, Paste_OnSameLayer, bool, false)
+    PCB_SYSTEM_OPTION(bool, Paste_InSameNet, bool, false)
+    PCB_SYSTEM_OPTION(bool, Paste_HasSameDesignator, bool, false)
+    PCB_SYSTEM_OPTION(bool, RepeatRotateItem, bool, false)
+    PCB_SYSTEM_OPTION(bool, RepeatCircular, bool, false)
+    PCB_SYSTEM_OPTION(double, RepeatDegrees, double, 90)
+    PCB_SYSTEM_OPTION(double, RepeatX, double, 100000)
+    PCB_SYSTEM_OPTION(double, RepeatY, double, 100000)
+    PCB_SYSTEM_OPTION(TUnit, RepeatXUnit, TUnit, TUnit(0))
+    PCB_SYSTEM_OPTION(TUnit, RepeatYUnit, TUnit, TUnit(0))
+    PCB_SYSTEM_OPTION(int32_t, RepeatCountDefault, int32_t, 1)
+    PCB_SYSTEM_OPTION(QString, RepeatInc, const QString&, QStringLiteral("1"))
+    PCB_SYSTEM_OPTION(bool, CheckPatterns, bool, true)
+    PCB_SYSTEM_OPTION(bool, CheckComments, bool, true)
+    PCB_SYSTEM_OPTION(bool, NetlistReportFile, bool, false)
+    PCB_SYSTEM_OPTION(bool, NetlistReportDialog, bool, false)
+    PCB_SYSTEM_OPTION(bool, DeleteUnconnectedComps, bool, false)
+    PCB_SYSTEM_OPTION(bool, DeleteUnconnectedPrims, bool, false)
+    PCB_SYSTEM_OPTION(bool, GlobalEditIncludeArcsWithTracks, bool, false)
+    PCB_SYSTEM_OPTION(bool, ValidateOnLoad, bool, true)
+    PCB_SYSTEM_OPTION(bool, SaveDefs, bool, true)
+    PCB_SYSTEM_OPTION(bool, DoOnlineDRC, bool, true)
+    PCB_SYSTEM_OPTION(bool, LoopRemoval, bool, true)
+    PCB_SYSTEM_OPTION(bool, UseSmartTrackEnds, bool, true)
+    PCB_SYSTEM_OPTION(bool, DeleteDeadEnds, bool, true)
+    PCB_SYSTEM_OPTION(bool, QuestionDelete, bool, true)
+    PCB_SYSTEM_OPTION(bool, QuestionGlobalChange, bool, true)
+    PCB_SYSTEM_OPTION(bool, QuestionDrag, bool, true)
+    PCB_SYSTEM_OPTION(bool, NearestComponent, bool, false)
+    PCB_SYSTEM_OPTION(bool, RemoveDuplicatesOnOutput, bool, true)
+    PCB_SYSTEM_OPTION(bool, DuplicateDesignatorsAllowed, bool, false)
+    PCB_SYSTEM_OPTION(bool, AutoVia, bool, true)
+    PCB_SYSTEM_OPTION(bool, SnapToCentre, bool, true)
+    PCB_SYSTEM_OPTION(bool, ReportsCSV, bool, false)
+    PCB_SYSTEM_OPTION(bool, ClickClearsSelection, bool, true)
+    PCB_SYSTEM_OPTION(bool, MustHoldShiftToSelect, bool, false)
+    PCB_SYSTEM_OPTION(bool, DoubleClickRunsInspector, bool, false)
+    PCB_SYSTEM_OPTION(bool, DefaultPrimsPermanent, bool, false)
+    PCB_SYSTEM_OPTION(TPcbDragMode, DragMode, TPcbDragMode, TPcbDragMode(0))
+    PCB_SYSTEM_OPTION(double, RotationStep, double, 90)
+    PCB_SYSTEM_OPTION(bool, OnlySelectVisible, bool, true)
+    PCB_SYSTEM_OPTION(int32_t, PlaceShoveDepth, int32_t, 3)
+    PCB_SYSTEM_OPTION(TAutoPanMode, AutoPanMode, TAutoPanMode, TAutoPanMode(0))
+    PCB_SYSTEM_OPTION(int32_t, AutoPanSmallStep, int32_t, 300000)
+    PCB_SYSTEM_OPTION(int32_t, AutoPanLargeStep, int32_t, 1000000)
+    PCB_SYSTEM_OPTION(TAutoPanUnit, AutoPanUnit, TAutoPanUnit, TAutoPanUnit(0))
+    PCB_SYSTEM_OPTION(int32_t, AutoPanSpeed, int32_t, 1200)
+    PCB_SYSTEM_OPTION(TInteractiveRouteMode, InteractiveRouteMode, TInteractiveRouteMode,
+                      TInteractiveRouteMode(0))
+    PCB_SYSTEM_OPTION(int32_t, PolygonThreshold, int32_t, 5000)
+    PCB_SYSTEM_OPTION(TPolygonRepourMode, PolygonRepour, TPolygonRepourMode, TPolygonRepourMode(0))
+    PCB_SYSTEM_OPTION(bool, PlowThroughPolygons, bool, false)
+    PCB_SYSTEM_OPTION(bool, ProtectLockedPrimitives, bool, true)
+    PCB_SYSTEM_OPTION(bool, ConfirmSelectionMemoryClear, bool, true)
+    PCB_SYSTEM_OPTION(TComponentMoveKind, ComponentMoveKind, TComponentMoveKind, TComponentMoveKind(0))
+    PCB_SYSTEM_OPTION(TSameNamePadstackReplacementMode, SameNamePadstackReplacementMode,
+                      TSameNamePadstackReplacementMode, TSameNamePadstackReplacementMode(0))
+    PCB_SYSTEM_OPTION(TSameNamePadstackReplacementMode, PadstackUpdateFromGlobalsOnLoad,
+                      TSameNamePadstackReplacementMode, TSameNamePadstackReplacementMode(0))
+    PCB_SYSTEM_OPTION(TPlaneDrawMode, PlaneDrawMode, TPlaneDrawMode, TPlaneDrawMode(0))
+    PCB_SYSTEM_OPTION(TColor, BoardAreaColor, TColor, 0x000000)
+    PCB_SYSTEM_OPTION(TColor, BoardLineColor, TColor, 0xC0C0C0)
+    PCB_SYSTEM_OPTION(TColor, SheetAreaColor, TColor, 0xFFFFFF)
+    PCB_SYSTEM_OPTION(TColor, SheetLineColor, TColor, 0x000000)
+    PCB_SYSTEM_OPTION(TColor, WorkspaceColor1, TColor, 0x303030)
+    PCB_SYSTEM_OPTION(TColor, WorkspaceColor2, TColor, 0x505050)
+    PCB_SYSTEM_OPTION(QString, DefaultTTFont, const QString&, QStringLiteral("KiCad Font"))
+    PCB_SYSTEM_OPTION(QString, PadViaFontName, const QString&, QStringLiteral("KiCad Font"))
+    PCB_SYSTEM_OPTION(TColor, PadViaFontColor, TColor, 0xFFFFFF)
+    PCB_SYSTEM_OPTION(TFontStyles, PadViaFontStyle, TFontStyles, TFontStyles())
+    PCB_SYSTEM_OPTION(int32_t, PadViaMinFontSize, int32_t, 7)
+    PCB_SYSTEM_OPTION(TColor, PadViaFontBkColor, TColor, 0x000000)
+    PCB_SYSTEM_OPTION(int32_t, MinPadViaObjectSizeInPixels, int32_t, 8)
+    PCB_SYSTEM_OPTION(TColor, OriginMarkerColor, TColor, 0xFFFFFF)
+    PCB_SYSTEM_OPTION(bool, ShowComponentRefPoint, bool, false)
+    PCB_SYSTEM_OPTION(TColor, ComponentRefPointColor, TColor, 0xFFFFFF)
+#undef PCB_SYSTEM_OPTION
+    // The serial ports' settings, each a record the script reads as a copy and writes back.
+    TSerialParameters GetState_Com1Parameters() override {
+        return FCom[0];
+    }
+    TSerialParameters GetState_Com2Parameters() override {
+        return FCom[1];
+    }
+    TSerialParameters GetState_Com3Parameters() override {
+        return FCom[2];
+    }
+    TSerialParameters GetState_Com4Parameters() override {
+        return FCom[3];
+    }
+    void SetState_Com1Parameters(const TSerialParameters& AValue) override {
+        FCom[0] = AValue;
+    }
+    void SetState_Com2Parameters(const TSerialParameters& AValue) override {
+        FCom[1] = AValue;
+    }
+    void SetState_Com3Parameters(const TSerialParameters& AValue) override {
+        FCom[2] = AValue;
+    }
+    void SetState_Com4Parameters(const TSerialParameters& AValue) override {
+        FCom[3] = AValue;
+    }
+    // How each kind of object is drawn (in full unless a script says otherwise) and whether
+    // it needs Shift held to be selected.
+    TDrawMode GetState_DrawMode(TObjectId AKind) override {
+        const auto it = FDrawModes.find(AKind);
+        return it != FDrawModes.end() ? it->second : eDrawFull;
+    }
+    void SetState_DrawMode(TObjectId AKind, TDrawMode AValue) override {
+        FDrawModes[AKind] = AValue;
+    }
+    bool GetState_HoldShiftToSelectObjectId(TObjectId AKind) override {
+        const auto it = FHoldShift.find(AKind);
+        return it != FHoldShift.end() && it->second;
+    }
+    void SetState_HoldShiftToSelectObjectId(TObjectId AKind, bool AValue) override {
+        FHoldShift[AKind] = AValue;
+    }
+    // The digits after the point that coordinates show in each unit: 4 in millimetres, 3 in
+    // mils and inches unless a script sets others.
+    int32_t GetState_FractionalDigits(TUnit AUnit) override {
+        const auto it = FDigits.find(AUnit);
+        return it != FDigits.end() ? it->second : AUnit == eMetric ? 4 : 3;
+    }
+    void SetState_FractionalDigits(TUnit AUnit, int32_t AValue) override {
+        if (AValue < 0 || AValue > 8)
+            throw Exception(QStringLiteral("%1 digits after the point: 0 to 8 are shown").arg(AValue));
+        FDigits[AUnit] = AValue;
+    }
+    // The order the layers are drawn in, as a script lists it (none: the view's own order).
+    uint32_t GetState_LayerDrawingOrder(int32_t AIndex) override {
+        if (AIndex < 0 || AIndex >= int32_t(FDrawingOrder.size()))
+            throw Exception(QStringLiteral("The layer drawing order has %1 layers, not one at %2")
+                                .arg(FDrawingOrder.size())
+                                .arg(AIndex));
+        return FDrawingOrder[size_t(AIndex)];
+    }
+    int32_t GetState_LayerDrawingOrderCount() override {
+        return int32_t(FDrawingOrder.size());
+    }
+    void SetState_LayerDrawingOrderCount(int32_t AValue) override {
+        FDrawingOrder.resize(size_t(std::clamp(AValue, 0, 1024)));
+    }
+    void SetState_LayerDrawingOrder(int32_t AIndex, uint32_t AValue) override {
+        GetState_LayerDrawingOrder(AIndex);
+        FDrawingOrder[size_t(AIndex)] = AValue;
+    }
+
+private:
+    TSerialParameters FCom[4]{};
+    std::map<TObjectId, TDrawMode> FDrawModes;
+    std::map<TObjectId, bool> FHoldShift;
+    std::map<TUnit, int32_t> FDigits;
+    std::vector<uint32_t> FDrawingOrder;
 };
 
 // The board's objects counted by kind, as the board holds them when asked.
@@ -2813,7 +3003,8 @@ InterfacePtr<IPCB_InteractiveRoutingOptions> TPcbServer::GetState_InteractiveRou
 }
 
 InterfacePtr<IPCB_SystemOptions> TPcbServer::GetState_SystemOptions() {
-    return InterfacePtr<IPCB_SystemOptions>(new TSystemOptionsIntf);
+    if (!SystemOptions) SystemOptions = InterfacePtr<IPCB_SystemOptions>(new TSystemOptionsIntf);
+    return SystemOptions;
 }
 
 void TPcbServer::Export_PrimitiveParameters(const InterfacePtr<IPCB_Primitive>& APrimitive,

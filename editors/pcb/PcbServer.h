@@ -89,6 +89,9 @@ public:
     QStringList Errors;
     // The libraries that failed to read, with their files' signature then.
     QSet<QString> FailedLibraries;
+    // The editor's options, one object while the server runs, so that what a script sets
+    // stays set.
+    InterfacePtr<IPCB_SystemOptions> SystemOptions;
 };
 
 // Adds the error to the workspace's message list (when a workspace runs).

@@ -212,7 +212,10 @@ TEST(HostBindingEdgesChild, DISABLED_TheServersOfAKicadDesignAtTheirEdges) {
             {"sysid", "O := PCBServer.SystemOptions; O.OptionsObjectID := eSystemOptions; V := BoolToStr(O.OptionsObjectID = eSystemOptions, True);", "True"},
             {"sysidset", "PCBServer.SystemOptions.OptionsObjectID := eGerberOptions;", "!EScriptStatusError Call failed with status 0x8000FFFF: The system options stay system options"},
             {"sysv7nil", "V := PCBServer.SystemOptions.GetState_LayerColors_V7(nil);", "0"},
-            {"sysundo", "V := PCBServer.SystemOptions.UndoRedoStackSize;", "!EScriptStatusError Call failed with status 0x8000FFFF: IPCB_SystemOptions::GetState_UndoRedoStackSize is not supported"},
+            // The editor's options keep what a script sets, in the one options object the
+            // server gives out (put back after); a serial port's settings are a copy until
+            // written back.
+            {"sysoptions", "O := PCBServer.SystemOptions; V := IntToStr(O.UndoRedoStackSize) + ' ' + BoolToStr(O.DoOnlineDRC, True) + ' ' + IntToStr(O.FractionalDigits[eMetric]) + ' ' + IntToStr(O.Com1Parameters.Baud); O.UndoRedoStackSize := 7; O.DoOnlineDRC := False; O.FractionalDigits[eMetric] := 2; L := O.Com1Parameters; L.Baud := 5; F := PCBServer.SystemOptions; V := V + ' | ' + IntToStr(F.UndoRedoStackSize) + ' ' + BoolToStr(F.DoOnlineDRC, True) + ' ' + IntToStr(F.FractionalDigits[eMetric]) + ' ' + IntToStr(F.FractionalDigits[eImperial]) + ' ' + IntToStr(F.Com1Parameters.Baud); F.Com1Parameters := L; V := V + ' ' + IntToStr(O.Com1Parameters.Baud); O.UndoRedoStackSize := 50; O.DoOnlineDRC := True; O.FractionalDigits[eMetric] := 4; L.Baud := 0; O.Com1Parameters := L;", "50 True 4 0 | 7 False 2 3 0 5"},
             {"copy", "V := BoolToStr(CopyFile('%DIR%/a.txt', '%DIR%/b.txt', True), True) + ' ' + BoolToStr(CopyFile('%DIR%/a.txt', '%DIR%/c.txt', True), True);", "False True"},
             {"find", "L := TStringList.Create; FindFiles('%DIR%', '', $3F, False, L); V := IntToStr(L.Count); L.Free;", "4"},
             // The message lands in the workspace's list, the Messages panel's.
