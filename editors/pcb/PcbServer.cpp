@@ -851,6 +851,39 @@ public:
     int32_t GetState_Y1Location() override { return Box(O()).bottom; }
     int32_t GetState_X2Location() override { return Box(O()).right; }
     int32_t GetState_Y2Location() override { return Box(O()).top; }
+    // KiCad 6 draws every board text in its stroke font: it has no TrueType, inverted or
+    // barcode texts, whose settings say so.
+    [[noreturn]] static void StrokeOnly(const char* AWhat) {
+        throw Exception(QStringLiteral("A KiCad 6 board text is drawn in KiCad's stroke font: it has no %1")
+                            .arg(QLatin1String(AWhat)));
+    }
+    int32_t GetState_InvertedTTTextBorder() override { StrokeOnly("TrueType outline or inverted rectangle"); }
+    uint8_t GetState_CharSet() override { StrokeOnly("TrueType outline or inverted rectangle"); }
+    int32_t GetState_TTFTextWidth() override { StrokeOnly("TrueType outline or inverted rectangle"); }
+    int32_t GetState_TTFTextHeight() override { StrokeOnly("TrueType outline or inverted rectangle"); }
+    int32_t GetState_InvRectWidth() override { StrokeOnly("TrueType outline or inverted rectangle"); }
+    int32_t GetState_InvRectHeight() override { StrokeOnly("TrueType outline or inverted rectangle"); }
+    TTextAutoposition GetState_TTFInvertedTextJustify() override {
+        StrokeOnly("TrueType outline or inverted rectangle");
+    }
+    int32_t GetState_TTFOffsetFromInvertedRect() override {
+        StrokeOnly("TrueType outline or inverted rectangle");
+    }
+    void* GetTrueTypeTextOutline() override { StrokeOnly("TrueType outline or inverted rectangle"); }
+    InterfacePtr<IPCB_GeometricPolygon> GetTrueTypeTextOutlineGeometricPolygon() override {
+        StrokeOnly("TrueType outline or inverted rectangle");
+    }
+    int32_t GetState_BarCodeFullWidth() override { StrokeOnly("barcode"); }
+    int32_t GetState_BarCodeFullHeight() override { StrokeOnly("barcode"); }
+    int32_t GetState_BarCodeXMargin() override { StrokeOnly("barcode"); }
+    int32_t GetState_BarCodeYMargin() override { StrokeOnly("barcode"); }
+    int32_t GetState_BarCodeMinWidth() override { StrokeOnly("barcode"); }
+    TBarcodeKind GetState_BarCodeKind() override { StrokeOnly("barcode"); }
+    TBarcodeRenderMode GetState_BarCodeRenderMode() override { StrokeOnly("barcode"); }
+    bool GetState_BarCodeInverted() override { StrokeOnly("barcode"); }
+    QString GetState_BarCodeFontName() override { StrokeOnly("barcode"); }
+    QString GetState_BarCodeBitPattern() override { StrokeOnly("barcode"); }
+    bool GetState_BarCodeShowText() override { StrokeOnly("barcode"); }
     bool IsDesignator() override { return O().Owner && O().Owner->NameText == &O(); }
     bool IsComment() override { return O().Owner && O().Owner->CommentText == &O(); }
 };
@@ -3000,6 +3033,87 @@ InterfacePtr<IPCB_Primitive> TPcbServer::PCBObjectFactory(TObjectId AObjectId, T
 InterfacePtr<IPCB_InteractiveRoutingOptions> TPcbServer::GetState_InteractiveRoutingOptions() {
     throw Exception(QStringLiteral("The PCB editor routes no tracks interactively (KiCad's router does): it keeps no "
                                    "interactive routing options"));
+}
+
+namespace {
+
+// A list of texts, with the string list's sorting and duplicates.
+class TWideStringsIntf : public TInterfacedObject<IPCB_WideStringsDefault> {
+public:
+    void Add(const QString& S) override { FList.Add(S); }
+    void BeginUpdate() override {}
+    void EndUpdate() override {}
+    void Clear() override { FList.Clear(); }
+    QString Get(int32_t Index) override { return FList.Strings(Checked(Index)); }
+    void Put(int32_t Index, const QString& Value) override { FList.Put(Checked(Index), Value); }
+    int32_t GetCount() override { return FList.Count(); }
+    int32_t GetDuplicates() override { return FList.Duplicates(); }
+    void SetDuplicates(int32_t Value) override {
+        if (Value < dupIgnore || Value > dupError)
+            throw Exception(QStringLiteral("There is no duplicates mode %1").arg(Value));
+        FList.SetDuplicates(TDuplicates(Value));
+    }
+    bool GetSorted() override { return FList.Sorted(); }
+    void SetSorted(bool Value) override { FList.SetSorted(Value); }
+
+private:
+    int Checked(int32_t AIndex) const {
+        if (AIndex < 0 || AIndex >= FList.Count())
+            throw EListError(QStringLiteral("List index out of bounds (%1)").arg(AIndex));
+        return AIndex;
+    }
+    TStringList FList;
+};
+
+} // namespace
+
+InterfacePtr<IPCB_WideStrings> TPcbServer::CreatePCBWideStringList() {
+    return InterfacePtr<IPCB_WideStrings>(new TWideStringsIntf);
+}
+
+InterfacePtr<IPCB_Library> TPcbServer::GetCurrentPCBLibrary() {
+    const InterfacePtr<IClient> client = Client();
+    const InterfacePtr<IServerDocumentView> view = client ? client->GetCurrentView() : nullptr;
+    const InterfacePtr<IServerDocument> document = view ? view->GetOwnerDocument() : nullptr;
+    if (!document || FootprintLibraryFolder(document->GetFileName()).isEmpty()) return nullptr;
+    return GetPCBLibraryByPath(document->GetFileName());
+}
+
+InterfacePtr<IPCB_TTFontsCache> TPcbServer::GetState_TTFontsCache() {
+    throw Exception(QStringLiteral(
+        "A KiCad 6 board draws its texts in KiCad's stroke font: there are no TrueType fonts to cache"));
+}
+
+InterfacePtr<IPCB_LettersCache> TPcbServer::GetState_TTFLettersCache() {
+    throw Exception(QStringLiteral(
+        "A KiCad 6 board draws its texts in KiCad's stroke font: there are no TrueType letters to cache"));
+}
+
+InterfacePtr<IPCB_ContourMaker> TPcbServer::PCBContourMaker() {
+    throw Exception(
+        QStringLiteral("The PCB editor makes no contours of objects' shapes: a script builds outlines with "
+                       "PCBContourFactory and PCBGeometricPolygonFactory"));
+}
+
+InterfacePtr<IPCB_ContourUtilities> TPcbServer::PCBContourUtilities() {
+    throw Exception(QStringLiteral("The PCB editor has no contour utilities: a script measures outlines with "
+                                   "PCBContourFactory and PCBGeometricPolygonFactory"));
+}
+
+InterfacePtr<IPCB_SpecialStringConverter> TPcbServer::GetState_SpecialStringConverter() {
+    throw Exception(
+        QStringLiteral("A KiCad board's texts hold KiCad's text variables (${...}), which KiCad expands: "
+                       "a text's ConvertedString is its text as written"));
+}
+
+InterfacePtr<IPCB_ObjectClass> TPcbServer::PCBClassFactory(TObjectId) {
+    throw Exception(
+        QStringLiteral("A KiCad board's classes are its project's net classes, which KiCad's Board Setup "
+                       "makes: a script reads them with the board's iterator"));
+}
+
+InterfacePtr<IPCB_ObjectClass> TPcbServer::PCBClassFactoryByClassMember(TClassMemberKind) {
+    return PCBClassFactory(eClassObject);
 }
 
 InterfacePtr<IPCB_SystemOptions> TPcbServer::GetState_SystemOptions() {
