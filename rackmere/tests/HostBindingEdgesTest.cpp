@@ -189,6 +189,10 @@ TEST(HostBindingEdgesChild, DISABLED_TheServersOfAKicadDesignAtTheirEdges) {
             // Net labels in KiCad's one stroke font, upright (the first REG18, at 0 degrees) or
             // turned three quarters (the first LED_RED, at 270), and a designator field, as the
             // font manager names the fonts.
+            // The routines' lists read as a TList does, and a script's own TList takes what
+            // the searches find (the root sheet's 145 wires, its 77 pins at all levels).
+            {"lists", "S := SchServer.GetSchDocumentByPath('%SHEET%'); I := S.SchIterator_Create; I.AddFilter_ObjectSet(MkSet(eSchComponent)); O := I.FirstSchObject; while GetState_AllPins(O).Count < 2 do O := I.NextSchObject; S.SchIterator_Destroy(I); L := GetState_AllPins(O); V := O.Designator.Text + ' ' + IntToStr(L.Count) + ' ' + IntToStr(L.GetCount) + ' ' + L.Items[0].Designator + ' ' + IntToStr(GetState_AllParameters(O).Count); L := TList.Create; FindAllObjectsByID(S, eWire, L); M := TList.Create; FindAllObjectsByIDAndDepth(S, ePin, eIterateAllLevels, M); V := V + ' ' + IntToStr(L.Count) + ' ' + IntToStr(L.Items[0].ObjectId) + ' ' + IntToStr(M.Count);", "J3 6 6 1 6 145 18 77"},
+            {"listnone", "FindAllObjectsByID(SchServer.GetSchDocumentByPath('%SHEET%'), eWire, nil);", "!Exception No list to add the objects to (a TList is needed)"},
             {"labelfont", "S := SchServer.GetSchDocumentByPath('%SHEET%'); I := S.SchIterator_Create; I.AddFilter_ObjectSet(MkSet(eNetLabel)); O := I.FirstSchObject; M := nil; F := nil; while O <> nil do begin if (M = nil) and (O.Text = 'LED_RED') then M := O; if (F = nil) and (O.Text = 'REG18') then F := O; O := I.NextSchObject; end; S.SchIterator_Destroy(I); V := IntToStr(F.FontID) + IntToStr(F.Orientation) + IntToStr(F.Justification) + BoolToStr(F.IsMirrored, True) + ' ' + F.Formula + ' ' + IntToStr(M.FontID) + IntToStr(M.Orientation) + ' ' + BoolToStr(SchServer.FontManager.IsFontVertical(M.FontID), True);", "100False REG18 23 True"},
             {"fieldfont", FIRST_PART "V := IntToStr(O.Designator.FontID) + IntToStr(O.Designator.Orientation) + ' ' + O.Designator.DisplayString + ' ' + O.Designator.Formula;", "10 LOGO2 LOGO2"},
             {"conn", "S := SchServer.GetSchDocumentByPath('%SHEET%'); V := BoolToStr(S.WireConnections.RemoveAllConnectionsAt(nil), True) + ' ' + BoolToStr(S.WireConnections.GetConnectionAt(nil) = nil, True);", "False True"},
@@ -255,6 +259,7 @@ TEST(HostBindingEdgesChild, DISABLED_TheServersOfAKicadDesignAtTheirEdges) {
             {"msg", "F = GetWorkspace().DM_MessagesManager(); F.AddMessage('Edges', 'A note from JScript', 'Edges', '', '', '', 0, false); V = F.Messages(F.MessagesCount() - 1).GetText();", "A note from JScript"},
             {"copy", "V = CopyFile('%DIR%/a.txt', '%DIR%/b.txt', true);", "false"},
             {"turn", "S = SchServer().GetSchDocumentByPath('%SHEET%'); I = S.SchIterator_Create(); I.AddFilter_ObjectSet(MkSet(eSchComponent)); O = I.FirstSchObject(); S.SchIterator_Destroy(I); O.Mirror(O.Location); V = O.IsMirrored + ' ' + O.IsMultiPartComponent(); O.Mirror(O.Location);", "true false"},
+            {"lists", "S = SchServer().GetSchDocumentByPath('%SHEET%'); L = TList.Create(); FindAllObjectsByID(S, eWire, L); V = L.Count;", "145"},
             {"labelfont", "S = SchServer().GetSchDocumentByPath('%SHEET%'); I = S.SchIterator_Create(); I.AddFilter_ObjectSet(MkSet(eNetLabel)); O = I.FirstSchObject(); S.SchIterator_Destroy(I); V = O.Text + ' ' + O.FontID + O.Orientation + O.Justification;", "REG18 100"},
             {"conn", "S = SchServer().GetSchDocumentByPath('%SHEET%'); V = S.WireConnections.GetConnectionAt(null) == null;", "true"},
         },
