@@ -23,6 +23,7 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
 #include "rtl/pcb/RT_PCBLayer.h"
+#include "rtl/pcb/RT_PCBLayerSet.h"
 #include "rtl/pcb/RT_PCBProcs.h"
 #include "rtl/util/Rt_Param.h"
 #include "rtl/workspace/RT_Workspace.h"
@@ -2424,6 +2425,32 @@ public:
     }
     InterfacePtr<IPCB_LayerStack> GetState_LayerStack() override {
         return InterfacePtr<IPCB_LayerStack>(new TLayerStackIntf(Handle));
+    }
+    // The board's layers as the file declares them: its copper, its user layers (the
+    // mechanical ones), and all of them, which the view shows.
+    InterfacePtr<IPCB_LayerSet> ElectricalLayers() override {
+        return LayersWhere([](const TPcbLayerInfo& ALayer) { return ALayer.Copper; });
+    }
+    InterfacePtr<IPCB_LayerSet> MechanicalLayers() override {
+        return LayersWhere([](const TPcbLayerInfo& ALayer) {
+            return ALayer.LayerId >= eV6_Mechanical1 && ALayer.LayerId <= eV6_Mechanical16;
+        });
+    }
+    InterfacePtr<IPCB_LayerSet> VisibleLayers() override {
+        return LayersWhere([](const TPcbLayerInfo&) { return true; });
+    }
+    uint32_t GetState_LayerColor(TV6_Layer L) override {
+        return QColorToColor(TPcbPainter::LayerColor(uint32_t(L)));
+    }
+    // KiCad pours its zones again only when asked (its Fill All Zones), never on its own.
+    bool GetState_AutomaticSplitPlanes() override { return false; }
+    // The editor's view has no context menu of objects under the cursor.
+    int32_t ContextMenuObjectCount(TObjectId) override { return 0; }
+    template <class F> InterfacePtr<IPCB_LayerSet> LayersWhere(F AKeep) {
+        InterfacePtr<IPCB_LayerSet> set = TPCB_LayerSetBase::Create();
+        for (const TPcbLayerInfo& layer : O().Board->LayerInfos)
+            if (layer.LayerId && AKeep(layer)) set->Include(layer.LayerId);
+        return set;
     }
     InterfacePtr<IPCB_Sheet> GetState_PCBSheet() override {
         return InterfacePtr<IPCB_Sheet>(new TSheetIntf(Handle));
