@@ -1938,6 +1938,32 @@ public:
         }));
     }
 
+    // KiCad's stackup lists its layers one by one: it has no stack style of pairs or
+    // build-up, and the board view draws no dielectrics.
+    TLayerStackStyle GetState_LayerStackStyle() override {
+        throw Exception(
+            QStringLiteral("A KiCad board's stackup lists its layers one by one (its Board Setup): it has "
+                           "no stack style"));
+    }
+    void SetState_LayerStackStyle(TLayerStackStyle) override { StackupIsKiCads(); }
+    bool GetState_ShowTopDielectric() override { return false; }
+    bool GetState_ShowBotDielectric() override { return false; }
+    void SetState_ShowTopDielectric(bool) override { StackupIsKiCads(); }
+    void SetState_ShowBotDielectric(bool) override { StackupIsKiCads(); }
+    // KiCad's planes are copper layers typed "power" (In1.Cu ...), signal layers here: the
+    // board has no internal plane layers.
+    InterfacePtr<IPCB_InternalPlane> LastInternalPlane() override { return nullptr; }
+    InterfacePtr<IPCB_InternalPlane> FirstAvailableInternalPlane() override { return nullptr; }
+    // The first mid layer the board does not use, or nil when all thirty are.
+    InterfacePtr<IPCB_LayerObject> FirstAvailableSignalLayer() override {
+        const std::vector<TPcbLayerInfo> stack = Stack();
+        for (uint32_t layer = eV6_MidLayer1; layer <= eV6_MidLayer30; ++layer)
+            if (std::none_of(stack.begin(), stack.end(),
+                             [&](const TPcbLayerInfo& AUsed) { return AUsed.LayerId == layer; }))
+                return InterfacePtr<IPCB_LayerObject>(new TLayerObjectIntf(
+                    FBoard, TV6_Layer(layer), QStringLiteral("Mid Layer %1").arg(layer - eV6_MidLayer1 + 1)));
+        return nullptr;
+    }
     // The solder masks over the outer copper, as the stackup gives them.
     InterfacePtr<IPCB_DielectricObject> GetState_DielectricTop() override { return Mask(u"Top"_qs); }
     InterfacePtr<IPCB_DielectricObject> GetState_DielectricBottom() override { return Mask(u"Bottom"_qs); }
