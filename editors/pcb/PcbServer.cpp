@@ -943,6 +943,23 @@ public:
     QString GetState_SourceHierarchicalPath() override { return O().SheetName; }
     // The footprint's name in its library ("<library>:<footprint>").
     QString GetState_SourceCompDesignItemID() override { return O().Pattern; }
+    // A KiCad board names the symbol a footprint stands for by its sheet path alone: the
+    // symbol's library and name are the schematic's.
+    QString GetState_SourceLibReference() override { NoSymbolLibrary(); }
+    QString GetState_SourceComponentLibrary() override { NoSymbolLibrary(); }
+    [[noreturn]] void NoSymbolLibrary() {
+        throw Exception(QStringLiteral("%1: a KiCad board keeps no symbol library or name of its footprints "
+                                       "(the schematic's symbol has them; the board has its path)")
+                            .arg(O().Name));
+    }
+    // The footprint's first 3D model as the file names it, or empty.
+    QString GetState_DefaultPCB3DModel() override {
+        const TPcbObject& o = O();
+        if (!o.Board->Tree || o.Node == cSExprNone) return QString();
+        return o.Board->Tree->Text(o.Board->Tree->Item(o.Board->Tree->Find(o.Node, "model"), 1));
+    }
+    // KiCad marks no footprint as a ball grid array.
+    bool GetState_IsBGA() override { return false; }
     TTextAutoposition GetState_NameAutoPos() override { return eAutoPos_Manual; }
     TTextAutoposition GetState_CommentAutoPos() override { return eAutoPos_Manual; }
     bool GetState_LockStrings() override { return false; }
