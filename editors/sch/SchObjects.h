@@ -265,6 +265,12 @@ public:
     int32_t GetState_VerticesCount() override { return int32_t(Vertices.size()); }
     sch::TLocation GetState_Vertex(int32_t I) override { return Vertices.at(size_t(I - 1)); }
     sch::TSize GetState_LineWidth() override { return sch::eSmall; }
+    // A KiCad wire is drawn by hand as a line: not filled, not see-through, not underlined.
+    bool GetState_IsSolid() override { return false; }
+    bool GetState_Transparent() override { return false; }
+    bool GetState_AutoWire() override { return false; }
+    bool GetState_EditingEndPoint() override { return false; }
+    TColor GetState_UnderlineColor() override { return 0; }
     void SetState_CompilationMaskedSegment(int32_t AIndex, bool AValue) override {
         MaskedSegments[AIndex] = AValue;
     }
@@ -365,6 +371,11 @@ public:
     ~TSchDrawing() override;
     sch::TLocation GetState_Vertex(int32_t I) override { return Vertices.at(size_t(I - 1)); }
     int32_t GetState_VerticesCount() override { return int32_t(Vertices.size()); }
+    // KiCad draws its shapes in the sheet's thin line, filled as the file says, never
+    // see-through.
+    sch::TSize GetState_LineWidth() override { return sch::eSmall; }
+    bool GetState_IsSolid() override { return Filled; }
+    bool GetState_Transparent() override { return false; }
     void MoveByXY(int32_t X, int32_t Y) override {
         TSchGraphicalT::MoveByXY(X, Y);
         for (sch::TLocation& v : Vertices)
