@@ -1167,6 +1167,37 @@ public:
         return PrimitiveInsidePoly(APrimitive);
     }
 
+    // The outline is the board's edge, no zone: it pours no copper and has no fill settings.
+    [[noreturn]] static void NoPour() {
+        throw Exception(QStringLiteral(
+            "The board outline is the board's edge (its Edge.Cuts), not a zone: it pours no copper"));
+    }
+    bool AcceptsLayer(TV6_Layer) override { NoPour(); }
+    int32_t GetState_ArcApproximation() override { NoPour(); }
+    bool GetState_AvoidObsticles() override { NoPour(); }
+    int32_t GetState_BorderWidth() override { NoPour(); }
+    bool GetState_ClipAcuteCorners() override { NoPour(); }
+    bool GetState_CopperPourInvalid() override { NoPour(); }
+    bool GetState_DrawDeadCopper() override { NoPour(); }
+    bool GetState_DrawRemovedIslands() override { NoPour(); }
+    bool GetState_DrawRemovedNecks() override { NoPour(); }
+    bool GetState_ExpandOutline() override { NoPour(); }
+    int32_t GetState_Grid() override { NoPour(); }
+    bool GetState_IgnoreViolations() override { NoPour(); }
+    bool GetState_InRepour() override { NoPour(); }
+    double GetState_IslandAreaThreshold() override { NoPour(); }
+    int32_t GetState_MinTrack() override { NoPour(); }
+    bool GetState_MitreCorners() override { NoPour(); }
+    int32_t GetState_NeckWidthThreshold() override { NoPour(); }
+    TPolyHatchStyle GetState_PolyHatchStyle() override { NoPour(); }
+    int32_t GetState_PourIndex() override { NoPour(); }
+    TPolygonPourOver GetState_PourOver() override { NoPour(); }
+    bool GetState_RemoveDead() override { NoPour(); }
+    bool GetState_RemoveIslandsByArea() override { NoPour(); }
+    bool GetState_RemoveNarrowNecks() override { NoPour(); }
+    int32_t GetState_TrackSize() override { NoPour(); }
+    bool GetState_UseOctagons() override { NoPour(); }
+
 private:
     std::vector<QPointF> Corners() {
         const TPcbBoard& b = *O().Board;
