@@ -336,6 +336,38 @@ public:
     // What stands on a board is saved with its KiCad file, whichever format was asked for.
     bool IsSaveable(TTrackwellFileFormatVersion) override { return GetState_InBoard(); }
 
+    // How a pad or via joins its net's zone on a copper layer it spans: not at all, or as the
+    // zone's pad connection says (KiCad's "yes" solid, its default thermal reliefs, "no"
+    // none, "thru_hole_only" reliefs for holes alone); a via joins solid.
+    TPlaneConnectionStyle ZoneConnection(TV6_Layer L) {
+        const TPcbObject& o = O();
+        const bool spans = o.Kind == eViaObject && o.Layers.size() >= 2
+                               ? uint32_t(L) >= *std::min_element(o.Layers.begin(), o.Layers.end()) &&
+                                     uint32_t(L) <= *std::max_element(o.Layers.begin(), o.Layers.end())
+                           : o.Layer == eV6_MultiLayer
+                               ? L >= eV6_TopLayer && L <= eV6_BottomLayer
+                               : std::find(o.Layers.begin(), o.Layers.end(), uint32_t(L)) != o.Layers.end();
+        if (!spans || !o.Net) return ePlaneNoConnect;
+        for (const TPcbObject* zone : o.Board->OfKind(ePolyObject)) {
+            const bool on = zone->Layer == uint32_t(L) ||
+                            std::find(zone->ZoneLayers.begin(), zone->ZoneLayers.end(), uint32_t(L)) !=
+                                zone->ZoneLayers.end();
+            if (!on || zone->Net != o.Net ||
+                !QPolygonF(QList<QPointF>(zone->Outline.begin(), zone->Outline.end()))
+                     .containsPoint(QPointF(o.X, o.Y), Qt::OddEvenFill))
+                continue;
+            QByteArrayView mode;
+            if (o.Board->Tree && zone->Node != cSExprNone)
+                mode = o.Board->Tree->Raw(
+                    o.Board->Tree->Item(o.Board->Tree->Find(zone->Node, "connect_pads"), 1));
+            if (mode == "no") return ePlaneNoConnect;
+            // KiCad joins vias to their zone solid, whatever the zone's reliefs for pads.
+            if (mode == "yes" || o.Kind == eViaObject) return ePlaneDirectConnect;
+            if (mode == "thru_hole_only" && o.Drill == 0) return ePlaneNoConnect;
+            return ePlaneReliefConnect;
+        }
+        return ePlaneNoConnect;
+    }
     static bool IsRouting(uint8_t AKind) {
         return AKind == eTrackObject || AKind == eArcObject || AKind == eViaObject;
     }
@@ -665,6 +697,8 @@ public:
         return Drill() != cSExprNone && O().Board->Tree->Raw(O().Board->Tree->Item(Drill(), 1)) == "oval";
     }
     bool GetState_Plated() override { return PadType() == u"thru_hole"_qs; }
+    bool GetState_IsConnectedToPlane(TV6_Layer L) override { return ZoneConnection(L) != ePlaneNoConnect; }
+    TPlaneConnectionStyle PlaneConnectionStyleForLayer(TV6_Layer L) override { return ZoneConnection(L); }
     bool IsSurfaceMount() override { return O().Drill == 0; }
     TExtendedHoleType GetState_HoleType() override { return Slot() ? eSlotHole : eRoundHole; }
     TExtendedDrillType GetState_DrillType() override { return eDrilledHole; }
@@ -719,6 +753,8 @@ private:
 class TViaIntf : public TPrimitiveT<IPCB_ViaDefault> {
 public:
     using TPrimitiveT::TPrimitiveT;
+    bool GetState_IsConnectedToPlane(TV6_Layer L) override { return ZoneConnection(L) != ePlaneNoConnect; }
+    TPlaneConnectionStyle PlaneConnectionStyleForLayer(TV6_Layer L) override { return ZoneConnection(L); }
     int32_t GetState_XLocation() override { return O().X; }
     int32_t GetState_YLocation() override { return O().Y; }
     int32_t GetState_Size() override { return O().SizeX; }
