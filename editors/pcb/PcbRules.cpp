@@ -345,31 +345,6 @@ public:
     QString GetState_DetailString() override {
         return GetState_DescriptorString();
     }
-    // A rule stands on no board as an object: it joins no plane.
-    [[noreturn]] void NoPlane() {
-        throw Exception(
-            QStringLiteral(
-                "%1 is a rule: it joins no plane (a KiCad board sets plane connections on each zone)")
-                .arg(Title()));
-    }
-    TPlaneConnectStyle GetState_PowerPlaneConnectStyle() override {
-        NoPlane();
-    }
-    int32_t GetState_ReliefConductorWidth() override {
-        NoPlane();
-    }
-    int32_t GetState_ReliefEntries() override {
-        NoPlane();
-    }
-    int32_t GetState_ReliefAirGap() override {
-        NoPlane();
-    }
-    int32_t GetState_PowerPlaneClearance() override {
-        NoPlane();
-    }
-    int32_t GetState_PowerPlaneReliefExpansion() override {
-        NoPlane();
-    }
     int32_t GetState_PasteMaskExpansion() override {
         return 0;
     }

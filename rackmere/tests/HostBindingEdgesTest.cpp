@@ -483,7 +483,6 @@ TEST(HostBindingEdgesChild, DISABLED_TheDesignUnitsRecordsAndLayerSetsAtTheirEdg
             // A GND via joins the GND zones of In1.Cu and In2.Cu solid (KiCad's vias), on no
             // other layer; R27's pad is on no zone of its net.
             {"planejoin", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); I := M.BoardIterator_Create; I.AddFilter_ObjectSet(MkSet(eViaObject)); O := I.FirstPCBObject; while O.Net.Name <> 'GND' do O := I.NextPCBObject; M.BoardIterator_Destroy(I); L := M.GetPcbComponentByRefDes('R27').Getstate_PadByName('1'); V := BoolToStr(O.IsConnectedToPlane(eMidLayer1), True) + ' ' + IntToStr(O.PlaneConnectionStyleForLayer(eMidLayer1)) + ' ' + BoolToStr(O.IsConnectedToPlane(eMidLayer2), True) + ' ' + IntToStr(O.PlaneConnectionStyleForLayer(eMidLayer5)) + ' ' + BoolToStr(L.IsConnectedToPlane(eTopLayer), True) + ' ' + IntToStr(L.PlaneConnectionStyleForLayer(eTopLayer));", "True 2 True 0 False 0"},
-            {"rulerelief", "V := PCBServer.PCBRuleFactory(eRule_Clearance).ReliefAirGap;", "!EScriptStatusError Call failed with status 0x8000FFFF: Unnamed rule is a rule: it joins no plane"},
             {"relief", "V := PCBServer.GetPCBBoardByPath('%BOARD%').GetPcbComponentByRefDes('R27').Getstate_PadByName('1').ReliefAirGap;", "!EScriptStatusError Call failed with status 0x8000FFFF: A KiCad board sets plane connections on each zone"},
             {"flip", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); L := TV7_Layer; L.ID := 33; V := BoolToStr(M.MechanicalPairs.FlipLayerV7(L), True) + ' ' + IntToStr(L.ID);", "False 33"},
 
