@@ -84,6 +84,11 @@ struct TPcbObject {
     TPcbObject* Positive = nullptr;
     TPcbObject* Negative = nullptr;
     bool Selected = false;
+    // What scripts mark on an object while they work through a board (its flags, selection
+    // memories, index and union index), kept while the board is open; the file holds none.
+    uint32_t ScriptFlags = 0;
+    uint16_t ScriptIndex = 0;
+    int32_t UnionIndex = 0;
     bool Bold = false, Italic = false; // texts
     // Where the object stands in the file (cSExprNone for what the file does not hold as a
     // node of its own): the object's node, and for a component its designator's and value's

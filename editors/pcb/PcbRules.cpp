@@ -228,8 +228,179 @@ public:
     }
     QString GetState_Identifier() override { return GetState_DescriptorString(); }
     QString GetState_DataSummaryString() override { return QString(); }
+    // A rule answers as an object of the board: what it is, and the marks a script sets on it
+    // while it holds the rule (the board makes its rules again at each ask). A rule stands on
+    // no layer, in no group and is drawn nowhere.
+#define RULE_MARK(Name, Default)                                                                             \
+    bool GetState_##Name() override {                                                                        \
+        return Mark(#Name, Default);                                                                         \
+    }                                                                                                        \
+    void SetState_##Name(bool AValue) override {                                                             \
+        D->Values.Set<bool>("~" #Name, AValue != (Default));                                                 \
+    }
+    RULE_MARK(Selected, false)
+    RULE_MARK(IsPreRoute, false)
+    RULE_MARK(PadCacheRobotFlag, false)
+    RULE_MARK(Used, false)
+    RULE_MARK(DRCError, false)
+    RULE_MARK(MiscFlag1, false)
+    RULE_MARK(MiscFlag2, false)
+    RULE_MARK(MiscFlag3, false)
+    RULE_MARK(Enabled_Direct, true)
+    RULE_MARK(Enabled_vNet, true)
+    RULE_MARK(Enabled_vPolygon, true)
+    RULE_MARK(Enabled_vComponent, true)
+    RULE_MARK(Enabled_vCoordinate, true)
+    RULE_MARK(Enabled_vDimension, true)
+    RULE_MARK(EnableDraw, true)
+    RULE_MARK(AllowGlobalEdit, true)
+#undef RULE_MARK
+    bool GetState_InSelectionMemory(int32_t Index) override {
+        return D->Values.Get<bool>("~Memory", Memory(Index));
+    }
+    void SetState_InSelectionMemory(int32_t Index, bool Value) override {
+        D->Values.Set<bool>("~Memory", Memory(Index), Value);
+    }
+    uint16_t GetState_Index() override {
+        return uint16_t(D->Values.Get<int32_t>("~Index"));
+    }
+    void SetState_Index(uint16_t Value) override {
+        D->Values.Set<int32_t>("~Index", Value);
+    }
+    int32_t GetState_UnionIndex() override {
+        return D->Values.Get<int32_t>("~UnionIndex");
+    }
+    void SetState_UnionIndex(int32_t Value) override {
+        D->Values.Set<int32_t>("~UnionIndex", Value);
+    }
+    InterfacePtr<IPCB_Board> GetState_Board() override {
+        return nullptr;
+    }
+    TV6_Layer GetState_Layer() override {
+        return eV6_NoLayer;
+    }
+    uint32_t GetState_V7Layer() override {
+        return 0;
+    }
+    bool GetState_Moveable() override {
+        return false;
+    }
+    bool GetState_UserRouted() override {
+        return false;
+    }
+    bool GetState_TearDrop() override {
+        return false;
+    }
+    bool GetState_IsTenting() override {
+        return false;
+    }
+    bool GetState_IsTenting_Top() override {
+        return false;
+    }
+    bool GetState_IsTenting_Bottom() override {
+        return false;
+    }
+    bool GetState_IsTestPoint_Top() override {
+        return false;
+    }
+    bool GetState_IsTestPoint_Bottom() override {
+        return false;
+    }
+    bool GetState_IsAssyTestPoint_Top() override {
+        return false;
+    }
+    bool GetState_IsAssyTestPoint_Bottom() override {
+        return false;
+    }
+    bool GetState_IsKeepout() override {
+        return false;
+    }
+    bool GetState_PolygonOutline() override {
+        return false;
+    }
+    bool GetState_InBoard() override {
+        return false;
+    }
+    bool GetState_InPolygon() override {
+        return false;
+    }
+    bool GetState_InComponent() override {
+        return false;
+    }
+    bool GetState_InNet() override {
+        return false;
+    }
+    bool GetState_InCoordinate() override {
+        return false;
+    }
+    bool GetState_InDimension() override {
+        return false;
+    }
+    bool GetState_IsElectricalPrim() override {
+        return false;
+    }
+    QString GetState_ObjectIDString() override {
+        return QStringLiteral("Rule");
+    }
+    QString GetState_DetailString() override {
+        return GetState_DescriptorString();
+    }
+    int32_t GetState_PasteMaskExpansion() override {
+        return 0;
+    }
+    int32_t GetState_SolderMaskExpansion() override {
+        return 0;
+    }
+    InterfacePtr<IPCB_Net> GetState_Net() override {
+        return nullptr;
+    }
+    InterfacePtr<IPCB_Component> GetState_Component() override {
+        return nullptr;
+    }
+    InterfacePtr<IPCB_Polygon> GetState_Polygon() override {
+        return nullptr;
+    }
+    InterfacePtr<IPCB_Coordinate> GetState_Coordinate() override {
+        return nullptr;
+    }
+    InterfacePtr<IPCB_Dimension> GetState_Dimension() override {
+        return nullptr;
+    }
+    // The rules' view ids follow their kinds' order, the assembly test points' last.
+    TViewableObjectID GetState_ViewableObjectID() override {
+        if (D->Kind == eRule_AssyTestPointStyle) return eViewableObject_Rule_AssyTestPointStyle;
+        if (D->Kind == eRule_AssyTestPointUsage) return eViewableObject_Rule_AssyTestPointUsage;
+        return TViewableObjectID(eViewableObject_Rule_Clearance + int(D->Kind));
+    }
+    void* I_ObjectAddress() override {
+        return this;
+    }
+    TPcbCoordRect BoundingRectangle() override {
+        return TPcbCoordRect{};
+    }
+    TPcbCoordRect BoundingRectangleForSelection() override {
+        return TPcbCoordRect{};
+    }
+    TPcbCoordRect BoundingRectangleForPainting() override {
+        return TPcbCoordRect{};
+    }
+    bool IsHidden() override {
+        return false;
+    }
+    bool IsFreePrimitive() override {
+        return true;
+    }
 
 protected:
+    bool Mark(const char* AName, bool ADefault) const {
+        return D->Values.Get<bool>(std::string("~") + AName) != ADefault;
+    }
+    static int64_t Memory(int32_t AIndex) {
+        if (AIndex < 0 || AIndex > 15)
+            throw Exception(
+                QStringLiteral("The PCB editor keeps selection memories 0 to 15, not %1").arg(AIndex));
+        return AIndex;
+    }
     // An object of no board of this editor is in no scope.
     static bool Includes(const QString& AScope, const InterfacePtr<IPCB_Primitive>& P) {
         const TPcbObject* object = ObjectOf(P);

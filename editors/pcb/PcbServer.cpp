@@ -23,6 +23,8 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
 #include "rtl/pcb/RT_PCBLayer.h"
+#include "rtl/pcb/RT_PCBLayerSet.h"
+#include "rtl/pcb/RT_PCBProcs.h"
 #include "rtl/util/Rt_Param.h"
 #include "rtl/workspace/RT_Workspace.h"
 
@@ -133,6 +135,245 @@ public:
     TPcbCoordRect BoundingRectangleForPainting() override { return Box(O()); }
     bool GetState_Enabled() override { return true; }
     int32_t RequiredParamterSpace() override { return int32_t(ObjectParameters(O()).size()); }
+
+    // The marks of ScriptFlags, one bit each; the selection memories are the bits from
+    // cMemoryBit on. The ones on by default are kept inverted, so that 0 is a new object.
+    enum TScriptFlag : uint32_t {
+        cPadCacheRobot = 1u << 0,
+        cUsed = 1u << 1,
+        cDRCError = 1u << 2,
+        cMisc1 = 1u << 3,
+        cMisc2 = 1u << 4,
+        cMisc3 = 1u << 5,
+        cNoDraw = 1u << 6,
+        cNotDirect = 1u << 7,
+        cNotByNet = 1u << 8,
+        cNotByPolygon = 1u << 9,
+        cNotByComponent = 1u << 10,
+        cNotByCoordinate = 1u << 11,
+        cNotByDimension = 1u << 12,
+        cMemoryBit = 16
+    };
+    static constexpr int32_t cSelectionMemories = 16;
+    bool Flag(uint32_t AFlag) { return (O().ScriptFlags & AFlag) != 0; }
+    void SetFlag(uint32_t AFlag, bool AValue) {
+        TPcbObject& o = O();
+        o.ScriptFlags = AValue ? (o.ScriptFlags | AFlag) : (o.ScriptFlags & ~AFlag);
+    }
+    static uint32_t MemoryFlag(int32_t AIndex) {
+        if (AIndex < 0 || AIndex >= cSelectionMemories)
+            throw Exception(QStringLiteral("The PCB editor keeps selection memories 0 to %1, not %2")
+                                .arg(cSelectionMemories - 1)
+                                .arg(AIndex));
+        return 1u << (cMemoryBit + AIndex);
+    }
+    bool GetState_InSelectionMemory(int32_t Index) override { return Flag(MemoryFlag(Index)); }
+    void SetState_InSelectionMemory(int32_t Index, bool Value) override { SetFlag(MemoryFlag(Index), Value); }
+    bool GetState_PadCacheRobotFlag() override { return Flag(cPadCacheRobot); }
+    void SetState_PadCacheRobotFlag(bool Value) override { SetFlag(cPadCacheRobot, Value); }
+    bool GetState_Used() override { return Flag(cUsed); }
+    void SetState_Used(bool Value) override { SetFlag(cUsed, Value); }
+    bool GetState_DRCError() override { return Flag(cDRCError); }
+    void SetState_DRCError(bool Value) override { SetFlag(cDRCError, Value); }
+    bool GetState_MiscFlag1() override { return Flag(cMisc1); }
+    void SetState_MiscFlag1(bool Value) override { SetFlag(cMisc1, Value); }
+    bool GetState_MiscFlag2() override { return Flag(cMisc2); }
+    void SetState_MiscFlag2(bool Value) override { SetFlag(cMisc2, Value); }
+    bool GetState_MiscFlag3() override { return Flag(cMisc3); }
+    void SetState_MiscFlag3(bool Value) override { SetFlag(cMisc3, Value); }
+    bool GetState_EnableDraw() override { return !Flag(cNoDraw); }
+    void SetState_EnableDraw(bool Value) override { SetFlag(cNoDraw, !Value); }
+    bool GetState_Enabled_Direct() override { return !Flag(cNotDirect); }
+    void SetState_Enabled_Direct(bool Value) override { SetFlag(cNotDirect, !Value); }
+    bool GetState_Enabled_vNet() override { return !Flag(cNotByNet); }
+    void SetState_Enabled_vNet(bool Value) override { SetFlag(cNotByNet, !Value); }
+    bool GetState_Enabled_vPolygon() override { return !Flag(cNotByPolygon); }
+    void SetState_Enabled_vPolygon(bool Value) override { SetFlag(cNotByPolygon, !Value); }
+    bool GetState_Enabled_vComponent() override { return !Flag(cNotByComponent); }
+    void SetState_Enabled_vComponent(bool Value) override { SetFlag(cNotByComponent, !Value); }
+    bool GetState_Enabled_vCoordinate() override { return !Flag(cNotByCoordinate); }
+    void SetState_Enabled_vCoordinate(bool Value) override { SetFlag(cNotByCoordinate, !Value); }
+    bool GetState_Enabled_vDimension() override { return !Flag(cNotByDimension); }
+    void SetState_Enabled_vDimension(bool Value) override { SetFlag(cNotByDimension, !Value); }
+    uint16_t GetState_Index() override { return O().ScriptIndex; }
+    void SetState_Index(uint16_t Value) override { O().ScriptIndex = Value; }
+    int32_t GetState_UnionIndex() override { return O().UnionIndex; }
+    void SetState_UnionIndex(int32_t Value) override { O().UnionIndex = Value; }
+
+    // What the KiCad file says of the object, or what a KiCad board has no other way of.
+    // A locked item is KiCad's pre-routed one, which the editor does not move.
+    bool GetState_IsPreRoute() override { return O().Locked; }
+    bool GetState_Moveable() override { return !O().Locked; }
+    // KiCad keeps no record of how copper was routed: all of it was routed by hand.
+    bool GetState_UserRouted() override { return IsRouting(O().Kind) && !O().Graphic; }
+    bool GetState_TearDrop() override { return false; }
+    bool GetState_IsTestPoint_Top() override { return false; }
+    bool GetState_IsTestPoint_Bottom() override { return false; }
+    bool GetState_IsAssyTestPoint_Top() override { return false; }
+    bool GetState_IsAssyTestPoint_Bottom() override { return false; }
+    // Keep-outs are KiCad's rule areas, which the editor does not read as objects.
+    bool GetState_IsKeepout() override { return false; }
+    bool GetState_AllowGlobalEdit() override { return true; }
+    bool GetState_PolygonOutline() override { return false; }
+    bool GetState_InBoard() override { return O().Board != &LooseObjects(); }
+    bool GetState_IsElectricalPrim() override {
+        const TPcbObject& o = O();
+        if (o.Graphic) return false;
+        switch (o.Kind) {
+        case eTrackObject:
+        case eArcObject:
+        case eViaObject:
+        case ePadObject:
+        case ePolyObject:
+        case eRegionObject:
+        case eFillObject:
+            return true;
+        default:
+            return false;
+        }
+    }
+    QString GetState_ObjectIDString() override { return GetStateString_PcbObjectId(O().Kind); }
+    QString GetState_DetailString() override {
+        const TPcbObject& o = O();
+        const auto mm = [](int32_t AValue) {
+            return QString::number(AValue / cUnitsPerMm, 'f', 4) + u"mm"_qs;
+        };
+        switch (o.Kind) {
+        case eTrackObject:
+            return QStringLiteral("%1 (%2, %3) to (%4, %5) width %6")
+                .arg(Descriptor(), mm(o.X), mm(o.Y), mm(o.X2), mm(o.Y2), mm(o.Width));
+        case eArcObject:
+            return QStringLiteral("%1 centre (%2, %3) radius %4 width %5")
+                .arg(Descriptor(), mm(o.CenterX), mm(o.CenterY), mm(o.Radius), mm(o.Width));
+        case ePadObject:
+        case eViaObject:
+            return QStringLiteral("%1 at (%2, %3) size %4 x %5 hole %6")
+                .arg(Descriptor(), mm(o.X), mm(o.Y), mm(o.SizeX), mm(o.SizeY), mm(o.Drill));
+        case eComponentObject:
+        case eTextObject:
+            return QStringLiteral("%1 at (%2, %3) on %4")
+                .arg(Descriptor(), mm(o.X), mm(o.Y), KicadLayerName(o.Layer));
+        default:
+            return Descriptor();
+        }
+    }
+    // A KiCad pad takes its mask margins from the board's setup unless it sets its own.
+    int32_t GetState_SolderMaskExpansion() override {
+        return MaskMargin(O().Board->SetupRules.MaskClearanceMm);
+    }
+    int32_t GetState_PasteMaskExpansion() override {
+        return MaskMargin(O().Board->SetupRules.PasteClearanceMm);
+    }
+    // KiCad sets how pads join a plane on each zone (its thermal gap, spoke width and
+    // clearance), not on the objects; and tents vias for the whole board in its plot settings.
+    [[noreturn]] static void PerZone() {
+        throw Exception(
+            QStringLiteral("A KiCad board sets plane connections on each zone (its pad connection, "
+                           "thermal gap and spoke width), not on the objects that join it"));
+    }
+    TPlaneConnectStyle GetState_PowerPlaneConnectStyle() override { PerZone(); }
+    int32_t GetState_ReliefConductorWidth() override { PerZone(); }
+    int32_t GetState_ReliefEntries() override { PerZone(); }
+    int32_t GetState_ReliefAirGap() override { PerZone(); }
+    int32_t GetState_PowerPlaneClearance() override { PerZone(); }
+    int32_t GetState_PowerPlaneReliefExpansion() override { PerZone(); }
+    // A via is tented unless the board's plot settings leave vias on the mask.
+    bool ViaTented() {
+        const TPcbObject& o = O();
+        if (o.Kind != eViaObject || !o.Board->Tree) return false;
+        const TSExprDocument& tree = *o.Board->Tree;
+        return tree.FindText(tree.Find(tree.Find(tree.Root(), "setup"), "pcbplotparams"), "viasonmask") !=
+               u"true"_qs;
+    }
+    bool GetState_IsTenting() override { return ViaTented(); }
+    bool GetState_IsTenting_Top() override { return ViaTented(); }
+    bool GetState_IsTenting_Bottom() override { return ViaTented(); }
+    InterfacePtr<IPCB_Polygon> GetState_Polygon() override { return nullptr; }
+    InterfacePtr<IPCB_Coordinate> GetState_Coordinate() override { return nullptr; }
+    InterfacePtr<IPCB_Dimension> GetState_Dimension() override { return nullptr; }
+    TViewableObjectID GetState_ViewableObjectID() override {
+        switch (O().Kind) {
+        case eArcObject:
+            return eViewableObject_Arc;
+        case ePadObject:
+            return eViewableObject_Pad;
+        case eViaObject:
+            return eViewableObject_Via;
+        case eTrackObject:
+            return eViewableObject_Track;
+        case eTextObject:
+            return eViewableObject_Text;
+        case eFillObject:
+            return eViewableObject_Fill;
+        case eConnectionObject:
+            return eViewableObject_Connection;
+        case eNetObject:
+            return eViewableObject_Net;
+        case eComponentObject:
+            return eViewableObject_Component;
+        case ePolyObject:
+            return eViewableObject_Poly;
+        case eRegionObject:
+            return eViewableObject_Region;
+        case eComponentBodyObject:
+            return eViewableObject_ComponentBody;
+        case eClassObject:
+            return eViewableObject_Class;
+        case eDifferentialPairObject:
+            return eViewableObject_DifferentialPair;
+        case eBoardObject:
+            return eViewableObject_Board;
+        case eBoardOutlineObject:
+            return eViewableObject_BoardOutline;
+        default:
+            return eViewableObject_None;
+        }
+    }
+    // The editor draws every object it reads; texts answer for themselves.
+    bool IsHidden() override { return false; }
+    // Free: standing on the board on its own, no component's part.
+    bool IsFreePrimitive() override { return O().Owner == nullptr; }
+    // What stands on a board is saved with its KiCad file, whichever format was asked for.
+    bool IsSaveable(TTrackwellFileFormatVersion) override { return GetState_InBoard(); }
+
+    // How a pad or via joins its net's zone on a copper layer it spans: not at all, or as the
+    // zone's pad connection says (KiCad's "yes" solid, its default thermal reliefs, "no"
+    // none, "thru_hole_only" reliefs for holes alone); a via joins solid.
+    TPlaneConnectionStyle ZoneConnection(TV6_Layer L) {
+        const TPcbObject& o = O();
+        const bool spans = o.Kind == eViaObject && o.Layers.size() >= 2
+                               ? uint32_t(L) >= *std::min_element(o.Layers.begin(), o.Layers.end()) &&
+                                     uint32_t(L) <= *std::max_element(o.Layers.begin(), o.Layers.end())
+                           : o.Layer == eV6_MultiLayer
+                               ? L >= eV6_TopLayer && L <= eV6_BottomLayer
+                               : std::find(o.Layers.begin(), o.Layers.end(), uint32_t(L)) != o.Layers.end();
+        if (!spans || !o.Net) return ePlaneNoConnect;
+        for (const TPcbObject* zone : o.Board->OfKind(ePolyObject)) {
+            const bool on = zone->Layer == uint32_t(L) ||
+                            std::find(zone->ZoneLayers.begin(), zone->ZoneLayers.end(), uint32_t(L)) !=
+                                zone->ZoneLayers.end();
+            if (!on || zone->Net != o.Net ||
+                !QPolygonF(QList<QPointF>(zone->Outline.begin(), zone->Outline.end()))
+                     .containsPoint(QPointF(o.X, o.Y), Qt::OddEvenFill))
+                continue;
+            QByteArrayView mode;
+            if (o.Board->Tree && zone->Node != cSExprNone)
+                mode = o.Board->Tree->Raw(
+                    o.Board->Tree->Item(o.Board->Tree->Find(zone->Node, "connect_pads"), 1));
+            if (mode == "no") return ePlaneNoConnect;
+            // KiCad joins vias to their zone solid, whatever the zone's reliefs for pads.
+            if (mode == "yes" || o.Kind == eViaObject) return ePlaneDirectConnect;
+            if (mode == "thru_hole_only" && o.Drill == 0) return ePlaneNoConnect;
+            return ePlaneReliefConnect;
+        }
+        return ePlaneNoConnect;
+    }
+    static bool IsRouting(uint8_t AKind) {
+        return AKind == eTrackObject || AKind == eArcObject || AKind == eViaObject;
+    }
+    static int32_t MaskMargin(const std::optional<double>& AMm) {
+        return AMm ? int32_t(std::lround(*AMm * cUnitsPerMm)) : 0;
+    }
     void BeginModify() override {}
     void EndModify() override {}
     void CancelModify() override {}
@@ -315,6 +556,24 @@ public:
     }
     void GroupIterator_Destroy(InterfacePtr<IInterface>& AIterator) override { AIterator = nullptr; }
     bool GetState_InNet() override { return false; }
+    int32_t GetState_XLocation() override { return this->O().X; }
+    int32_t GetState_YLocation() override { return this->O().Y; }
+    bool GetState_PrimitiveLock() override { return this->O().Locked; }
+    // Whether a member stands on the layer.
+    bool GetState_LayerUsed(TV6_Layer L) override {
+        for (const TPcbHandle h : MembersOf(this->O()))
+            if (const TPcbObject* o = TPcbBoard::Object(h))
+                if (o->Layer == uint32_t(L) ||
+                    std::find(o->Layers.begin(), o->Layers.end(), uint32_t(L)) != o->Layers.end())
+                    return true;
+        return false;
+    }
+    int32_t GetPrimitiveCount(TObjectSet Kinds) override {
+        int32_t n = 0;
+        for (const TPcbHandle h : MembersOf(this->O()))
+            if (const TPcbObject* o = TPcbBoard::Object(h)) n += Kinds.Contains(TObjectId(o->Kind)) ? 1 : 0;
+        return n;
+    }
 };
 
 class TNetIntf : public TGroupT<IPCB_NetDefault> {
@@ -346,6 +605,20 @@ public:
     }
     InterfacePtr<IPCB_Primitive> Getstate_PadByPinDescription(const QString& ADescription) override {
         return Getstate_PadByName(ADescription);
+    }
+    // KiCad keeps net colours and highlighting in its own view settings, not in the board.
+    TColor GetState_Color() override { return 0; }
+    bool GetState_OverrideColorForDraw() override { return false; }
+    bool GetState_IsHighlighted() override { return false; }
+    TLiveHighlightMode GetState_LiveHighlightMode() override { return eLiveHighlightMode_None; }
+    bool GetState_ConnectsVisible() override { return true; }
+    bool GetState_ConnectivelyInvalid() override { return false; }
+    // KiCad's router removes the loops it makes.
+    bool GetState_LoopRemoval() override { return true; }
+    bool GetState_InDifferentialPair() override {
+        for (const TPcbObject* pair : O().Board->OfKind(eDifferentialPairObject))
+            if (pair->Positive == &O() || pair->Negative == &O()) return true;
+        return false;
     }
 
 private:
@@ -409,6 +682,48 @@ public:
             throw Exception(QStringLiteral("a KiCad pad is on the top, the bottom or every copper layer"));
         Pad().Layer = uint32_t(Value);
     }
+    // What the pad's item of the file says: its type (thru_hole, np_thru_hole, smd, connect)
+    // and its drill (an oval one a slot).
+    QString PadType() {
+        const TPcbObject& o = O();
+        return o.Board->Tree && o.Node != cSExprNone ? o.Board->Tree->Text(o.Board->Tree->Item(o.Node, 2))
+                                                     : QString();
+    }
+    uint32_t Drill() {
+        const TPcbObject& o = O();
+        return o.Board->Tree && o.Node != cSExprNone ? o.Board->Tree->Find(o.Node, "drill") : cSExprNone;
+    }
+    bool Slot() {
+        return Drill() != cSExprNone && O().Board->Tree->Raw(O().Board->Tree->Item(Drill(), 1)) == "oval";
+    }
+    bool GetState_Plated() override { return PadType() == u"thru_hole"_qs; }
+    bool GetState_IsConnectedToPlane(TV6_Layer L) override { return ZoneConnection(L) != ePlaneNoConnect; }
+    TPlaneConnectionStyle PlaneConnectionStyleForLayer(TV6_Layer L) override { return ZoneConnection(L); }
+    bool IsSurfaceMount() override { return O().Drill == 0; }
+    TExtendedHoleType GetState_HoleType() override { return Slot() ? eSlotHole : eRoundHole; }
+    TExtendedDrillType GetState_DrillType() override { return eDrilledHole; }
+    // A slot's length (its hole size is its width).
+    int32_t GetState_HoleWidth() override {
+        if (!Slot()) return O().Drill;
+        const TSExprDocument& tree = *O().Board->Tree;
+        return int32_t(std::lround(
+            std::max(tree.Number(tree.Item(Drill(), 2)), tree.Number(tree.Item(Drill(), 3))) * cUnitsPerMm));
+    }
+    double GetState_HoleRotation() override { return 0; }
+    QString GetState_PinDescriptorString() override {
+        return O().Owner ? O().Owner->Name + u'-' + O().Name : O().Name;
+    }
+    QString GetState_SwappedPadName() override { return O().Name; }
+    int32_t GetState_OwnerPart_ID() override { return 0; }
+    int32_t GetState_JumperID() override { return 0; }
+    bool IsVirtualPin() override { return false; }
+    // KiCad gives a pad one shape, centred on its place, on every copper layer.
+    bool IsPadStack() override { return false; }
+    int32_t GetState_XPadOffsetOnLayer(TV6_Layer) override { return 0; }
+    int32_t GetState_YPadOffsetOnLayer(TV6_Layer) override { return 0; }
+    TPcbCoordRect BoundingRectangleOnLayer(TV6_Layer L) override {
+        return GetState_WidthOnLayer(L) ? Box(O()) : Rect(O().X, O().Y, O().X, O().Y);
+    }
     TPadMode GetState_Mode() override { return ePadMode_Simple; }
     void SetState_Mode(TPadMode Value) override {
         if (Value != ePadMode_Simple)
@@ -438,6 +753,8 @@ private:
 class TViaIntf : public TPrimitiveT<IPCB_ViaDefault> {
 public:
     using TPrimitiveT::TPrimitiveT;
+    bool GetState_IsConnectedToPlane(TV6_Layer L) override { return ZoneConnection(L) != ePlaneNoConnect; }
+    TPlaneConnectionStyle PlaneConnectionStyleForLayer(TV6_Layer L) override { return ZoneConnection(L); }
     int32_t GetState_XLocation() override { return O().X; }
     int32_t GetState_YLocation() override { return O().Y; }
     int32_t GetState_Size() override { return O().SizeX; }
@@ -547,6 +864,63 @@ public:
         if (!std::isfinite(AValue)) throw Exception(QStringLiteral("A text turns by a finite angle"));
         Changing().Rotation = AValue;
     }
+    // KiCad's stroke font, with the stroke of the file's text (its thickness, else KiCad's
+    // default of an eighth of its height).
+    uint16_t GetState_FontID() override { return 1; }
+    QString GetState_FontName() override { return QStringLiteral("KiCad Font"); }
+    TTextKind GetState_TextKind() override { return eText_StrokeFont; }
+    int32_t GetState_Width() override {
+        const TPcbObject& o = O();
+        if (o.Board->Tree && o.Node != cSExprNone) {
+            const TSExprDocument& tree = *o.Board->Tree;
+            const uint32_t thickness =
+                tree.Find(tree.Find(tree.Find(o.Node, "effects"), "font"), "thickness");
+            if (thickness != cSExprNone)
+                return int32_t(std::lround(tree.Number(tree.Item(thickness, 1)) * cUnitsPerMm));
+        }
+        return o.Width / 8;
+    }
+    bool GetState_Inverted() override { return false; }
+    bool GetState_UseInvertedRectangle() override { return false; }
+    bool IsRedundant() override { return false; }
+    bool InAutoDimension() override { return false; }
+    int32_t GetState_X1Location() override { return Box(O()).left; }
+    int32_t GetState_Y1Location() override { return Box(O()).bottom; }
+    int32_t GetState_X2Location() override { return Box(O()).right; }
+    int32_t GetState_Y2Location() override { return Box(O()).top; }
+    // KiCad 6 draws every board text in its stroke font: it has no TrueType, inverted or
+    // barcode texts, whose settings say so.
+    [[noreturn]] static void StrokeOnly(const char* AWhat) {
+        throw Exception(QStringLiteral("A KiCad 6 board text is drawn in KiCad's stroke font: it has no %1")
+                            .arg(QLatin1String(AWhat)));
+    }
+    int32_t GetState_InvertedTTTextBorder() override { StrokeOnly("TrueType outline or inverted rectangle"); }
+    uint8_t GetState_CharSet() override { StrokeOnly("TrueType outline or inverted rectangle"); }
+    int32_t GetState_TTFTextWidth() override { StrokeOnly("TrueType outline or inverted rectangle"); }
+    int32_t GetState_TTFTextHeight() override { StrokeOnly("TrueType outline or inverted rectangle"); }
+    int32_t GetState_InvRectWidth() override { StrokeOnly("TrueType outline or inverted rectangle"); }
+    int32_t GetState_InvRectHeight() override { StrokeOnly("TrueType outline or inverted rectangle"); }
+    TTextAutoposition GetState_TTFInvertedTextJustify() override {
+        StrokeOnly("TrueType outline or inverted rectangle");
+    }
+    int32_t GetState_TTFOffsetFromInvertedRect() override {
+        StrokeOnly("TrueType outline or inverted rectangle");
+    }
+    void* GetTrueTypeTextOutline() override { StrokeOnly("TrueType outline or inverted rectangle"); }
+    InterfacePtr<IPCB_GeometricPolygon> GetTrueTypeTextOutlineGeometricPolygon() override {
+        StrokeOnly("TrueType outline or inverted rectangle");
+    }
+    int32_t GetState_BarCodeFullWidth() override { StrokeOnly("barcode"); }
+    int32_t GetState_BarCodeFullHeight() override { StrokeOnly("barcode"); }
+    int32_t GetState_BarCodeXMargin() override { StrokeOnly("barcode"); }
+    int32_t GetState_BarCodeYMargin() override { StrokeOnly("barcode"); }
+    int32_t GetState_BarCodeMinWidth() override { StrokeOnly("barcode"); }
+    TBarcodeKind GetState_BarCodeKind() override { StrokeOnly("barcode"); }
+    TBarcodeRenderMode GetState_BarCodeRenderMode() override { StrokeOnly("barcode"); }
+    bool GetState_BarCodeInverted() override { StrokeOnly("barcode"); }
+    QString GetState_BarCodeFontName() override { StrokeOnly("barcode"); }
+    QString GetState_BarCodeBitPattern() override { StrokeOnly("barcode"); }
+    bool GetState_BarCodeShowText() override { StrokeOnly("barcode"); }
     bool IsDesignator() override { return O().Owner && O().Owner->NameText == &O(); }
     bool IsComment() override { return O().Owner && O().Owner->CommentText == &O(); }
 };
@@ -591,6 +965,46 @@ public:
         RotateComponent(O(), AX, AY, Angle);
     }
     void FlipComponent() override { pcb_editor::FlipComponent(O()); }
+    // KiCad's footprint attributes: on the board only (no symbol) and left out of the BOM.
+    TComponentKind GetState_ComponentKind() override {
+        bool noBom = false;
+        const TPcbObject& o = O();
+        if (o.Board->Tree && o.Node != cSExprNone)
+            for (const uint32_t word : o.Board->Tree->Children(o.Board->Tree->Find(o.Node, "attr")))
+                noBom = noBom || o.Board->Tree->Raw(word) == "exclude_from_bom";
+        if (o.BoardOnly) return noBom ? eComponentKind_Graphical : eComponentKind_Mechanical;
+        return noBom ? eComponentKind_Standard_NoBOM : eComponentKind_Standard;
+    }
+    // The schematic's sheet of the symbol the footprint stands for, as the file names it.
+    QString GetState_SourceHierarchicalPath() override { return O().SheetName; }
+    // The footprint's name in its library ("<library>:<footprint>").
+    QString GetState_SourceCompDesignItemID() override { return O().Pattern; }
+    // A KiCad board names the symbol a footprint stands for by its sheet path alone: the
+    // symbol's library and name are the schematic's.
+    QString GetState_SourceLibReference() override { NoSymbolLibrary(); }
+    QString GetState_SourceComponentLibrary() override { NoSymbolLibrary(); }
+    [[noreturn]] void NoSymbolLibrary() {
+        throw Exception(QStringLiteral("%1: a KiCad board keeps no symbol library or name of its footprints "
+                                       "(the schematic's symbol has them; the board has its path)")
+                            .arg(O().Name));
+    }
+    // The footprint's first 3D model as the file names it, or empty.
+    QString GetState_DefaultPCB3DModel() override {
+        const TPcbObject& o = O();
+        if (!o.Board->Tree || o.Node == cSExprNone) return QString();
+        return o.Board->Tree->Text(o.Board->Tree->Item(o.Board->Tree->Find(o.Node, "model"), 1));
+    }
+    // KiCad marks no footprint as a ball grid array.
+    bool GetState_IsBGA() override { return false; }
+    TTextAutoposition GetState_NameAutoPos() override { return eAutoPos_Manual; }
+    TTextAutoposition GetState_CommentAutoPos() override { return eAutoPos_Manual; }
+    bool GetState_LockStrings() override { return false; }
+    int32_t GetState_GroupNum() override { return 0; }
+    int32_t GetState_ChannelOffset() override { return 0; }
+    bool GetState_EnablePinSwapping() override { return false; }
+    bool GetState_EnablePartSwapping() override { return false; }
+    TPcbCoordRect BoundingRectangleNoNameComment() override { return Box(O()); }
+    TPcbCoordRect BoundingRectangleNoNameCommentForSignals() override { return Box(O()); }
     // KiCad footprints carry no height of their own.
     int32_t GetState_Height() override { return 0; }
     // A component stays on the board it was read with.
@@ -628,11 +1042,130 @@ private:
 };
 
 // A zone is a group of no members here (its fill is not read), in its net.
+// A polygon's corner I as a line segment from it, of the points given.
+TPolySegment LineSegment(const std::vector<QPointF>& APoints, int32_t I) {
+    if (I < 0 || I >= int32_t(APoints.size()))
+        throw Exception(
+            QStringLiteral("The polygon has points 0 to %1, not %2").arg(int64_t(APoints.size()) - 1).arg(I));
+    TPolySegment segment{};
+    segment.Kind = ePolySegmentLine;
+    segment.vx = int32_t(std::lround(APoints[size_t(I)].x()));
+    segment.vy = int32_t(std::lround(APoints[size_t(I)].y()));
+    return segment;
+}
+
+double AreaOf(const std::vector<QPointF>& APoints) {
+    double twice = 0;
+    for (size_t i = 0; i < APoints.size(); ++i) {
+        const QPointF& a = APoints[i];
+        const QPointF& b = APoints[(i + 1) % APoints.size()];
+        twice += a.x() * b.y() - b.x() * a.y();
+    }
+    return std::abs(twice) / 2;
+}
+
+// A KiCad zone (its outline, layers and net as the file gives them, and its fill settings
+// read from its item of the file), or a polygon of the board's drawings.
 class TPolygonIntf : public TGroupT<IPCB_PolygonDefault> {
 public:
     using TGroupT::TGroupT;
     int32_t GetState_PointCount() override { return int32_t(O().Outline.size()); }
     bool GetState_InNet() override { return O().Net != nullptr; }
+    TPolySegment GetState_Segments(int32_t I) override { return LineSegment(O().Outline, I); }
+    double GetState_AreaSize() override { return AreaOf(O().Outline); }
+    int32_t GetState_XLocation() override {
+        return O().Outline.empty() ? 0 : int32_t(std::lround(O().Outline[0].x()));
+    }
+    int32_t GetState_YLocation() override {
+        return O().Outline.empty() ? 0 : int32_t(std::lround(O().Outline[0].y()));
+    }
+    TPcbCoordRect xBoundingRectangle() override { return Box(O()); }
+    // A zone on a plane layer is a split plane's.
+    TPolygonType GetState_PolygonType() override {
+        for (const TPcbLayerInfo& layer : O().Board->LayerInfos)
+            if (layer.Plane && layer.LayerId == O().Layer) return eSplitPlanePolygon;
+        return eSignalLayerPolygon;
+    }
+    bool AcceptsLayer(TV6_Layer L) override {
+        const TPcbObject& o = O();
+        return o.Layer == uint32_t(L) ||
+               std::find(o.ZoneLayers.begin(), o.ZoneLayers.end(), uint32_t(L)) != o.ZoneLayers.end();
+    }
+    QString GetState_Name() override { return Text("name"); }
+    int32_t GetState_PourIndex() override { return int32_t(Number("priority")); }
+    // KiCad fills a zone solid, or hatched when its fill says so.
+    TPolyHatchStyle GetState_PolyHatchStyle() override {
+        return Setting("fill", "mode") == u"hatch"_qs ? ePolyHatch90 : ePolySolid;
+    }
+    int32_t GetState_MinTrack() override { return Mm(Number("min_thickness")); }
+    int32_t GetState_TrackSize() override { return Mm(Number("min_thickness")); }
+    int32_t GetState_Grid() override { return Mm(SettingNumber("fill", "hatch_gap")); }
+    // KiCad's island removal: 0 removes all islands, 1 none, 2 those below an area.
+    bool GetState_RemoveDead() override { return SettingNumber("fill", "island_removal_mode") != 1; }
+    bool GetState_RemoveIslandsByArea() override { return SettingNumber("fill", "island_removal_mode") == 2; }
+    double GetState_IslandAreaThreshold() override {
+        return SettingNumber("fill", "island_area_min") * cUnitsPerMm * cUnitsPerMm;
+    }
+    // A zone pours around other nets' copper and joins its own net's.
+    bool GetState_AvoidObsticles() override { return true; }
+    TPolygonPourOver GetState_PourOver() override { return ePolygonPourOver_SameNet; }
+    bool GetState_UseOctagons() override { return false; }
+    bool GetState_ExpandOutline() override { return false; }
+    bool GetState_RemoveNarrowNecks() override { return false; }
+    int32_t GetState_NeckWidthThreshold() override { return 0; }
+    bool GetState_ClipAcuteCorners() override { return false; }
+    bool GetState_MitreCorners() override { return Setting("fill", "smoothing") == u"chamfer"_qs; }
+    bool GetState_DrawRemovedNecks() override { return false; }
+    bool GetState_DrawRemovedIslands() override { return false; }
+    bool GetState_DrawDeadCopper() override { return false; }
+    int32_t GetState_ArcApproximation() override { return 0; }
+    bool GetState_IgnoreViolations() override { return false; }
+    int32_t GetState_BorderWidth() override { return 0; }
+    // The fill is what KiCad last poured; the editor pours nothing again.
+    bool GetState_CopperPourInvalid() override { return false; }
+    bool GetState_InRepour() override { return false; }
+    bool GetState_HitPrimitive(const InterfacePtr<IPCB_Primitive>& APrimitive) override {
+        return Inside(APrimitive);
+    }
+    bool PrimitiveInsidePoly(const InterfacePtr<IPCB_Primitive>& APrimitive) override {
+        return Inside(APrimitive);
+    }
+
+private:
+    static int32_t Mm(double AMm) { return int32_t(std::lround(AMm * cUnitsPerMm)); }
+    uint32_t Setting(const char* AList) {
+        const TPcbObject& o = O();
+        if (!o.Board->Tree || o.Node == cSExprNone) return cSExprNone;
+        return o.Board->Tree->Find(o.Node, AList);
+    }
+    QString Text(const char* AList) {
+        return O().Board->Tree && O().Node != cSExprNone ? O().Board->Tree->FindText(O().Node, AList)
+                                                         : QString();
+    }
+    double Number(const char* AList) {
+        const uint32_t node = Setting(AList);
+        return node == cSExprNone ? 0 : O().Board->Tree->Number(O().Board->Tree->Item(node, 1));
+    }
+    QString Setting(const char* AList, const char* AItem) {
+        const uint32_t list = Setting(AList);
+        return list == cSExprNone ? QString() : O().Board->Tree->FindText(list, AItem);
+    }
+    double SettingNumber(const char* AList, const char* AItem) {
+        const uint32_t list = Setting(AList);
+        if (list == cSExprNone) return 0;
+        const TSExprDocument& tree = *O().Board->Tree;
+        const uint32_t item = tree.Find(list, AItem);
+        return item == cSExprNone ? 0 : tree.Number(tree.Item(item, 1));
+    }
+    // Whether the primitive's place (its box's centre) is inside the outline.
+    bool Inside(const InterfacePtr<IPCB_Primitive>& APrimitive) {
+        const TPcbObject* o = ObjectBehind(APrimitive);
+        if (!o) return false;
+        const TPcbCoordRect box = Box(*o);
+        return QPolygonF(QList<QPointF>(O().Outline.begin(), O().Outline.end()))
+            .containsPoint(QPointF((double(box.left) + box.right) / 2, (double(box.bottom) + box.top) / 2),
+                           Qt::OddEvenFill);
+    }
 };
 
 class TPrimitiveIntf : public TPrimitiveT<IPCB_PrimitiveDefault> {
@@ -647,6 +1180,66 @@ public:
     TPcbCoordRect BoundingRectangle() override {
         const TPcbBoard& b = *O().Board;
         return Rect(b.Outline[0], b.Outline[1], b.Outline[2], b.Outline[3]);
+    }
+    TPcbCoordRect xBoundingRectangle() override { return BoundingRectangle(); }
+    // The outline as the editor keeps it: the box of the board's edge cuts, its corners
+    // counter-clockwise from the lower left (none when the file draws no edge).
+    int32_t GetState_PointCount() override { return int32_t(Corners().size()); }
+    TPolySegment GetState_Segments(int32_t I) override { return LineSegment(Corners(), I); }
+    double GetState_AreaSize() override { return AreaOf(Corners()); }
+    int32_t GetState_XLocation() override { return O().Board->Outline[0]; }
+    int32_t GetState_YLocation() override { return O().Board->Outline[1]; }
+    TPolygonType GetState_PolygonType() override { return eSignalLayerPolygon; }
+    QString GetState_Name() override { return QStringLiteral("Board Outline"); }
+    bool PrimitiveInsidePoly(const InterfacePtr<IPCB_Primitive>& APrimitive) override {
+        const TPcbObject* o = ObjectBehind(APrimitive);
+        const TPcbBoard& b = *O().Board;
+        if (!o || !b.HasOutline) return false;
+        const TPcbCoordRect box = Box(*o);
+        return box.left >= b.Outline[0] && box.bottom >= b.Outline[1] && box.right <= b.Outline[2] &&
+               box.top <= b.Outline[3];
+    }
+    bool GetState_HitPrimitive(const InterfacePtr<IPCB_Primitive>& APrimitive) override {
+        return PrimitiveInsidePoly(APrimitive);
+    }
+
+    // The outline is the board's edge, no zone: it pours no copper and has no fill settings.
+    [[noreturn]] static void NoPour() {
+        throw Exception(QStringLiteral(
+            "The board outline is the board's edge (its Edge.Cuts), not a zone: it pours no copper"));
+    }
+    bool AcceptsLayer(TV6_Layer) override { NoPour(); }
+    int32_t GetState_ArcApproximation() override { NoPour(); }
+    bool GetState_AvoidObsticles() override { NoPour(); }
+    int32_t GetState_BorderWidth() override { NoPour(); }
+    bool GetState_ClipAcuteCorners() override { NoPour(); }
+    bool GetState_CopperPourInvalid() override { NoPour(); }
+    bool GetState_DrawDeadCopper() override { NoPour(); }
+    bool GetState_DrawRemovedIslands() override { NoPour(); }
+    bool GetState_DrawRemovedNecks() override { NoPour(); }
+    bool GetState_ExpandOutline() override { NoPour(); }
+    int32_t GetState_Grid() override { NoPour(); }
+    bool GetState_IgnoreViolations() override { NoPour(); }
+    bool GetState_InRepour() override { NoPour(); }
+    double GetState_IslandAreaThreshold() override { NoPour(); }
+    int32_t GetState_MinTrack() override { NoPour(); }
+    bool GetState_MitreCorners() override { NoPour(); }
+    int32_t GetState_NeckWidthThreshold() override { NoPour(); }
+    TPolyHatchStyle GetState_PolyHatchStyle() override { NoPour(); }
+    int32_t GetState_PourIndex() override { NoPour(); }
+    TPolygonPourOver GetState_PourOver() override { NoPour(); }
+    bool GetState_RemoveDead() override { NoPour(); }
+    bool GetState_RemoveIslandsByArea() override { NoPour(); }
+    bool GetState_RemoveNarrowNecks() override { NoPour(); }
+    int32_t GetState_TrackSize() override { NoPour(); }
+    bool GetState_UseOctagons() override { NoPour(); }
+
+private:
+    std::vector<QPointF> Corners() {
+        const TPcbBoard& b = *O().Board;
+        if (!b.HasOutline) return {};
+        return {QPointF(b.Outline[0], b.Outline[1]), QPointF(b.Outline[2], b.Outline[1]),
+                QPointF(b.Outline[2], b.Outline[3]), QPointF(b.Outline[0], b.Outline[3])};
     }
 };
 
@@ -893,6 +1486,196 @@ public:
         return QColorToColor(TPcbPainter::LayerColor(uint32_t(L)));
     }
     TColor GetState_LayerColors_V7(uint32_t L) override { return QColorToColor(TPcbPainter::LayerColor(L)); }
+    // The editor's other options: each keeps what a script sets while the program runs, from
+    // the value the editor starts with (the board view draws with its own look; KiCad's
+    // pcbnew keeps its own settings of these).
+#define PCB_SYSTEM_OPTION(Type, Name, SetType, Default)                                                      \
+    Type GetState_##Name() override {                                                                        \
+        return F##Name;                                                                                      \
+    }                                                                                                        \
+    void SetState_##Name(SetType AValue) override {                                                          \
+        F##Name = AValue;                                                                                    \
+    }                                                                                                        \
+    Type F##Name = Default;
+    PCB_SYSTEM_OPTION(int32_t, UndoRedoStackSize, int32_t, 50)
+    PCB_SYSTEM_OPTION(bool, SingleLayerMode, bool, false)
+    PCB_SYSTEM_OPTION(bool, LockPreRoutes, bool, false)
+    PCB_SYSTEM_OPTION(TFromToDisplayMode, FromTosDisplayMode, TFromToDisplayMode, TFromToDisplayMode(0))
+    PCB_SYSTEM_OPTION(TFromToDisplayMode, PadTypesDisplayMode, TFromToDisplayMode, TFromToDisplayMode(0))
+    PCB_SYSTEM_OPTION(int32_t, DraftTrackThreshold, int32_t, 20000)
+    PCB_SYSTEM_OPTION(bool, CleanRedraw, bool, true)
+    PCB_SYSTEM_OPTION(bool, ShowInvisibleObjects, bool, false)
+    PCB_SYSTEM_OPTION(bool, DisplaySpecialStrings, bool, true)
+    PCB_SYSTEM_OPTION(bool, RedrawLayerOnToggle, bool, true)
+    PCB_SYSTEM_OPTION(bool, UseNetColorForHighlight, bool, true)
+    PCB_SYSTEM_OPTION(bool, HighlightFull, bool, true)
+    PCB_SYSTEM_OPTION(bool, ShowAllPrimitivesInHighlightedNets, bool, false)
+    PCB_SYSTEM_OPTION(bool, UseTransparent, bool, false)
+    PCB_SYSTEM_OPTION(bool, UseDithered, bool, false)
+    PCB_SYSTEM_OPTION(bool, ShowPadNets, bool, true)
+    PCB_SYSTEM_OPTION(bool, ShowPadNumbers, bool, true)
+    PCB_SYSTEM_OPTION(bool, ShowTestPoints, bool, false)
+    PCB_SYSTEM_OPTION(bool, ShowViaNets, bool, true)
+    PCB_SYSTEM_OPTION(bool, ShowStatusInfo, bool, true)
+    PCB_SYSTEM_OPTION(int32_t, ShowStatusInterval, int32_t, 1000)
+    PCB_SYSTEM_OPTION(TGraphicsCursor, BoardCursorType, TGraphicsCursor, TGraphicsCursor(0))
+    PCB_SYSTEM_OPTION(int32_t, TextToRectSize, int32_t, 4)
+    PCB_SYSTEM_OPTION(bool, AutoPan, bool, true)
+    PCB_SYSTEM_OPTION(bool, Paste_InSameClass, bool, false)
+    PCB_SYSTEM_OPTION(bool, Paste_OnSameLayer, bool, false)
+    PCB_SYSTEM_OPTION(bool, Paste_InSameNet, bool, false)
+    PCB_SYSTEM_OPTION(bool, Paste_HasSameDesignator, bool, false)
+    PCB_SYSTEM_OPTION(bool, RepeatRotateItem, bool, false)
+    PCB_SYSTEM_OPTION(bool, RepeatCircular, bool, false)
+    PCB_SYSTEM_OPTION(double, RepeatDegrees, double, 90)
+    PCB_SYSTEM_OPTION(double, RepeatX, double, 100000)
+    PCB_SYSTEM_OPTION(double, RepeatY, double, 100000)
+    PCB_SYSTEM_OPTION(TUnit, RepeatXUnit, TUnit, TUnit(0))
+    PCB_SYSTEM_OPTION(TUnit, RepeatYUnit, TUnit, TUnit(0))
+    PCB_SYSTEM_OPTION(int32_t, RepeatCountDefault, int32_t, 1)
+    PCB_SYSTEM_OPTION(QString, RepeatInc, const QString&, QStringLiteral("1"))
+    PCB_SYSTEM_OPTION(bool, CheckPatterns, bool, true)
+    PCB_SYSTEM_OPTION(bool, CheckComments, bool, true)
+    PCB_SYSTEM_OPTION(bool, NetlistReportFile, bool, false)
+    PCB_SYSTEM_OPTION(bool, NetlistReportDialog, bool, false)
+    PCB_SYSTEM_OPTION(bool, DeleteUnconnectedComps, bool, false)
+    PCB_SYSTEM_OPTION(bool, DeleteUnconnectedPrims, bool, false)
+    PCB_SYSTEM_OPTION(bool, GlobalEditIncludeArcsWithTracks, bool, false)
+    PCB_SYSTEM_OPTION(bool, ValidateOnLoad, bool, true)
+    PCB_SYSTEM_OPTION(bool, SaveDefs, bool, true)
+    PCB_SYSTEM_OPTION(bool, DoOnlineDRC, bool, true)
+    PCB_SYSTEM_OPTION(bool, LoopRemoval, bool, true)
+    PCB_SYSTEM_OPTION(bool, UseSmartTrackEnds, bool, true)
+    PCB_SYSTEM_OPTION(bool, DeleteDeadEnds, bool, true)
+    PCB_SYSTEM_OPTION(bool, QuestionDelete, bool, true)
+    PCB_SYSTEM_OPTION(bool, QuestionGlobalChange, bool, true)
+    PCB_SYSTEM_OPTION(bool, QuestionDrag, bool, true)
+    PCB_SYSTEM_OPTION(bool, NearestComponent, bool, false)
+    PCB_SYSTEM_OPTION(bool, RemoveDuplicatesOnOutput, bool, true)
+    PCB_SYSTEM_OPTION(bool, DuplicateDesignatorsAllowed, bool, false)
+    PCB_SYSTEM_OPTION(bool, AutoVia, bool, true)
+    PCB_SYSTEM_OPTION(bool, SnapToCentre, bool, true)
+    PCB_SYSTEM_OPTION(bool, ReportsCSV, bool, false)
+    PCB_SYSTEM_OPTION(bool, ClickClearsSelection, bool, true)
+    PCB_SYSTEM_OPTION(bool, MustHoldShiftToSelect, bool, false)
+    PCB_SYSTEM_OPTION(bool, DoubleClickRunsInspector, bool, false)
+    PCB_SYSTEM_OPTION(bool, DefaultPrimsPermanent, bool, false)
+    PCB_SYSTEM_OPTION(TPcbDragMode, DragMode, TPcbDragMode, TPcbDragMode(0))
+    PCB_SYSTEM_OPTION(double, RotationStep, double, 90)
+    PCB_SYSTEM_OPTION(bool, OnlySelectVisible, bool, true)
+    PCB_SYSTEM_OPTION(int32_t, PlaceShoveDepth, int32_t, 3)
+    PCB_SYSTEM_OPTION(TAutoPanMode, AutoPanMode, TAutoPanMode, TAutoPanMode(0))
+    PCB_SYSTEM_OPTION(int32_t, AutoPanSmallStep, int32_t, 300000)
+    PCB_SYSTEM_OPTION(int32_t, AutoPanLargeStep, int32_t, 1000000)
+    PCB_SYSTEM_OPTION(TAutoPanUnit, AutoPanUnit, TAutoPanUnit, TAutoPanUnit(0))
+    PCB_SYSTEM_OPTION(int32_t, AutoPanSpeed, int32_t, 1200)
+    PCB_SYSTEM_OPTION(TInteractiveRouteMode, InteractiveRouteMode, TInteractiveRouteMode,
+                      TInteractiveRouteMode(0))
+    PCB_SYSTEM_OPTION(int32_t, PolygonThreshold, int32_t, 5000)
+    PCB_SYSTEM_OPTION(TPolygonRepourMode, PolygonRepour, TPolygonRepourMode, TPolygonRepourMode(0))
+    PCB_SYSTEM_OPTION(bool, PlowThroughPolygons, bool, false)
+    PCB_SYSTEM_OPTION(bool, ProtectLockedPrimitives, bool, true)
+    PCB_SYSTEM_OPTION(bool, ConfirmSelectionMemoryClear, bool, true)
+    PCB_SYSTEM_OPTION(TComponentMoveKind, ComponentMoveKind, TComponentMoveKind, TComponentMoveKind(0))
+    PCB_SYSTEM_OPTION(TSameNamePadstackReplacementMode, SameNamePadstackReplacementMode,
+                      TSameNamePadstackReplacementMode, TSameNamePadstackReplacementMode(0))
+    PCB_SYSTEM_OPTION(TSameNamePadstackReplacementMode, PadstackUpdateFromGlobalsOnLoad,
+                      TSameNamePadstackReplacementMode, TSameNamePadstackReplacementMode(0))
+    PCB_SYSTEM_OPTION(TPlaneDrawMode, PlaneDrawMode, TPlaneDrawMode, TPlaneDrawMode(0))
+    PCB_SYSTEM_OPTION(TColor, BoardAreaColor, TColor, 0x000000)
+    PCB_SYSTEM_OPTION(TColor, BoardLineColor, TColor, 0xC0C0C0)
+    PCB_SYSTEM_OPTION(TColor, SheetAreaColor, TColor, 0xFFFFFF)
+    PCB_SYSTEM_OPTION(TColor, SheetLineColor, TColor, 0x000000)
+    PCB_SYSTEM_OPTION(TColor, WorkspaceColor1, TColor, 0x303030)
+    PCB_SYSTEM_OPTION(TColor, WorkspaceColor2, TColor, 0x505050)
+    PCB_SYSTEM_OPTION(QString, DefaultTTFont, const QString&, QStringLiteral("KiCad Font"))
+    PCB_SYSTEM_OPTION(QString, PadViaFontName, const QString&, QStringLiteral("KiCad Font"))
+    PCB_SYSTEM_OPTION(TColor, PadViaFontColor, TColor, 0xFFFFFF)
+    PCB_SYSTEM_OPTION(TFontStyles, PadViaFontStyle, TFontStyles, TFontStyles())
+    PCB_SYSTEM_OPTION(int32_t, PadViaMinFontSize, int32_t, 7)
+    PCB_SYSTEM_OPTION(TColor, PadViaFontBkColor, TColor, 0x000000)
+    PCB_SYSTEM_OPTION(int32_t, MinPadViaObjectSizeInPixels, int32_t, 8)
+    PCB_SYSTEM_OPTION(TColor, OriginMarkerColor, TColor, 0xFFFFFF)
+    PCB_SYSTEM_OPTION(bool, ShowComponentRefPoint, bool, false)
+    PCB_SYSTEM_OPTION(TColor, ComponentRefPointColor, TColor, 0xFFFFFF)
+#undef PCB_SYSTEM_OPTION
+    // The serial ports' settings, each a record the script reads as a copy and writes back.
+    TSerialParameters GetState_Com1Parameters() override {
+        return FCom[0];
+    }
+    TSerialParameters GetState_Com2Parameters() override {
+        return FCom[1];
+    }
+    TSerialParameters GetState_Com3Parameters() override {
+        return FCom[2];
+    }
+    TSerialParameters GetState_Com4Parameters() override {
+        return FCom[3];
+    }
+    void SetState_Com1Parameters(const TSerialParameters& AValue) override {
+        FCom[0] = AValue;
+    }
+    void SetState_Com2Parameters(const TSerialParameters& AValue) override {
+        FCom[1] = AValue;
+    }
+    void SetState_Com3Parameters(const TSerialParameters& AValue) override {
+        FCom[2] = AValue;
+    }
+    void SetState_Com4Parameters(const TSerialParameters& AValue) override {
+        FCom[3] = AValue;
+    }
+    // How each kind of object is drawn (in full unless a script says otherwise) and whether
+    // it needs Shift held to be selected.
+    TDrawMode GetState_DrawMode(TObjectId AKind) override {
+        const auto it = FDrawModes.find(AKind);
+        return it != FDrawModes.end() ? it->second : eDrawFull;
+    }
+    void SetState_DrawMode(TObjectId AKind, TDrawMode AValue) override {
+        FDrawModes[AKind] = AValue;
+    }
+    bool GetState_HoldShiftToSelectObjectId(TObjectId AKind) override {
+        const auto it = FHoldShift.find(AKind);
+        return it != FHoldShift.end() && it->second;
+    }
+    void SetState_HoldShiftToSelectObjectId(TObjectId AKind, bool AValue) override {
+        FHoldShift[AKind] = AValue;
+    }
+    // The digits after the point that coordinates show in each unit: 4 in millimetres, 3 in
+    // mils and inches unless a script sets others.
+    int32_t GetState_FractionalDigits(TUnit AUnit) override {
+        const auto it = FDigits.find(AUnit);
+        return it != FDigits.end() ? it->second : AUnit == eMetric ? 4 : 3;
+    }
+    void SetState_FractionalDigits(TUnit AUnit, int32_t AValue) override {
+        if (AValue < 0 || AValue > 8)
+            throw Exception(QStringLiteral("%1 digits after the point: 0 to 8 are shown").arg(AValue));
+        FDigits[AUnit] = AValue;
+    }
+    // The order the layers are drawn in, as a script lists it (none: the view's own order).
+    uint32_t GetState_LayerDrawingOrder(int32_t AIndex) override {
+        if (AIndex < 0 || AIndex >= int32_t(FDrawingOrder.size()))
+            throw Exception(QStringLiteral("The layer drawing order has %1 layers, not one at %2")
+                                .arg(FDrawingOrder.size())
+                                .arg(AIndex));
+        return FDrawingOrder[size_t(AIndex)];
+    }
+    int32_t GetState_LayerDrawingOrderCount() override {
+        return int32_t(FDrawingOrder.size());
+    }
+    void SetState_LayerDrawingOrderCount(int32_t AValue) override {
+        FDrawingOrder.resize(size_t(std::clamp(AValue, 0, 1024)));
+    }
+    void SetState_LayerDrawingOrder(int32_t AIndex, uint32_t AValue) override {
+        GetState_LayerDrawingOrder(AIndex);
+        FDrawingOrder[size_t(AIndex)] = AValue;
+    }
+
+private:
+    TSerialParameters FCom[4]{};
+    std::map<TObjectId, TDrawMode> FDrawModes;
+    std::map<TObjectId, bool> FHoldShift;
+    std::map<TUnit, int32_t> FDigits;
+    std::vector<uint32_t> FDrawingOrder;
 };
 
 // The board's objects counted by kind, as the board holds them when asked.
@@ -1044,6 +1827,77 @@ private:
 // The layers the board's file declares, by their V6 ids, named as the user named them.
 class TLayerStackIntf;
 
+// One layer of the board's physical stackup as the file's setup lists it, top to bottom:
+// copper, dielectrics (prepreg, core) and the masks; thicknesses in board units.
+struct TStackupEntry {
+    QString Name, Type, Material;
+    int32_t Thickness = 0;
+    double Epsilon = 0;
+};
+
+std::vector<TStackupEntry> Stackup(const TPcbBoard& ABoard) {
+    std::vector<TStackupEntry> entries;
+    if (!ABoard.Tree) return entries;
+    const TSExprDocument& tree = *ABoard.Tree;
+    const uint32_t stackup = tree.Find(tree.Find(tree.Root(), "setup"), "stackup");
+    for (const uint32_t item : tree.Children(stackup)) {
+        if (tree.Head(item) != "layer") continue;
+        TStackupEntry entry;
+        entry.Name = tree.Text(tree.Item(item, 1));
+        entry.Type = tree.FindText(item, "type");
+        entry.Material = tree.FindText(item, "material");
+        entry.Thickness =
+            int32_t(std::lround(tree.Number(tree.Item(tree.Find(item, "thickness"), 1)) * cUnitsPerMm));
+        entry.Epsilon = tree.Number(tree.Item(tree.Find(item, "epsilon_r"), 1));
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+[[noreturn]] void StackupIsKiCads() {
+    throw Exception(QStringLiteral("The board's stackup is KiCad's (its Board Setup writes it into the "
+                                   "board's file): a script reads it"));
+}
+
+// A dielectric of the stackup (a prepreg or core between copper layers, or a solder mask on
+// the outside), as the file gives it.
+class TDielectricIntf : public TInterfacedObject<IPCB_DielectricObjectDefault> {
+public:
+    explicit TDielectricIntf(TStackupEntry AEntry)
+        : FEntry(std::move(AEntry)) {}
+    QString GetState_DielectricMaterial() override { return FEntry.Material; }
+    TDielectricType GetState_DielectricType() override {
+        if (FEntry.Type.compare(u"core"_qs, Qt::CaseInsensitive) == 0) return eCore;
+        if (FEntry.Type.compare(u"prepreg"_qs, Qt::CaseInsensitive) == 0) return ePrePreg;
+        return eSurfaceMaterial;
+    }
+    double GetState_DielectricConstant() override { return FEntry.Epsilon; }
+    int32_t GetState_DielectricHeight() override { return FEntry.Thickness; }
+    void SetState_DielectricMaterial(const QString&) override { StackupIsKiCads(); }
+    void SetState_DielectricType(TDielectricType) override { StackupIsKiCads(); }
+    void SetState_DielectricConstant(double) override { StackupIsKiCads(); }
+    void SetState_DielectricHeight(int32_t) override { StackupIsKiCads(); }
+    void* I_ObjectAddress() override { return this; }
+
+private:
+    TStackupEntry FEntry;
+};
+
+bool IsStackLayer(uint32_t ALayer) {
+    return (ALayer >= eV6_TopLayer && ALayer <= eV6_BottomLayer) ||
+           (ALayer >= eV6_InternalPlane1 && ALayer <= eV6_InternalPlane16);
+}
+
+// The board's copper layers, top to bottom, in the order the file declares them (KiCad
+// lists F.Cu, In1.Cu ... B.Cu).
+std::vector<TPcbLayerInfo> CopperStack(TPcbHandle ABoard) {
+    std::vector<TPcbLayerInfo> stack;
+    if (TPcbObject* board = TPcbBoard::Object(ABoard))
+        for (const TPcbLayerInfo& layer : board->Board->LayerInfos)
+            if (IsStackLayer(layer.LayerId)) stack.push_back(layer);
+    return stack;
+}
+
 class TLayerObjectIntf : public TInterfacedObject<IPCB_LayerObjectDefault> {
 public:
     TLayerObjectIntf(TPcbHandle ABoard, TV6_Layer ALayer, QString AName)
@@ -1055,12 +1909,70 @@ public:
     QString GetState_LayerName() override { return FName; }
     bool GetState_IsDisplayed(const InterfacePtr<IPCB_Board>&) override { return true; }
     uint32_t V7_LayerID() override { return TV7_Layer::LayerOrdinalToLayerId(FLayer).ID; }
-    bool IsInLayerStack() override {
-        return (FLayer >= eV6_TopLayer && FLayer <= eV6_BottomLayer) ||
-               (FLayer >= eV6_InternalPlane1 && FLayer <= eV6_InternalPlane16);
+    bool IsInLayerStack() override { return IsStackLayer(FLayer); }
+    void* I_ObjectAddress() override { return this; }
+    // The copper's thickness as the stackup gives it; KiCad's 35 micrometres for a board
+    // without one.
+    int32_t GetState_CopperThickness() override {
+        const std::vector<TStackupEntry> stackup = Stackup(Board());
+        const auto it = std::find_if(stackup.begin(), stackup.end(),
+                                     [&](const TStackupEntry& AEntry) { return AEntry.Name == FileName(); });
+        return it != stackup.end() && it->Thickness > 0 ? it->Thickness
+                                                        : int32_t(std::lround(0.035 * cUnitsPerMm));
     }
+    void SetState_CopperThickness(int32_t) override { StackupIsKiCads(); }
+    // The dielectric below the copper layer (none below the bottom one, or without a stackup).
+    InterfacePtr<IPCB_DielectricObject> GetState_Dielectric() override {
+        const std::vector<TStackupEntry> stackup = Stackup(Board());
+        bool below = false;
+        for (const TStackupEntry& entry : stackup) {
+            if (entry.Name == FileName()) {
+                below = true;
+            } else if (below) {
+                if (entry.Type.compare(u"copper"_qs, Qt::CaseInsensitive) == 0) break;
+                if (entry.Type.contains(u"mask"_qs, Qt::CaseInsensitive)) break;
+                return InterfacePtr<IPCB_DielectricObject>(new TDielectricIntf(entry));
+            }
+        }
+        return nullptr;
+    }
+    // Whether anything of the board stands on the layer (a through-hole pad or via stands on
+    // every copper layer it spans).
+    bool GetState_UsedByPrims() override {
+        const TPcbBoard& board = Board();
+        for (uint8_t kind = eArcObject; kind <= eBoardOutlineObject; ++kind)
+            for (const TPcbObject* o : board.OfKind(kind))
+                if (o->Layer == uint32_t(FLayer) ||
+                    std::find(o->Layers.begin(), o->Layers.end(), uint32_t(FLayer)) != o->Layers.end())
+                    return true;
+        return false;
+    }
+    TV6_Layer GetState_PreviousLayer() override { return Neighbour(-1); }
+    TV6_Layer GetState_NextLayer() override { return Neighbour(1); }
 
 private:
+    const TPcbBoard& Board() const {
+        const TPcbObject* board = TPcbBoard::Object(FBoard);
+        if (!board) throw Exception(QStringLiteral("The layer's board is closed"));
+        return *board->Board;
+    }
+    // The file's own name of the layer ("F.Cu"), which the stackup names it by.
+    QString FileName() const {
+        for (const TPcbLayerInfo& layer : Board().LayerInfos)
+            if (layer.LayerId == uint32_t(FLayer)) return layer.Name;
+        return QString();
+    }
+    TV6_Layer Neighbour(int AStep) const {
+        const std::vector<TPcbLayerInfo> stack = CopperStack(FBoard);
+        for (size_t i = 0; i < stack.size(); ++i)
+            if (stack[i].LayerId == uint32_t(FLayer)) {
+                const int64_t j = int64_t(i) + AStep;
+                return j >= 0 && j < int64_t(stack.size()) ? TV6_Layer(stack[size_t(j)].LayerId)
+                                                           : eV6_NoLayer;
+            }
+        return eV6_NoLayer;
+    }
+
     TPcbHandle FBoard;
     TV6_Layer FLayer;
     QString FName;
@@ -1110,16 +2022,47 @@ public:
         }));
     }
 
-private:
-    std::vector<TPcbLayerInfo> Stack() const {
-        std::vector<TPcbLayerInfo> stack;
-        if (TPcbObject* board = TPcbBoard::Object(FBoard))
-            for (const TPcbLayerInfo& layer : board->Board->LayerInfos)
-                if ((layer.LayerId >= eV6_TopLayer && layer.LayerId <= eV6_BottomLayer) ||
-                    (layer.LayerId >= eV6_InternalPlane1 && layer.LayerId <= eV6_InternalPlane16))
-                    stack.push_back(layer);
-        return stack;
+    // KiCad's stackup lists its layers one by one: it has no stack style of pairs or
+    // build-up, and the board view draws no dielectrics.
+    TLayerStackStyle GetState_LayerStackStyle() override {
+        throw Exception(
+            QStringLiteral("A KiCad board's stackup lists its layers one by one (its Board Setup): it has "
+                           "no stack style"));
     }
+    void SetState_LayerStackStyle(TLayerStackStyle) override { StackupIsKiCads(); }
+    bool GetState_ShowTopDielectric() override { return false; }
+    bool GetState_ShowBotDielectric() override { return false; }
+    void SetState_ShowTopDielectric(bool) override { StackupIsKiCads(); }
+    void SetState_ShowBotDielectric(bool) override { StackupIsKiCads(); }
+    // KiCad's planes are copper layers typed "power" (In1.Cu ...), signal layers here: the
+    // board has no internal plane layers.
+    InterfacePtr<IPCB_InternalPlane> LastInternalPlane() override { return nullptr; }
+    InterfacePtr<IPCB_InternalPlane> FirstAvailableInternalPlane() override { return nullptr; }
+    // The first mid layer the board does not use, or nil when all thirty are.
+    InterfacePtr<IPCB_LayerObject> FirstAvailableSignalLayer() override {
+        const std::vector<TPcbLayerInfo> stack = Stack();
+        for (uint32_t layer = eV6_MidLayer1; layer <= eV6_MidLayer30; ++layer)
+            if (std::none_of(stack.begin(), stack.end(),
+                             [&](const TPcbLayerInfo& AUsed) { return AUsed.LayerId == layer; }))
+                return InterfacePtr<IPCB_LayerObject>(new TLayerObjectIntf(
+                    FBoard, TV6_Layer(layer), QStringLiteral("Mid Layer %1").arg(layer - eV6_MidLayer1 + 1)));
+        return nullptr;
+    }
+    // The solder masks over the outer copper, as the stackup gives them.
+    InterfacePtr<IPCB_DielectricObject> GetState_DielectricTop() override { return Mask(u"Top"_qs); }
+    InterfacePtr<IPCB_DielectricObject> GetState_DielectricBottom() override { return Mask(u"Bottom"_qs); }
+
+private:
+    InterfacePtr<IPCB_DielectricObject> Mask(const QString& ASide) const {
+        const TPcbObject* board = TPcbBoard::Object(FBoard);
+        if (!board) return nullptr;
+        for (const TStackupEntry& entry : Stackup(*board->Board))
+            if (entry.Type.startsWith(ASide, Qt::CaseInsensitive) &&
+                entry.Type.contains(u"Mask"_qs, Qt::CaseInsensitive))
+                return InterfacePtr<IPCB_DielectricObject>(new TDielectricIntf(entry));
+        return nullptr;
+    }
+    std::vector<TPcbLayerInfo> Stack() const { return CopperStack(FBoard); }
     int IndexOf(TV6_Layer ALayer) const {
         const std::vector<TPcbLayerInfo> stack = Stack();
         for (size_t i = 0; i < stack.size(); ++i)
@@ -1209,6 +2152,140 @@ private:
     TPcbHandle FBoard;
     int FIndex = -1;
     std::vector<std::function<bool(uint32_t)>> FFilters;
+};
+
+// The board's page: KiCad's paper of the file (its "paper" size, turned for "portrait", or a
+// user size), with its lower left corner at the origin.
+class TSheetIntf : public TInterfacedObject<IPCB_SheetDefault> {
+public:
+    explicit TSheetIntf(TPcbHandle ABoard)
+        : FBoard(ABoard) {}
+    int32_t GetState_SheetX() override { return 0; }
+    int32_t GetState_SheetY() override { return 0; }
+    int32_t GetState_SheetWidth() override { return Size().first; }
+    int32_t GetState_SheetHeight() override { return Size().second; }
+    bool GetState_ShowSheet() override { return true; }
+    bool GetState_LockSheet() override { return true; }
+    void SetState_SheetX(int32_t) override { PageIsKiCads(); }
+    void SetState_SheetY(int32_t) override { PageIsKiCads(); }
+    void SetState_SheetWidth(int32_t) override { PageIsKiCads(); }
+    void SetState_SheetHeight(int32_t) override { PageIsKiCads(); }
+    void SetState_ShowSheet(bool) override { PageIsKiCads(); }
+    void SetState_LockSheet(bool) override { PageIsKiCads(); }
+    void* I_ObjectAddress() override { return this; }
+
+private:
+    [[noreturn]] static void PageIsKiCads() {
+        throw Exception(
+            QStringLiteral("The board's sheet is its file's page, which KiCad's Page Settings set"));
+    }
+    std::pair<int32_t, int32_t> Size() const {
+        struct TPaper {
+            const char* Name;
+            double Width, Height; // mm, landscape
+        };
+        static const TPaper papers[] = {
+            {"A5", 210, 148},          {"A4", 297, 210},          {"A3", 420, 297},
+            {"A2", 594, 420},          {"A1", 841, 594},          {"A0", 1189, 841},
+            {"A", 279.4, 215.9},       {"B", 431.8, 279.4},       {"C", 558.8, 431.8},
+            {"D", 863.6, 558.8},       {"E", 1117.6, 863.6},      {"USLetter", 279.4, 215.9},
+            {"USLegal", 355.6, 215.9}, {"USLedger", 431.8, 279.4}};
+        double width = 297, height = 210; // KiCad's A4 when the file names none
+        const TPcbObject* board = TPcbBoard::Object(FBoard);
+        if (board && board->Board->Tree) {
+            const TSExprDocument& tree = *board->Board->Tree;
+            const uint32_t paper = tree.Find(tree.Root(), "paper");
+            const QString name = tree.Text(tree.Item(paper, 1));
+            if (name.compare(u"User"_qs, Qt::CaseInsensitive) == 0) {
+                width = tree.Number(tree.Item(paper, 2));
+                height = tree.Number(tree.Item(paper, 3));
+            } else {
+                for (const TPaper& p : papers)
+                    if (name.compare(QLatin1String(p.Name), Qt::CaseInsensitive) == 0)
+                        width = p.Width, height = p.Height;
+                if (tree.Text(tree.Item(paper, 2)) == u"portrait"_qs) std::swap(width, height);
+            }
+        }
+        return {int32_t(std::lround(width * cUnitsPerMm)), int32_t(std::lround(height * cUnitsPerMm))};
+    }
+
+    TPcbHandle FBoard;
+};
+
+// A pair of copper layers that the board's vias are drilled between: KiCad's through vias
+// from the top to the bottom copper, its blind and buried ones between their two layers.
+class TDrillPairIntf : public TInterfacedObject<IPCB_DrillLayerPairDefault> {
+public:
+    TDrillPairIntf(TPcbHandle ABoard, TV6_Layer ALow, TV6_Layer AHigh)
+        : FBoard(ABoard)
+        , FLow(ALow)
+        , FHigh(AHigh) {}
+    TV6_Layer GetState_LowLayer() override { return FLow; }
+    TV6_Layer GetState_HighLayer() override { return FHigh; }
+    InterfacePtr<IPCB_LayerObject> GetState_StartLayer() override {
+        return TLayerStackIntf(FBoard).GetState_LayerObject(FLow);
+    }
+    InterfacePtr<IPCB_LayerObject> GetState_StopLayer() override {
+        return TLayerStackIntf(FBoard).GetState_LayerObject(FHigh);
+    }
+    InterfacePtr<IPCB_Board> GetState_Board() override {
+        const TPcbObject* board = TPcbBoard::Object(FBoard);
+        return board ? BoardInterface(board->Board) : nullptr;
+    }
+    // KiCad plots its drill map and report for every pair at once (its drill files' options).
+    bool GetState_PlotDrillDrawing() override { return true; }
+    bool GetState_PlotDrillGuide() override { return false; }
+    void* I_ObjectAddress() override { return this; }
+    QString GetState_Description() override {
+        return KicadLayerName(uint32_t(FLow)) + QStringLiteral(" - ") + KicadLayerName(uint32_t(FHigh));
+    }
+    bool IsSimilarTo(const InterfacePtr<IPCB_DrillLayerPair>& APair) override {
+        return APair && APair->GetState_LowLayer() == FLow && APair->GetState_HighLayer() == FHigh;
+    }
+
+private:
+    TPcbHandle FBoard;
+    TV6_Layer FLow, FHigh;
+};
+
+// The board's drill pairs: the through pair first, then each other pair its vias span, in
+// the order of the vias.
+std::vector<std::pair<TV6_Layer, TV6_Layer>> DrillPairs(const TPcbBoard& ABoard) {
+    std::vector<std::pair<TV6_Layer, TV6_Layer>> pairs{{eV6_TopLayer, eV6_BottomLayer}};
+    for (const TPcbObject* via : ABoard.OfKind(eViaObject)) {
+        if (via->Layers.size() < 2) continue;
+        const auto [low, high] = std::minmax_element(via->Layers.begin(), via->Layers.end());
+        const std::pair<TV6_Layer, TV6_Layer> pair{TV6_Layer(*low), TV6_Layer(*high)};
+        if (std::find(pairs.begin(), pairs.end(), pair) == pairs.end()) pairs.push_back(pair);
+    }
+    return pairs;
+}
+
+// KiCad pairs no mechanical (user) layers: the board has no pairs and a script may add none.
+class TMechanicalPairsIntf : public TInterfacedObject<IPCB_MechanicalLayerPairsDefault> {
+public:
+    void Clear() override {}
+    int32_t Count() override { return 0; }
+    int32_t AddPair(uint32_t, uint32_t) override { NoPairs(); }
+    bool RemovePair(uint32_t, uint32_t) override { return false; }
+    bool PairDefined(uint32_t, uint32_t) override { return false; }
+    bool LayerUsed(uint32_t) override { return false; }
+    bool FlipLayer(TV6_Layer&) override { return false; }
+    bool FlipLayerV7(uint32_t) override { return false; }
+
+private:
+    [[noreturn]] static void NoPairs() {
+        throw Exception(
+            QStringLiteral("A KiCad board pairs no mechanical layers: its user layers flip on their own"));
+    }
+};
+
+// KiCad keeps no named layer sets in the board (its layer presets are the project's view
+// settings), so the board has none to give.
+class TBoardLayerSetManagerIntf : public TInterfacedObject<IPCB_BoardLayerSetManagerDefault> {
+public:
+    InterfacePtr<IInterface> GetState_LayerSetByName(const QString&) override { return nullptr; }
+    int32_t GetState_Count() override { return 0; }
 };
 
 class TBoardIntf : public TPrimitiveT<IPCB_BoardDefault> {
@@ -1459,6 +2536,80 @@ public:
     InterfacePtr<IPCB_LayerStack> GetState_LayerStack() override {
         return InterfacePtr<IPCB_LayerStack>(new TLayerStackIntf(Handle));
     }
+    // The board's layers as the file declares them: its copper, its user layers (the
+    // mechanical ones), and all of them, which the view shows.
+    InterfacePtr<IPCB_LayerSet> ElectricalLayers() override {
+        return LayersWhere([](const TPcbLayerInfo& ALayer) { return ALayer.Copper; });
+    }
+    InterfacePtr<IPCB_LayerSet> MechanicalLayers() override {
+        return LayersWhere([](const TPcbLayerInfo& ALayer) {
+            return ALayer.LayerId >= eV6_Mechanical1 && ALayer.LayerId <= eV6_Mechanical16;
+        });
+    }
+    InterfacePtr<IPCB_LayerSet> VisibleLayers() override {
+        return LayersWhere([](const TPcbLayerInfo&) { return true; });
+    }
+    uint32_t GetState_LayerColor(TV6_Layer L) override {
+        return QColorToColor(TPcbPainter::LayerColor(uint32_t(L)));
+    }
+    // KiCad pours its zones again only when asked (its Fill All Zones), never on its own.
+    bool GetState_AutomaticSplitPlanes() override { return false; }
+    // The editor's view has no context menu of objects under the cursor.
+    int32_t ContextMenuObjectCount(TObjectId) override { return 0; }
+    template <class F> InterfacePtr<IPCB_LayerSet> LayersWhere(F AKeep) {
+        InterfacePtr<IPCB_LayerSet> set = TPCB_LayerSetBase::Create();
+        for (const TPcbLayerInfo& layer : O().Board->LayerInfos)
+            if (layer.LayerId && AKeep(layer)) set->Include(layer.LayerId);
+        return set;
+    }
+    InterfacePtr<IPCB_Sheet> GetState_PCBSheet() override {
+        return InterfacePtr<IPCB_Sheet>(new TSheetIntf(Handle));
+    }
+    InterfacePtr<IPCB_MechanicalLayerPairs> GetState_MechanicalPairs() override {
+        return InterfacePtr<IPCB_MechanicalLayerPairs>(new TMechanicalPairsIntf);
+    }
+    InterfacePtr<IPCB_BoardLayerSetManager> GetState_BoardLayerSetManager() override {
+        return InterfacePtr<IPCB_BoardLayerSetManager>(new TBoardLayerSetManagerIntf);
+    }
+    int32_t GetState_DrillLayerPairsCount() override { return int32_t(DrillPairs(*O().Board).size()); }
+    InterfacePtr<IPCB_DrillLayerPair> GetState_LayerPair(int32_t I) override {
+        const auto pairs = DrillPairs(*O().Board);
+        if (I < 0 || I >= int32_t(pairs.size()))
+            throw Exception(
+                QStringLiteral("The board has drill pairs 0 to %1, not %2").arg(pairs.size() - 1).arg(I));
+        return InterfacePtr<IPCB_DrillLayerPair>(
+            new TDrillPairIntf(Handle, pairs[size_t(I)].first, pairs[size_t(I)].second));
+    }
+    InterfacePtr<IPCB_DrillLayerPair> GetState_LayerPairByPair(TV6_Layer LowLay, TV6_Layer HighLay) override {
+        for (const auto& pair : DrillPairs(*O().Board))
+            if (pair.first == LowLay && pair.second == HighLay)
+                return InterfacePtr<IPCB_DrillLayerPair>(new TDrillPairIntf(Handle, LowLay, HighLay));
+        return nullptr;
+    }
+    // The net of the Nth plane layer (a copper layer the file types "power"): the net of its
+    // zones when they are all one net, else empty.
+    QString PlaneNetName(int AIndex) {
+        const TPcbBoard& board = *O().Board;
+        int index = 0;
+        for (const TPcbLayerInfo& layer : board.LayerInfos) {
+            if (!layer.Plane || index++ != AIndex) continue;
+            QString net;
+            for (const TPcbObject* zone : board.OfKind(ePolyObject)) {
+                const bool on = zone->Layer == layer.LayerId ||
+                                std::find(zone->ZoneLayers.begin(), zone->ZoneLayers.end(), layer.LayerId) !=
+                                    zone->ZoneLayers.end();
+                if (!on || !zone->Net) continue;
+                if (!net.isEmpty() && net != zone->Net->Name) return QString();
+                net = zone->Net->Name;
+            }
+            return net;
+        }
+        return QString();
+    }
+    QString GetState_InternalPlane1NetName() override { return PlaneNetName(0); }
+    QString GetState_InternalPlane2NetName() override { return PlaneNetName(1); }
+    QString GetState_InternalPlane3NetName() override { return PlaneNetName(2); }
+    QString GetState_InternalPlane4NetName() override { return PlaneNetName(3); }
     InterfacePtr<IPCB_PrimitiveCounter> GetPrimitiveCounter() override {
         return InterfacePtr<IPCB_PrimitiveCounter>(new TPrimitiveCounterIntf(Handle));
     }
@@ -2021,8 +3172,90 @@ InterfacePtr<IPCB_InteractiveRoutingOptions> TPcbServer::GetState_InteractiveRou
                                    "interactive routing options"));
 }
 
+namespace {
+
+// A list of texts, with the string list's sorting and duplicates.
+class TWideStringsIntf : public TInterfacedObject<IPCB_WideStringsDefault> {
+public:
+    void Add(const QString& S) override { FList.Add(S); }
+    void BeginUpdate() override {}
+    void EndUpdate() override {}
+    void Clear() override { FList.Clear(); }
+    QString Get(int32_t Index) override { return FList.Strings(Checked(Index)); }
+    void Put(int32_t Index, const QString& Value) override { FList.Put(Checked(Index), Value); }
+    int32_t GetCount() override { return FList.Count(); }
+    int32_t GetDuplicates() override { return FList.Duplicates(); }
+    void SetDuplicates(int32_t Value) override {
+        if (Value < dupIgnore || Value > dupError)
+            throw Exception(QStringLiteral("There is no duplicates mode %1").arg(Value));
+        FList.SetDuplicates(TDuplicates(Value));
+    }
+    bool GetSorted() override { return FList.Sorted(); }
+    void SetSorted(bool Value) override { FList.SetSorted(Value); }
+
+private:
+    int Checked(int32_t AIndex) const {
+        if (AIndex < 0 || AIndex >= FList.Count())
+            throw EListError(QStringLiteral("List index out of bounds (%1)").arg(AIndex));
+        return AIndex;
+    }
+    TStringList FList;
+};
+
+} // namespace
+
+InterfacePtr<IPCB_WideStrings> TPcbServer::CreatePCBWideStringList() {
+    return InterfacePtr<IPCB_WideStrings>(new TWideStringsIntf);
+}
+
+InterfacePtr<IPCB_Library> TPcbServer::GetCurrentPCBLibrary() {
+    const InterfacePtr<IClient> client = Client();
+    const InterfacePtr<IServerDocumentView> view = client ? client->GetCurrentView() : nullptr;
+    const InterfacePtr<IServerDocument> document = view ? view->GetOwnerDocument() : nullptr;
+    if (!document || FootprintLibraryFolder(document->GetFileName()).isEmpty()) return nullptr;
+    return GetPCBLibraryByPath(document->GetFileName());
+}
+
+InterfacePtr<IPCB_TTFontsCache> TPcbServer::GetState_TTFontsCache() {
+    throw Exception(QStringLiteral(
+        "A KiCad 6 board draws its texts in KiCad's stroke font: there are no TrueType fonts to cache"));
+}
+
+InterfacePtr<IPCB_LettersCache> TPcbServer::GetState_TTFLettersCache() {
+    throw Exception(QStringLiteral(
+        "A KiCad 6 board draws its texts in KiCad's stroke font: there are no TrueType letters to cache"));
+}
+
+InterfacePtr<IPCB_ContourMaker> TPcbServer::PCBContourMaker() {
+    throw Exception(
+        QStringLiteral("The PCB editor makes no contours of objects' shapes: a script builds outlines with "
+                       "PCBContourFactory and PCBGeometricPolygonFactory"));
+}
+
+InterfacePtr<IPCB_ContourUtilities> TPcbServer::PCBContourUtilities() {
+    throw Exception(QStringLiteral("The PCB editor has no contour utilities: a script measures outlines with "
+                                   "PCBContourFactory and PCBGeometricPolygonFactory"));
+}
+
+InterfacePtr<IPCB_SpecialStringConverter> TPcbServer::GetState_SpecialStringConverter() {
+    throw Exception(
+        QStringLiteral("A KiCad board's texts hold KiCad's text variables (${...}), which KiCad expands: "
+                       "a text's ConvertedString is its text as written"));
+}
+
+InterfacePtr<IPCB_ObjectClass> TPcbServer::PCBClassFactory(TObjectId) {
+    throw Exception(
+        QStringLiteral("A KiCad board's classes are its project's net classes, which KiCad's Board Setup "
+                       "makes: a script reads them with the board's iterator"));
+}
+
+InterfacePtr<IPCB_ObjectClass> TPcbServer::PCBClassFactoryByClassMember(TClassMemberKind) {
+    return PCBClassFactory(eClassObject);
+}
+
 InterfacePtr<IPCB_SystemOptions> TPcbServer::GetState_SystemOptions() {
-    return InterfacePtr<IPCB_SystemOptions>(new TSystemOptionsIntf);
+    if (!SystemOptions) SystemOptions = InterfacePtr<IPCB_SystemOptions>(new TSystemOptionsIntf);
+    return SystemOptions;
 }
 
 void TPcbServer::Export_PrimitiveParameters(const InterfacePtr<IPCB_Primitive>& APrimitive,

@@ -50,6 +50,24 @@ public:
     InterfacePtr<IPCB_SystemOptions> GetState_SystemOptions() override;
     // The editor routes nothing interactively (KiCad's router does): no routing options.
     InterfacePtr<IPCB_InteractiveRoutingOptions> GetState_InteractiveRoutingOptions() override;
+    // The current view's footprint library, or nil when the view shows none.
+    InterfacePtr<IPCB_Library> GetCurrentPCBLibrary() override;
+    // A list of texts a script fills (sorted or not, duplicates as it says).
+    InterfacePtr<IPCB_WideStrings> CreatePCBWideStringList() override;
+    // Cross-selection between the editors is asked and given through the workspace, as a
+    // script allows it here.
+    bool GetState_CanFastCrossSelect_Emit() override { return FCrossSelectEmit; }
+    bool GetState_CanFastCrossSelect_Receive() override { return FCrossSelectReceive; }
+    void SetState_CanFastCrossSelect_Emit(bool Value) override { FCrossSelectEmit = Value; }
+    void SetState_CanFastCrossSelect_Receive(bool Value) override { FCrossSelectReceive = Value; }
+    // What a KiCad board does not have says so, and what there is instead.
+    InterfacePtr<IPCB_TTFontsCache> GetState_TTFontsCache() override;
+    InterfacePtr<IPCB_LettersCache> GetState_TTFLettersCache() override;
+    InterfacePtr<IPCB_ContourMaker> PCBContourMaker() override;
+    InterfacePtr<IPCB_ContourUtilities> PCBContourUtilities() override;
+    InterfacePtr<IPCB_SpecialStringConverter> GetState_SpecialStringConverter() override;
+    InterfacePtr<IPCB_ObjectClass> PCBClassFactory(TObjectId AClassKind) override;
+    InterfacePtr<IPCB_ObjectClass> PCBClassFactoryByClassMember(TClassMemberKind AClassKind) override;
     void EnableFastParams() override {}
     void DisableFastParams() override {}
     InterfacePtr<IPCB_ComponentPainterView> CreateComponentPainter() override;
@@ -89,6 +107,12 @@ public:
     QStringList Errors;
     // The libraries that failed to read, with their files' signature then.
     QSet<QString> FailedLibraries;
+    // The editor's options, one object while the server runs, so that what a script sets
+    // stays set.
+    InterfacePtr<IPCB_SystemOptions> SystemOptions;
+
+private:
+    bool FCrossSelectEmit = true, FCrossSelectReceive = true;
 };
 
 // Adds the error to the workspace's message list (when a workspace runs).

@@ -47,6 +47,11 @@ void NotePlaceChanged(TSchSheet* Sheet, ISch_BasicContainer* Object);
 inline int32_t QuarterTurnsOf(int32_t A) {
     return ((A % 4) + 4) % 4;
 }
+// The font manager's id of the stroke font a text of that many quarter turns is drawn in:
+// upright (1) or turned a quarter (2).
+inline int32_t StrokeFontIdOf(int32_t AQuarterTurns) {
+    return QuarterTurnsOf(AQuarterTurns) % 2 == 0 ? 1 : 2;
+}
 // P turned counter-clockwise (Y up) by quarter turns about Center.
 inline void TurnAbout(sch::TLocation& P, const sch::TLocation& Center, int32_t QuarterTurns) {
     for (int32_t q = 0; q < QuarterTurnsOf(QuarterTurns); ++q) {
@@ -260,6 +265,12 @@ public:
     int32_t GetState_VerticesCount() override { return int32_t(Vertices.size()); }
     sch::TLocation GetState_Vertex(int32_t I) override { return Vertices.at(size_t(I - 1)); }
     sch::TSize GetState_LineWidth() override { return sch::eSmall; }
+    // A KiCad wire is drawn by hand as a line: not filled, not see-through, not underlined.
+    bool GetState_IsSolid() override { return false; }
+    bool GetState_Transparent() override { return false; }
+    bool GetState_AutoWire() override { return false; }
+    bool GetState_EditingEndPoint() override { return false; }
+    TColor GetState_UnderlineColor() override { return 0; }
     void SetState_CompilationMaskedSegment(int32_t AIndex, bool AValue) override {
         MaskedSegments[AIndex] = AValue;
     }
@@ -295,6 +306,20 @@ public:
     TSchMark(int32_t AKind, const QString& AText);
     ~TSchMark() override;
     QString GetState_DisplayString() override { return Text; }
+    // KiCad draws every text in its one stroke font: the font manager's upright font (1) or
+    // its font turned a quarter (2), as the text runs.
+    int32_t GetState_FontId() override { return StrokeFontIdOf(Orientation); }
+    sch::TRotationBy90 GetState_Orientation() override {
+        return sch::TRotationBy90(QuarterTurnsOf(Orientation));
+    }
+    // A KiCad label stands on its point at its text's start; it is never mirrored, a turn
+    // of 180 degrees runs it the other way.
+    sch::TTextJustification GetState_Justification() override { return sch::eJustify_BottomLeft; }
+    bool GetState_IsMirrored() override { return false; }
+    // A label's text is its value as written: KiCad computes nothing in it.
+    QString GetState_Formula() override { return Text; }
+    QString GetState_CalculatedValueString() override { return Text; }
+    QString GetState_OverrideDisplayString() override { return QString(); }
     // A text registered in a symbol library to be measured spans its text as the library's
     // font writes it; a sheet's mark keeps the box its file gave it.
     sch::TCoordRect BoundingRectangle() override;
@@ -346,6 +371,11 @@ public:
     ~TSchDrawing() override;
     sch::TLocation GetState_Vertex(int32_t I) override { return Vertices.at(size_t(I - 1)); }
     int32_t GetState_VerticesCount() override { return int32_t(Vertices.size()); }
+    // KiCad draws its shapes in the sheet's thin line, filled as the file says, never
+    // see-through.
+    sch::TSize GetState_LineWidth() override { return sch::eSmall; }
+    bool GetState_IsSolid() override { return Filled; }
+    bool GetState_Transparent() override { return false; }
     void MoveByXY(int32_t X, int32_t Y) override {
         TSchGraphicalT::MoveByXY(X, Y);
         for (sch::TLocation& v : Vertices)
@@ -418,6 +448,16 @@ public:
     int32_t GetState_ParamType() override { return 0; }
     void SetState_ParamType(int32_t) override {}
     QString GetState_CalculatedValueString() override { return this->Text; }
+    QString GetState_DisplayString() override {
+        return OverrideDisplayString.isEmpty() ? this->Text : OverrideDisplayString;
+    }
+    QString GetState_Formula() override { return this->Text; }
+    int32_t GetState_FontId() override { return StrokeFontIdOf(Orientation); }
+    sch::TRotationBy90 GetState_Orientation() override {
+        return sch::TRotationBy90(QuarterTurnsOf(Orientation));
+    }
+    sch::TTextJustification GetState_Justification() override { return sch::eJustify_BottomLeft; }
+    bool GetState_IsMirrored() override { return false; }
     QString GetState_UniqueId() override { return QString(); }
     bool GetState_AllowLibrarySynchronize() override { return true; }
     bool GetState_AllowDatabaseSynchronize() override { return true; }

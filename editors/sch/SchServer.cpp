@@ -28,6 +28,19 @@ namespace sch_editor {
 
 TSchPreferences::TSchPreferences() = default;
 TSchPreferences::~TSchPreferences() = default;
+
+std::pair<int32_t, int32_t> TSchPreferences::SheetSize(sch::TSheetStyle S) {
+    // Width and height in mils, landscape.
+    static const std::pair<int32_t, int32_t> sizes[] = {
+        {11693, 8268},  {16535, 11693}, {23386, 16535}, {33110, 23386}, {46811, 33110}, {11000, 8500},
+        {17000, 11000}, {22000, 17000}, {34000, 22000}, {44000, 34000}, {11000, 8500},  {14000, 8500},
+        {17000, 11000}, {9900, 7900},   {15400, 9900},  {20600, 15600}, {32600, 20600}, {42800, 32800}};
+    if (S < 0 || size_t(S) >= std::size(sizes))
+        throw Exception(QStringLiteral("There is no sheet style %1 (the styles are 0 to %2)")
+                            .arg(int(S))
+                            .arg(std::size(sizes) - 1));
+    return sizes[size_t(S)];
+}
 TSchRobot::TSchRobot() = default;
 TSchRobot::~TSchRobot() = default;
 TSchServer::TSchServer() {

@@ -29,10 +29,36 @@ public:
     TSchPreferences();
     ~TSchPreferences() override;
     int32_t Get_MultiPartNamingMethod() override { return 0; }
-    int32_t Get_DefaultUnit() override { return sch::eMil; }
-    sch::TUnitSystem Get_DefaultUnitSystem() override { return sch::eImperial; }
-    bool Get_ViolationDisplayByLevel(int32_t ALevel) override { return ALevel >= 1 && ALevel <= 3; }
-    TColor Get_ViolationColorByLevel(int32_t ALevel) override { return ALevel >= 3 ? 0x0000FF : 0x00A5FF; }
+    int32_t Get_DefaultUnit() override { return FDefaultUnit; }
+    void Set_DefaultUnit(sch::TUnit AValue) override { FDefaultUnit = AValue; }
+    // The unit system of the default unit.
+    sch::TUnitSystem Get_DefaultUnitSystem() override {
+        return FDefaultUnit == sch::eMM || FDefaultUnit == sch::eCM || FDefaultUnit == sch::eM
+                   ? sch::eMetric
+                   : sch::eImperial;
+    }
+    // How the violations of each error level show: warnings, errors and fatal errors are
+    // marked, errors and worse in red; a script may change each level's.
+    bool Get_ViolationDisplayByLevel(int32_t ALevel) override {
+        const auto it = FViolationDisplay.find(ALevel);
+        return it != FViolationDisplay.end() ? it->second : ALevel >= 1 && ALevel <= 3;
+    }
+    TColor Get_ViolationColorByLevel(int32_t ALevel) override {
+        const auto it = FViolationColor.find(ALevel);
+        return it != FViolationColor.end() ? it->second : ALevel >= 3 ? 0x0000FF : 0x00A5FF;
+    }
+    void Set_ViolationDisplayByLevel(int32_t ALevel, bool AValue) override {
+        FViolationDisplay[Level(ALevel)] = AValue;
+    }
+    void Set_ViolationColorByLevel(int32_t ALevel, TColor AValue) override {
+        FViolationColor[Level(ALevel)] = AValue;
+    }
+    // The standard sheets in mils, with KiCad's border zones every 50 mm and its 10 mm margin.
+    int32_t Get_SheetStyle_XSize(sch::TSheetStyle S) override { return SheetSize(S).first; }
+    int32_t Get_SheetStyle_YSize(sch::TSheetStyle S) override { return SheetSize(S).second; }
+    int32_t Get_SheetStyle_XZones(sch::TSheetStyle S) override { return Zones(SheetSize(S).first); }
+    int32_t Get_SheetStyle_YZones(sch::TSheetStyle S) override { return Zones(SheetSize(S).second); }
+    int32_t Get_SheetStyle_MarginWidth(sch::TSheetStyle) override { return 394; }
     int32_t GridPresetsCount(sch::TUnitSystem) override { return 0; }
     bool Get_AllowDeviceSheetEditing() override { return false; }
     // The sheet shows its own designators, as KiCad does: a physical designator an annotation
@@ -45,8 +71,123 @@ public:
     void Set_CrossRefLocationStyle(sch::TCrossRefLocationStyle AValue) override {
         FCrossRefLocationStyle = AValue;
     }
+    // The rest of the editor's preferences: each keeps what a script sets while the program
+    // runs, from the value the editor starts with; KiCad's own editor keeps its settings of
+    // these, which the sheets here do not apply.
+#define SCH_PREFERENCE(Type, Name, SetType, Default)                                                         \
+    Type Get_##Name() override {                                                                             \
+        return F##Name;                                                                                      \
+    }                                                                                                        \
+    void Set_##Name(SetType AValue) override {                                                               \
+        F##Name = AValue;                                                                                    \
+    }                                                                                                        \
+    Type F##Name = Default;
+    SCH_PREFERENCE(TColor, SelectionColor, TColor, 0x00FFFF)
+    SCH_PREFERENCE(TColor, MultiSelectionColor, TColor, 0xFF8000)
+    SCH_PREFERENCE(TColor, ResizeColor, TColor, 0x0000FF)
+    SCH_PREFERENCE(TColor, TranslateRotateColor, TColor, 0xFF0000)
+    SCH_PREFERENCE(TColor, VisibleGridColor, TColor, 0xC0C0C0)
+    SCH_PREFERENCE(sch::TVisibleGrid, VisibleGridStyle, sch::TVisibleGrid, sch::TVisibleGrid(0))
+    SCH_PREFERENCE(sch::TCursorShape, GraphicsCursorStyle, sch::TCursorShape, sch::TCursorShape(0))
+    SCH_PREFERENCE(sch::TOrcadFootPrint, OrcadFootPrint, sch::TOrcadFootPrint, sch::eIgnore)
+    SCH_PREFERENCE(bool, SnapToCenter, bool, false)
+    SCH_PREFERENCE(bool, UseOrcadPortWidth, bool, false)
+    SCH_PREFERENCE(int32_t, AutoBackupTime, int32_t, 10)
+    SCH_PREFERENCE(int32_t, AutoBackupFileCount, int32_t, 25)
+    SCH_PREFERENCE(bool, SelectionReference, bool, false)
+    SCH_PREFERENCE(int32_t, UndoRedoStackSize, int32_t, 50)
+    SCH_PREFERENCE(bool, ConvertSpecialStrings, bool, true)
+    SCH_PREFERENCE(bool, MaintainOrthogonal, bool, true)
+    SCH_PREFERENCE(bool, DisplayPrinterFonts, bool, false)
+    SCH_PREFERENCE(bool, AutoZoom, bool, true)
+    SCH_PREFERENCE(int32_t, HotSpotGridDistance, int32_t, 2)
+    SCH_PREFERENCE(bool, SnapToHotSpot, bool, true)
+    SCH_PREFERENCE(bool, OptimizePolylines, bool, true)
+    SCH_PREFERENCE(bool, ComponentsCutWires, bool, false)
+    SCH_PREFERENCE(bool, AddTemplateToClipBoard, bool, true)
+    SCH_PREFERENCE(sch::TAutoPanStyle, AutoPanStyle, sch::TAutoPanStyle, sch::eAutoPanReCenter)
+    SCH_PREFERENCE(int32_t, AutoPanJumpDistance, int32_t, 30)
+    SCH_PREFERENCE(int32_t, AutoPanShiftJumpDistance, int32_t, 100)
+    SCH_PREFERENCE(int32_t, PinNameMargin, int32_t, 5)
+    SCH_PREFERENCE(int32_t, PinNumberMargin, int32_t, 8)
+    SCH_PREFERENCE(bool, DefaultPrimsPermanent, bool, false)
+    SCH_PREFERENCE(bool, IgnoreSelection, bool, false)
+    SCH_PREFERENCE(bool, ClickClearsSelection, bool, true)
+    SCH_PREFERENCE(bool, DoubleClickRunsInspector, bool, false)
+    SCH_PREFERENCE(int32_t, Sensitivity, int32_t, 3)
+    SCH_PREFERENCE(bool, SingleSlashNegation, bool, false)
+    SCH_PREFERENCE(bool, RunInPlaceEditing, bool, true)
+    SCH_PREFERENCE(QString, DefaultPowerGndName, const QString&, QStringLiteral("GND"))
+    SCH_PREFERENCE(QString, DefaultSignalGndName, const QString&, QStringLiteral("SGND"))
+    SCH_PREFERENCE(QString, DefaultEarthName, const QString&, QStringLiteral("EARTH"))
+    SCH_PREFERENCE(QString, DefaultTemplateFileName, const QString&, QString())
+    SCH_PREFERENCE(bool, BufferedPainting, bool, true)
+    SCH_PREFERENCE(bool, Metafile_NoERCMarkers, bool, true)
+    SCH_PREFERENCE(bool, Metafile_ParameterSets, bool, true)
+    SCH_PREFERENCE(bool, Metafile_Probes, bool, true)
+    SCH_PREFERENCE(sch::TChosenDocumentScope, DocumentScope, sch::TChosenDocumentScope,
+                   sch::eScope_SingleDocument)
+    SCH_PREFERENCE(int32_t, LibraryScope, int32_t, 0)
+    SCH_PREFERENCE(bool, ConfirmSelectionMemoryClear, bool, true)
+    SCH_PREFERENCE(QString, LastModelType, const QString&, QString())
+    SCH_PREFERENCE(QString, StringIncA, const QString&, QStringLiteral("1"))
+    SCH_PREFERENCE(QString, StringIncB, const QString&, QStringLiteral("1"))
+    SCH_PREFERENCE(bool, MarkManualParameters, bool, true)
+    SCH_PREFERENCE(bool, CtrlDbleClickGoesDown, bool, true)
+    SCH_PREFERENCE(sch::TPolylineCutterMode, PolylineCutterMode, sch::TPolylineCutterMode,
+                   sch::TPolylineCutterMode(0))
+    SCH_PREFERENCE(int32_t, CutterGridSizeMultiple, int32_t, 1)
+    SCH_PREFERENCE(int32_t, CutterFixedLength, int32_t, 10)
+    SCH_PREFERENCE(sch::TShowCutterBoxMode, ShowCutterBoxMode, sch::TShowCutterBoxMode, sch::eBoxOnPolyline)
+    SCH_PREFERENCE(sch::TShowCutterMarkersMode, ShowCutterMarkersMode, sch::TShowCutterMarkersMode,
+                   sch::eMarkersOnPolyline)
+    SCH_PREFERENCE(bool, AlwaysDrag, bool, false)
+    SCH_PREFERENCE(QString, DocMenuID, const QString&, QString())
+    SCH_PREFERENCE(QString, LibMenuID, const QString&, QString())
+    SCH_PREFERENCE(sch::TSheetStyle, DefaultSheetStyle, sch::TSheetStyle, sch::eSheetA4)
+    SCH_PREFERENCE(TColor, WireAutoJunctionsColor, TColor, 0x008000)
+    SCH_PREFERENCE(TColor, ManualJunctionsColor, TColor, 0x000080)
+    SCH_PREFERENCE(TColor, BusAutoJunctionsColor, TColor, 0x800000)
+    SCH_PREFERENCE(bool, ShowPinDirection, bool, true)
+    SCH_PREFERENCE(sch::TSize, WireAutoJunctionsSize, sch::TSize, sch::eSmall)
+    SCH_PREFERENCE(sch::TSize, BusAutoJunctionsSize, sch::TSize, sch::eMedium)
+    SCH_PREFERENCE(bool, StringIncRemoveLeadingZero, bool, false)
+    SCH_PREFERENCE(QString, CorvaneMenuID, const QString&, QString())
+    SCH_PREFERENCE(bool, ExpandNetLabelsText, bool, false)
+    SCH_PREFERENCE(bool, ExpandPortsName, bool, false)
+    SCH_PREFERENCE(bool, ExpandSheetNumber, bool, false)
+    SCH_PREFERENCE(bool, ExpandDocumentNumber, bool, false)
+    SCH_PREFERENCE(sch::TSuperscriptMode, SuperscriptDesignator, sch::TSuperscriptMode,
+                   sch::TSuperscriptMode(0))
+    SCH_PREFERENCE(sch::TSuperscriptMode, SuperscriptNetLabel, sch::TSuperscriptMode,
+                   sch::TSuperscriptMode(0))
+    SCH_PREFERENCE(sch::TSuperscriptMode, SuperscriptPort, sch::TSuperscriptMode, sch::TSuperscriptMode(0))
+    SCH_PREFERENCE(sch::TSuperscriptMode, SuperscriptSheetNumber, sch::TSuperscriptMode,
+                   sch::TSuperscriptMode(0))
+    SCH_PREFERENCE(sch::TSuperscriptMode, SuperscriptDocumentNumber, sch::TSuperscriptMode,
+                   sch::TSuperscriptMode(0))
+    SCH_PREFERENCE(int32_t, PhysicalViewDimLevel, int32_t, 0)
+    SCH_PREFERENCE(bool, WatermarkDeviceSheet, bool, true)
+    SCH_PREFERENCE(bool, WatermarkReadOnlySheet, bool, true)
+    SCH_PREFERENCE(bool, DefaultPrimOverridesLibraryComment, bool, false)
+    SCH_PREFERENCE(bool, DefaultPrimOverridesLibraryDesignator, bool, false)
+    SCH_PREFERENCE(bool, Metafile_Blankets, bool, true)
+#undef SCH_PREFERENCE
 
 private:
+    // The error levels are those of the violations (no report to fatal error).
+    static int32_t Level(int32_t ALevel) {
+        if (ALevel < 0 || ALevel > 3)
+            throw Exception(QStringLiteral("The error levels are 0 to 3, not %1").arg(ALevel));
+        return ALevel;
+    }
+    static std::pair<int32_t, int32_t> SheetSize(sch::TSheetStyle S);
+    static int32_t Zones(int32_t AMils) {
+        return std::max(1, int32_t(std::lround(AMils * 0.0254 / 50)));
+    }
+    int32_t FDefaultUnit = sch::eMil;
+    std::map<int32_t, bool> FViolationDisplay;
+    std::map<int32_t, TColor> FViolationColor;
     sch::TCrossRefSheetStyle FCrossRefSheetStyle = sch::eCrossRefSheetName;
     sch::TCrossRefLocationStyle FCrossRefLocationStyle = sch::eCrossRefLocationZone;
 };

@@ -50,14 +50,23 @@ public:
     bool SupportsParameters() override { return false; }
 };
 
+// The manager's one datafile type, the same object on every ask.
+InterfacePtr<IModelDatafileType> FootprintDatafileType() {
+    static const InterfacePtr<IModelDatafileType> type(new TFootprintDatafileType);
+    return type;
+}
+
 void CheckIndex(int32_t AIndex) {
     if (AIndex != 0) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(AIndex));
 }
 
 } // namespace
 
+// One object for the footprint type, so that every way of asking for it (by index, name,
+// server, a datafile type's ModelType) answers the same one.
 InterfacePtr<IModelType> FootprintModelType() {
-    return InterfacePtr<IModelType>(new TFootprintType);
+    static const InterfacePtr<IModelType> type(new TFootprintType);
+    return type;
 }
 
 InterfacePtr<TModelTypeManager> TModelTypeManager::Instance() {
@@ -80,12 +89,11 @@ InterfacePtr<IModelType> TModelTypeManager::ModelTypeFromServerName(const QStrin
 
 InterfacePtr<IModelDatafileType> TModelTypeManager::ModelDatafileTypeAt(int32_t AIndex) {
     CheckIndex(AIndex);
-    return InterfacePtr<IModelDatafileType>(new TFootprintDatafileType);
+    return FootprintDatafileType();
 }
 
 InterfacePtr<IModelDatafileType> TModelTypeManager::ModelDatafileTypeFromKind(const QString& AKind) {
-    return Same(AKind, cFootprintKind) ? InterfacePtr<IModelDatafileType>(new TFootprintDatafileType)
-                                       : nullptr;
+    return Same(AKind, cFootprintKind) ? FootprintDatafileType() : nullptr;
 }
 
 } // namespace shelvane

@@ -186,6 +186,16 @@ TEST(HostBindingEdgesChild, DISABLED_TheServersOfAKicadDesignAtTheirEdges) {
             {"nofont", "V := SchServer.FontManager.Size[99];", "!Exception The schematic editor has no font of id 99 (its fonts are 1 to 3)"},
             {"choosefont", "M := 1; V := SchServer.FontManager.Import_FromUser(M);", "!EScriptStatusError Call failed with status 0x8000FFFF: The schematic editor offers no fonts to choose from"},
             {"readonly", "SchServer.FontManager := nil; V := 'assigned';", "!"},
+            // Net labels in KiCad's one stroke font, upright (the first REG18, at 0 degrees) or
+            // turned three quarters (the first LED_RED, at 270), and a designator field, as the
+            // font manager names the fonts.
+            // The routines' lists read as a TList does, and a script's own TList takes what
+            // the searches find (the root sheet's 145 wires, its 77 pins at all levels).
+            {"lists", "S := SchServer.GetSchDocumentByPath('%SHEET%'); I := S.SchIterator_Create; I.AddFilter_ObjectSet(MkSet(eSchComponent)); O := I.FirstSchObject; while GetState_AllPins(O).Count < 2 do O := I.NextSchObject; S.SchIterator_Destroy(I); L := GetState_AllPins(O); V := O.Designator.Text + ' ' + IntToStr(L.Count) + ' ' + IntToStr(L.GetCount) + ' ' + L.Items[0].Designator + ' ' + IntToStr(GetState_AllParameters(O).Count); L := TList.Create; FindAllObjectsByID(S, eWire, L); M := TList.Create; FindAllObjectsByIDAndDepth(S, ePin, eIterateAllLevels, M); V := V + ' ' + IntToStr(L.Count) + ' ' + IntToStr(L.Items[0].ObjectId) + ' ' + IntToStr(M.Count);", "J3 6 6 1 6 145 18 77"},
+            {"listnone", "FindAllObjectsByID(SchServer.GetSchDocumentByPath('%SHEET%'), eWire, nil);", "!Exception No list to add the objects to (a TList is needed)"},
+            {"shapes", "S := SchServer.GetSchDocumentByPath('%SHEET%'); I := S.SchIterator_Create; I.AddFilter_ObjectSet(MkSet(eWire)); O := I.FirstSchObject; I.AddFilter_ObjectSet(MkSet(ePolyline)); F := I.FirstSchObject; S.SchIterator_Destroy(I); V := IntToStr(O.LineWidth) + BoolToStr(O.IsSolid, True) + BoolToStr(O.Transparent, True) + BoolToStr(O.AutoWire, True) + ' ' + IntToStr(F.LineWidth) + BoolToStr(F.Transparent, True);", "1FalseFalseFalse 1False"},
+            {"labelfont", "S := SchServer.GetSchDocumentByPath('%SHEET%'); I := S.SchIterator_Create; I.AddFilter_ObjectSet(MkSet(eNetLabel)); O := I.FirstSchObject; M := nil; F := nil; while O <> nil do begin if (M = nil) and (O.Text = 'LED_RED') then M := O; if (F = nil) and (O.Text = 'REG18') then F := O; O := I.NextSchObject; end; S.SchIterator_Destroy(I); V := IntToStr(F.FontID) + IntToStr(F.Orientation) + IntToStr(F.Justification) + BoolToStr(F.IsMirrored, True) + ' ' + F.Formula + ' ' + IntToStr(M.FontID) + IntToStr(M.Orientation) + ' ' + BoolToStr(SchServer.FontManager.IsFontVertical(M.FontID), True);", "100False REG18 23 True"},
+            {"fieldfont", FIRST_PART "V := IntToStr(O.Designator.FontID) + IntToStr(O.Designator.Orientation) + ' ' + O.Designator.DisplayString + ' ' + O.Designator.Formula;", "10 LOGO2 LOGO2"},
             {"conn", "S := SchServer.GetSchDocumentByPath('%SHEET%'); V := BoolToStr(S.WireConnections.RemoveAllConnectionsAt(nil), True) + ' ' + BoolToStr(S.WireConnections.GetConnectionAt(nil) = nil, True);", "False True"},
             // The sheet's 11 junctions, the first (31.75, 154.94 mm) where three wire ends meet;
             // one removed where it stands and added again, by a script, with no wires.
@@ -207,7 +217,10 @@ TEST(HostBindingEdgesChild, DISABLED_TheServersOfAKicadDesignAtTheirEdges) {
             {"sysid", "O := PCBServer.SystemOptions; O.OptionsObjectID := eSystemOptions; V := BoolToStr(O.OptionsObjectID = eSystemOptions, True);", "True"},
             {"sysidset", "PCBServer.SystemOptions.OptionsObjectID := eGerberOptions;", "!EScriptStatusError Call failed with status 0x8000FFFF: The system options stay system options"},
             {"sysv7nil", "V := PCBServer.SystemOptions.GetState_LayerColors_V7(nil);", "0"},
-            {"sysundo", "V := PCBServer.SystemOptions.UndoRedoStackSize;", "!EScriptStatusError Call failed with status 0x8000FFFF: IPCB_SystemOptions::GetState_UndoRedoStackSize is not supported"},
+            // The editor's options keep what a script sets, in the one options object the
+            // server gives out (put back after); a serial port's settings are a copy until
+            // written back.
+            {"sysoptions", "O := PCBServer.SystemOptions; V := IntToStr(O.UndoRedoStackSize) + ' ' + BoolToStr(O.DoOnlineDRC, True) + ' ' + IntToStr(O.FractionalDigits[eMetric]) + ' ' + IntToStr(O.Com1Parameters.Baud); O.UndoRedoStackSize := 7; O.DoOnlineDRC := False; O.FractionalDigits[eMetric] := 2; L := O.Com1Parameters; L.Baud := 5; F := PCBServer.SystemOptions; V := V + ' | ' + IntToStr(F.UndoRedoStackSize) + ' ' + BoolToStr(F.DoOnlineDRC, True) + ' ' + IntToStr(F.FractionalDigits[eMetric]) + ' ' + IntToStr(F.FractionalDigits[eImperial]) + ' ' + IntToStr(F.Com1Parameters.Baud); F.Com1Parameters := L; V := V + ' ' + IntToStr(O.Com1Parameters.Baud); O.UndoRedoStackSize := 50; O.DoOnlineDRC := True; O.FractionalDigits[eMetric] := 4; L.Baud := 0; O.Com1Parameters := L;", "50 True 4 0 | 7 False 2 3 0 5"},
             {"copy", "V := BoolToStr(CopyFile('%DIR%/a.txt', '%DIR%/b.txt', True), True) + ' ' + BoolToStr(CopyFile('%DIR%/a.txt', '%DIR%/c.txt', True), True);", "False True"},
             {"find", "L := TStringList.Create; FindFiles('%DIR%', '', $3F, False, L); V := IntToStr(L.Count); L.Free;", "4"},
             // The message lands in the workspace's list, the Messages panel's.
@@ -247,6 +260,8 @@ TEST(HostBindingEdgesChild, DISABLED_TheServersOfAKicadDesignAtTheirEdges) {
             {"msg", "F = GetWorkspace().DM_MessagesManager(); F.AddMessage('Edges', 'A note from JScript', 'Edges', '', '', '', 0, false); V = F.Messages(F.MessagesCount() - 1).GetText();", "A note from JScript"},
             {"copy", "V = CopyFile('%DIR%/a.txt', '%DIR%/b.txt', true);", "false"},
             {"turn", "S = SchServer().GetSchDocumentByPath('%SHEET%'); I = S.SchIterator_Create(); I.AddFilter_ObjectSet(MkSet(eSchComponent)); O = I.FirstSchObject(); S.SchIterator_Destroy(I); O.Mirror(O.Location); V = O.IsMirrored + ' ' + O.IsMultiPartComponent(); O.Mirror(O.Location);", "true false"},
+            {"lists", "S = SchServer().GetSchDocumentByPath('%SHEET%'); L = TList.Create(); FindAllObjectsByID(S, eWire, L); V = L.Count;", "145"},
+            {"labelfont", "S = SchServer().GetSchDocumentByPath('%SHEET%'); I = S.SchIterator_Create(); I.AddFilter_ObjectSet(MkSet(eNetLabel)); O = I.FirstSchObject(); S.SchIterator_Destroy(I); V = O.Text + ' ' + O.FontID + O.Orientation + O.Justification;", "REG18 100"},
             {"conn", "S = SchServer().GetSchDocumentByPath('%SHEET%'); V = S.WireConnections.GetConnectionAt(null) == null;", "true"},
         },
         sheet, board, files, kept);
@@ -357,6 +372,11 @@ TEST(HostBindingEdgesChild, DISABLED_TheRuntimeUnitsAtTheirEdgesInEachLanguage) 
         {"bytes", "F := 0; SetByteOnElement(0, F, 171); V := IntToStr(GetByteFromElement(0, F)) + ' ' + IntToStr(GetByteFromElement(3, F));", "0 171"},
         {"padcache", "O := TV6_PadCache; O.Planes := 65535; M := TPadCache; V := IntToStr(O.Planes) + ' ' + IntToStr(O.PlaneConnectionStyleValid) + ' ' + BoolToStr(M.Planes = nil, True); M.Planes := LayerSet.EmptySet; V := V + ' ' + BoolToStr(M.Planes <> nil, True);", "65535 0 True True"},
         {"types", "O := TPointF; O.X := 1.5; V := IntToStr(dsRedLed) + ' ' + IntToStr(ipsGrayBlue) + ' ' + IntToStr(icsWhite) + ' ' + IntToStr(lcsWhite) + ' ' + FloatToStr(O.X) + ' ' + FloatToStr(O.Y);", "10 12 14 8 1.5 0"},
+        // The HDL editor's preferences, by their names' constants; none is kept, so each
+        // reads as the default its reader takes.
+        {"hdlprefs", "O := GetVHDLPreferences; V := BoolToStr(O <> nil, True) + ' [' + O.GetPreference(cVHDLPrefName_SaveOnSimulate) + '] [' + O.GetPreference('No Such Preference') + ']';", "True [] []"},
+        // One footprint model type, however it is asked for.
+        {"modeltypes", "O := ModelTypeManager; V := BoolToStr(O.ModelTypes[0] = O.ModelTypeAt(0), True) + ' ' + BoolToStr(O.ModelTypeFromName(cModelType_PCB) = O.ModelDatafileTypes[0].ModelType, True) + ' ' + BoolToStr(O.ModelDatafileTypes[0] = O.ModelDatafileTypeFromKind(cModelType_PCB), True) + ' ' + O.ModelTypes[0].Description;", "True True True Footprint"},
     };
     const std::vector<TEdge> vbs = {
         {"chains", "Set O = TKorvoPortChainsData.Create(Nothing, MkSet(eChannel_Hard, eChannel_Soft))\nV = O.Channels & \" \" & cKorvoInstruments & \" \" & cTessaplex2And3000Kinds", "6 66 4092"},
@@ -366,6 +386,8 @@ TEST(HostBindingEdgesChild, DISABLED_TheRuntimeUnitsAtTheirEdgesInEachLanguage) 
         {"notify", "Set O = TNotificationWithCode.Create(5)\nV = O.Code & \" \" & TSystemNotification.Create(9).Code", "5 9"},
         {"classprop", "Set O = TPoint\nO.X = 5", "!TPoint is a class, not an object"},
         {"types", "Set O = TPointF\nO.X = 1.5\nV = dsRedLed & \" \" & lcsWhite & \" \" & O.X & \" \" & cDefaultPollingInterval", "10 8 1.5 250"},
+        {"hdlprefs", "Set O = GetVHDLPreferences\nV = \"[\" & O.GetPreference(cVHDLPrefName_ShowWaveform) & \"]\"", "[]"},
+        {"modeltypes", "Set O = ModelTypeManager\nV = (O.ModelTypes(0) Is O.ModelTypeAt(0)) & \" \" & O.ModelTypeAt(0).Name", "True PCBLIB"},
     };
     const std::vector<TEdge> js = {
         {"chains", "O = TKorvoPortChainsData.Create(null, MkSet(eChannel_Hard, eChannel_Soft)); V = O.Channels + ' ' + cKorvoProcessors + ' ' + cTessaplexCustomKinds;", "6 6 4096"},
@@ -375,6 +397,8 @@ TEST(HostBindingEdgesChild, DISABLED_TheRuntimeUnitsAtTheirEdgesInEachLanguage) 
         {"notify", "O = TNotificationWithCode.Create(5); V = O.Code + ' ' + TSystemNotification.Create(9).Code;", "5 9"},
         {"classprop", "O = TPoint; O.X = 5;", "!TPoint is a class, not an object"},
         {"types", "O = TPointF(); O.X = 1.5; V = ipsGrayBlue + ' ' + icsWhite + ' ' + O.X + ' ' + cLengthInfinite;", "12 14 1.5 0"},
+        {"hdlprefs", "O = GetVHDLPreferences(); V = '[' + O.GetPreference(cVHDLPrefName_SmartCompile) + ']';", "[]"},
+        {"modeltypes", "O = ModelTypeManager(); V = O.ModelTypeFromServerName('PCB').Name() + ' ' + O.ModelTypeAt(0).ServerName();", "PCBLIB PCB"},
     };
     ExpectEdges({}, pas, vbs, js);
 }
@@ -410,11 +434,66 @@ TEST(HostBindingEdgesChild, DISABLED_TheDesignUnitsRecordsAndLayerSetsAtTheirEdg
             {"grid", "O := SchServer.Preferences; V := IntToStr(O.GridPresetsCount(eImperial)) + ' ' + IntToStr(O.GridPresetsCount(eMetric)) + ' ' + IntToStr(SchServer.GetSchDocumentByPath('%SHEET%').SnapGridSize);", "0 0 50"},
             {"violation", "O := SchServer.Preferences; V := IntToStr(O.ViolationColor[3]) + ' ' + BoolToStr(O.ViolationDisplay[0], True) + ' ' + BoolToStr(O.ViolationDisplay[2], True) + ' ' + IntToStr(O.DefaultDisplayUnit) + ' ' + IntToStr(O.DefaultUnitSystem);", "255 False True 0 0"},
             {"unitsystem", "SchServer.Preferences.DefaultUnitSystem := 1;", "!Property does not exist or is readonly"},
+            // The editor's other preferences keep what a script sets (put back after); the
+            // display unit's system follows it; A4 is 11693 by 8268 mils in 6 by 4 zones.
+            {"preferences", "O := SchServer.Preferences; V := IntToStr(O.UndoRedoStackSize) + ' ' + O.DefaultPowerGndName + ' ' + BoolToStr(O.SnapToCenter, True) + ' ' + IntToStr(O.SheetStyle_XSize[eSheetA4]) + ' ' + IntToStr(O.SheetStyle_YSize[eSheetA4]) + ' ' + IntToStr(O.SheetStyle_XZones[eSheetA4]) + ' ' + IntToStr(O.SheetStyle_YZones[eSheetA4]); O.UndoRedoStackSize := 7; O.DefaultPowerGndName := 'GND0'; O.SnapToCenter := True; O.ViolationColor[2] := 65280; O.ViolationDisplay[0] := True; O.DefaultDisplayUnit := eMM; V := V + ' | ' + IntToStr(O.UndoRedoStackSize) + ' ' + O.DefaultPowerGndName + ' ' + BoolToStr(O.SnapToCenter, True) + ' ' + IntToStr(O.ViolationColor[2]) + ' ' + BoolToStr(O.ViolationDisplay[0], True) + ' ' + IntToStr(O.DefaultUnitSystem); O.UndoRedoStackSize := 50; O.DefaultPowerGndName := 'GND'; O.SnapToCenter := False; O.ViolationColor[2] := 42495; O.ViolationDisplay[0] := False; O.DefaultDisplayUnit := eMil;", "50 GND False 11693 8268 6 4 | 7 GND0 True 65280 True 1"},
+            {"errorlevel", "SchServer.Preferences.ViolationColor[4] := 1;", "!EScriptStatusError Call failed with status 0x8000FFFF: The error levels are 0 to 3, not 4"},
+
             {"style", "O := SchServer.Preferences; O.SheetStyle_XSize[0] := 5;", "!Property does not exist or is readonly"},
+            // What every object of the board answers of itself (the first track is a line of
+            // a footprint's drawing: no copper, the component's own), and the marks a script
+            // sets on it while it works (kept while the board is open).
+            {"primitive", FIRST_TRACK "V := O.ObjectIDString + ' ' + BoolToStr(O.InBoard, True) + ' ' + BoolToStr(O.IsElectricalPrim, True) + ' ' + BoolToStr(O.Moveable, True) + ' ' + BoolToStr(O.IsFreePrimitive, True) + ' ' + BoolToStr(O.IsHidden, True) + ' ' + BoolToStr(O.IsKeepout, True) + ' ' + IntToStr(O.ViewableObjectID) + ' ' + IntToStr(O.SolderMaskExpansion);", "Track True False True False False False 4 0"},
+            {"marks", FIRST_TRACK "V := BoolToStr(O.MiscFlag1 or O.Used or O.InSelectionMemory[3], True) + ' ' + BoolToStr(O.EnableDraw and O.Enabled_vNet, True); O.MiscFlag1 := True; O.InSelectionMemory[3] := True; O.EnableDraw := False; O.Index := 7; O.UnionIndex := -2; V := V + ' ' + BoolToStr(O.MiscFlag1 and O.InSelectionMemory[3] and not O.InSelectionMemory[2] and not O.MiscFlag2, True) + ' ' + BoolToStr(O.EnableDraw, True) + ' ' + IntToStr(O.Index) + ' ' + IntToStr(O.UnionIndex); O.MiscFlag1 := False; V := V + ' ' + BoolToStr(O.MiscFlag1, True);", "False True True False 7 -2 False"},
+            {"memory16", FIRST_TRACK "V := O.InSelectionMemory[16];", "!EScriptStatusError Call failed with status 0x8000FFFF: The PCB editor keeps selection memories 0 to 15, not 16"},
+            {"detail", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); O := M.GetPcbComponentByRefDes('R27'); L := O.Getstate_PadByName('1'); V := L.ObjectIDString + ' ' + O.ObjectIDString + ' ' + BoolToStr(L.IsFreePrimitive, True) + ' ' + BoolToStr(O.IsFreePrimitive, True) + ' ' + BoolToStr(Pos('hole', L.Detail) > 0, True);", "Pad Component False True True"},
             {"v7copy", FIRST_TRACK "L := O.V7_Layer; F := O.V7_Layer; L.ID := 0; V := BoolToStr(L <> F, True) + ' ' + BoolToStr(F.ID <> 0, True) + ' ' + BoolToStr(O.V7_Layer.ID = F.ID, True);", "True True True"},
             {"layerused", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); V := BoolToStr(M.GetState_LayerIsUsed(nil), True) + '[' + M.GetState_InternalPlaneNetName(nil) + ']';", "False[]"},
             {"stack", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); S := M.LayerStack; V := BoolToStr(S.LayerObject_V7(nil) = nil, True) + ' ' + IntToStr(S.LayersInStackCount) + ' ' + IntToStr(S.SignalLayerCount) + ' '; L := S.FirstLayer; while L <> nil do begin V := V + L.Name + ';'; L := S.NextLayer(L); end; V := V + ' ' + S.PreviousLayer(S.LastLayer).Name + ' ' + BoolToStr(S.PreviousLayer(S.FirstLayer) = nil, True) + ' ' + S.LayerObject_V7(S.LastLayer.V7_LayerID).Name;", "True 4 4 F.Cu;In1.Cu;In2.Cu;B.Cu; In2.Cu True B.Cu"},
             {"notrecord", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); V := M.GetState_LayerIsUsed(M);", "!Exception Interface not supported"},
+            // The board's stackup as its setup lists it: F.Cu 0.105 mm over 0.14 mm of FR4
+            // prepreg (epsilon 4.5), In1.Cu 0.035 mm, solder masks of 0.01 mm; nothing below
+            // the bottom copper.
+            {"stackup", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); S := M.LayerStack; L := S.FirstLayer; O := L.Dielectric; V := IntToStr(L.CopperThickness) + ' ' + IntToStr(S.NextLayer(L).CopperThickness) + ' ' + O.DielectricMaterial + ' ' + IntToStr(O.DielectricHeight) + ' ' + FloatToStr(O.DielectricConstant) + ' ' + IntToStr(O.DielectricType) + ' ' + BoolToStr(S.LastLayer.Dielectric = nil, True) + ' ' + IntToStr(S.DielectricTop.DielectricHeight) + ' ' + IntToStr(S.DielectricBottom.DielectricType) + ' ' + IntToStr(L.PreviousLayer) + ' ' + BoolToStr(L.NextLayer = S.NextLayer(L).LayerID, True) + ' ' + BoolToStr(L.UsedByPrims, True);", "41339 13780 FR4 55118 4.5 2 True 3937 3 0 True True"},
+            {"stackfree", "S := PCBServer.GetPCBBoardByPath('%BOARD%').LayerStack; V := S.FirstAvailableSignalLayer.Name + ' ' + IntToStr(S.FirstAvailableSignalLayer.LayerID) + ' ' + BoolToStr(S.LastInternalPlane = nil, True) + ' ' + BoolToStr(S.FirstAvailableInternalPlane = nil, True) + ' ' + BoolToStr(S.ShowDielectricTop or S.ShowDielectricBottom, True);", "Mid Layer 3 4 True True False"},
+            {"stackstyle", "V := PCBServer.GetPCBBoardByPath('%BOARD%').LayerStack.GetState_LayerStackStyle;", "!EScriptStatusError Call failed with status 0x8000FFFF: A KiCad board's stackup lists its layers one by one"},
+            {"stackupset", "PCBServer.GetPCBBoardByPath('%BOARD%').LayerStack.FirstLayer.CopperThickness := 5;", "!EScriptStatusError Call failed with status 0x8000FFFF: The board's stackup is KiCad's"},
+            // The page (A4 across), the through drill pair, no mechanical pairs or layer sets,
+            // and no one net of the two plane layers (both are split: GND, /BAT+ on In1.Cu,
+            // +3V3, GND and more on In2.Cu).
+            {"boardparts", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); O := M.PCBSheet; V := IntToStr(O.SheetWidth) + ' ' + IntToStr(O.SheetHeight) + ' ' + IntToStr(M.DrillLayerPairsCount) + ' ' + M.LayerPair[0].GetState_Description + ' ' + BoolToStr(M.LayerPair[0].IsSimilarTo(M.GetState_LayerPairByPair(eTopLayer, eBottomLayer)), True) + ' ' + IntToStr(M.MechanicalPairs.Count) + ' ' + IntToStr(M.BoardLayerSetManager.AllSetsCount) + ' [' + M.InternalPlane1NetName + '] [' + M.InternalPlane2NetName + '] [' + M.InternalPlane3NetName + ']';", "116929134 82677165 1 F.Cu - B.Cu True 0 0 [] [] []"},
+            // What the file's items say of pads (R27's pad 1 is SMD, the first pad with a hole
+            // H2's plated 3.2 mm one), zones (the first with a net: /Power Supply/SW on F.Cu, 13.2 by 3.9 mm,
+            // priority 2, 0.254 mm minimum width), footprints, nets, texts and vias (tented:
+            // the plot settings keep vias off the mask), and the outline's box.
+            {"padkind", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); O := M.GetPcbComponentByRefDes('R27').Getstate_PadByName('1'); I := M.BoardIterator_Create; I.AddFilter_ObjectSet(MkSet(ePadObject)); L := I.FirstPCBObject; while L.HoleSize = 0 do L := I.NextPCBObject; M.BoardIterator_Destroy(I); V := O.GetState_PinDescriptorString + ' ' + BoolToStr(O.Plated, True) + ' ' + BoolToStr(O.IsSurfaceMount, True) + ' ' + L.GetState_PinDescriptorString + ' ' + BoolToStr(L.Plated, True) + ' ' + BoolToStr(L.IsSurfaceMount, True) + ' ' + IntToStr(L.HoleType) + ' ' + IntToStr(L.HoleWidth);", "R27-1 False True H2-1 True False 0 1259843"},
+            {"zone", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); I := M.BoardIterator_Create; I.AddFilter_ObjectSet(MkSet(ePolyObject)); I.AddFilter_LayerSet(AllLayers); O := I.FirstPCBObject; while O.Net = nil do O := I.NextPCBObject; M.BoardIterator_Destroy(I); V := O.Net.Name + ' ' + IntToStr(O.PointCount) + ' ' + IntToStr(O.Segments[0].vx) + ' ' + IntToStr(O.Segments[2].vy - O.Segments[0].vy) + ' ' + FloatToStr(Round(O.AreaSize / 1E8)) + ' ' + IntToStr(O.PolygonType) + ' ' + IntToStr(O.PolyHatchStyle) + ' ' + IntToStr(O.MinTrack) + ' ' + IntToStr(O.PourIndex) + ' ' + BoolToStr(O.AcceptsLayer(eTopLayer), True) + BoolToStr(O.AcceptsLayer(eBottomLayer), True);", "/Power Supply/SW 4 58622047 -1535433 79794 0 5 100000 2 TrueFalse"},
+            {"zonepoint", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); I := M.BoardIterator_Create; I.AddFilter_ObjectSet(MkSet(ePolyObject)); O := I.FirstPCBObject; M.BoardIterator_Destroy(I); V := O.Segments[O.PointCount];", "!EScriptStatusError Call failed with status 0x8000FFFF: The polygon has points 0 to"},
+            {"group", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); O := M.GetPcbComponentByRefDes('R27'); F := O.Getstate_PadByName('1').Net; V := IntToStr(O.ComponentKind) + ' ' + IntToStr(O.GetPrimitiveCount(MkSet(ePadObject))) + ' ' + BoolToStr(O.LayerUsed(eTopLayer), True) + BoolToStr(O.LayerUsed(eBottomLayer), True) + ' ' + F.Name + ' ' + IntToStr(F.GetPrimitiveCount(MkSet(ePadObject))) + ' ' + BoolToStr(F.InDifferentialPair, True) + ' ' + O.Name.FontName + ' ' + IntToStr(O.Name.Width) + ' ' + BoolToStr(O.Name.X2Location > O.Name.X1Location, True);", "0 2 TrueFalse Net-(J3-Pad4) 2 False KiCad Font 59055 True"},
+            {"symbolref", "V := PCBServer.GetPCBBoardByPath('%BOARD%').GetPcbComponentByRefDes('R27').SourceLibReference;", "!EScriptStatusError Call failed with status 0x8000FFFF: R27: a KiCad board keeps no symbol library or name of its footprints"},
+            {"model3d", "O := PCBServer.GetPCBBoardByPath('%BOARD%').GetPcbComponentByRefDes('R27'); V := O.DefaultPCB3DModel + ' ' + BoolToStr(O.IsBGA, True);", "${KISYS3DMOD}/Resistor_SMD.3dshapes/R_0603_1608Metric.step False"},
+            {"tented", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); I := M.BoardIterator_Create; I.AddFilter_ObjectSet(MkSet(eViaObject)); O := I.FirstPCBObject; M.BoardIterator_Destroy(I); V := BoolToStr(O.IsTenting, True) + ' ' + BoolToStr(M.GetPcbComponentByRefDes('R27').IsTenting, True) + ' ' + BoolToStr(M.BoardOutline.PrimitiveInsidePoly(O), True) + ' ' + IntToStr(M.BoardOutline.PointCount);", "True False True 4"},
+            // A rule answers as an object too: its kind's view id, no layer or group, and
+            // the marks a script sets while it holds the rule.
+            {"ruleobject", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); I := M.BoardIterator_Create; I.AddFilter_ObjectSet(MkSet(eRuleObject)); O := I.FirstPCBObject; M.BoardIterator_Destroy(I); V := O.ObjectIDString + ' ' + IntToStr(O.RuleKind) + ' ' + BoolToStr(O.ViewableObjectID = eViewableObject_Rule_Clearance + O.RuleKind, True) + ' ' + IntToStr(O.Layer) + ' ' + BoolToStr(O.InNet or O.InComponent or O.IsElectricalPrim or O.MiscFlag1, True) + ' ' + BoolToStr(O.EnableDraw, True) + ' ' + BoolToStr(O.Net = nil, True); O.MiscFlag1 := True; O.EnableDraw := False; O.InSelectionMemory[15] := True; O.Index := 3; V := V + ' ' + BoolToStr(O.MiscFlag1 and not O.MiscFlag2 and O.InSelectionMemory[15], True) + ' ' + BoolToStr(O.EnableDraw, True) + ' ' + IntToStr(O.Index);", "Rule 0 True 0 False True True True False 3"},
+            // A list of texts the server makes and the font routine fills; what a KiCad
+            // board lacks (TrueType fonts, barcode texts, contour makers) says so.
+            {"widestrings", "L := PCBServer.CreatePCBWideStringList; L.Sorted := True; L.Duplicates := dupIgnore; F := LoadFontNamesW(L); V := BoolToStr(L.Sorted, True) + ' ' + IntToStr(L.Duplicates) + ' ' + BoolToStr(F = L.Count, True); L.Clear; V := V + ' ' + IntToStr(L.Count);", "True 0 True 0"},
+            {"widestringsout", "V := PCBServer.CreatePCBWideStringList.Strings[0];", "!EScriptStatusError Call failed with status 0x8000FFFF: List index out of bounds (0)"},
+            {"crossselect", "PCBServer.CanFastCrossSelect_Emit := False; V := BoolToStr(PCBServer.CanFastCrossSelect_Emit, True) + ' ' + BoolToStr(PCBServer.CanFastCrossSelect_Receive, True) + ' ' + BoolToStr(PCBServer.GetCurrentPCBLibrary = nil, True); PCBServer.CanFastCrossSelect_Emit := True;", "False True True"},
+            {"ttfonts", "V := PCBServer.TTFontsCache;", "!EScriptStatusError Call failed with status 0x8000FFFF: A KiCad 6 board draws its texts in KiCad's stroke font"},
+            {"barcode", "V := PCBServer.GetPCBBoardByPath('%BOARD%').GetPcbComponentByRefDes('R27').Name.BarCodeKind;", "!EScriptStatusError Call failed with status 0x8000FFFF: A KiCad 6 board text is drawn in KiCad's stroke font: it has no barcode"},
+            // The board's layer sets: its four copper layers (F.Cu, In1.Cu, In2.Cu, B.Cu: no
+            // third mid layer), its user layers, every layer it declares; its layers' colours
+            // are the view's.
+            {"boardlayers", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); L := TV7_Layer; L.ID := eTopLayer; F := TV7_Layer; F.ID := eTopOverlay; O := TV7_Layer; O.ID := eMidLayer2; I := TV7_Layer; I.ID := eMidLayer3; V := BoolToStr(M.ElectricalLayers.Contains(L), True) + BoolToStr(M.ElectricalLayers.Contains(O), True) + BoolToStr(M.ElectricalLayers.Contains(I), True) + BoolToStr(M.ElectricalLayers.Contains(F), True) + ' ' + BoolToStr(M.VisibleLayers.Contains(F), True) + BoolToStr(M.VisibleLayers.Contains(L), True) + BoolToStr(M.MechanicalLayers.Contains(L), True) + ' ' + BoolToStr(M.LayerColor[eTopLayer] = PCBServer.SystemOptions.LayerColors[eTopLayer], True) + ' ' + IntToStr(M.ContextMenuObjectCount(eTrackObject));", "TrueTrueFalseFalse TrueTrueFalse True 0"},
+            {"outlinepour", "V := PCBServer.GetPCBBoardByPath('%BOARD%').BoardOutline.MinTrack;", "!EScriptStatusError Call failed with status 0x8000FFFF: The board outline is the board's edge"},
+            // A GND via joins the GND zones of In1.Cu and In2.Cu solid (KiCad's vias), on no
+            // other layer; R27's pad is on no zone of its net.
+            {"planejoin", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); I := M.BoardIterator_Create; I.AddFilter_ObjectSet(MkSet(eViaObject)); O := I.FirstPCBObject; while O.Net.Name <> 'GND' do O := I.NextPCBObject; M.BoardIterator_Destroy(I); L := M.GetPcbComponentByRefDes('R27').Getstate_PadByName('1'); V := BoolToStr(O.IsConnectedToPlane(eMidLayer1), True) + ' ' + IntToStr(O.PlaneConnectionStyleForLayer(eMidLayer1)) + ' ' + BoolToStr(O.IsConnectedToPlane(eMidLayer2), True) + ' ' + IntToStr(O.PlaneConnectionStyleForLayer(eMidLayer5)) + ' ' + BoolToStr(L.IsConnectedToPlane(eTopLayer), True) + ' ' + IntToStr(L.PlaneConnectionStyleForLayer(eTopLayer));", "True 2 True 0 False 0"},
+            {"relief", "V := PCBServer.GetPCBBoardByPath('%BOARD%').GetPcbComponentByRefDes('R27').Getstate_PadByName('1').ReliefAirGap;", "!EScriptStatusError Call failed with status 0x8000FFFF: A KiCad board sets plane connections on each zone"},
+            {"flip", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); L := TV7_Layer; L.ID := 33; V := BoolToStr(M.MechanicalPairs.FlipLayerV7(L), True) + ' ' + IntToStr(L.ID);", "False 33"},
+
             {"vfs", "VFS_FindClose(nil); VFS_CreateFile('%DIR%/made.txt'); V := BoolToStr(FileExists('%DIR%/made.txt'), True);", "False"},
             {"free3", "V := CreateNewFreeDocumentFromDocumentKind('TEXT', False, 3);", "!Exception CreateNewFreeDocumentFromDocumentKind takes 1 to 2 arguments, 3 given"},
             {"refdes", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); V := M.GetPcbComponentByRefDes('R27').Name.Text;", "R27"},
@@ -439,11 +518,13 @@ TEST(HostBindingEdgesChild, DISABLED_TheDesignUnitsRecordsAndLayerSetsAtTheirEdg
         {
             {"builder", "Set O = TCorvaneExportedInterruptsBuilder.Create(\"\")\nO.InterruptExportType(5) = 2\nV = O.GetMask_Control", "32"},
             {"firstlayer", "Set L = LayerSet.EmptySet\nV = L.Contains(Nothing) & \" \" & (L.GetFirstLayer Is L.GetFirstLayer)", "False False"},
+            {"marks", "Set M = PCBServer.GetPCBBoardByPath(\"%BOARD%\")\nSet I = M.BoardIterator_Create\nI.AddFilter_ObjectSet MkSet(eViaObject)\nSet O = I.FirstPCBObject\nM.BoardIterator_Destroy I\nO.MiscFlag2 = True\nV = O.ObjectIDString & \" \" & O.MiscFlag2 & \" \" & O.MiscFlag3", "Via True False"},
         },
         sheet, board, design, kept);
     const std::vector<TEdge> js = WithPaths(
         {
             {"genus", "O = TV7_Layer(); O.Genus = 5; V = (O.ID >> 16) & 255;", "5"},
+            {"marks", "M = PCBServer().GetPCBBoardByPath('%BOARD%'); O = M.GetPcbComponentByRefDes('R27'); O.Used = true; V = O.ObjectIDString + ' ' + O.Used + ' ' + O.InBoard;", "Component true true"},
             {"stack", "M = PCBServer().GetPCBBoardByPath('%BOARD%'); V = M.LayerStack.FirstLayer().Name + ' ' + M.LayerStack.NextLayer(M.LayerStack.FirstLayer()).Name;", "F.Cu In1.Cu"},
         },
         sheet, board, design, kept);

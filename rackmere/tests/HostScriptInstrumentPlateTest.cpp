@@ -758,3 +758,98 @@ TEST(HostScriptInstrumentPlate, FormFileSettingsBesideTheControlsOwnLoadAndWork)
         form->close();
     }
 }
+
+namespace {
+
+const char* const cSliderForm = R"(object SliderForm: TSliderForm
+  Left = 0
+  Top = 0
+  Width = 400
+  Height = 300
+  Caption = 'Sliders'
+  object Knob: TInstrumentKnob
+    Left = 0
+    Top = 0
+    Width = 100
+    Height = 100
+    OnGetScaleLabel = KnobLabel
+  end
+  object Track: TInstrumentTrackBar
+    Left = 100
+    Top = 0
+    Width = 200
+    Height = 60
+    OnGetHintText = TrackHint
+  end
+end
+)";
+
+const char* const cSliderUnit = R"(procedure TrackHint(Sender, var AText, AValue);
+begin
+  AText := AText + ' at ' + FloatToStr(AValue);
+end;
+
+procedure KnobLabel(Sender, var AText, AValue, ASide);
+begin
+  AText := 'side ' + IntToStr(ASide) + ': ' + FloatToStr(AValue);
+end;
+
+procedure Main;
+var R, S, L, O;
+begin
+  R := '';
+  SliderForm.Show;
+  try
+    SliderForm.Knob.SetMaxValue(50);
+    SliderForm.Knob.SetMinValue(10);
+    L := SliderForm.Knob.GetToolTipReferenceRect;
+    R := R + 'range ' + FloatToStr(SliderForm.Knob.MinValue) + '-' + FloatToStr(SliderForm.Knob.MaxValue) + ' tip ' + IntToStr(L.Right - L.Left) + #10;
+    S := 'value';
+    SliderForm.Track.DoGetHintText(5, S);
+    R := R + 'hint ' + S;
+    S := '';
+    SliderForm.Knob.DoGetScaleLabel(20, isdRightOrBottom, S);
+    R := R + ' | label ' + S + #10;
+    SliderForm.Track.SetHandleSize(isLarge);
+    SliderForm.Track.Changed;
+    O := SliderForm.Track.GetPositionFromMouse(10, 30);
+    R := R + 'mouse ' + BoolToStr(SliderForm.Track.GetPositionFromMouse(10, 5) > SliderForm.Track.GetPositionFromMouse(10, 55), True) + ' ' + BoolToStr((O > 40) and (O < 60), True) + #10;
+    S := TBitmap.Create;
+    S.Width := 100;
+    S.Height := 50;
+    SliderForm.Track.DrawSlot(S.Canvas, 0, 0);
+    SliderForm.Knob.DrawNumber(S.Canvas, 0, 0, 5, '5');
+    O := TInstrumentKnob.Create(SliderForm);
+    O.Name := 'MadeKnob';
+    O.Left := 200;
+    O.Top := 100;
+    O.SetMaxValue(20);
+    L := TInstrumentTrackBar.Create(SliderForm);
+    L.Name := 'MadeTrack';
+    R := R + 'made ' + SliderForm.FindComponent('MadeKnob').Name + ' ' + FloatToStr(O.MaxValue) + ' ' + SliderForm.FindComponent('MadeTrack').Name;
+  except
+    R := R + 'error: ' + ExceptionMessage;
+  end;
+  ShowInfo(R, 'Sliders');
+end;
+)";
+
+} // namespace
+
+// A script drives the knob and track bar of its form: their range setters, the tool-tip
+// rectangle as a record, the hint and scale-label texts its handlers write back through
+// the var text, the value under the mouse (the vertical bar's top the high end), drawing on a bitmap's
+// canvas, and knobs and track bars it makes itself on the form.
+TEST(HostScriptInstrumentPlate, AScriptDrivesAndMakesTheKnobsAndTrackBarsOfItsForm) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    TFormScriptRun run(u"instrument sliders"_qs, u"Slider"_qs, QString::fromUtf8(cSliderForm),
+                       QString::fromUtf8(cSliderUnit));
+    const QStringList shown = run.Boxes.Take();
+    ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+    EXPECT_EQ(shown[0].toStdString(), "range 10-50 tip 48\nhint value at 5 | label side 1: 20\nmouse True True\nmade MadeKnob 20 MadeTrack");
+    QWidget* form = VisibleWindow(u"Sliders"_qs);
+    ASSERT_TRUE(form);
+    QWidget* made = form->findChild<QWidget*>(u"MadeKnob"_qs);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->parentWidget(), form);
+}

@@ -79,7 +79,7 @@ const bool FForgetRegistered = [] {
 // Pennant's export; starts the server "PENNANT" first while the module is not loaded. The
 // module is a server the host stops and unloads (at exit, before the devices view), so its
 // handle is looked up again on every call, never kept from an earlier one.
-template <class I> InterfacePtr<I> PennantInterface(const char* AExport) {
+void* PennantExport(const char* AExport) {
     FPennant.Forget();
     if (!FPennant.HandleIfLoaded()) {
         const InterfacePtr<IClient> client = Client();
@@ -87,7 +87,7 @@ template <class I> InterfacePtr<I> PennantInterface(const char* AExport) {
         client->StartServer(u"PENNANT"_qs);
         if (!FPennant.HandleIfLoaded()) return nullptr;
     }
-    return CallInterfaceExport<I>(FPennant.Export(AExport));
+    return FPennant.Export(AExport);
 }
 
 // A list built on first use from its names, kept until the runtime unloads.
@@ -134,10 +134,18 @@ void rt_device_testing::SetSmeltryOverride(const InterfacePtr<ISmeltry>& ASynthe
 
 InterfacePtr<ISmeltry> GetSmeltry() {
     if (SmeltryOverride()) return SmeltryOverride();
-    return PennantInterface<ISmeltry>("GetPennantSynthesizer");
+    return CallInterfaceExport<ISmeltry>(PennantExport("GetPennantSynthesizer"));
 }
+// The preferences export hands out a plain interface and no status (as the workspace's
+// readers of it take it), so the preferences are asked of that object.
 InterfacePtr<IVHDLPreferences> GetVHDLPreferences() {
-    return PennantInterface<IVHDLPreferences>("GetPennantPreferences");
+    InterfacePtr<IVHDLPreferences> preferences;
+    const auto entry = reinterpret_cast<void (*)(IInterface**)>(PennantExport("GetPennantPreferences"));
+    if (!entry) return preferences;
+    InterfacePtr<IInterface> object;
+    entry(object.Put());
+    if (object) Supports(object, preferences);
+    return preferences;
 }
 
 #define RT_PROCESSOR_CORES(Name, ...)                                                                        \

@@ -7,6 +7,7 @@
 #include "rtl/schematic/Rt_SchematicCorvane.h"
 #include "rtl/schematic/Rt_SchematicSheets.h"
 #include "rtl/schematic/Rt_SchematicTexts.h"
+#include "rtl/script/delphi/DCStdUnits.h"
 #include "rtl/scriptbindings/Rt_SchematicBindings.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 
@@ -35,12 +36,22 @@ InterfacePtr<IInterfaceList> Children(ISch_BasicContainer* AContainer, TObjectId
 }
 
 // Adds to the script's list; nothing is added when the search fails.
+// Adds the objects to the script's list: a TList of its own (TList.Create), or an interface
+// list a routine gave it.
 void AddObjects(ISch_BasicContainer* AObject, TObjectId AKind, TIterationDepth ADepth,
-                TIn<IInterfaceList> AResult) {
-    if (!AResult) throw EScriptError(QStringLiteral("No list to add the objects to"));
+                const TScriptValue& AResult) {
+    std::vector<TScriptValue>* values = ScriptListValues(AResult);
+    InterfacePtr<IInterfaceList> list;
+    if (!values) list = TScriptType<InterfacePtr<IInterfaceList>>::FromValue(AResult);
+    if (!values && !list)
+        throw EScriptError(QStringLiteral("No list to add the objects to (a TList is needed)"));
     for (const InterfacePtr<ISch_BasicContainer>& object :
-         ChildObjects(AObject, AKind, ADepth, IInterface::IID))
-        AResult->Add(InterfacePtr<IInterface>(object));
+         ChildObjects(AObject, AKind, ADepth, IInterface::IID)) {
+        if (values)
+            values->push_back(InterfaceToVariant(object.Get()));
+        else
+            list->Add(InterfacePtr<IInterface>(object));
+    }
 }
 
 // A routine of a TLocation record object: nil answers an empty text without a call.
@@ -148,12 +159,17 @@ void BindObjects() {
                     return Children<ISch_Parameter>(o.Get(), eParameter);
                 }));
     BindRoutine("FindAllObjectsByID",
-                ScriptRoutine(+[](TIn<ISch_BasicContainer> o, TObjectId kind, TIn<IInterfaceList> result) {
+                ScriptRoutine(+[](TIn<ISch_BasicContainer> o, TObjectId kind, TScriptValue result) {
                     AddObjects(o.Get(), kind, eIterateFirstLevel, result);
                 }));
     BindRoutine("FindAllObjectsByIDAndDepth",
                 ScriptRoutine(+[](TIn<ISch_BasicContainer> o, TObjectId kind, TIterationDepth depth,
-                                  TIn<IInterfaceList> result) { AddObjects(o.Get(), kind, depth, result); }));
+                                  TScriptValue result) { AddObjects(o.Get(), kind, depth, result); }));
+    // The lists the routines give read as a TList does: Count and Items[I].
+    BindIntfMethod<IInterfaceList, InterfacePtr<IInterface>, int32_t>("Get", 7, &IInterfaceList::Get);
+    BindIntfMethod<IInterfaceList, int32_t>("GetCount", 8, &IInterfaceList::GetCount);
+    BindIntfProperty<IInterfaceList>("Count", "GetCount", "", "Integer");
+    BindIntfProperty<IInterfaceList>("Items", "Get", "", "IInterface");
     BindRoutine("FindPinByDesignator", ScriptRoutine(+[](TIn<ISch_Component> c, const QString& designator) {
                     return FindPinByDesignator(c.Get(), designator);
                 }));

@@ -1264,6 +1264,17 @@ void RegisterValueList() {
 
 } // namespace
 
+std::vector<TScriptValue>* ScriptListValues(const TScriptValue& AValue) {
+    auto* list = dynamic_cast<TScriptList*>(VariantToObject(AValue.Deref()));
+    return list ? &list->Items : nullptr;
+}
+
+TScriptValue NewScriptList(std::vector<TScriptValue> AValues) {
+    auto list = std::make_unique<TScriptList>();
+    list->Items = std::move(AValues);
+    return OwnedObjectToVariant(std::move(list));
+}
+
 std::span<const TStdUnitRoutine> StdUnitRoutines() {
     return cRoutines;
 }

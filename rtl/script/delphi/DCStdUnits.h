@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "rtl/script/DCScriptRegistry.h"
 
@@ -26,3 +27,9 @@ void RegisterStdUnitRoutines();
 // fraction. Raises a script error for a date or time that does not exist.
 double DateTimeOf(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second,
                   int32_t msec);
+
+// The values of a script's TList (TList.Create), which routines fill and read; nil for a
+// value that is no such list.
+std::vector<TScriptValue>* ScriptListValues(const TScriptValue& AValue);
+// A new TList of the values, the caller's to hand to the script.
+TScriptValue NewScriptList(std::vector<TScriptValue> AValues);

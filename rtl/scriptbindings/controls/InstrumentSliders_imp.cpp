@@ -1,6 +1,7 @@
 // InstrumentSliders_imp: the instrument sliders, track bars and knobs: their value and
 // range setters (a knob's own override runs), the position under the mouse, the tool-tip
-// rectangle as a new record object, the hint and scale label texts, and the knob styles.
+// rectangle as a new record object, the hint and scale label texts, the knob styles, and
+// the knob's and track bar's constructors.
 // The drawing steps draw on the TCanvas a script passes (a control's or a bitmap's).
 #include <utility>
 
@@ -94,6 +95,9 @@ void Register_InstrumentSliders_imp() {
         slider, "Changed", +[](TSlider* s) { s->CallChanged(); });
     RegisterScriptClasses({&TCustomInstrumentKnob_Class, slider, &TCustomInstrumentTrackBar_Class,
                            &TInstrumentKnob_Class, &TInstrumentTrackBar_Class});
+    // A script makes knobs and track bars of its own on a form (Create(AOwner)).
+    BindControlConstructor(&TInstrumentKnob_Class);
+    BindControlConstructor(&TInstrumentTrackBar_Class);
     TBindingList& constants = lists.Add(QStringLiteral("InstrumentSliders_imp.Constants"));
     BindEnumConstants(constants, {"ikcBlack", "ikcBlue", "ikcGreen", "ikcRed", "ikcYellow"});
     BindEnumConstants(constants, {"iksStandard", "iksX50B", "iksX80A", "iksX80B"});
