@@ -5,11 +5,14 @@
 #include <type_traits>
 
 #include <QAbstractButton>
+#include <QDialog>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaProperty>
 #include <QPointer>
 
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/controls/base/XPImages.h"
 #include "rtl/controls/buttons/WinXPButtons.h"
 #include "rtl/controls/buttons/XPButton.h"
@@ -154,6 +157,10 @@ XP_CLASS(TInputIOSignalLink, TIOSignalLink)
 XP_CLASS(TOutputIOSignalLink, TIOSignalLink)
 #undef XP_CLASS
 
+// The script forms' layout of aligned controls (its header's TAlign would clash with the
+// controls' own).
+void AlignScriptControls(QWidget* container);
+
 namespace {
 
 // The instrument controls other than the knob and the track bar, which the slider
@@ -268,6 +275,40 @@ void HookClicked(TComponentAdapter& Adapter, QObject* Object) {
         });
 }
 
+// A history edit's form that hides (closed, or ended with a modal result) has the edit keep
+// its list: with OK the current text is added first, as the form's window going would.
+class THistoryFormWatch : public QObject {
+public:
+    THistoryFormWatch(TXPHistoryEdit* Edit, QWidget* Form)
+        : QObject(Edit)
+        , FEdit(Edit) {
+        Form->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() == QEvent::Hide && Watched == FEdit->window()) {
+            const TComponentAdapter* form = FindScriptable(Watched);
+            const int64_t result = form ? form->StoredValue(u"ModalResult"_qs).AsInteger() : 0;
+            try {
+                FEdit->FormClosed(result == mrOk ? QDialog::Accepted : QDialog::Rejected);
+            } catch (const std::exception& e) {
+                ShowError(QString::fromUtf8(e.what()));
+            }
+        }
+        return false;
+    }
+
+private:
+    TXPHistoryEdit* FEdit;
+};
+
+void WatchHistoryFormClose(TXPHistoryEdit* Edit, QWidget* Form) {
+    // Found by name: the class has no meta-object of its own to be told apart by.
+    if (Edit->findChild<QObject*>(u"xpHistoryFormWatch"_qs, Qt::FindDirectChildrenOnly)) return;
+    (new THistoryFormWatch(Edit, Form))->setObjectName(u"xpHistoryFormWatch"_qs);
+}
+
 TComponentClassInfo& Control(TClass Class, TComponentFactory Factory = {}, TComponentHookup Hookup = {},
                              const QMetaObject* QtClass = nullptr) {
     TComponentClassInfo& info = RegisterComponentClass(Class, std::move(Factory), std::move(Hookup), QtClass);
@@ -363,6 +404,12 @@ void ItemsProperty(TClass Class, const char* Name, QStringList (*Get)(W*),
 }
 
 void RegisterButtonSettings();
+template <class W, class T>
+void ReferenceProperty(TClass Class, const char* Name, const char* Type, std::function<T*(W*)> Get,
+                       std::function<void(W*, T*)> Set);
+template <class W>
+void EnumProperty(TClass Class, const char* Name, const char* Type, const QStringList& Members,
+                  std::function<int(W*)> Get, std::function<void(W*, int)> Set);
 
 void RegisterButtons() {
     Control(&TWinXPCustomButtonControl_Class);
@@ -521,6 +568,12 @@ void RegisterButtons() {
     });
     PublishEvent(&TXPUpDown_Class, u"OnUpClick"_qs, u"TNotifyEvent"_qs);
     PublishEvent(&TXPUpDown_Class, u"OnDownClick"_qs, u"TNotifyEvent"_qs);
+    // Kind and Flat size the buttons (32 x 16 horizontal, 16 x 32 vertical), as the form
+    // file's later Width and Height may change again.
+    EnumProperty<TXPUpDown>(
+        &TXPUpDown_Class, "Kind", "TUpDownKind", {u"udkHorizontal"_qs, u"udkVertical"_qs},
+        [](TXPUpDown* u) { return int(u->Kind()); }, [](TXPUpDown* u, int v) { u->SetKind(TUpDownKind(v)); });
+    BoolProperty<TXPUpDown>(&TXPUpDown_Class, "Flat", &TXPUpDown::Flat, &TXPUpDown::SetFlat);
 }
 
 void RegisterExtPanelLooks();
@@ -939,7 +992,10 @@ template <class W, class TInt> void RegisterSpinProperties(TClass Class, const Q
 
 void RegisterEditsAndLists() {
     Control(&TXPCustomComboBox_Class);
-    Control(&TXPComboBox_Class, &Make<TXPComboBox>, [](TComponentAdapter& a, QObject* o) {
+    // Every themed combo box's events, the history edit's too (its class stands beside the
+    // combo box's, not under it). A handler of OnButtonClick takes the drop-down button's
+    // press instead of the list.
+    const TComponentHookup comboEvents = [](TComponentAdapter& a, QObject* o) {
         auto* combo = dynamic_cast<TXPComboBox*>(o);
         if (!combo) return;
         HookNotify(a, combo, &TXPComboBox::OnChange, u"OnChange"_qs);
@@ -948,9 +1004,19 @@ void RegisterEditsAndLists() {
         HookNotify(a, combo, &TXPComboBox::OnCloseUp, u"OnCloseUp"_qs);
         HookNotify(a, combo, &TXPComboBox::OnButton2Click, u"OnButton2Click"_qs);
         HookOwnerDraw(a, combo);
-    });
-    PublishEvent(&TXPComboBox_Class, u"OnDrawItem"_qs, u"TDrawItemEvent"_qs);
-    for (const char16_t* event : {u"OnChange", u"OnSelect", u"OnDropDown", u"OnCloseUp", u"OnButton2Click"})
+        QPointer<TComponentAdapter> adapter = &a;
+        combo->OnButtonClick = [adapter] {
+            const TMethodPointer* handler = adapter ? adapter->FindEventSlot(u"OnButtonClick"_qs) : nullptr;
+            if (!handler || handler->Name.isEmpty() || adapter->Loading) return false;
+            adapter->FireNotify(u"OnButtonClick"_qs);
+            return true;
+        };
+    };
+    Control(&TXPComboBox_Class, &Make<TXPComboBox>, comboEvents);
+    for (const TClass cls : {&TXPComboBox_Class, &TXPHistoryEdit_Class})
+        PublishEvent(cls, u"OnDrawItem"_qs, u"TDrawItemEvent"_qs);
+    for (const char16_t* event :
+         {u"OnChange", u"OnSelect", u"OnDropDown", u"OnCloseUp", u"OnButton2Click", u"OnButtonClick"})
         PublishEvent(&TXPCustomComboBox_Class, QString::fromUtf16(event), u"TNotifyEvent"_qs);
     IntProperty<TXPComboBox>(&TXPCustomComboBox_Class, "DropDownCount", &TXPComboBox::DropDownCount,
                              &TXPComboBox::SetDropDownCount);
@@ -1053,11 +1119,39 @@ void RegisterEditsAndLists() {
     };
     PublishEvent(&TXPCustomButtonEdit_Class, u"OnButtonClick"_qs, u"TNotifyEvent"_qs);
     Control(&TXPButtonEdit_Class, &Make<TXPButtonEdit>, buttonClick);
-    Control(&TXPDirectoryEdit_Class, &Make<TXPDirectoryEdit>, buttonClick);
-    Control(&TXPFileNameEdit_Class, &Make<TXPFileNameEdit>, buttonClick);
-    Control(&TXPHistoryEdit_Class, &Make<TXPHistoryEdit>, [](TComponentAdapter& a, QObject* o) {
+    // Files dropped on an edit that accepts them tell the form's OnDropFiles (Sender only:
+    // the edit reads no names for the handler).
+    const TComponentHookup fileDrop = [buttonClick](TComponentAdapter& a, QObject* o) {
+        buttonClick(a, o);
+        QPointer<TComponentAdapter> adapter = &a;
+        if (auto* edit = dynamic_cast<TXPFileDropEdit*>(o))
+            edit->OnDropFiles = [adapter](QObject*, const QStringList&) {
+                if (adapter && !adapter->Loading) adapter->FireNotify(u"OnDropFiles"_qs);
+            };
+    };
+    Control(&TXPDirectoryEdit_Class, &Make<TXPDirectoryEdit>, fileDrop);
+    Control(&TXPFileNameEdit_Class, &Make<TXPFileNameEdit>, fileDrop);
+    for (const TClass drop : {&TXPDirectoryEdit_Class, &TXPFileNameEdit_Class})
+        PublishEvent(drop, u"OnDropFiles"_qs, u"TNotifyEvent"_qs);
+    Control(&TXPHistoryEdit_Class, &Make<TXPHistoryEdit>, [comboEvents](TComponentAdapter& a, QObject* o) {
+        comboEvents(a, o);
         HookNotifyAfter(a, dynamic_cast<TXPHistoryEdit*>(o), &TXPHistoryEdit::OnEnterHit, u"OnEnterHit"_qs);
-    });
+    }).Reading = [](QObject* o, bool reading) {
+        auto* edit = dynamic_cast<TXPHistoryEdit*>(o);
+        if (!edit || reading) return;
+        // Read whole, the edit takes its list from where its form's class and its name (or
+        // RegKey) keep it, and keeps it there when the form closes; a list never kept leaves
+        // the form file's items.
+        QWidget* form = edit->window();
+        if (form != edit) {
+            if (TComponentAdapter* owner = FindScriptable(form)) edit->OwnerClassName = owner->ScriptClass()->ClassName();
+            WatchHistoryFormClose(edit, form);
+        }
+        if (edit->HasStoredHistory()) edit->LoadHistory();
+    };
+    PublishProperty<TXPHistoryEdit, QString>(
+        &TXPHistoryEdit_Class, u"RegKey"_qs, u"string"_qs, [](TXPHistoryEdit* e) { return e->RegKey; },
+        [](TXPHistoryEdit* e, QString v) { e->RegKey = v; });
     PublishEvent(&TXPHistoryEdit_Class, u"OnEnterHit"_qs, u"TNotifyEvent"_qs);
     PublishProperty<TXPHistoryEdit, QString>(
         &TXPHistoryEdit_Class, u"Text"_qs, u"TCaption"_qs, [](TXPHistoryEdit* e) { return e->currentText(); },
@@ -1135,6 +1229,23 @@ void RegisterEditsAndLists() {
                                     &TWinXPTabSheet::SetCaption);
 }
 
+// The control a plain label's accelerator focuses, kept while the label shows no
+// accelerator (and so has no buddy).
+class TLabelFocus : public QObject {
+public:
+    using QObject::QObject;
+    static TLabelFocus* Of(QLabel* Label) {
+        // Found by name: the class has no meta-object of its own to be told apart by.
+        if (QObject* focus = Label->findChild<QObject*>(cName, Qt::FindDirectChildrenOnly))
+            return static_cast<TLabelFocus*>(focus);
+        auto* focus = new TLabelFocus(Label);
+        focus->setObjectName(cName);
+        return focus;
+    }
+    static constexpr const char* cName = "xpLabelFocus";
+    QPointer<QWidget> Target;
+};
+
 void RegisterLabels() {
     Control(&TXPHotLink_Class, &Make<TXPHotLink>);
     Control(&TXPURLLabel_Class, &Make<TXPURLLabel>);
@@ -1143,6 +1254,37 @@ void RegisterLabels() {
         [](TXPURLLabel* l, QString v) { l->SetURL(v); });
     Control(&TXPUnicodeLabel_Class, &Make<QLabel>);
     CaptionProperty<TXPLabel>(&TXPHotLink_Class, &TXPLabel::Caption, &TXPLabel::SetCaption);
+    // The control Alt and a label's accelerator focus, and the switch that makes its "&" one.
+    for (const TClass label : {&TXPLabel_Class, &TXPHotLink_Class})
+        ReferenceProperty<TXPLabel, QWidget>(
+            label, "FocusControl", "TWinControl", [](TXPLabel* l) { return l->FocusControl(); },
+            [](TXPLabel* l, QWidget* w) { l->SetFocusControl(w); });
+    PublishProperty<TXPLabel, bool>(
+        &TXPHotLink_Class, u"ShowAccelChar"_qs, u"Boolean"_qs, [](TXPLabel* l) { return l->ShowAccelChar; },
+        [](TXPLabel* l, bool v) {
+            l->ShowAccelChar = v;
+            l->AppearanceChanged();
+        });
+    // A plain label's accelerator works through its buddy, which it has only while the
+    // switch holds; the control it focuses is kept either way.
+    const auto applyBuddy = [](QLabel* l) {
+        const bool shown = !l->property("xpNoAccelChar").toBool();
+        l->setBuddy(shown ? TLabelFocus::Of(l)->Target.data() : nullptr);
+    };
+    for (const TClass label : {&TXPURLLabel_Class, &TXPUnicodeLabel_Class}) {
+        ReferenceProperty<QLabel, QWidget>(
+            label, "FocusControl", "TWinControl", [](QLabel* l) { return TLabelFocus::Of(l)->Target.data(); },
+            [applyBuddy](QLabel* l, QWidget* w) {
+                TLabelFocus::Of(l)->Target = w;
+                applyBuddy(l);
+            });
+        PublishProperty<QLabel, bool>(
+            label, u"ShowAccelChar"_qs, u"Boolean"_qs, [](QLabel* l) { return !l->property("xpNoAccelChar").toBool(); },
+            [applyBuddy](QLabel* l, bool v) {
+                l->setProperty("xpNoAccelChar", !v);
+                applyBuddy(l);
+            });
+    }
     for (TClass cls : {&TXPURLLabel_Class, &TXPUnicodeLabel_Class})
         PublishProperty<QLabel, QString>(
             cls, u"Caption"_qs, u"TCaption"_qs, [](QLabel* l) { return l->text(); },
@@ -1151,8 +1293,53 @@ void RegisterLabels() {
     PublishProperty<TPathLabelWidget, QString>(
         &TPathLabel_Class, u"Caption"_qs, u"TCaption"_qs, [](TPathLabelWidget* l) { return l->Path; },
         [](TPathLabelWidget* l, QString v) { l->SetPath(v); });
-    Control(&TXPSplitter_Class,
-            [](QObject* p) { return new TXPSplitter(Qt::Horizontal, qobject_cast<QWidget*>(p)); });
+    // A form's splitter is a bar between aligned controls that resizes the one on its side.
+    Control(&TXPSplitter_Class, &Make<TXPSplitterBar>, [](TComponentAdapter& a, QObject* o) {
+        auto* bar = dynamic_cast<TXPSplitterBar*>(o);
+        if (!bar) return;
+        QPointer<TComponentAdapter> adapter = &a;
+        // Aligned nowhere yet, a splitter stands on the left, as a new one does.
+        if (a.StoredValue(u"Align"_qs).IsEmpty()) a.SetStoredValue(u"Align"_qs, TScriptValue(int64_t{alLeft}));
+        bar->Side = [adapter, bar] {
+            const TScriptValue v = adapter ? adapter->StoredValue(u"Align"_qs) : TScriptValue();
+            switch (v.IsEmpty() ? int64_t{alNone} : v.AsInteger()) {
+            case alTop: return sbsTop;
+            case alBottom: return sbsBottom;
+            case alRight: return sbsRight;
+            case alLeft: return sbsLeft;
+            default: return bar->width() > bar->height() ? sbsTop : sbsLeft;
+            }
+        };
+        bar->Realign = [](QWidget* Container) { AlignScriptControls(Container); };
+        KeepOwnScriptEvents(bar, {u"OnCanResize"_qs});
+        bar->OnCanResize = [adapter](int& NewSize, bool& Accept) {
+            if (!adapter || adapter->Loading) return;
+            std::vector<TScriptValue> args{ObjectToVariant(adapter.data()), TScriptValue(int32_t(NewSize)),
+                                           TScriptValue(Accept)};
+            adapter->FireEvent(u"OnCanResize"_qs, args);
+            NewSize = int(args[1].Deref().AsInteger());
+            Accept = args[2].Deref().AsBoolean();
+        };
+        HookNotify(a, bar, &TXPSplitterBar::OnMoved, u"OnMoved"_qs);
+        bar->OnPaint = [adapter, bar](QPainter& Canvas) {
+            const TMethodPointer* handler = adapter ? adapter->FindEventSlot(u"OnPaint"_qs) : nullptr;
+            if (!handler || !handler->Assigned() || adapter->Loading) return false;
+            if (!OwnerDrawRelay(u"OnPaint"_qs)) MakeDeferredScriptRegistrations();
+            if (!OwnerDrawRelay(u"OnPaint"_qs)) return false;
+            OwnerDrawRelay(u"OnPaint"_qs)(*adapter, u"OnPaint"_qs, bar, Canvas, 0, bar->rect(), 0);
+            return true;
+        };
+    });
+    RegisterEventType(u"TSplitterCanResizeEvent"_qs,
+                      TScriptSignature{{TParamDesc{u"TObject"_qs, 4, false, false},
+                                        TParamDesc{u"Integer"_qs, 4, true, false},
+                                        TParamDesc{u"Boolean"_qs, 4, true, false}},
+                                       {},
+                                       mkMethod,
+                                       {}});
+    PublishEvent(&TXPSplitter_Class, u"OnCanResize"_qs, u"TSplitterCanResizeEvent"_qs);
+    PublishEvent(&TXPSplitter_Class, u"OnMoved"_qs, u"TNotifyEvent"_qs);
+    PublishEvent(&TXPSplitter_Class, u"OnPaint"_qs, u"TNotifyEvent"_qs);
     // The double rectangle is a container: its boxes may frame other controls.
     Control(&TXPDoubleRect_Class, &Make<TXPDoubleRect>, [](TComponentAdapter& a, QObject* o) {
         HookNotify(a, dynamic_cast<TXPDoubleRect*>(o), &TXPDoubleRect::OnConnectionChange,
@@ -1554,9 +1741,22 @@ void RegisterPublishedSettings() {
         [](TXPCheckBoxesControl* c) { return int(c->Alignment()); },
         [](TXPCheckBoxesControl* c, int v) { c->SetAlignment(static_cast<TAlignment>(v)); });
 
-    PlainBool<TXPSplitter>(&TXPSplitter_Class, "DrawNotch", &TXPSplitter::DrawNotch);
-    PlainBool<TXPSplitter>(&TXPSplitter_Class, "Transparent", &TXPSplitter::Transparent);
-    PlainBool<TXPSplitter>(&TXPSplitter_Class, "UseDefaultColor", &TXPSplitter::UseDefaultColor);
+    const TClass splitter = &TXPSplitter_Class;
+    PlainBool<TXPSplitterBar>(splitter, "DrawNotch", &TXPSplitterBar::DrawNotch);
+    PlainBool<TXPSplitterBar>(splitter, "Transparent", &TXPSplitterBar::Transparent);
+    PlainBool<TXPSplitterBar>(splitter, "UseDefaultColor", &TXPSplitterBar::UseDefaultColor);
+    PlainBool<TXPSplitterBar>(splitter, "Beveled", &TXPSplitterBar::Beveled);
+    PlainBool<TXPSplitterBar>(splitter, "AutoSnap", &TXPSplitterBar::AutoSnap);
+    PublishProperty<TXPSplitterBar, int32_t>(
+        splitter, u"MinSize"_qs, u"NaturalNumber"_qs, [](TXPSplitterBar* b) { return int32_t(b->MinSize); },
+        [](TXPSplitterBar* b, int32_t v) {
+            if (v < 1) throw EScriptError(QStringLiteral("Invalid MinSize %1: a splitter keeps at least 1").arg(v));
+            b->MinSize = v;
+        });
+    EnumProperty<TXPSplitterBar>(
+        splitter, "ResizeStyle", "TResizeStyle", {u"rsNone"_qs, u"rsLine"_qs, u"rsUpdate"_qs, u"rsPattern"_qs},
+        [](TXPSplitterBar* b) { return int(b->ResizeStyle); },
+        [](TXPSplitterBar* b, int v) { b->ResizeStyle = TResizeStyle(v); });
 
     // The hot link is the themed label: its own text layout, size and looks.
     const TClass link = &TXPHotLink_Class;
@@ -1653,6 +1853,19 @@ void RegisterPublishedSettings() {
     PublishProperty<TXPFileNameEdit, int32_t>(
         &TXPFileNameEdit_Class, u"FilterIndex"_qs, u"Integer"_qs, [](TXPFileNameEdit* e) { return e->FilterIndex; },
         [](TXPFileNameEdit* e, int32_t v) { e->FilterIndex = v; });
+    RegisterEnumType(u"TOpenOption"_qs,
+                     {u"ofReadOnly"_qs, u"ofOverwritePrompt"_qs, u"ofHideReadOnly"_qs, u"ofNoChangeDir"_qs,
+                      u"ofShowHelp"_qs, u"ofNoValidate"_qs, u"ofAllowMultiSelect"_qs, u"ofExtensionDifferent"_qs,
+                      u"ofPathMustExist"_qs, u"ofFileMustExist"_qs, u"ofCreatePrompt"_qs, u"ofShareAware"_qs,
+                      u"ofNoReadOnlyReturn"_qs, u"ofNoTestFileCreate"_qs, u"ofNoNetworkButton"_qs,
+                      u"ofNoLongNames"_qs, u"ofOldStyleDialog"_qs, u"ofNoDereferenceLinks"_qs,
+                      u"ofEnableIncludeNotify"_qs, u"ofEnableSizing"_qs, u"ofDontAddToRecent"_qs,
+                      u"ofForceShowHidden"_qs});
+    RegisterSetType(u"TOpenOptions"_qs, u"TOpenOption"_qs);
+    SetProperty<TXPFileNameEdit>(
+        &TXPFileNameEdit_Class, "Options", "TOpenOptions", "open", ofForceShowHidden,
+        [](TXPFileNameEdit* e) { return uint64_t(e->Options); },
+        [](TXPFileNameEdit* e, uint64_t bits) { e->Options = uint32_t(bits); });
     PublishProperty<TXPFileNameEdit, bool>(
         &TXPFileNameEdit_Class, u"UseSaveDialog"_qs, u"Boolean"_qs, [](TXPFileNameEdit* e) { return e->UseSaveDialog; },
         [](TXPFileNameEdit* e, bool v) { e->UseSaveDialog = v; });

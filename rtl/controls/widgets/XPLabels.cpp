@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QShortcut>
 #include <QUrl>
 
 #include "rtl/controls/base/XPBitmapUtils.h"
@@ -38,7 +39,26 @@ void TXPLabel::SetCaption(const QString& Value) {
     // Drawn by the label itself: its caption is what a screen reader reads.
     setAccessibleName(Value);
     AdjustSize();
+    UpdateAccelerator();
     update();
+}
+
+void TXPLabel::SetFocusControl(QWidget* Value) {
+    FFocusControl = Value;
+    UpdateAccelerator();
+}
+
+void TXPLabel::UpdateAccelerator() {
+    delete FAccelerator;
+    FAccelerator = nullptr;
+    if (!FFocusControl || !ShowAccelChar) return;
+    const QKeySequence key = QKeySequence::mnemonic(FCaption);
+    if (key.isEmpty()) return;
+    FAccelerator = new QShortcut(key, this);
+    QObject::connect(FAccelerator, &QShortcut::activated, this, [this] {
+        if (FFocusControl && FFocusControl->isEnabled() && FFocusControl->isVisible())
+            FFocusControl->setFocus(Qt::ShortcutFocusReason);
+    });
 }
 
 void TXPLabel::SetGlyph(const QImage& Value) {
@@ -214,5 +234,6 @@ void TXPLabel::changeEvent(QEvent* Event) {
 
 void TXPLabel::AppearanceChanged() {
     AdjustSize();
+    UpdateAccelerator();
     update();
 }

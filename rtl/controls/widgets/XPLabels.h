@@ -5,6 +5,7 @@
 #include <functional>
 
 #include <QImage>
+#include <QPointer>
 
 #include "rtl/controls/base/SmoothText.h"
 #include "rtl/controls/base/XPControls.h"
@@ -48,7 +49,12 @@ public:
     bool AutoSize() const { return FAutoSize; }
     void SetAutoSize(bool Value);
     bool WordWrap = false;
+    // The caption's "&" marks its accelerator (shown underlined); off, "&" is plain text.
     bool ShowAccelChar = true;
+    // Alt with the caption's accelerator gives this control the focus, while ShowAccelChar
+    // holds; a control that goes away is forgotten.
+    QWidget* FocusControl() const { return FFocusControl; }
+    void SetFocusControl(QWidget* Value);
     TAlignment Alignment = taLeftJustify;
     TTextLayout Layout = tlTop;
     TEllipsisPosition EllipsisPosition = epNone;
@@ -77,6 +83,9 @@ protected:
 private:
     int TextFlags() const;
     void AdjustSize();
+    void UpdateAccelerator();
+    QPointer<QWidget> FFocusControl;
+    class QShortcut* FAccelerator = nullptr;
 
     QString FCaption;
     QImage FGlyph;
