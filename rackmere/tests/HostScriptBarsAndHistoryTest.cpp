@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include "rackmere/tests/HostScriptSupport.h"
+#include "rtl/controls/buttons/XPSpeedButton.h"
 #include "rtl/controls/edits/XPButtonEdits.h"
 #include "rtl/controls/widgets/XPLabels.h"
 #include "testing/ChildProcess.h"
@@ -351,5 +352,182 @@ TEST(HostScriptBarsAndHistory, ABarResizesItsSideAndTheHistoryEditKeepsWhatAnOkF
         const QStringList second = run.RunMain(module);
         EXPECT_TRUE(second.join(u'\n').contains(u" history 2 closed 1"_qs)) << second.join(u'\n').toStdString();
         EXPECT_EQ(again.join(u',').toStdString(), "xyz,abc");
+    }
+}
+
+namespace {
+
+QString ActionFormOf(const QString& AModule) {
+    return QStringLiteral(R"(object %1Form: T%1Form
+  Left = 0
+  Top = 0
+  Width = 400
+  Height = 200
+  Caption = '%1'
+  object Actions: TActionList
+    Left = 300
+    Top = 8
+    object Go: TAction
+      Caption = 'Go'
+      Hint = 'Run it'
+      GroupIndex = 1
+      AutoCheck = True
+      OnExecute = GoExecute
+    end
+    object Off: TAction
+      Caption = 'Off'
+      Enabled = False
+    end
+  end
+  object SB: TXPSpeedButton
+    Left = 8
+    Top = 8
+    Width = 60
+    Height = 24
+    AllowAllUp = True
+    Action = Go
+  end
+  object Own: TXPSpeedButton
+    Left = 80
+    Top = 8
+    Width = 60
+    Height = 24
+    GroupIndex = 2
+    Action = Go
+    OnClick = OwnClick
+  end
+  object Status: TXStatusBar
+    Action = Off
+  end
+  object Log: TXPLabel
+    Left = 8
+    Top = 60
+    Width = 380
+    Height = 40
+    AutoSize = False
+  end
+end
+)")
+        .arg(AModule);
+}
+
+const char* const cActPas = R"(function B(X);
+begin
+  if X then Result := 'T' else Result := 'F';
+end;
+
+procedure GoExecute(Sender);
+begin
+  ActPasForm.Log.Caption := ActPasForm.Log.Caption + 'go ' + Sender.Name + ' ' + B(Sender.Checked) + ';';
+end;
+
+procedure OwnClick(Sender);
+begin
+  ActPasForm.Log.Caption := ActPasForm.Log.Caption + 'own;';
+end;
+
+procedure Main;
+var F, R;
+begin
+  F := ActPasForm;
+  R := F.SB.Caption + ' ' + F.SB.Hint + ' ' + IntToStr(F.SB.GroupIndex) + ' ' + F.SB.Action.Name + ' ' +
+       B(F.Status.Enabled);
+  F.Go.Caption := 'Went';
+  F.Off.Enabled := True;
+  R := R + ' ' + F.SB.Caption + ' ' + F.Own.Caption + ' ' + B(F.Status.Enabled);
+  F.Own.Action := nil;
+  F.Own.Caption := 'Mine';
+  F.Go.Caption := 'Gone';
+  R := R + ' ' + F.Own.Caption + ' ' + B(F.Go.Execute) + ' ' + B(F.SB.Down);
+  F.Go.Checked := False;
+  F.Own.Action := F.Go;
+  R := R + ' ' + B(F.SB.Down) + ' ' + F.Own.Caption;
+  F.Log.Caption := '';
+  ShowInfo(R, 'pas');
+end;
+)";
+
+const char* const cActVbs =
+    "Function B(X)\r\n"
+    "  If X Then B = \"T\" Else B = \"F\"\r\n"
+    "End Function\r\n"
+    "Sub GoExecute(Sender)\r\n"
+    "  ActVbsForm.Log.Caption = ActVbsForm.Log.Caption & \"go \" & Sender.Name & \" \" & B(Sender.Checked) & \";\"\r\n"
+    "End Sub\r\n"
+    "Sub OwnClick(Sender)\r\n"
+    "  ActVbsForm.Log.Caption = ActVbsForm.Log.Caption & \"own;\"\r\n"
+    "End Sub\r\n"
+    "Sub Main\r\n"
+    "  Set F = ActVbsForm\r\n"
+    "  R = F.SB.Caption & \" \" & F.SB.Hint & \" \" & F.SB.GroupIndex & \" \" & F.SB.Action.Name & \" \" & "
+    "B(F.Status.Enabled)\r\n"
+    "  F.Go.Caption = \"Went\"\r\n"
+    "  F.Off.Enabled = True\r\n"
+    "  R = R & \" \" & F.SB.Caption & \" \" & F.Own.Caption & \" \" & B(F.Status.Enabled)\r\n"
+    "  F.Own.Action = Nothing\r\n"
+    "  F.Own.Caption = \"Mine\"\r\n"
+    "  F.Go.Caption = \"Gone\"\r\n"
+    "  R = R & \" \" & F.Own.Caption & \" \" & B(F.Go.Execute) & \" \" & B(F.SB.Down)\r\n"
+    "  F.Go.Checked = False\r\n"
+    "  F.Own.Action = F.Go\r\n"
+    "  R = R & \" \" & B(F.SB.Down) & \" \" & F.Own.Caption\r\n"
+    "  F.Log.Caption = \"\"\r\n"
+    "  ShowInfo R, \"vbs\"\r\n"
+    "End Sub\r\n";
+
+const char* const cActJs = R"(function B(X) {
+  return X ? 'T' : 'F';
+}
+
+function GoExecute(Sender) {
+  ActJsForm.Log.Caption = ActJsForm.Log.Caption + 'go ' + Sender.Name + ' ' + B(Sender.Checked) + ';';
+}
+
+function OwnClick(Sender) {
+  ActJsForm.Log.Caption = ActJsForm.Log.Caption + 'own;';
+}
+
+function Main() {
+  var F = ActJsForm;
+  var R = F.SB.Caption + ' ' + F.SB.Hint + ' ' + F.SB.GroupIndex + ' ' + F.SB.Action.Name + ' ' + B(F.Status.Enabled);
+  F.Go.Caption = 'Went';
+  F.Off.Enabled = true;
+  R = R + ' ' + F.SB.Caption + ' ' + F.Own.Caption + ' ' + B(F.Status.Enabled);
+  F.Own.Action = null;
+  F.Own.Caption = 'Mine';
+  F.Go.Caption = 'Gone';
+  R = R + ' ' + F.Own.Caption + ' ' + B(F.Go.Execute()) + ' ' + B(F.SB.Down);
+  F.Go.Checked = false;
+  F.Own.Action = F.Go;
+  R = R + ' ' + B(F.SB.Down) + ' ' + F.Own.Caption;
+  F.Log.Caption = '';
+  ShowInfo(R, 'js');
+}
+)";
+
+} // namespace
+
+// An action gives its controls its caption, hint, group and switches and follows its own
+// changes; a click on a control without OnClick runs the action (its AutoCheck latching the
+// button of its group), one with OnClick runs only that.
+TEST(HostScriptBarsAndHistory, AnActionGivesItsButtonsTheirCaptionAndCheckAndRunsOnTheirClick) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    TThreeLanguageRun run(u"script actions"_qs, u"Act"_qs, cActPas, cActVbs, cActJs, ActionFormOf);
+    for (const QString& module : run.Modules) {
+        SCOPED_TRACE(module.toStdString());
+        // Executing the checked-by-AutoCheck action latches the group's button; unchecked,
+        // it comes up again, and a control linked anew takes the action's caption.
+        QWidget* form = run.RunMainForForm(module, "Go Run it 1 Go F Went Went T Mine T T F Gone");
+        ASSERT_TRUE(form);
+        auto* button = form->findChild<TXPSpeedButton*>(u"SB"_qs);
+        auto* own = form->findChild<QAbstractButton*>(u"Own"_qs);
+        auto* log = form->findChild<TXPLabel*>(u"Log"_qs);
+        ASSERT_TRUE(button && own && log);
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(TakeLog(log).toStdString(), "go Go T;");
+        EXPECT_TRUE(button->Down()) << "the checked action holds its button down";
+        QTest::mouseClick(own, Qt::LeftButton);
+        EXPECT_EQ(TakeLog(log).toStdString(), "own;");
+        SaveScreenshot(*form, u"script-form-action-"_qs + module.mid(3).toLower());
     }
 }

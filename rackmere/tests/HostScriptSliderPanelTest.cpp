@@ -113,6 +113,7 @@ QString FormOf(const QString& AModule) {
     Color = clAqua
   end
   object Simple: TXStatusBar
+    Align = alNone
     Left = 60
     Top = 150
     Width = 160
@@ -126,6 +127,7 @@ QString FormOf(const QString& AModule) {
       end>
   end
   object Status: TXStatusBar
+    Align = alNone
     Left = 0
     Top = 170
     Width = 352
@@ -146,6 +148,7 @@ QString FormOf(const QString& AModule) {
       end>
   end
   object Painted: TXStatusBar
+    Align = alNone
     Left = 230
     Top = 150
     Width = 120
@@ -165,6 +168,7 @@ QString FormOf(const QString& AModule) {
     OnHint = PaintedHint
   end
   object Hinted: TXStatusBar
+    Align = alNone
     Left = 230
     Top = 194
     Width = 120

@@ -464,7 +464,14 @@ TScriptValue TComponentAdapter::FireEvent(const QString& name, std::vector<TScri
     return handler.Code->Call(handler.Data, args);
 }
 
+bool (*ClickActionHook)(TComponentAdapter& Control) = nullptr;
+
 TScriptValue TComponentAdapter::FireNotify(const QString& name) {
+    // A click with no handler of its own runs the control's action, when it has one.
+    if (ClickActionHook && !Loading && FObject && name.compare(u"OnClick"_qs, Qt::CaseInsensitive) == 0) {
+        auto it = FEvents.find(UpperCased(name));
+        if ((it == FEvents.end() || !it->second.Code) && ClickActionHook(*this)) return TScriptValue();
+    }
     std::vector<TScriptValue> args{ObjectToVariant(this)};
     return FireEvent(name, args);
 }

@@ -181,6 +181,10 @@ private:
     std::map<QString, std::unique_ptr<TScriptable>> FSubObjects;
 };
 
+// Runs the action of a control whose OnClick has no handler of its own; true when it had an
+// action. Set by the actions' registration.
+extern bool (*ClickActionHook)(TComponentAdapter& Control);
+
 // The adapter of the object, made on first use with the given class, or the class the
 // table gives the object's Qt class; nullptr for nullptr or an object of no known class.
 TComponentAdapter* ScriptableOf(QObject* object, TClass cls = nullptr);

@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include "rtl/script/DCActions.h"
 #include "rtl/script/DCControlAlign.h"
 #include "rtl/script/DCWrappers.h"
 
@@ -891,5 +892,6 @@ void RegisterStandardComponents() {
         RegisterLists();
         RegisterContainers();
         RegisterMenus();
+        RegisterActions();
     });
 }

@@ -309,6 +309,16 @@ void WatchHistoryFormClose(TXPHistoryEdit* Edit, QWidget* Form) {
     (new THistoryFormWatch(Edit, Form))->setObjectName(u"xpHistoryFormWatch"_qs);
 }
 
+// A control whose class stands on a side of its container until told otherwise (a status
+// bar at the bottom, a splitter on the left): a form file leaves such a default out.
+void DefaultAlign(TComponentAdapter& Adapter, int64_t Align) {
+    if (!Adapter.StoredValue(u"Align"_qs).IsEmpty()) return;
+    TPropertyInfo* align = FindProperty(Adapter.ScriptClass(), u"Align"_qs);
+    if (!align || !align->Setter) return;
+    std::vector<TScriptValue> args{TScriptValue(Align)};
+    align->Setter(&Adapter, Adapter.ScriptClass(), args);
+}
+
 TComponentClassInfo& Control(TClass Class, TComponentFactory Factory = {}, TComponentHookup Hookup = {},
                              const QMetaObject* QtClass = nullptr) {
     TComponentClassInfo& info = RegisterComponentClass(Class, std::move(Factory), std::move(Hookup), QtClass);
@@ -649,6 +659,7 @@ void RegisterGroupsAndPanels() {
     Control(&TXStatusBar_Class, &Make<TXStatusBar>, [](TComponentAdapter& Adapter, QObject* Object) {
         auto* bar = dynamic_cast<TXStatusBar*>(Object);
         if (!bar) return;
+        DefaultAlign(Adapter, alBottom);
         HookNotify(Adapter, bar, &TXStatusBar::OnResize, u"OnResize"_qs);
         KeepOwnScriptEvents(bar, {u"OnResize"_qs});
         // The bar shows a hint itself unless the script handles OnHint.
@@ -1298,8 +1309,7 @@ void RegisterLabels() {
         auto* bar = dynamic_cast<TXPSplitterBar*>(o);
         if (!bar) return;
         QPointer<TComponentAdapter> adapter = &a;
-        // Aligned nowhere yet, a splitter stands on the left, as a new one does.
-        if (a.StoredValue(u"Align"_qs).IsEmpty()) a.SetStoredValue(u"Align"_qs, TScriptValue(int64_t{alLeft}));
+        DefaultAlign(a, alLeft);
         bar->Side = [adapter, bar] {
             const TScriptValue v = adapter ? adapter->StoredValue(u"Align"_qs) : TScriptValue();
             switch (v.IsEmpty() ? int64_t{alNone} : v.AsInteger()) {
