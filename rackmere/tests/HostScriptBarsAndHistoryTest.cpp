@@ -531,3 +531,97 @@ TEST(HostScriptBarsAndHistory, AnActionGivesItsButtonsTheirCaptionAndCheckAndRun
         SaveScreenshot(*form, u"script-form-action-"_qs + module.mid(3).toLower());
     }
 }
+
+namespace {
+
+QString ListFormOf(const QString& AModule) {
+    return QStringLiteral(R"(object %1Form: T%1Form
+  Left = 0
+  Top = 0
+  Width = 300
+  Height = 200
+  Caption = '%1'
+  object L: TXPListBox
+    Left = 8
+    Top = 8
+    Width = 150
+    Height = 150
+  end
+end
+)")
+        .arg(AModule);
+}
+
+// The list's lines changed one at a time, sorted alpha-numerically, and its indexed
+// accessors and selection calls at and past its ends.
+const char* const cListPas = R"(function B(X);
+begin
+  if X then Result := 'T' else Result := 'F';
+end;
+
+procedure Main;
+var L, R;
+begin
+  L := ListPasForm.L;
+  L.Items.Add('b');
+  R := 'first ' + IntToStr(L.ItemIndex);
+  L.Items.Clear;
+  L.Sorted := True;
+  L.Items.CommaText := 'item10,item9,Item1,x2,x10,007,7," b",a,abc1,abc';
+  R := R + ' sorted ' + L.Items.CommaText + ' find ' + IntToStr(L.Items.IndexOf('ITEM9'));
+  R := R + ' out ' + B(L.Selected[99]) + B(L.Checked[99]) + IntToStr(L.State[99]) + IntToStr(L.SelCount) + ' ' +
+       IntToStr(L.ItemRect(99).Right);
+  L.Selected[99] := True;
+  L.ItemIndex := L.Items.Count - 1;
+  L.Items.Delete(L.Items.Count - 1);
+  R := R + ' last ' + IntToStr(L.ItemIndex) + ' ' + IntToStr(L.Items.Count);
+  L.ClearSelection;
+  L.SelectAll;
+  R := R + ' single ' + IntToStr(L.ItemIndex) + ' ' + IntToStr(L.SelCount);
+  L.MultiSelect := True;
+  L.SelectAll;
+  R := R + ' multi ' + IntToStr(L.SelCount);
+  L.ClearSelection;
+  R := R + ' ' + IntToStr(L.SelCount);
+  ShowInfo(R, 'pas');
+end;
+)";
+
+const char* const cListVbs =
+    "Sub Main\r\n"
+    "  Set L = ListVbsForm.L\r\n"
+    "  L.Items.CommaText = \"one,two,\"\"three four\"\"\"\r\n"
+    "  L.Items.Insert 1, \"half\"\r\n"
+    "  L.Items.Exchange 0, 3\r\n"
+    "  L.Items.Move 0, 1\r\n"
+    "  L.Items.Delete 2\r\n"
+    "  ShowInfo L.Items.CommaText & \" \" & L.Items.IndexOf(\"TWO\") & \" \" & L.Items.Count, \"vbs\"\r\n"
+    "End Sub\r\n";
+
+const char* const cListJs = R"(function Main() {
+  var L = ListJsForm.L;
+  L.Items.CommaText = 'one,two,"three four"';
+  L.Items.Insert(1, 'half');
+  L.Items.Exchange(0, 3);
+  L.Items.Move(0, 1);
+  L.Items.Delete(2);
+  ShowInfo(L.Items.CommaText + ' ' + L.Items.IndexOf('TWO') + ' ' + L.Items.Count, 'js');
+}
+)";
+
+} // namespace
+
+TEST(HostScriptBarsAndHistory, AListBoxsLinesChangeOneAtATimeAndItsAccessorsIgnoreIndexesPastItsEnds) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    TThreeLanguageRun run(u"script list lines"_qs, u"List"_qs, cListPas, cListVbs, cListJs, ListFormOf);
+    // The first line added becomes the current one; the alpha-numeric order puts "007"
+    // before "7", " b" after "a" and "x2" before "x10"; the deleted last line leaves the new
+    // last one current.
+    EXPECT_EQ(run.RunMain(u"ListPas"_qs).join(u'\n').toStdString(),
+              "first 0 sorted 007,7,a,abc,abc1,\" b\",Item1,item9,item10,x2,x10 find 7 out FF0-1 0 last 9 10 "
+              "single -1 -1 multi 10 0");
+    // one,two,"three four": "half" inserted second, the ends exchanged, the first moved
+    // second and the third deleted.
+    for (const QString& module : {u"ListVbs"_qs, u"ListJs"_qs})
+        EXPECT_EQ(run.RunMain(module).join(u'\n').toStdString(), "half,\"three four\",one -1 3") << module.toStdString();
+}

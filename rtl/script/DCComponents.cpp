@@ -120,6 +120,92 @@ QStringList TextsOf(const TScriptValue& value) {
     return lines;
 }
 
+void CheckLineIndex(int64_t index, qsizetype count) {
+    if (index < 0 || index >= count) throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+}
+
+// The list's CommaText: each line, quoted when it holds a blank, comma or quote (a quote
+// doubled inside), separated by commas.
+QString CommaTextOf(const QStringList& lines) {
+    QStringList parts;
+    for (const QString& line : lines) {
+        const bool quote = line.isEmpty() || line.contains(u' ') || line.contains(u',') || line.contains(u'"') ||
+                           line.contains(u'\t');
+        parts << (quote ? u'"' + QString(line).replace(u"\""_qs, u"\"\""_qs) + u'"' : line);
+    }
+    return parts.join(u',');
+}
+
+// A CommaText read back: lines split at commas and at blanks outside quotes.
+QStringList LinesOfCommaText(const QString& text) {
+    QStringList lines;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    const auto skipBlanks = [&] {
+        while (i < n && text[i] <= u' ') ++i;
+    };
+    skipBlanks();
+    while (i < n) {
+        QString line;
+        if (text[i] == u'"') {
+            ++i;
+            while (i < n) {
+                if (text[i] == u'"') {
+                    if (i + 1 < n && text[i + 1] == u'"') {
+                        line += u'"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                line += text[i++];
+            }
+        } else {
+            while (i < n && text[i] > u' ' && text[i] != u',') line += text[i++];
+        }
+        lines << line;
+        skipBlanks();
+        if (i < n && text[i] == u',') {
+            ++i;
+            skipBlanks();
+            if (i == n) lines << QString();
+        }
+    }
+    return lines;
+}
+
+} // namespace
+
+int TScriptStrings::Insert(int index, const QString& line) {
+    QStringList lines = Get();
+    if (index != -1 && (index < 0 || index > lines.size()))
+        throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    if (FEdits.Insert) return FEdits.Insert(index, line);
+    const int at = index < 0 ? int(lines.size()) : index;
+    lines.insert(at, line);
+    Set(lines);
+    return at;
+}
+
+void TScriptStrings::Delete(int index) {
+    QStringList lines = Get();
+    CheckLineIndex(index, lines.size());
+    if (FEdits.Delete) return FEdits.Delete(index);
+    lines.removeAt(index);
+    Set(lines);
+}
+
+void TScriptStrings::Put(int index, const QString& line) {
+    QStringList lines = Get();
+    CheckLineIndex(index, lines.size());
+    if (FEdits.Put) return FEdits.Put(index, line);
+    lines[index] = line;
+    Set(lines);
+}
+
+namespace {
+
 void RegisterStringsMembers() {
     RegisterPropertyEx(
         &TStrings_Class, u"Strings"_qs, 1, true,
@@ -133,13 +219,7 @@ void RegisterStringsMembers() {
         },
         [](TScriptable* self, TClass, TScriptArgs args) {
             ScriptMarshalDetail::CheckCount(args, 2);
-            TScriptStrings& s = StringsOf(self);
-            QStringList lines = s.Get();
-            const int64_t i = args[1].AsInteger();
-            if (i < 0 || i >= lines.size())
-                throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(i));
-            lines[static_cast<qsizetype>(i)] = args[0].AsText();
-            s.Set(lines);
+            StringsOf(self).Put(int(args[1].AsInteger()), args[0].AsText());
             return TScriptValue();
         },
         u"string"_qs);
@@ -166,12 +246,67 @@ void RegisterStringsMembers() {
                                       mkMethod,
                                       [](TScriptable* self, TClass, TScriptArgs args) {
                                           ScriptMarshalDetail::CheckCount(args, 1);
-                                          TScriptStrings& s = StringsOf(self);
-                                          QStringList lines = s.Get();
-                                          lines.append(args[0].AsText());
-                                          s.Set(lines);
-                                          return TScriptValue(static_cast<int64_t>(lines.size() - 1));
+                                          return TScriptValue(
+                                              static_cast<int64_t>(StringsOf(self).Insert(-1, args[0].AsText())));
                                       }});
+    const auto method = [](const char16_t* name, std::vector<TParamDesc> params, const QString& result,
+                           TScriptAdapter body) {
+        RegisterMethodAs(&TStrings_Class, QString::fromUtf16(name),
+                         TScriptSignature{std::move(params), result, mkMethod, std::move(body)});
+    };
+    // The arguments come last first.
+    const TParamDesc text{u"string"_qs, 4}, number{u"Integer"_qs, 4};
+    method(u"Insert", {number, text}, QString(), [](TScriptable* self, TClass, TScriptArgs args) {
+        ScriptMarshalDetail::CheckCount(args, 2);
+        StringsOf(self).Insert(int(args[1].AsInteger()), args[0].AsText());
+        return TScriptValue();
+    });
+    method(u"Delete", {number}, QString(), [](TScriptable* self, TClass, TScriptArgs args) {
+        ScriptMarshalDetail::CheckCount(args, 1);
+        StringsOf(self).Delete(int(args[0].AsInteger()));
+        return TScriptValue();
+    });
+    // Letter case ignored, as a string list finds its lines.
+    method(u"IndexOf", {text}, u"Integer"_qs, [](TScriptable* self, TClass, TScriptArgs args) {
+        ScriptMarshalDetail::CheckCount(args, 1);
+        const QStringList lines = StringsOf(self).Get();
+        const QString wanted = args[0].AsText();
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (lines[i].compare(wanted, Qt::CaseInsensitive) == 0) return TScriptValue(static_cast<int64_t>(i));
+        return TScriptValue(int64_t{-1});
+    });
+    method(u"Exchange", {number, number}, QString(), [](TScriptable* self, TClass, TScriptArgs args) {
+        ScriptMarshalDetail::CheckCount(args, 2);
+        TScriptStrings& s = StringsOf(self);
+        const QStringList lines = s.Get();
+        const int64_t a = args[1].AsInteger(), b = args[0].AsInteger();
+        CheckLineIndex(a, lines.size());
+        CheckLineIndex(b, lines.size());
+        s.Put(int(a), lines[b]);
+        s.Put(int(b), lines[a]);
+        return TScriptValue();
+    });
+    method(u"Move", {number, number}, QString(), [](TScriptable* self, TClass, TScriptArgs args) {
+        ScriptMarshalDetail::CheckCount(args, 2);
+        TScriptStrings& s = StringsOf(self);
+        const QStringList lines = s.Get();
+        const int64_t from = args[1].AsInteger(), to = args[0].AsInteger();
+        CheckLineIndex(from, lines.size());
+        CheckLineIndex(to, lines.size());
+        if (from == to) return TScriptValue();
+        const QString line = lines[from];
+        s.Delete(int(from));
+        s.Insert(int(to), line);
+        return TScriptValue();
+    });
+    RegisterProperty(
+        &TStrings_Class, u"CommaText"_qs,
+        [](TScriptable* self, TClass, TScriptArgs) { return TScriptValue(CommaTextOf(StringsOf(self).Get())); },
+        [](TScriptable* self, TClass, TScriptArgs args) {
+            StringsOf(self).Set(LinesOfCommaText(args[0].AsText()));
+            return TScriptValue();
+        },
+        u"string"_qs);
     RegisterMethodAs(
         &TStrings_Class, u"Clear"_qs,
         TScriptSignature{{}, QString(), mkMethod, [](TScriptable* self, TClass, TScriptArgs args) {

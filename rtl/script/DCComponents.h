@@ -205,10 +205,24 @@ public:
     TClass ScriptClass() const override { return &TStrings_Class; }
     QStringList Get() const { return FGet(); }
     void Set(const QStringList& lines) { FSet(lines); }
+    // A control that keeps more than the texts (a current item, each item's check) changes
+    // one line at a time through these, when given; else the whole list is set again.
+    struct TLineEdits {
+        // Index -1 adds; answers where the line went (a sorted list puts it in its order).
+        std::function<int(int Index, const QString& Line)> Insert;
+        std::function<void(int Index)> Delete;
+        std::function<void(int Index, const QString& Line)> Put;
+    };
+    void SetLineEdits(TLineEdits edits) { FEdits = std::move(edits); }
+    // Raise EStringListError for an index out of the list.
+    int Insert(int index, const QString& line);
+    void Delete(int index);
+    void Put(int index, const QString& line);
 
 private:
     std::function<QStringList()> FGet;
     std::function<void(const QStringList&)> FSet;
+    TLineEdits FEdits;
 };
 
 // Items of a collection property: each item keeps the values of its class's properties,

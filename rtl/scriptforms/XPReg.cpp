@@ -1186,11 +1186,28 @@ void RegisterEditsAndLists() {
     PublishEvent(&TCustomXPListBox_Class, u"OnDrawItem"_qs, u"TDrawItemEvent"_qs);
     PublishEvent(&TCustomXPListBox_Class, u"OnClickCheck"_qs, u"TNotifyEvent"_qs);
     PublishEvent(&TCustomXPListBox_Class, u"OnSelectionChanged"_qs, u"TNotifyEvent"_qs);
-    ItemsProperty<TXPListBox>(
-        &TCustomXPListBox_Class, "Items", [](TXPListBox* l) { return l ? l->Items() : QStringList(); },
-        [](TXPListBox* l, const QStringList& lines) {
-            if (l) l->SetItems(lines);
-        });
+    // The list's lines change one at a time where a script asks, so that the current item
+    // follows them as the list box keeps it.
+    PublishObjectProperty(&TCustomXPListBox_Class, u"Items"_qs, u"TStrings"_qs, [](TComponentAdapter& a) {
+        QPointer<TXPListBox> list = a.ObjectAs<TXPListBox>();
+        auto strings = std::make_unique<TScriptStrings>([list] { return list ? list->Items() : QStringList(); },
+                                                        [list](const QStringList& lines) {
+                                                            if (list) list->SetItems(lines);
+                                                        });
+        strings->SetLineEdits({[list](int Index, const QString& Line) {
+                                   if (!list) return -1;
+                                   if (Index < 0) return list->AddItem(Line);
+                                   list->InsertItem(Index, Line);
+                                   return Index;
+                               },
+                               [list](int Index) {
+                                   if (list) list->DeleteItem(Index);
+                               },
+                               [list](int Index, const QString& Line) {
+                                   if (list) list->SetItemText(Index, Line);
+                               }});
+        return strings;
+    });
     Control(&TWinXPCustomTabControl_Class).IsContainer = true;
     const TComponentHookup tabChange = [](TComponentAdapter& a, QObject* o) {
         auto* tabs = dynamic_cast<TWinXPCustomTabControl*>(o);
