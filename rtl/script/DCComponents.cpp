@@ -7,6 +7,7 @@
 #include <QMetaProperty>
 #include <QWidget>
 
+#include "platform/StringList.h"
 #include "platform/TextCase.h"
 #include "rtl/script/DCScriptRegistry.h"
 #include "rtl/script/DCWrappers.h"
@@ -124,54 +125,20 @@ void CheckLineIndex(int64_t index, qsizetype count) {
     if (index < 0 || index >= count) throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(index));
 }
 
-// The list's CommaText: each line, quoted when it holds a blank, comma or quote (a quote
-// doubled inside), separated by commas.
+// The lines as a string list's CommaText: quoted where a line needs it, separated by commas.
 QString CommaTextOf(const QStringList& lines) {
-    QStringList parts;
-    for (const QString& line : lines) {
-        const bool quote = line.isEmpty() || line.contains(u' ') || line.contains(u',') || line.contains(u'"') ||
-                           line.contains(u'\t');
-        parts << (quote ? u'"' + QString(line).replace(u"\""_qs, u"\"\""_qs) + u'"' : line);
-    }
-    return parts.join(u',');
+    TStringList list;
+    for (const QString& line : lines)
+        list.Add(line);
+    return list.CommaText();
 }
 
-// A CommaText read back: lines split at commas and at blanks outside quotes.
 QStringList LinesOfCommaText(const QString& text) {
+    TStringList list;
+    list.SetCommaText(text);
     QStringList lines;
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    const auto skipBlanks = [&] {
-        while (i < n && text[i] <= u' ') ++i;
-    };
-    skipBlanks();
-    while (i < n) {
-        QString line;
-        if (text[i] == u'"') {
-            ++i;
-            while (i < n) {
-                if (text[i] == u'"') {
-                    if (i + 1 < n && text[i + 1] == u'"') {
-                        line += u'"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                line += text[i++];
-            }
-        } else {
-            while (i < n && text[i] > u' ' && text[i] != u',') line += text[i++];
-        }
-        lines << line;
-        skipBlanks();
-        if (i < n && text[i] == u',') {
-            ++i;
-            skipBlanks();
-            if (i == n) lines << QString();
-        }
-    }
+    for (int i = 0; i < list.Count(); ++i)
+        lines << list.Strings(i);
     return lines;
 }
 
