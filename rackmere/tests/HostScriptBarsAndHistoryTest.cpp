@@ -547,6 +547,12 @@ QString ListFormOf(const QString& AModule) {
     Width = 150
     Height = 150
   end
+  object Scroll: TXPScrollBar
+    Left = 170
+    Top = 8
+    Width = 100
+    Height = 17
+  end
 end
 )")
         .arg(AModule);
@@ -583,6 +589,13 @@ begin
   R := R + ' multi ' + IntToStr(L.SelCount);
   L.ClearSelection;
   R := R + ' ' + IntToStr(L.SelCount);
+  // Without a page the positions run to Max + 1; aligned left the bar stands upright.
+  ListPasForm.Scroll.Position := 500;
+  R := R + ' scroll ' + IntToStr(ListPasForm.Scroll.Position);
+  ListPasForm.Scroll.Align := alLeft;
+  R := R + ' ' + IntToStr(ListPasForm.Scroll.Kind);
+  ListPasForm.Scroll.Align := alBottom;
+  R := R + IntToStr(ListPasForm.Scroll.Kind);
   ShowInfo(R, 'pas');
 end;
 )";
@@ -619,7 +632,7 @@ TEST(HostScriptBarsAndHistory, AListBoxsLinesChangeOneAtATimeAndItsAccessorsIgno
     // last one current.
     EXPECT_EQ(run.RunMain(u"ListPas"_qs).join(u'\n').toStdString(),
               "first 0 sorted 007,7,a,abc,abc1,\" b\",Item1,item9,item10,x2,x10 find 7 out FF0-1 0 last 9 10 "
-              "single -1 -1 multi 10 0");
+              "single -1 -1 multi 10 0 scroll 101 10");
     // one,two,"three four": "half" inserted second, the ends exchanged, the first moved
     // second and the third deleted.
     for (const QString& module : {u"ListVbs"_qs, u"ListJs"_qs})

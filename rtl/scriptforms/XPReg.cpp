@@ -790,6 +790,20 @@ void RegisterRanges() {
             b->SetKind(static_cast<TScrollBarKind>(v));
         });
     PublishEvent(&TCustomXPScrollBar_Class, u"OnChange"_qs, u"TNotifyEvent"_qs);
+    // Aligned to the top or bottom a scroll bar lies horizontally, to the left or right
+    // vertically; the layout of the controls' own Align does the rest.
+    if (TPropertyInfo* align = FindProperty(&TWinControl_Class, u"Align"_qs); align && align->Setter)
+        RegisterProperty(
+            &TCustomXPScrollBar_Class, u"Align"_qs, align->Getter,
+            [setter = align->Setter](TScriptable* self, TClass cls, TScriptArgs args) {
+                const TScriptValue result = setter(self, cls, args);
+                auto* bar = AdapterOf(self).ObjectAs<TXPScrollBar>();
+                const int64_t side = args[0].Deref().AsInteger();
+                if (bar && (side == alTop || side == alBottom)) bar->SetKind(sbHorizontal);
+                if (bar && (side == alLeft || side == alRight)) bar->SetKind(sbVertical);
+                return result;
+            },
+            align->TypeName);
     Control(
         &TXPTrackBar_Class, [](QObject* p) { return new TXPTrackBar(qobject_cast<QWidget*>(p)); },
         [](TComponentAdapter& a, QObject* o) {
