@@ -13,6 +13,7 @@
 
 #include "rackmere/tests/HostScriptSupport.h"
 #include "rtl/controls/buttons/XPSpeedButton.h"
+#include "rtl/controls/containers/XPStatus.h"
 #include "rtl/controls/edits/XPButtonEdits.h"
 #include "rtl/controls/widgets/XPLabels.h"
 #include "testing/ChildProcess.h"
@@ -398,6 +399,17 @@ QString ActionFormOf(const QString& AModule) {
   end
   object Status: TXStatusBar
     Action = Off
+    BiDiMode = bdRightToLeft
+    Panels = <
+      item
+        Text = 'first'
+        Width = 80
+      end
+      item
+        Text = 'own'
+        Width = 80
+        BiDiMode = bdLeftToRight
+      end>
   end
   object Log: TXPLabel
     Left = 8
@@ -528,6 +540,15 @@ TEST(HostScriptBarsAndHistory, AnActionGivesItsButtonsTheirCaptionAndCheckAndRun
         EXPECT_TRUE(button->Down()) << "the checked action holds its button down";
         QTest::mouseClick(own, Qt::LeftButton);
         EXPECT_EQ(TakeLog(log).toStdString(), "own;");
+        // The right-to-left bar stands at the form's bottom, its first panel at the right end
+        // with its text on the right; the second panel keeps its own left-to-right mode.
+        auto* status = form->findChild<TXStatusBar*>(u"Status"_qs);
+        ASSERT_TRUE(status);
+        EXPECT_EQ(status->geometry().bottom(), form->height() - 1);
+        EXPECT_EQ(status->PanelRect(0).right(), status->width() - 1);
+        EXPECT_EQ(status->Panels(0)->ShownAlignment(), taRightJustify);
+        EXPECT_FALSE(status->Panels(1)->ParentBiDiMode());
+        EXPECT_EQ(status->Panels(1)->ShownAlignment(), taLeftJustify);
         SaveScreenshot(*form, u"script-form-action-"_qs + module.mid(3).toLower());
     }
 }

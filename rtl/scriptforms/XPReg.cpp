@@ -691,6 +691,19 @@ void RegisterGroupsAndPanels() {
     BoolProperty<TXStatusBar>(&TXStatusBar_Class, "SimplePanel", &TXStatusBar::SimplePanel,
                               &TXStatusBar::SetSimplePanel);
     BoolProperty<TXStatusBar>(&TXStatusBar_Class, "SizeGrip", &TXStatusBar::SizeGrip, &TXStatusBar::SetSizeGrip);
+    // The bar's own BiDiMode turns ParentBiDiMode off; the form keeps no mode of its own, so
+    // ParentBiDiMode is remembered only. DoubleBuffered is the widget's own: painting is
+    // always buffered here, so ParentDoubleBuffered is remembered only too.
+    EnumProperty<TXStatusBar>(
+        &TXStatusBar_Class, "BiDiMode", "TBiDiMode",
+        {u"bdLeftToRight"_qs, u"bdRightToLeft"_qs, u"bdRightToLeftNoAlign"_qs, u"bdRightToLeftReadingOnly"_qs},
+        [](TXStatusBar* b) { return int(b->BiDiMode()); },
+        [](TXStatusBar* b, int v) {
+            b->SetBiDiMode(TBiDiMode(v));
+            if (TComponentAdapter* a = FindScriptable(b)) a->SetStoredValue(u"ParentBiDiMode"_qs, TScriptValue(false));
+        });
+    PublishStoredProperty(&TXStatusBar_Class, u"ParentBiDiMode"_qs, u"Boolean"_qs, TScriptValue(true));
+    PublishStoredProperty(&TXStatusBar_Class, u"ParentDoubleBuffered"_qs, u"Boolean"_qs, TScriptValue(true));
     PublishProperty<TXStatusBar, QString>(
         &TXStatusBar_Class, u"SimpleText"_qs, u"string"_qs, [](TXStatusBar* b) { return b->SimpleText(); },
         [](TXStatusBar* b, QString v) { b->SetSimpleText(v); });
