@@ -15,6 +15,7 @@
 #include "rtl/controls/buttons/XPSpeedButton.h"
 #include "rtl/controls/containers/XPStatus.h"
 #include "rtl/controls/edits/XPButtonEdits.h"
+#include "rtl/util/RT_ImageList.h"
 #include "rtl/controls/widgets/XPLabels.h"
 #include "testing/ChildProcess.h"
 #include "testing/Screenshot.h"
@@ -365,14 +366,20 @@ QString ActionFormOf(const QString& AModule) {
   Width = 400
   Height = 200
   Caption = '%1'
+  object Pics: TXPImageList
+    Left = 340
+    Top = 8
+  end
   object Actions: TActionList
     Left = 300
     Top = 8
+    Images = Pics
     object Go: TAction
       Caption = 'Go'
       Hint = 'Run it'
       GroupIndex = 1
       AutoCheck = True
+      ImageIndex = 0
       OnExecute = GoExecute
     end
     object Off: TAction
@@ -396,6 +403,20 @@ QString ActionFormOf(const QString& AModule) {
     GroupIndex = 2
     Action = Go
     OnClick = OwnClick
+  end
+  object Third: TXPSpeedButton
+    Left = 150
+    Top = 8
+    Width = 60
+    Height = 24
+  end
+  object Link: TWinXPButton
+    Left = 220
+    Top = 8
+    Width = 60
+    Height = 24
+    Caption = 'Link'
+    OnClick = LinkClick
   end
   object Status: TXStatusBar
     Action = Off
@@ -438,6 +459,11 @@ begin
   ActPasForm.Log.Caption := ActPasForm.Log.Caption + 'own;';
 end;
 
+procedure LinkClick(Sender);
+begin
+  ActPasForm.Third.Action := ActPasForm.Go;
+end;
+
 procedure Main;
 var F, R;
 begin
@@ -469,6 +495,9 @@ const char* const cActVbs =
     "Sub OwnClick(Sender)\r\n"
     "  ActVbsForm.Log.Caption = ActVbsForm.Log.Caption & \"own;\"\r\n"
     "End Sub\r\n"
+    "Sub LinkClick(Sender)\r\n"
+    "  ActVbsForm.Third.Action = ActVbsForm.Go\r\n"
+    "End Sub\r\n"
     "Sub Main\r\n"
     "  Set F = ActVbsForm\r\n"
     "  R = F.SB.Caption & \" \" & F.SB.Hint & \" \" & F.SB.GroupIndex & \" \" & F.SB.Action.Name & \" \" & "
@@ -497,6 +526,10 @@ function GoExecute(Sender) {
 
 function OwnClick(Sender) {
   ActJsForm.Log.Caption = ActJsForm.Log.Caption + 'own;';
+}
+
+function LinkClick(Sender) {
+  ActJsForm.Third.Action = ActJsForm.Go;
 }
 
 function Main() {
@@ -540,6 +573,20 @@ TEST(HostScriptBarsAndHistory, AnActionGivesItsButtonsTheirCaptionAndCheckAndRun
         EXPECT_TRUE(button->Down()) << "the checked action holds its button down";
         QTest::mouseClick(own, Qt::LeftButton);
         EXPECT_EQ(TakeLog(log).toStdString(), "own;");
+        // A button without a glyph linked once the action list has a picture takes the
+        // action's picture.
+        // The list's class lives in the program's module as well as here: it is named, not cast.
+        auto* pictures = static_cast<TImageList*>(form->findChild<QObject*>(u"Pics"_qs));
+        auto* third = form->findChild<TXPSpeedButton*>(u"Third"_qs);
+        ASSERT_TRUE(pictures && third);
+        QImage red(16, 16, QImage::Format_ARGB32);
+        red.fill(Qt::red);
+        pictures->Add(red);
+        form->findChild<QAbstractButton*>(u"Link"_qs)->click();
+        EXPECT_EQ(third->text().toStdString(), "Gone");
+        ASSERT_FALSE(third->Glyph().isNull());
+        EXPECT_EQ(third->Glyph().pixelColor(8, 8), QColor(Qt::red));
+        EXPECT_TRUE(button->Glyph().isNull()) << "linked before the list had a picture";
         // The right-to-left bar stands at the form's bottom, its first panel at the right end
         // with its text on the right; the second panel keeps its own left-to-right mode.
         auto* status = form->findChild<TXStatusBar*>(u"Status"_qs);

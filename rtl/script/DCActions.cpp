@@ -12,6 +12,8 @@
 const TMetaClass TActionList_Class("TActionList", &TComponent_Class);
 const TMetaClass TAction_Class("TAction", &TComponent_Class);
 
+void (*ApplyActionLook)(QWidget* Control, const TScriptAction& Action) = nullptr;
+
 TScriptAction::TScriptAction(QObject* parent)
     : QObject(parent) {}
 
@@ -87,6 +89,7 @@ void ApplyAction(QWidget* Control) {
     } else if (!Published(*control, u"Checked"_qs).IsEmpty()) {
         SetPublished(*control, u"Checked"_qs, TScriptValue(action.Checked));
     }
+    if (ApplyActionLook) ApplyActionLook(Control, action);
 }
 
 TScriptAction* ActionOf(TScriptable* self) {

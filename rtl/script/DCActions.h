@@ -4,9 +4,14 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
+#include "rtl/util/RT_ImageList.h"
+
 class TComponentAdapter;
+class QWidget;
+class TScriptAction;
 
 extern const class TMetaClass TActionList_Class;
 extern const class TMetaClass TAction_Class;
@@ -34,13 +39,20 @@ Q_SIGNALS:
     void Changed();
 };
 
-// A holder of actions: the actions a form file nests in it are its children.
+// A holder of actions: the actions a form file nests in it are its children; Images holds
+// the pictures their ImageIndex names.
 class TScriptActionList : public QObject {
     Q_OBJECT
 public:
     explicit TScriptActionList(QObject* parent = nullptr)
         : QObject(parent) {}
+    QPointer<TImageList> Images;
 };
+
+// What a control of a kind the actions do not know takes of its action besides the caption
+// and switches (a button's glyph from the action's image); set by the library of such
+// controls.
+extern void (*ApplyActionLook)(QWidget* Control, const TScriptAction& Action);
 
 // Registers the two classes and the Action property of every control; once per process,
 // with the standard components.

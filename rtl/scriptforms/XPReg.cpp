@@ -46,6 +46,7 @@
 #include "rtl/controls/widgets/XPScrolls.h"
 #include "rtl/controls/widgets/XPTrack.h"
 #include "rtl/dio/DigitalIOControls.h"
+#include "rtl/script/DCActions.h"
 #include "rtl/script/DCScriptRegistry.h"
 #include "rtl/script/DCStdComponents.h"
 #include "rtl/scriptforms/XPGradientItems.h"
@@ -1766,6 +1767,22 @@ void RegisterPublishedSettings() {
     ReferenceProperty<TXPCustomImageComboBox, TImageList>(
         &TXPCustomImageComboBox_Class, "Images", "TXPImageList", [](TXPCustomImageComboBox* c) { return c->Images(); },
         [](TXPCustomImageComboBox* c, TImageList* l) { c->SetImages(l); });
+    // The pictures of an action list's actions: a speed button without a glyph of its own
+    // takes its action's.
+    ReferenceProperty<TScriptActionList, TImageList>(
+        &TActionList_Class, "Images", "TXPImageList", [](TScriptActionList* l) { return l->Images.data(); },
+        [](TScriptActionList* l, TImageList* images) {
+            l->Images = images;
+            for (QObject* child : l->children())
+                if (auto* action = qobject_cast<TScriptAction*>(child)) action->Change();
+        });
+    ApplyActionLook = [](QWidget* Control, const TScriptAction& Action) {
+        auto* button = dynamic_cast<TXPSpeedButton*>(Control);
+        const auto* list = qobject_cast<const TScriptActionList*>(Action.parent());
+        if (!button || !button->Glyph().isNull() || !list || !list->Images) return;
+        if (Action.ImageIndex >= 0 && Action.ImageIndex < list->Images->Count())
+            button->SetGlyph(list->Images->Image(Action.ImageIndex));
+    };
     // The pop-up menu of the form the drop-down part opens.
     ReferenceProperty<TXPSpeedButton, QMenu>(
         speed, "DropdownMenu", "TPopupMenu", [](TXPSpeedButton* b) { return b->DropdownMenu.data(); },
