@@ -268,8 +268,10 @@ TEST(HostFormDesignerChild, DISABLED_AFormIsDesignedSavedAndRunFromItsFile) {
     // The themed button's caption in the caption editor: two lines, counted as they are typed.
     Click(*designer, u"OKButton"_qs);
     QString lineCount;
+    // The first opening is typed into and confirmed, the second (below) cancelled.
+    bool typed = false;
     testing_support::TWhenWindowShows typeCaption(
-        [](QWidget& Window) { return Window.objectName() == u"XPCaptionEditForm"_qs; },
+        [&typed](QWidget& Window) { return !typed && Window.objectName() == u"XPCaptionEditForm"_qs; },
         [&](QWidget& Window) {
             auto* memo = Window.findChild<QPlainTextEdit*>(u"Memo"_qs);
             memo->selectAll();
@@ -278,6 +280,7 @@ TEST(HostFormDesignerChild, DISABLED_AFormIsDesignedSavedAndRunFromItsFile) {
             QTest::keyClicks(memo, u"now"_qs);
             lineCount = Window.findChild<QLabel*>(u"LineCount"_qs)->text();
             SaveScreenshot(Window, QStringLiteral("form-designer-caption-editor"));
+            typed = true;
             Window.findChild<QPushButton*>(u"OKButton"_qs)->click();
         });
     auto* captionButton = inspector->findChild<QToolButton*>(u"Edit_Caption"_qs);
@@ -289,6 +292,29 @@ TEST(HostFormDesignerChild, DISABLED_AFormIsDesignedSavedAndRunFromItsFile) {
                         cDesignerStepTimeout));
     EXPECT_EQ(lineCount, u"2 line(s)"_qs);
     EXPECT_EQ(Value(*designer, u"Caption"_qs), u"Start\nnow"_qs);
+    // Escape in the memo cancels: three lines typed and counted, the caption kept.
+    QString cancelledCount;
+    testing_support::TWhenWindowShows cancelCaption(
+        [&typed](QWidget& Window) { return typed && Window.objectName() == u"XPCaptionEditForm"_qs; },
+        [&](QWidget& Window) {
+            auto* memo = Window.findChild<QPlainTextEdit*>(u"Memo"_qs);
+            memo->selectAll();
+            QTest::keyClicks(memo, u"a"_qs);
+            QTest::keyClick(memo, Qt::Key_Return);
+            QTest::keyClicks(memo, u"b"_qs);
+            QTest::keyClick(memo, Qt::Key_Return);
+            QTest::keyClicks(memo, u"c"_qs);
+            cancelledCount = Window.findChild<QLabel*>(u"LineCount"_qs)->text();
+            QTest::keyClick(memo, Qt::Key_Escape);
+        });
+    // The inspector made its rows again for the new caption: its button is found anew.
+    captionButton = inspector->findChild<QToolButton*>(u"Edit_Caption"_qs);
+    ASSERT_TRUE(captionButton);
+    captionButton->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cancelCaption.Shown == 1 && !QApplication::activeModalWidget(); },
+                                cDesignerStepTimeout));
+    EXPECT_EQ(cancelledCount, u"3 line(s)"_qs);
+    EXPECT_EQ(Value(*designer, u"Caption"_qs), u"Start\nnow"_qs) << "Escape leaves the caption as it was";
 
     // The bar's active colours in the gradient editor: a stop added at 25 by a click on the
     // strip under the sample, recoloured from the colour menu, then by a click on its colour

@@ -347,7 +347,9 @@ end
     EXPECT_EQ(shown[0], u"Evaluate: A = [['a', 'b', 'c'], ['d', 'e', 'f']]"_qs);
     EXPECT_EQ(
         shown[1],
-        u"Evaluate: L = TStringList (Sorted = False, Duplicates = 0, CaseSensitive = False, Text = '', Count = 0)"_qs);
+        u"Evaluate: L = TStringList (Sorted = False, Duplicates = 0, CaseSensitive = False, Text = '', Count = 0, "
+        u"CommaText = '')"_qs)
+        << shown[1].toStdString();
     EXPECT_TRUE(
         shown[2].startsWith(u"Evaluate: EvalForm.Button1 = TButton (Name: 'Button1', Caption = 'Go', "_qs))
         << shown[2].toStdString();

@@ -17,7 +17,7 @@ using namespace script_host;
 
 namespace {
 
-QString FormOf(const QString& AModule) {
+QString CaptionsFormOf(const QString& AModule) {
     return QStringLiteral(R"(object %1Form: T%1Form
   Left = 0
   Top = 0
@@ -62,7 +62,7 @@ end
         .arg(AModule);
 }
 
-const char* const cPas = R"(procedure PanelPaint(Sender);
+const char* const cCaptionsPas = R"(procedure PanelPaint(Sender);
 begin
   Sender.Canvas.Pen.Color := clRed;
   Sender.Canvas.Brush.Color := clRed;
@@ -87,7 +87,7 @@ begin
 end;
 )";
 
-const char* const cVbs =
+const char* const cCaptionsVbs =
     "Sub PanelPaint(Sender)\r\n"
     "  Sender.Canvas.Pen.Color = clRed\r\n"
     "  Sender.Canvas.Brush.Color = clRed\r\n"
@@ -107,7 +107,7 @@ const char* const cVbs =
     "  ShowInfo r, \"vbs\"\r\n"
     "End Sub\r\n";
 
-const char* const cJs = R"(function PanelPaint(Sender) {
+const char* const cCaptionsJs = R"(function PanelPaint(Sender) {
   Sender.Canvas.Pen.Color = clRed;
   Sender.Canvas.Brush.Color = clRed;
   Sender.Canvas.Rectangle(0, 0, 40, 40);
@@ -138,7 +138,7 @@ function Main() {
 // into lines.
 TEST(HostScriptPanelCaptions, AFormFilesPanelCaptionFitPaintAndWrappedCaptionsReachEachLanguage) {
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
-    TThreeLanguageRun run(u"script panel captions"_qs, u"Caps"_qs, cPas, cVbs, cJs, FormOf);
+    TThreeLanguageRun run(u"script panel captions"_qs, u"Caps"_qs, cCaptionsPas, cCaptionsVbs, cCaptionsJs, CaptionsFormOf);
     for (const QString& module : run.Modules) {
         SCOPED_TRACE(module.toStdString());
         QWidget* form = run.RunMainForForm(module, "Card 73x38 TTTT New F");

@@ -121,6 +121,7 @@ QString FormOf(const QString& AModule) {
     Color = clAqua
   end
   object Simple: TXStatusBar
+    Align = alNone
     Left = 60
     Top = 150
     Width = 160
@@ -134,6 +135,7 @@ QString FormOf(const QString& AModule) {
       end>
   end
   object Status: TXStatusBar
+    Align = alNone
     Left = 0
     Top = 170
     Width = 352
@@ -154,6 +156,7 @@ QString FormOf(const QString& AModule) {
       end>
   end
   object Painted: TXStatusBar
+    Align = alNone
     Left = 230
     Top = 150
     Width = 120
@@ -173,6 +176,7 @@ QString FormOf(const QString& AModule) {
     OnHint = PaintedHint
   end
   object Hinted: TXStatusBar
+    Align = alNone
     Left = 230
     Top = 194
     Width = 120

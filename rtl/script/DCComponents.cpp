@@ -7,6 +7,7 @@
 #include <QMetaProperty>
 #include <QWidget>
 
+#include "platform/StringList.h"
 #include "platform/TextCase.h"
 #include "rtl/script/DCScriptRegistry.h"
 #include "rtl/script/DCWrappers.h"
@@ -125,6 +126,58 @@ QStringList TextsOf(const TScriptValue& value) {
     return lines;
 }
 
+void CheckLineIndex(int64_t index, qsizetype count) {
+    if (index < 0 || index >= count) throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+}
+
+// The lines as a string list's CommaText: quoted where a line needs it, separated by commas.
+QString CommaTextOf(const QStringList& lines) {
+    TStringList list;
+    for (const QString& line : lines)
+        list.Add(line);
+    return list.CommaText();
+}
+
+QStringList LinesOfCommaText(const QString& text) {
+    TStringList list;
+    list.SetCommaText(text);
+    QStringList lines;
+    for (int i = 0; i < list.Count(); ++i)
+        lines << list.Strings(i);
+    return lines;
+}
+
+} // namespace
+
+int TScriptStrings::Insert(int index, const QString& line) {
+    QStringList lines = Get();
+    if (index != -1 && (index < 0 || index > lines.size()))
+        throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    if (FEdits.Insert) return FEdits.Insert(index, line);
+    const int at = index < 0 ? int(lines.size()) : index;
+    lines.insert(at, line);
+    Set(lines);
+    return at;
+}
+
+void TScriptStrings::Delete(int index) {
+    QStringList lines = Get();
+    CheckLineIndex(index, lines.size());
+    if (FEdits.Delete) return FEdits.Delete(index);
+    lines.removeAt(index);
+    Set(lines);
+}
+
+void TScriptStrings::Put(int index, const QString& line) {
+    QStringList lines = Get();
+    CheckLineIndex(index, lines.size());
+    if (FEdits.Put) return FEdits.Put(index, line);
+    lines[index] = line;
+    Set(lines);
+}
+
+namespace {
+
 void RegisterStringsMembers() {
     RegisterPropertyEx(
         &TStrings_Class, u"Strings"_qs, 1, true,
@@ -138,13 +191,7 @@ void RegisterStringsMembers() {
         },
         [](TScriptable* self, TClass, TScriptArgs args) {
             ScriptMarshalDetail::CheckCount(args, 2);
-            TScriptStrings& s = StringsOf(self);
-            QStringList lines = s.Get();
-            const int64_t i = args[1].AsInteger();
-            if (i < 0 || i >= lines.size())
-                throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(i));
-            lines[static_cast<qsizetype>(i)] = args[0].AsText();
-            s.Set(lines);
+            StringsOf(self).Put(int(args[1].AsInteger()), args[0].AsText());
             return TScriptValue();
         },
         u"string"_qs);
@@ -171,12 +218,67 @@ void RegisterStringsMembers() {
                                       mkMethod,
                                       [](TScriptable* self, TClass, TScriptArgs args) {
                                           ScriptMarshalDetail::CheckCount(args, 1);
-                                          TScriptStrings& s = StringsOf(self);
-                                          QStringList lines = s.Get();
-                                          lines.append(args[0].AsText());
-                                          s.Set(lines);
-                                          return TScriptValue(static_cast<int64_t>(lines.size() - 1));
+                                          return TScriptValue(
+                                              static_cast<int64_t>(StringsOf(self).Insert(-1, args[0].AsText())));
                                       }});
+    const auto method = [](const char16_t* name, std::vector<TParamDesc> params, const QString& result,
+                           TScriptAdapter body) {
+        RegisterMethodAs(&TStrings_Class, QString::fromUtf16(name),
+                         TScriptSignature{std::move(params), result, mkMethod, std::move(body)});
+    };
+    // The arguments come last first.
+    const TParamDesc text{u"string"_qs, 4}, number{u"Integer"_qs, 4};
+    method(u"Insert", {number, text}, QString(), [](TScriptable* self, TClass, TScriptArgs args) {
+        ScriptMarshalDetail::CheckCount(args, 2);
+        StringsOf(self).Insert(int(args[1].AsInteger()), args[0].AsText());
+        return TScriptValue();
+    });
+    method(u"Delete", {number}, QString(), [](TScriptable* self, TClass, TScriptArgs args) {
+        ScriptMarshalDetail::CheckCount(args, 1);
+        StringsOf(self).Delete(int(args[0].AsInteger()));
+        return TScriptValue();
+    });
+    // Letter case ignored, as a string list finds its lines.
+    method(u"IndexOf", {text}, u"Integer"_qs, [](TScriptable* self, TClass, TScriptArgs args) {
+        ScriptMarshalDetail::CheckCount(args, 1);
+        const QStringList lines = StringsOf(self).Get();
+        const QString wanted = args[0].AsText();
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (lines[i].compare(wanted, Qt::CaseInsensitive) == 0) return TScriptValue(static_cast<int64_t>(i));
+        return TScriptValue(int64_t{-1});
+    });
+    method(u"Exchange", {number, number}, QString(), [](TScriptable* self, TClass, TScriptArgs args) {
+        ScriptMarshalDetail::CheckCount(args, 2);
+        TScriptStrings& s = StringsOf(self);
+        const QStringList lines = s.Get();
+        const int64_t a = args[1].AsInteger(), b = args[0].AsInteger();
+        CheckLineIndex(a, lines.size());
+        CheckLineIndex(b, lines.size());
+        s.Put(int(a), lines[b]);
+        s.Put(int(b), lines[a]);
+        return TScriptValue();
+    });
+    method(u"Move", {number, number}, QString(), [](TScriptable* self, TClass, TScriptArgs args) {
+        ScriptMarshalDetail::CheckCount(args, 2);
+        TScriptStrings& s = StringsOf(self);
+        const QStringList lines = s.Get();
+        const int64_t from = args[1].AsInteger(), to = args[0].AsInteger();
+        CheckLineIndex(from, lines.size());
+        CheckLineIndex(to, lines.size());
+        if (from == to) return TScriptValue();
+        const QString line = lines[from];
+        s.Delete(int(from));
+        s.Insert(int(to), line);
+        return TScriptValue();
+    });
+    RegisterProperty(
+        &TStrings_Class, u"CommaText"_qs,
+        [](TScriptable* self, TClass, TScriptArgs) { return TScriptValue(CommaTextOf(StringsOf(self).Get())); },
+        [](TScriptable* self, TClass, TScriptArgs args) {
+            StringsOf(self).Set(LinesOfCommaText(args[0].AsText()));
+            return TScriptValue();
+        },
+        u"string"_qs);
     RegisterMethodAs(
         &TStrings_Class, u"Clear"_qs,
         TScriptSignature{{}, QString(), mkMethod, [](TScriptable* self, TClass, TScriptArgs args) {
@@ -478,7 +580,14 @@ TScriptValue TComponentAdapter::FireEvent(const QString& name, std::vector<TScri
     return handler.Code->Call(handler.Data, args);
 }
 
+bool (*ClickActionHook)(TComponentAdapter& Control) = nullptr;
+
 TScriptValue TComponentAdapter::FireNotify(const QString& name) {
+    // A click with no handler of its own runs the control's action, when it has one.
+    if (ClickActionHook && !Loading && FObject && name.compare(u"OnClick"_qs, Qt::CaseInsensitive) == 0) {
+        auto it = FEvents.find(UpperCased(name));
+        if ((it == FEvents.end() || !it->second.Code) && ClickActionHook(*this)) return TScriptValue();
+    }
     std::vector<TScriptValue> args{ObjectToVariant(this)};
     return FireEvent(name, args);
 }

@@ -182,6 +182,10 @@ private:
     std::map<QString, std::unique_ptr<TScriptable>> FSubObjects;
 };
 
+// Runs the action of a control whose OnClick has no handler of its own; true when it had an
+// action. Set by the actions' registration.
+extern bool (*ClickActionHook)(TComponentAdapter& Control);
+
 // The adapter of the object, made on first use with the given class, or the class the
 // table gives the object's Qt class; nullptr for nullptr or an object of no known class.
 TComponentAdapter* ScriptableOf(QObject* object, TClass cls = nullptr);
@@ -202,10 +206,24 @@ public:
     TClass ScriptClass() const override { return &TStrings_Class; }
     QStringList Get() const { return FGet(); }
     void Set(const QStringList& lines) { FSet(lines); }
+    // A control that keeps more than the texts (a current item, each item's check) changes
+    // one line at a time through these, when given; else the whole list is set again.
+    struct TLineEdits {
+        // Index -1 adds; answers where the line went (a sorted list puts it in its order).
+        std::function<int(int Index, const QString& Line)> Insert;
+        std::function<void(int Index)> Delete;
+        std::function<void(int Index, const QString& Line)> Put;
+    };
+    void SetLineEdits(TLineEdits edits) { FEdits = std::move(edits); }
+    // Raise EStringListError for an index out of the list.
+    int Insert(int index, const QString& line);
+    void Delete(int index);
+    void Put(int index, const QString& line);
 
 private:
     std::function<QStringList()> FGet;
     std::function<void(const QStringList&)> FSet;
+    TLineEdits FEdits;
 };
 
 // Items of a collection property: each item keeps the values of its class's properties,

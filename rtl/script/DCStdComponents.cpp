@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include "rtl/script/DCActions.h"
 #include "rtl/script/DCControlAlign.h"
 #include "rtl/script/DCWrappers.h"
 
@@ -805,7 +806,9 @@ void ResizeScriptControl(QWidget* control, int width, int height) {
         const TMethodPointer* slot = a && !a->Loading ? a->FindEventSlot(event) : nullptr;
         return slot && slot->Assigned();
     };
-    if (handled(u"OnCanResize"_qs)) {
+    // A splitter's OnCanResize asks about the size it drags, not its own.
+    const bool ownCanResize = control->property("scriptOwnEvents").toStringList().contains(u"OnCanResize"_qs);
+    if (!ownCanResize && handled(u"OnCanResize"_qs)) {
         std::vector<TScriptValue> args{ObjectToVariant(a), TScriptValue(int32_t(width)),
                                        TScriptValue(int32_t(height)), TScriptValue(true)};
         a->FireEvent(u"OnCanResize"_qs, args);
@@ -889,5 +892,6 @@ void RegisterStandardComponents() {
         RegisterLists();
         RegisterContainers();
         RegisterMenus();
+        RegisterActions();
     });
 }

@@ -5,6 +5,8 @@
 #include <type_traits>
 
 #include <QAbstractButton>
+#include <QDialog>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaProperty>
@@ -45,6 +47,7 @@
 #include "rtl/controls/widgets/XPScrolls.h"
 #include "rtl/controls/widgets/XPTrack.h"
 #include "rtl/dio/DigitalIOControls.h"
+#include "rtl/script/DCActions.h"
 #include "rtl/script/DCScriptRegistry.h"
 #include "rtl/script/DCStdComponents.h"
 #include "rtl/scriptforms/XPGradientItems.h"
@@ -79,8 +82,6 @@ XP_CLASS(TXPCustomRadioGroup, TXPCustomGroupBox)
 XP_CLASS(TXPRadioGroup, TXPCustomRadioGroup)
 XP_CLASS(TCompressedBitmap, TPersistent)
 XP_CLASS(TXPImageList, TComponent)
-XP_CLASS(TActionList, TComponent)
-XP_CLASS(TAction, TComponent)
 XP_CLASS(TXPCustomExtPanel, TWinControl)
 XP_CLASS(TXPExtPanel, TXPCustomExtPanel)
 XP_CLASS(TXPCustomStripedPanel, TWinControl)
@@ -162,6 +163,10 @@ XP_CLASS(TIOSignalLink, TComponent)
 XP_CLASS(TInputIOSignalLink, TIOSignalLink)
 XP_CLASS(TOutputIOSignalLink, TIOSignalLink)
 #undef XP_CLASS
+
+// The script forms' layout of aligned controls (its header's TAlign would clash with the
+// controls' own).
+void AlignScriptControls(QWidget* container);
 
 namespace {
 
@@ -280,6 +285,50 @@ void HookClicked(TComponentAdapter& Adapter, QObject* Object) {
         });
 }
 
+// A history edit's form that hides (closed, or ended with a modal result) has the edit keep
+// its list: with OK the current text is added first, as the form's window going would.
+class THistoryFormWatch : public QObject {
+public:
+    THistoryFormWatch(TXPHistoryEdit* Edit, QWidget* Form)
+        : QObject(Edit)
+        , FEdit(Edit) {
+        Form->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() == QEvent::Hide && Watched == FEdit->window()) {
+            const TComponentAdapter* form = FindScriptable(Watched);
+            const int64_t result = form ? form->StoredValue(u"ModalResult"_qs).AsInteger() : 0;
+            try {
+                FEdit->FormClosed(result == mrOk ? QDialog::Accepted : QDialog::Rejected);
+            } catch (const std::exception& e) {
+                ShowError(QString::fromUtf8(e.what()));
+            }
+        }
+        return false;
+    }
+
+private:
+    TXPHistoryEdit* FEdit;
+};
+
+void WatchHistoryFormClose(TXPHistoryEdit* Edit, QWidget* Form) {
+    // Found by name: the class has no meta-object of its own to be told apart by.
+    if (Edit->findChild<QObject*>(u"xpHistoryFormWatch"_qs, Qt::FindDirectChildrenOnly)) return;
+    (new THistoryFormWatch(Edit, Form))->setObjectName(u"xpHistoryFormWatch"_qs);
+}
+
+// A control whose class stands on a side of its container until told otherwise (a status
+// bar at the bottom, a splitter on the left): a form file leaves such a default out.
+void DefaultAlign(TComponentAdapter& Adapter, int64_t Align) {
+    if (!Adapter.StoredValue(u"Align"_qs).IsEmpty()) return;
+    TPropertyInfo* align = FindProperty(Adapter.ScriptClass(), u"Align"_qs);
+    if (!align || !align->Setter) return;
+    std::vector<TScriptValue> args{TScriptValue(Align)};
+    align->Setter(&Adapter, Adapter.ScriptClass(), args);
+}
+
 TComponentClassInfo& Control(TClass Class, TComponentFactory Factory = {}, TComponentHookup Hookup = {},
                              const QMetaObject* QtClass = nullptr) {
     TComponentClassInfo& info = RegisterComponentClass(Class, std::move(Factory), std::move(Hookup), QtClass);
@@ -393,6 +442,9 @@ void HookPaint(TComponentAdapter& Adapter, W* Control, std::function<void(QPaint
 
 void RegisterButtonSettings();
 void RegisterCaptionPanelAndScrollBoxKeptSettings();
+template <class W, class T>
+void ReferenceProperty(TClass Class, const char* Name, const char* Type, std::function<T*(W*)> Get,
+                       std::function<void(W*, T*)> Set);
 
 void RegisterButtons() {
     Control(&TWinXPCustomButtonControl_Class);
@@ -588,6 +640,12 @@ void RegisterButtons() {
     });
     PublishEvent(&TXPUpDown_Class, u"OnUpClick"_qs, u"TNotifyEvent"_qs);
     PublishEvent(&TXPUpDown_Class, u"OnDownClick"_qs, u"TNotifyEvent"_qs);
+    // Kind and Flat size the buttons (32 x 16 horizontal, 16 x 32 vertical), as the form
+    // file's later Width and Height may change again.
+    EnumProperty<TXPUpDown>(
+        &TXPUpDown_Class, "Kind", "TUpDownKind", {u"udkHorizontal"_qs, u"udkVertical"_qs},
+        [](TXPUpDown* u) { return int(u->Kind()); }, [](TXPUpDown* u, int v) { u->SetKind(TUpDownKind(v)); });
+    BoolProperty<TXPUpDown>(&TXPUpDown_Class, "Flat", &TXPUpDown::Flat, &TXPUpDown::SetFlat);
 }
 
 void RegisterExtPanelLooks();
@@ -712,6 +770,7 @@ void RegisterGroupsAndPanels() {
     Control(&TXStatusBar_Class, &Make<TXStatusBar>, [](TComponentAdapter& Adapter, QObject* Object) {
         auto* bar = dynamic_cast<TXStatusBar*>(Object);
         if (!bar) return;
+        DefaultAlign(Adapter, alBottom);
         HookNotify(Adapter, bar, &TXStatusBar::OnResize, u"OnResize"_qs);
         KeepOwnScriptEvents(bar, {u"OnResize"_qs});
         // The bar shows a hint itself unless the script handles OnHint.
@@ -743,6 +802,19 @@ void RegisterGroupsAndPanels() {
     BoolProperty<TXStatusBar>(&TXStatusBar_Class, "SimplePanel", &TXStatusBar::SimplePanel,
                               &TXStatusBar::SetSimplePanel);
     BoolProperty<TXStatusBar>(&TXStatusBar_Class, "SizeGrip", &TXStatusBar::SizeGrip, &TXStatusBar::SetSizeGrip);
+    // The bar's own BiDiMode turns ParentBiDiMode off; the form keeps no mode of its own, so
+    // ParentBiDiMode is remembered only. DoubleBuffered is the widget's own: painting is
+    // always buffered here, so ParentDoubleBuffered is remembered only too.
+    EnumProperty<TXStatusBar>(
+        &TXStatusBar_Class, "BiDiMode", "TBiDiMode",
+        {u"bdLeftToRight"_qs, u"bdRightToLeft"_qs, u"bdRightToLeftNoAlign"_qs, u"bdRightToLeftReadingOnly"_qs},
+        [](TXStatusBar* b) { return int(b->BiDiMode()); },
+        [](TXStatusBar* b, int v) {
+            b->SetBiDiMode(TBiDiMode(v));
+            if (TComponentAdapter* a = FindScriptable(b)) a->SetStoredValue(u"ParentBiDiMode"_qs, TScriptValue(false));
+        });
+    PublishStoredProperty(&TXStatusBar_Class, u"ParentBiDiMode"_qs, u"Boolean"_qs, TScriptValue(true));
+    PublishStoredProperty(&TXStatusBar_Class, u"ParentDoubleBuffered"_qs, u"Boolean"_qs, TScriptValue(true));
     PublishProperty<TXStatusBar, QString>(
         &TXStatusBar_Class, u"SimpleText"_qs, u"string"_qs, [](TXStatusBar* b) { return b->SimpleText(); },
         [](TXStatusBar* b, QString v) { b->SetSimpleText(v); });
@@ -842,6 +914,20 @@ void RegisterRanges() {
             b->SetKind(static_cast<TScrollBarKind>(v));
         });
     PublishEvent(&TCustomXPScrollBar_Class, u"OnChange"_qs, u"TNotifyEvent"_qs);
+    // Aligned to the top or bottom a scroll bar lies horizontally, to the left or right
+    // vertically; the layout of the controls' own Align does the rest.
+    if (TPropertyInfo* align = FindProperty(&TWinControl_Class, u"Align"_qs); align && align->Setter)
+        RegisterProperty(
+            &TCustomXPScrollBar_Class, u"Align"_qs, align->Getter,
+            [setter = align->Setter](TScriptable* self, TClass cls, TScriptArgs args) {
+                const TScriptValue result = setter(self, cls, args);
+                auto* bar = AdapterOf(self).ObjectAs<TXPScrollBar>();
+                const int64_t side = args[0].Deref().AsInteger();
+                if (bar && (side == alTop || side == alBottom)) bar->SetKind(sbHorizontal);
+                if (bar && (side == alLeft || side == alRight)) bar->SetKind(sbVertical);
+                return result;
+            },
+            align->TypeName);
     Control(
         &TXPTrackBar_Class, [](QObject* p) { return new TXPTrackBar(qobject_cast<QWidget*>(p)); },
         [](TComponentAdapter& a, QObject* o) {
@@ -1142,7 +1228,10 @@ template <class W, class TInt> void RegisterSpinProperties(TClass Class, const Q
 
 void RegisterEditsAndLists() {
     Control(&TXPCustomComboBox_Class);
-    Control(&TXPComboBox_Class, &Make<TXPComboBox>, [](TComponentAdapter& a, QObject* o) {
+    // Every themed combo box's events, the history edit's too (its class stands beside the
+    // combo box's, not under it). A handler of OnButtonClick takes the drop-down button's
+    // press instead of the list.
+    const TComponentHookup comboEvents = [](TComponentAdapter& a, QObject* o) {
         auto* combo = dynamic_cast<TXPComboBox*>(o);
         if (!combo) return;
         HookNotify(a, combo, &TXPComboBox::OnChange, u"OnChange"_qs);
@@ -1151,9 +1240,19 @@ void RegisterEditsAndLists() {
         HookNotify(a, combo, &TXPComboBox::OnCloseUp, u"OnCloseUp"_qs);
         HookNotify(a, combo, &TXPComboBox::OnButton2Click, u"OnButton2Click"_qs);
         HookOwnerDraw(a, combo);
-    });
-    PublishEvent(&TXPComboBox_Class, u"OnDrawItem"_qs, u"TDrawItemEvent"_qs);
-    for (const char16_t* event : {u"OnChange", u"OnSelect", u"OnDropDown", u"OnCloseUp", u"OnButton2Click"})
+        QPointer<TComponentAdapter> adapter = &a;
+        combo->OnButtonClick = [adapter] {
+            const TMethodPointer* handler = adapter ? adapter->FindEventSlot(u"OnButtonClick"_qs) : nullptr;
+            if (!handler || handler->Name.isEmpty() || adapter->Loading) return false;
+            adapter->FireNotify(u"OnButtonClick"_qs);
+            return true;
+        };
+    };
+    Control(&TXPComboBox_Class, &Make<TXPComboBox>, comboEvents);
+    for (const TClass cls : {&TXPComboBox_Class, &TXPHistoryEdit_Class})
+        PublishEvent(cls, u"OnDrawItem"_qs, u"TDrawItemEvent"_qs);
+    for (const char16_t* event :
+         {u"OnChange", u"OnSelect", u"OnDropDown", u"OnCloseUp", u"OnButton2Click", u"OnButtonClick"})
         PublishEvent(&TXPCustomComboBox_Class, QString::fromUtf16(event), u"TNotifyEvent"_qs);
     IntProperty<TXPComboBox>(&TXPCustomComboBox_Class, "DropDownCount", &TXPComboBox::DropDownCount,
                              &TXPComboBox::SetDropDownCount);
@@ -1256,11 +1355,39 @@ void RegisterEditsAndLists() {
     };
     PublishEvent(&TXPCustomButtonEdit_Class, u"OnButtonClick"_qs, u"TNotifyEvent"_qs);
     Control(&TXPButtonEdit_Class, &Make<TXPButtonEdit>, buttonClick);
-    Control(&TXPDirectoryEdit_Class, &Make<TXPDirectoryEdit>, buttonClick);
-    Control(&TXPFileNameEdit_Class, &Make<TXPFileNameEdit>, buttonClick);
-    Control(&TXPHistoryEdit_Class, &Make<TXPHistoryEdit>, [](TComponentAdapter& a, QObject* o) {
+    // Files dropped on an edit that accepts them tell the form's OnDropFiles (Sender only:
+    // the edit reads no names for the handler).
+    const TComponentHookup fileDrop = [buttonClick](TComponentAdapter& a, QObject* o) {
+        buttonClick(a, o);
+        QPointer<TComponentAdapter> adapter = &a;
+        if (auto* edit = dynamic_cast<TXPFileDropEdit*>(o))
+            edit->OnDropFiles = [adapter](QObject*, const QStringList&) {
+                if (adapter && !adapter->Loading) adapter->FireNotify(u"OnDropFiles"_qs);
+            };
+    };
+    Control(&TXPDirectoryEdit_Class, &Make<TXPDirectoryEdit>, fileDrop);
+    Control(&TXPFileNameEdit_Class, &Make<TXPFileNameEdit>, fileDrop);
+    for (const TClass drop : {&TXPDirectoryEdit_Class, &TXPFileNameEdit_Class})
+        PublishEvent(drop, u"OnDropFiles"_qs, u"TNotifyEvent"_qs);
+    Control(&TXPHistoryEdit_Class, &Make<TXPHistoryEdit>, [comboEvents](TComponentAdapter& a, QObject* o) {
+        comboEvents(a, o);
         HookNotifyAfter(a, dynamic_cast<TXPHistoryEdit*>(o), &TXPHistoryEdit::OnEnterHit, u"OnEnterHit"_qs);
-    });
+    }).Reading = [](QObject* o, bool reading) {
+        auto* edit = dynamic_cast<TXPHistoryEdit*>(o);
+        if (!edit || reading) return;
+        // Read whole, the edit takes its list from where its form's class and its name (or
+        // RegKey) keep it, and keeps it there when the form closes; a list never kept leaves
+        // the form file's items.
+        QWidget* form = edit->window();
+        if (form != edit) {
+            if (TComponentAdapter* owner = FindScriptable(form)) edit->OwnerClassName = owner->ScriptClass()->ClassName();
+            WatchHistoryFormClose(edit, form);
+        }
+        if (edit->HasStoredHistory()) edit->LoadHistory();
+    };
+    PublishProperty<TXPHistoryEdit, QString>(
+        &TXPHistoryEdit_Class, u"RegKey"_qs, u"string"_qs, [](TXPHistoryEdit* e) { return e->RegKey; },
+        [](TXPHistoryEdit* e, QString v) { e->RegKey = v; });
     PublishEvent(&TXPHistoryEdit_Class, u"OnEnterHit"_qs, u"TNotifyEvent"_qs);
     PublishProperty<TXPHistoryEdit, QString>(
         &TXPHistoryEdit_Class, u"Text"_qs, u"TCaption"_qs, [](TXPHistoryEdit* e) { return e->currentText(); },
@@ -1284,11 +1411,28 @@ void RegisterEditsAndLists() {
     PublishEvent(&TCustomXPListBox_Class, u"OnDrawItem"_qs, u"TDrawItemEvent"_qs);
     PublishEvent(&TCustomXPListBox_Class, u"OnClickCheck"_qs, u"TNotifyEvent"_qs);
     PublishEvent(&TCustomXPListBox_Class, u"OnSelectionChanged"_qs, u"TNotifyEvent"_qs);
-    ItemsProperty<TXPListBox>(
-        &TCustomXPListBox_Class, "Items", [](TXPListBox* l) { return l ? l->Items() : QStringList(); },
-        [](TXPListBox* l, const QStringList& lines) {
-            if (l) l->SetItems(lines);
-        });
+    // The list's lines change one at a time where a script asks, so that the current item
+    // follows them as the list box keeps it.
+    PublishObjectProperty(&TCustomXPListBox_Class, u"Items"_qs, u"TStrings"_qs, [](TComponentAdapter& a) {
+        QPointer<TXPListBox> list = a.ObjectAs<TXPListBox>();
+        auto strings = std::make_unique<TScriptStrings>([list] { return list ? list->Items() : QStringList(); },
+                                                        [list](const QStringList& lines) {
+                                                            if (list) list->SetItems(lines);
+                                                        });
+        strings->SetLineEdits({[list](int Index, const QString& Line) {
+                                   if (!list) return -1;
+                                   if (Index < 0) return list->AddItem(Line);
+                                   list->InsertItem(Index, Line);
+                                   return Index;
+                               },
+                               [list](int Index) {
+                                   if (list) list->DeleteItem(Index);
+                               },
+                               [list](int Index, const QString& Line) {
+                                   if (list) list->SetItemText(Index, Line);
+                               }});
+        return strings;
+    });
     Control(&TWinXPCustomTabControl_Class).IsContainer = true;
     const TComponentHookup tabChange = [](TComponentAdapter& a, QObject* o) {
         auto* tabs = dynamic_cast<TWinXPCustomTabControl*>(o);
@@ -1338,10 +1482,24 @@ void RegisterEditsAndLists() {
                                     &TWinXPTabSheet::SetCaption);
 }
 
-void RegisterActions();
+// The control a plain label's accelerator focuses, kept while the label shows no
+// accelerator (and so has no buddy).
+class TLabelFocus : public QObject {
+public:
+    using QObject::QObject;
+    static TLabelFocus* Of(QLabel* Label) {
+        // Found by name: the class has no meta-object of its own to be told apart by.
+        if (QObject* focus = Label->findChild<QObject*>(cName, Qt::FindDirectChildrenOnly))
+            return static_cast<TLabelFocus*>(focus);
+        auto* focus = new TLabelFocus(Label);
+        focus->setObjectName(cName);
+        return focus;
+    }
+    static constexpr const char* cName = "xpLabelFocus";
+    QPointer<QWidget> Target;
+};
 
 void RegisterLabels() {
-    RegisterActions();
     Control(&TXPHotLink_Class, &Make<TXPHotLink>);
     Control(&TXPURLLabel_Class, &Make<TXPURLLabel>);
     PublishProperty<TXPURLLabel, QString>(
@@ -1349,6 +1507,37 @@ void RegisterLabels() {
         [](TXPURLLabel* l, QString v) { l->SetURL(v); });
     Control(&TXPUnicodeLabel_Class, &Make<QLabel>);
     CaptionProperty<TXPLabel>(&TXPHotLink_Class, &TXPLabel::Caption, &TXPLabel::SetCaption);
+    // The control Alt and a label's accelerator focus, and the switch that makes its "&" one.
+    for (const TClass label : {&TXPLabel_Class, &TXPHotLink_Class})
+        ReferenceProperty<TXPLabel, QWidget>(
+            label, "FocusControl", "TWinControl", [](TXPLabel* l) { return l->FocusControl(); },
+            [](TXPLabel* l, QWidget* w) { l->SetFocusControl(w); });
+    PublishProperty<TXPLabel, bool>(
+        &TXPHotLink_Class, u"ShowAccelChar"_qs, u"Boolean"_qs, [](TXPLabel* l) { return l->ShowAccelChar; },
+        [](TXPLabel* l, bool v) {
+            l->ShowAccelChar = v;
+            l->AppearanceChanged();
+        });
+    // A plain label's accelerator works through its buddy, which it has only while the
+    // switch holds; the control it focuses is kept either way.
+    const auto applyBuddy = [](QLabel* l) {
+        const bool shown = !l->property("xpNoAccelChar").toBool();
+        l->setBuddy(shown ? TLabelFocus::Of(l)->Target.data() : nullptr);
+    };
+    for (const TClass label : {&TXPURLLabel_Class, &TXPUnicodeLabel_Class}) {
+        ReferenceProperty<QLabel, QWidget>(
+            label, "FocusControl", "TWinControl", [](QLabel* l) { return TLabelFocus::Of(l)->Target.data(); },
+            [applyBuddy](QLabel* l, QWidget* w) {
+                TLabelFocus::Of(l)->Target = w;
+                applyBuddy(l);
+            });
+        PublishProperty<QLabel, bool>(
+            label, u"ShowAccelChar"_qs, u"Boolean"_qs, [](QLabel* l) { return !l->property("xpNoAccelChar").toBool(); },
+            [applyBuddy](QLabel* l, bool v) {
+                l->setProperty("xpNoAccelChar", !v);
+                applyBuddy(l);
+            });
+    }
     for (TClass cls : {&TXPURLLabel_Class, &TXPUnicodeLabel_Class})
         PublishProperty<QLabel, QString>(
             cls, u"Caption"_qs, u"TCaption"_qs, [](QLabel* l) { return l->text(); },
@@ -1357,8 +1546,52 @@ void RegisterLabels() {
     PublishProperty<TPathLabelWidget, QString>(
         &TPathLabel_Class, u"Caption"_qs, u"TCaption"_qs, [](TPathLabelWidget* l) { return l->Path; },
         [](TPathLabelWidget* l, QString v) { l->SetPath(v); });
-    Control(&TXPSplitter_Class,
-            [](QObject* p) { return new TXPSplitter(Qt::Horizontal, qobject_cast<QWidget*>(p)); });
+    // A form's splitter is a bar between aligned controls that resizes the one on its side.
+    Control(&TXPSplitter_Class, &Make<TXPSplitterBar>, [](TComponentAdapter& a, QObject* o) {
+        auto* bar = dynamic_cast<TXPSplitterBar*>(o);
+        if (!bar) return;
+        QPointer<TComponentAdapter> adapter = &a;
+        DefaultAlign(a, alLeft);
+        bar->Side = [adapter, bar] {
+            const TScriptValue v = adapter ? adapter->StoredValue(u"Align"_qs) : TScriptValue();
+            switch (v.IsEmpty() ? int64_t{alNone} : v.AsInteger()) {
+            case alTop: return sbsTop;
+            case alBottom: return sbsBottom;
+            case alRight: return sbsRight;
+            case alLeft: return sbsLeft;
+            default: return bar->width() > bar->height() ? sbsTop : sbsLeft;
+            }
+        };
+        bar->Realign = [](QWidget* Container) { AlignScriptControls(Container); };
+        KeepOwnScriptEvents(bar, {u"OnCanResize"_qs});
+        bar->OnCanResize = [adapter](int& NewSize, bool& Accept) {
+            if (!adapter || adapter->Loading) return;
+            std::vector<TScriptValue> args{ObjectToVariant(adapter.data()), TScriptValue(int32_t(NewSize)),
+                                           TScriptValue(Accept)};
+            adapter->FireEvent(u"OnCanResize"_qs, args);
+            NewSize = int(args[1].Deref().AsInteger());
+            Accept = args[2].Deref().AsBoolean();
+        };
+        HookNotify(a, bar, &TXPSplitterBar::OnMoved, u"OnMoved"_qs);
+        bar->OnPaint = [adapter, bar](QPainter& Canvas) {
+            const TMethodPointer* handler = adapter ? adapter->FindEventSlot(u"OnPaint"_qs) : nullptr;
+            if (!handler || !handler->Assigned() || adapter->Loading) return false;
+            if (!OwnerDrawRelay(u"OnPaint"_qs)) MakeDeferredScriptRegistrations();
+            if (!OwnerDrawRelay(u"OnPaint"_qs)) return false;
+            OwnerDrawRelay(u"OnPaint"_qs)(*adapter, u"OnPaint"_qs, bar, Canvas, 0, bar->rect(), 0);
+            return true;
+        };
+    });
+    RegisterEventType(u"TSplitterCanResizeEvent"_qs,
+                      TScriptSignature{{TParamDesc{u"TObject"_qs, 4, false, false},
+                                        TParamDesc{u"Integer"_qs, 4, true, false},
+                                        TParamDesc{u"Boolean"_qs, 4, true, false}},
+                                       {},
+                                       mkMethod,
+                                       {}});
+    PublishEvent(&TXPSplitter_Class, u"OnCanResize"_qs, u"TSplitterCanResizeEvent"_qs);
+    PublishEvent(&TXPSplitter_Class, u"OnMoved"_qs, u"TNotifyEvent"_qs);
+    PublishEvent(&TXPSplitter_Class, u"OnPaint"_qs, u"TNotifyEvent"_qs);
     // The double rectangle is a container: its boxes may frame other controls.
     Control(&TXPDoubleRect_Class, &Make<TXPDoubleRect>, [](TComponentAdapter& a, QObject* o) {
         HookNotify(a, dynamic_cast<TXPDoubleRect*>(o), &TXPDoubleRect::OnConnectionChange,
@@ -1582,87 +1815,6 @@ void ReferenceProperty(TClass Class, const char* Name, const char* Type, std::fu
         QString::fromLatin1(Type));
 }
 
-// A form's action list: the image list its actions take their images from.
-class TScriptActionList : public QObject {
-public:
-    using QObject::QObject;
-    TImageList* Images() const { return FImages; }
-    void SetImages(TImageList* Value);
-
-private:
-    QPointer<TImageList> FImages;
-};
-
-// An action of a list: its icon is image ImageIndex of the list's images (none outside them).
-class TScriptAction : public QAction {
-public:
-    using QAction::QAction;
-    int ImageIndex() const { return FImageIndex; }
-    void SetImageIndex(int Value) {
-        FImageIndex = Value;
-        UpdateIcon();
-    }
-    void UpdateIcon() {
-        auto* list = dynamic_cast<TScriptActionList*>(parent());
-        TImageList* images = list ? list->Images() : nullptr;
-        const bool shown = images && FImageIndex >= 0 && FImageIndex < images->Count();
-        setIcon(shown ? images->Icon(FImageIndex) : QIcon());
-    }
-
-private:
-    int FImageIndex = -1;
-};
-
-void TScriptActionList::SetImages(TImageList* Value) {
-    FImages = Value;
-    for (auto* action : findChildren<TScriptAction*>(QString(), Qt::FindDirectChildrenOnly))
-        action->UpdateIcon();
-}
-
-void RegisterActions() {
-    TComponentClassInfo& list =
-        RegisterComponentClass(&TActionList_Class, [](QObject* p) { return new TScriptActionList(p); });
-    // A form file's actions nested in the list are its actions.
-    list.ItemParent = [](QObject* o) { return o; };
-    ReferenceProperty<TScriptActionList, TImageList>(
-        &TActionList_Class, "Images", "TXPImageList", [](TScriptActionList* l) { return l->Images(); },
-        [](TScriptActionList* l, TImageList* images) { l->SetImages(images); });
-    RegisterComponentClass(
-        &TAction_Class, [](QObject* p) { return new TScriptAction(p); },
-        [](TComponentAdapter& a, QObject* o) {
-            QObject::connect(static_cast<QAction*>(o), &QAction::triggered, &a,
-                             [&a] { a.FireNotify(u"OnExecute"_qs); });
-        });
-    PublishProperty<QAction, QString>(
-        &TAction_Class, u"Caption"_qs, u"TCaption"_qs, [](QAction* a) { return a->text(); },
-        [](QAction* a, QString v) { a->setText(v); });
-    PublishProperty<QAction, QString>(
-        &TAction_Class, u"Hint"_qs, u"string"_qs, [](QAction* a) { return a->toolTip(); },
-        [](QAction* a, QString v) { a->setToolTip(v); });
-    BoolProperty<QAction>(&TAction_Class, "Enabled", &QAction::isEnabled, &QAction::setEnabled);
-    BoolProperty<QAction>(&TAction_Class, "Visible", &QAction::isVisible, &QAction::setVisible);
-    PublishProperty<QAction, bool>(
-        &TAction_Class, u"Checked"_qs, u"Boolean"_qs, [](QAction* a) { return a->isChecked(); },
-        [](QAction* a, bool v) {
-            a->setCheckable(a->isCheckable() || v);
-            a->setChecked(v);
-        });
-    IntProperty<TScriptAction>(&TAction_Class, "ImageIndex", &TScriptAction::ImageIndex,
-                               &TScriptAction::SetImageIndex);
-    PublishEvent(&TAction_Class, u"OnExecute"_qs, u"TNotifyEvent"_qs);
-    // True when the action ran (it does whenever it is enabled).
-    const auto execute = [](TScriptable* self, TClass, TScriptArgs) {
-        auto* action = AdapterOf(self).ObjectAs<QAction>();
-        if (!action || !action->isEnabled()) return TScriptValue(false);
-        action->trigger();
-        return TScriptValue(true);
-    };
-    RegisterMethodAs(&TAction_Class, u"Execute"_qs, TScriptSignature{{}, u"Boolean"_qs, mkMethod, execute});
-    ReferenceProperty<TXPLabel, QAction>(
-        &TXPLabel_Class, "Action", "TAction", [](TXPLabel* l) { return l->Action(); },
-        [](TXPLabel* l, QAction* a) { l->SetAction(a); });
-}
-
 // The typing delay of a list's or combo box's incremental search, in milliseconds.
 template <class W> void AutoCompleteDelayProperty(TClass Class) {
     PublishProperty<W, int64_t>(
@@ -1777,6 +1929,24 @@ void RegisterPublishedSettings() {
     ReferenceProperty<TXPCustomImageComboBox, TImageList>(
         &TXPCustomImageComboBox_Class, "Images", "TXPImageList", [](TXPCustomImageComboBox* c) { return c->Images(); },
         [](TXPCustomImageComboBox* c, TImageList* l) { c->SetImages(l); });
+    // The pictures of an action list's actions: a speed button without a glyph of its own
+    // takes its action's.
+    ReferenceProperty<TScriptActionList, TImageList>(
+        &TActionList_Class, "Images", "TXPImageList", [](TScriptActionList* l) { return l->Images.data(); },
+        [](TScriptActionList* l, TImageList* images) {
+            l->Images = images;
+            for (QObject* child : l->children())
+                if (auto* action = qobject_cast<TScriptAction*>(child)) action->Change();
+        });
+    // A themed label shows its action's picture as its glyph.
+    ApplyActionLook = [](QWidget* Control, const TScriptAction& Action) {
+        const auto* list = qobject_cast<const TScriptActionList*>(Action.parent());
+        if (!list || !list->Images || Action.ImageIndex < 0 || Action.ImageIndex >= list->Images->Count()) return;
+        if (auto* button = dynamic_cast<TXPSpeedButton*>(Control); button && button->Glyph().isNull())
+            button->SetGlyph(list->Images->Image(Action.ImageIndex));
+        else if (auto* label = dynamic_cast<TXPLabel*>(Control))
+            label->SetGlyph(list->Images->Image(Action.ImageIndex));
+    };
     // The pop-up menu of the form the drop-down part opens.
     ReferenceProperty<TXPSpeedButton, QMenu>(
         speed, "DropdownMenu", "TPopupMenu", [](TXPSpeedButton* b) { return b->DropdownMenu.data(); },
@@ -1806,9 +1976,22 @@ void RegisterPublishedSettings() {
         [](TXPCheckBoxesControl* c) { return int(c->Alignment()); },
         [](TXPCheckBoxesControl* c, int v) { c->SetAlignment(static_cast<TAlignment>(v)); });
 
-    PlainBool<TXPSplitter>(&TXPSplitter_Class, "DrawNotch", &TXPSplitter::DrawNotch);
-    PlainBool<TXPSplitter>(&TXPSplitter_Class, "Transparent", &TXPSplitter::Transparent);
-    PlainBool<TXPSplitter>(&TXPSplitter_Class, "UseDefaultColor", &TXPSplitter::UseDefaultColor);
+    const TClass splitter = &TXPSplitter_Class;
+    PlainBool<TXPSplitterBar>(splitter, "DrawNotch", &TXPSplitterBar::DrawNotch);
+    PlainBool<TXPSplitterBar>(splitter, "Transparent", &TXPSplitterBar::Transparent);
+    PlainBool<TXPSplitterBar>(splitter, "UseDefaultColor", &TXPSplitterBar::UseDefaultColor);
+    PlainBool<TXPSplitterBar>(splitter, "Beveled", &TXPSplitterBar::Beveled);
+    PlainBool<TXPSplitterBar>(splitter, "AutoSnap", &TXPSplitterBar::AutoSnap);
+    PublishProperty<TXPSplitterBar, int32_t>(
+        splitter, u"MinSize"_qs, u"NaturalNumber"_qs, [](TXPSplitterBar* b) { return int32_t(b->MinSize); },
+        [](TXPSplitterBar* b, int32_t v) {
+            if (v < 1) throw EScriptError(QStringLiteral("Invalid MinSize %1: a splitter keeps at least 1").arg(v));
+            b->MinSize = v;
+        });
+    EnumProperty<TXPSplitterBar>(
+        splitter, "ResizeStyle", "TResizeStyle", {u"rsNone"_qs, u"rsLine"_qs, u"rsUpdate"_qs, u"rsPattern"_qs},
+        [](TXPSplitterBar* b) { return int(b->ResizeStyle); },
+        [](TXPSplitterBar* b, int v) { b->ResizeStyle = TResizeStyle(v); });
 
     // The hot link is the themed label: its own text layout, size and looks.
     const TClass link = &TXPHotLink_Class;
@@ -1908,6 +2091,19 @@ void RegisterPublishedSettings() {
     PublishProperty<TXPFileNameEdit, int32_t>(
         &TXPFileNameEdit_Class, u"FilterIndex"_qs, u"Integer"_qs, [](TXPFileNameEdit* e) { return e->FilterIndex; },
         [](TXPFileNameEdit* e, int32_t v) { e->FilterIndex = v; });
+    RegisterEnumType(u"TOpenOption"_qs,
+                     {u"ofReadOnly"_qs, u"ofOverwritePrompt"_qs, u"ofHideReadOnly"_qs, u"ofNoChangeDir"_qs,
+                      u"ofShowHelp"_qs, u"ofNoValidate"_qs, u"ofAllowMultiSelect"_qs, u"ofExtensionDifferent"_qs,
+                      u"ofPathMustExist"_qs, u"ofFileMustExist"_qs, u"ofCreatePrompt"_qs, u"ofShareAware"_qs,
+                      u"ofNoReadOnlyReturn"_qs, u"ofNoTestFileCreate"_qs, u"ofNoNetworkButton"_qs,
+                      u"ofNoLongNames"_qs, u"ofOldStyleDialog"_qs, u"ofNoDereferenceLinks"_qs,
+                      u"ofEnableIncludeNotify"_qs, u"ofEnableSizing"_qs, u"ofDontAddToRecent"_qs,
+                      u"ofForceShowHidden"_qs});
+    RegisterSetType(u"TOpenOptions"_qs, u"TOpenOption"_qs);
+    SetProperty<TXPFileNameEdit>(
+        &TXPFileNameEdit_Class, "Options", "TOpenOptions", "open", ofForceShowHidden,
+        [](TXPFileNameEdit* e) { return uint64_t(e->Options); },
+        [](TXPFileNameEdit* e, uint64_t bits) { e->Options = uint32_t(bits); });
     PublishProperty<TXPFileNameEdit, bool>(
         &TXPFileNameEdit_Class, u"UseSaveDialog"_qs, u"Boolean"_qs, [](TXPFileNameEdit* e) { return e->UseSaveDialog; },
         [](TXPFileNameEdit* e, bool v) { e->UseSaveDialog = v; });

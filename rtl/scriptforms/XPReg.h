@@ -51,8 +51,6 @@ RACKMERE_XP_CLASS(TXPRadioGroup)
 RACKMERE_XP_CLASS(TCompressedBitmap)
 RACKMERE_XP_CLASS(TXPImageList)
 // The action lists of a form and their actions, which labels show and run.
-RACKMERE_XP_CLASS(TActionList)
-RACKMERE_XP_CLASS(TAction)
 RACKMERE_XP_CLASS(TXPCustomExtPanel)
 RACKMERE_XP_CLASS(TXPExtPanel)
 RACKMERE_XP_CLASS(TXPCustomStripedPanel)

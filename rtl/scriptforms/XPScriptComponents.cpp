@@ -282,13 +282,9 @@ void RegisterLabel() {
     RegisterComponentClass(&TXPLabel_Class, &Make<TXPLabel>, [](TComponentAdapter& a, QObject* o) {
         QPointer<TComponentAdapter> adapter = &a;
         auto* label = dynamic_cast<TXPLabel*>(o);
-        // Without a handler of its own, a label with an action runs the action.
-        label->OnClick = [adapter, label] {
-            const TMethodPointer* slot = adapter ? adapter->FindEventSlot(u"OnClick"_qs) : nullptr;
-            if (slot && slot->Assigned())
-                adapter->FireNotify(u"OnClick"_qs);
-            else if (adapter && label->Action())
-                label->Action()->trigger();
+        // Without a handler of its own, a label with an action runs the action (FireNotify).
+        label->OnClick = [adapter] {
+            if (adapter) adapter->FireNotify(u"OnClick"_qs);
         };
         label->OnMouseEnter = [adapter] {
             if (adapter && !adapter->Loading) adapter->FireNotify(u"OnMouseEnter"_qs);

@@ -40,6 +40,26 @@ void TXStatusPanel::SetStyle(TStatusPanelStyle Value) {
     FBar->update();
 }
 
+TBiDiMode TXStatusPanel::BiDiMode() const {
+    return FParentBiDiMode ? FBar->BiDiMode() : FBiDiMode;
+}
+
+void TXStatusPanel::SetBiDiMode(TBiDiMode Value) {
+    FBiDiMode = Value;
+    FParentBiDiMode = false;
+    FBar->update();
+}
+
+void TXStatusPanel::SetParentBiDiMode(bool Value) {
+    FParentBiDiMode = Value;
+    FBar->update();
+}
+
+TAlignment TXStatusPanel::ShownAlignment() const {
+    if (BiDiMode() != bdRightToLeft || FAlignment == taCenter) return FAlignment;
+    return FAlignment == taLeftJustify ? taRightJustify : taLeftJustify;
+}
+
 QLabel* TXStatusPanel::MakeHost() {
     if (!FHost) {
         FHost = new QLabel(FBar); // a child of the bar, freed with it
@@ -123,6 +143,12 @@ void TXStatusBar::changeEvent(QEvent* Event) {
     TXPCustomControl::changeEvent(Event);
 }
 
+void TXStatusBar::SetBiDiMode(TBiDiMode Value) {
+    FBiDiMode = Value;
+    UpdatePanels();
+    update();
+}
+
 void TXStatusBar::SetBorderWidth(int Value) {
     FBorderWidth = qMax(0, Value);
     UpdatePanels();
@@ -175,7 +201,10 @@ QRect TXStatusBar::PanelRect(int Index) const {
         left += FPanels[size_t(i)]->FWidth;
     const int end = width() - FBorderWidth;
     const int right = Index == PanelCount() - 1 ? end : qMin(end, left + FPanels[size_t(Index)]->FWidth);
-    return QRect(QPoint(left, 2 + FBorderWidth), QPoint(right - 1, height() - 1 - FBorderWidth));
+    const QRect r(QPoint(left, 2 + FBorderWidth), QPoint(right - 1, height() - 1 - FBorderWidth));
+    if (FBiDiMode != bdRightToLeft && FBiDiMode != bdRightToLeftNoAlign) return r;
+    // Mirrored: the first panel at the right edge.
+    return QRect(width() - 1 - r.right(), r.top(), r.width(), r.height());
 }
 
 QRect TXStatusBar::PanelDrawRect(int Index) const {
@@ -228,7 +257,7 @@ void TXStatusBar::paintEvent(QPaintEvent*) {
             continue;
         }
         DrawSmoothText(canvas, {r.left() + 3, r.top(), r.right(), r.bottom() + 1}, FPanels[size_t(i)]->FText,
-                       font(), clBtnText, FPanels[size_t(i)]->FAlignment, tlCenter, SmoothDraw() ? stSmooth : 0,
+                       font(), clBtnText, FPanels[size_t(i)]->ShownAlignment(), tlCenter, SmoothDraw() ? stSmooth : 0,
                        epEndEllipsis);
     }
     if (FSizeGrip) {

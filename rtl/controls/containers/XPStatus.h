@@ -18,6 +18,9 @@ class TXStatusBar;
 enum TStatusPanelBevel : int { pbNone, pbLowered, pbRaised };
 // psOwnerDraw: the bar's OnDrawPanel paints the panel instead of its text.
 enum TStatusPanelStyle : int { psText, psOwnerDraw };
+// Right to left: the panels stand from the bar's right edge (bdRightToLeft and
+// bdRightToLeftNoAlign), and bdRightToLeft mirrors a panel's left and right alignment.
+enum TBiDiMode : int { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
 
 class TXStatusPanel {
 public:
@@ -31,6 +34,14 @@ public:
     void SetBevel(TStatusPanelBevel Value);
     TStatusPanelStyle Style() const { return FStyle; }
     void SetStyle(TStatusPanelStyle Value);
+    // The panel's own BiDiMode, used unless ParentBiDiMode (the default) takes the bar's;
+    // setting it turns ParentBiDiMode off.
+    TBiDiMode BiDiMode() const;
+    void SetBiDiMode(TBiDiMode Value);
+    bool ParentBiDiMode() const { return FParentBiDiMode; }
+    void SetParentBiDiMode(bool Value);
+    // The alignment the panel's text takes in its bidirectional mode.
+    TAlignment ShownAlignment() const;
     QWidget* InsideControl() const { return FInsideControl; }
     // The control moves into the panel's host and fills it; a destroyed control is
     // forgotten, the empty host stays.
@@ -51,6 +62,8 @@ private:
     TAlignment FAlignment = taLeftJustify;
     TStatusPanelBevel FBevel = pbLowered;
     TStatusPanelStyle FStyle = psText;
+    TBiDiMode FBiDiMode = bdLeftToRight;
+    bool FParentBiDiMode = true;
     QPointer<QWidget> FInsideControl;
     QLabel* FHost = nullptr; // a child of the bar
 };
@@ -87,6 +100,8 @@ public:
     // With UseSystemFont the bar takes the desktop's font; a font set on the bar turns it off.
     bool UseSystemFont() const { return FUseSystemFont; }
     void SetUseSystemFont(bool Value);
+    TBiDiMode BiDiMode() const { return FBiDiMode; }
+    void SetBiDiMode(TBiDiMode Value);
     // The panels stand this far in from the bar's edges.
     int BorderWidth() const { return FBorderWidth; }
     void SetBorderWidth(int Value);
@@ -116,4 +131,5 @@ private:
     bool FUseSystemFont = true;
     bool FSettingSystemFont = false;
     int FBorderWidth = 0;
+    TBiDiMode FBiDiMode = bdLeftToRight;
 };

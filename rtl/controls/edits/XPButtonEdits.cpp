@@ -360,11 +360,18 @@ TXPFileNameEdit::TXPFileNameEdit(QWidget* Parent)
         // FilterIndex counts the filters from 1; 0 and one beyond them take the first. The
         // filter the user ends on is kept for the next run.
         QString selected = names.value(FilterIndex > 0 ? FilterIndex - 1 : 0);
-        const QString chosen = UseSaveDialog ? QFileDialog::getSaveFileName(this, Title, start, filters, &selected)
-                                             : QFileDialog::getOpenFileName(this, Title, start, filters, &selected);
+        QFileDialog::Options options;
+        if (!(Options & OpenOptionBit(ofOverwritePrompt))) options |= QFileDialog::DontConfirmOverwrite;
+        if (Options & OpenOptionBit(ofNoDereferenceLinks)) options |= QFileDialog::DontResolveSymlinks;
+        const QString chosen =
+            UseSaveDialog ? QFileDialog::getSaveFileName(this, Title, start, filters, &selected, options)
+            : Options & OpenOptionBit(ofAllowMultiSelect)
+                ? QFileDialog::getOpenFileNames(this, Title, start, filters, &selected, options).join(u';')
+                : QFileDialog::getOpenFileName(this, Title, start, filters, &selected, options);
         if (!chosen.isEmpty() && names.contains(selected)) FilterIndex = int(names.indexOf(selected)) + 1;
         // A name typed without an extension takes DefaultExt, as the dialog's own would.
-        if (!chosen.isEmpty() && !DefaultExt.isEmpty() && QFileInfo(chosen).suffix().isEmpty())
+        if (!chosen.isEmpty() && !DefaultExt.isEmpty() && !(Options & OpenOptionBit(ofAllowMultiSelect)) &&
+            QFileInfo(chosen).suffix().isEmpty())
             return chosen + u'.' + DefaultExt;
         return chosen;
     };
@@ -404,8 +411,9 @@ void TXPHistoryEdit::HistoryChanged() {
 QString TXPHistoryEdit::CurrentKeyString() const {
     if (!RegKey.isEmpty()) return XPHistoryEditRegKey + RegKey;
     const QWidget* owner = window() != this ? window() : nullptr;
-    const QString ownerClass =
-        owner != nullptr ? QString::fromLatin1(owner->metaObject()->className()) : QString();
+    const QString ownerClass = owner == nullptr                ? QString()
+                               : !OwnerClassName.isEmpty() ? OwnerClassName
+                                                           : QString::fromLatin1(owner->metaObject()->className());
     return XPHistoryEditRegKey + ownerClass + QLatin1Char('\\') + objectName();
 }
 
@@ -444,6 +452,18 @@ void TXPHistoryEdit::LoadHistory() {
         return;
     }
     clear();
+}
+
+bool TXPHistoryEdit::HasStoredHistory() const {
+    TRegistry registry(HKEY_CURRENT_USER);
+    for (const QString& keyString : {CurrentKeyString(), LegacyKeyString()}) {
+        const auto [key, name] = SplitKeyString(keyString);
+        if (!registry.OpenKeyReadOnly(key)) continue;
+        const bool has = registry.ValueExists(name);
+        registry.CloseKey();
+        if (has) return true;
+    }
+    return false;
 }
 
 void TXPHistoryEdit::FormClosed(int ModalResult) {

@@ -150,9 +150,28 @@ protected:
     void ButtonClick() override;
 };
 
+// The file dialog's options, as bits of their ordinals.
+enum TOpenOption : int {
+    ofReadOnly, ofOverwritePrompt, ofHideReadOnly, ofNoChangeDir, ofShowHelp, ofNoValidate,
+    ofAllowMultiSelect, ofExtensionDifferent, ofPathMustExist, ofFileMustExist, ofCreatePrompt,
+    ofShareAware, ofNoReadOnlyReturn, ofNoTestFileCreate, ofNoNetworkButton, ofNoLongNames,
+    ofOldStyleDialog, ofNoDereferenceLinks, ofEnableIncludeNotify, ofEnableSizing, ofDontAddToRecent,
+    ofForceShowHidden
+};
+inline constexpr uint32_t OpenOptionBit(TOpenOption Option) {
+    return uint32_t{1} << Option;
+}
+inline constexpr uint32_t CDefOpenOptions = OpenOptionBit(ofHideReadOnly) | OpenOptionBit(ofPathMustExist) |
+                                            OpenOptionBit(ofFileMustExist) | OpenOptionBit(ofEnableSizing);
+
 class TXPFileNameEdit : public TXPFileDropEdit {
 public:
     explicit TXPFileNameEdit(QWidget* Parent = nullptr);
+    // The dialog asks before a save overwrites a file only with ofOverwritePrompt; with
+    // ofAllowMultiSelect an open dialog takes several files, which the edit lists separated
+    // by ";"; ofNoDereferenceLinks keeps a chosen link as it is. The others ask nothing of
+    // this dialog.
+    uint32_t Options = CDefOpenOptions;
     QString DefaultExt;
     QString Filter;
     // The filter the dialog starts with, counted from 1 (0: the first).
@@ -179,6 +198,9 @@ public:
 
     // "Key\Value" below XPHistoryEditRegKey; empty: the owner's class name and the edit's name.
     QString RegKey;
+    // The owner form's class name the key takes when it is not the window's own (a script
+    // form's class); empty: the window's.
+    QString OwnerClassName;
     std::function<void()> OnEnterHit;
 
     // Moves the current text to the top of the list (no duplicates, empty text ignored).
@@ -186,6 +208,8 @@ public:
     void SaveHistory();
     // The current key, else the legacy one; neither gives an empty list.
     void LoadHistory();
+    // Whether the current or the legacy key holds a list.
+    bool HasStoredHistory() const;
     void EmptyHistory() { clear(); }
     // The form closed: OK adds the current text first; the list is saved either way.
     void FormClosed(int ModalResult);

@@ -576,6 +576,11 @@ void TXPComboBox::mousePressEvent(QMouseEvent* Event) {
         Event->accept();
         return;
     }
+    if (FShowButton && OnButtonClick && Event->button() == Qt::LeftButton &&
+        Event->position().x() >= width() - XPColors.ScrollBarSize && OnButtonClick()) {
+        Event->accept();
+        return;
+    }
     TXPCustomControlT<QComboBox>::mousePressEvent(Event);
 }
 

@@ -131,6 +131,9 @@ public:
         return FButton2;
     }
     std::function<void()> OnButton2Click;
+    // A press on the drop-down button asks this first; true: it took the click and the
+    // list stays closed.
+    std::function<bool()> OnButtonClick;
     // The combo box's own answer to the second button, as a script calls it.
     void CallButton2Click() { Button2Click(); }
 

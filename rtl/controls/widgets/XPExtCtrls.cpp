@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRubberBand>
+#include <qdrawutil.h>
 #include <QStringDecoder>
 
 #include "platform/CurlLibrary.h"
@@ -37,6 +39,148 @@ void TXPSplitterHandle::paintEvent(QPaintEvent*) {
         canvas.fillRect(rect(), ColorToQColor(ColorToRGB(splitter->UseDefaultColor ? XPColors.BtnFaceColor
                                                                                    : splitter->Color)));
     if (splitter->DrawNotch) DrawGripDots(canvas, width(), height(), 9, width() < height());
+}
+
+TXPSplitterBar::TXPSplitterBar(QWidget* Parent)
+    : QWidget(Parent) {
+    resize(3, 100);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+TSplitterSide TXPSplitterBar::CurrentSide() const {
+    if (Side) return Side();
+    return width() > height() ? sbsTop : sbsLeft;
+}
+
+bool TXPSplitterBar::Vertical() const {
+    const TSplitterSide side = CurrentSide();
+    return side == sbsTop || side == sbsBottom;
+}
+
+QWidget* TXPSplitterBar::ResizedControl() const {
+    QWidget* parent = parentWidget();
+    if (!parent) return nullptr;
+    const QRect bar = geometry();
+    for (QObject* child : parent->children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (!w || w == this || w->isWindow() || w->isHidden()) continue;
+        const QRect r = w->geometry();
+        const bool acrossX = r.left() <= bar.right() && r.right() >= bar.left();
+        const bool acrossY = r.top() <= bar.bottom() && r.bottom() >= bar.top();
+        switch (CurrentSide()) {
+        case sbsLeft:
+            if (r.right() + 1 == bar.left() && acrossY) return w;
+            break;
+        case sbsRight:
+            if (r.left() == bar.right() + 1 && acrossY) return w;
+            break;
+        case sbsTop:
+            if (r.bottom() + 1 == bar.top() && acrossX) return w;
+            break;
+        case sbsBottom:
+            if (r.top() == bar.bottom() + 1 && acrossX) return w;
+            break;
+        }
+    }
+    return nullptr;
+}
+
+void TXPSplitterBar::paintEvent(QPaintEvent*) {
+    QPainter canvas(this);
+    if (OnPaint && OnPaint(canvas)) return;
+    if (!Transparent)
+        canvas.fillRect(rect(), UseDefaultColor ? ColorToQColor(ColorToRGB(XPColors.BtnFaceColor))
+                                                : palette().color(QPalette::Window));
+    if (Beveled) {
+        // A raised edge, grown by 2 pixels along the bar so that only its sides show.
+        const QRect edge = Vertical() ? rect().adjusted(-2, 0, 2, 0) : rect().adjusted(0, -2, 0, 2);
+        qDrawShadePanel(&canvas, edge, palette(), false, 1);
+    }
+    if (DrawNotch) DrawGripDots(canvas, width(), height(), 9, width() < height());
+}
+
+void TXPSplitterBar::mousePressEvent(QMouseEvent* Event) {
+    if (Event->button() != Qt::LeftButton || !(FControl = ResizedControl())) return QWidget::mousePressEvent(Event);
+    const bool vertical = Vertical();
+    const TSplitterSide side = CurrentSide();
+    QWidget* parent = parentWidget();
+    FStartSize = vertical ? FControl->height() : FControl->width();
+    FNewSize = FStartSize;
+    FStartPos = vertical ? int(Event->globalPosition().y()) : int(Event->globalPosition().x());
+    // Room beyond the bar, of which MinSize stays on the other side.
+    const QRect bar = geometry();
+    const int beyond = side == sbsLeft     ? parent->width() - bar.right() - 1
+                       : side == sbsRight  ? bar.left()
+                       : side == sbsTop    ? parent->height() - bar.bottom() - 1
+                                          : bar.top();
+    FMaxSize = std::max(FStartSize, FStartSize + beyond - MinSize);
+    if (ResizeStyle == rsLine || ResizeStyle == rsPattern) {
+        FLine = new QRubberBand(QRubberBand::Line, parent);
+        FLine->setGeometry(bar);
+        FLine->show();
+    }
+    setFocus(Qt::MouseFocusReason);
+    Event->accept();
+}
+
+void TXPSplitterBar::mouseMoveEvent(QMouseEvent* Event) {
+    if (!FControl) return QWidget::mouseMoveEvent(Event);
+    const TSplitterSide side = CurrentSide();
+    const int pos = Vertical() ? int(Event->globalPosition().y()) : int(Event->globalPosition().x());
+    const int delta = side == sbsLeft || side == sbsTop ? pos - FStartPos : FStartPos - pos;
+    int size = std::min(FStartSize + delta, FMaxSize);
+    if (size < MinSize) size = AutoSnap && size < MinSize / 2 ? 0 : MinSize;
+    bool accept = true;
+    if (OnCanResize) OnCanResize(size, accept);
+    if (!accept || size == FNewSize) return;
+    FNewSize = std::max(0, size);
+    if (ResizeStyle == rsUpdate) {
+        ApplySize(FNewSize);
+    } else if (FLine) {
+        // The line stands where the bar will be once the size is applied.
+        QRect line = geometry();
+        const int shift = FNewSize - (Vertical() ? FControl->height() : FControl->width());
+        if (side == sbsLeft) line.translate(shift, 0);
+        if (side == sbsRight) line.translate(-shift, 0);
+        if (side == sbsTop) line.translate(0, shift);
+        if (side == sbsBottom) line.translate(0, -shift);
+        FLine->setGeometry(line);
+    }
+    Event->accept();
+}
+
+void TXPSplitterBar::mouseReleaseEvent(QMouseEvent* Event) {
+    if (!FControl || Event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(Event);
+    const bool changed = FNewSize != FStartSize;
+    ApplySize(FNewSize);
+    StopSizing();
+    if (changed && OnMoved) OnMoved();
+    Event->accept();
+}
+
+void TXPSplitterBar::keyPressEvent(QKeyEvent* Event) {
+    if (FControl && Event->key() == Qt::Key_Escape) {
+        ApplySize(FStartSize);
+        StopSizing();
+        Event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(Event);
+}
+
+void TXPSplitterBar::ApplySize(int Size) {
+    if (!FControl) return;
+    if (Vertical())
+        FControl->resize(FControl->width(), Size);
+    else
+        FControl->resize(Size, FControl->height());
+    if (Realign) Realign(parentWidget());
+}
+
+void TXPSplitterBar::StopSizing() {
+    delete FLine;
+    FLine = nullptr;
+    FControl = nullptr;
 }
 
 TXPHotLink::TXPHotLink(QWidget* Parent)

@@ -11,11 +11,13 @@
 #include <QAbstractButton>
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QSplitter>
 #include <QTextBrowser>
 
 #include "platform/Color.h"
 #include "platform/Interfaces.h"
+#include "rtl/controls/containers/XPSplit.h"
 #include "rtl/controls/widgets/XPLabels.h"
 #include "rtl/idl/XPExtCtrlsInterfaces.h"
 
@@ -41,6 +43,60 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* Event) override;
+};
+
+// The side of its container a splitter bar stands on, as its alignment names it.
+enum TSplitterSide : int { sbsLeft, sbsTop, sbsRight, sbsBottom };
+
+// A bar between aligned controls: dragged, it resizes the control on its own side (left of
+// a bar aligned left, above one aligned top, and so on), never below MinSize (with AutoSnap
+// a control dragged below it closes to 0) and never so far that less than MinSize stays on
+// the other side. OnCanResize may change or refuse each new size; OnMoved follows a drag
+// that changed the size. Escape during a drag puts the size back.
+class TXPSplitterBar : public QWidget {
+public:
+    explicit TXPSplitterBar(QWidget* Parent = nullptr);
+    bool DrawNotch = false;
+    bool Transparent = true;
+    bool UseDefaultColor = true;
+    bool Beveled = false;
+    bool AutoSnap = true;
+    int MinSize = 30;
+    // rsUpdate resizes as the bar is dragged, rsLine and rsPattern show a line until the
+    // release, rsNone shows nothing.
+    TResizeStyle ResizeStyle = rsPattern;
+    // Where the bar stands; without it the bar takes the left side, or the top when it is
+    // wider than high.
+    std::function<TSplitterSide()> Side;
+    std::function<void(int& NewSize, bool& Accept)> OnCanResize;
+    std::function<void()> OnMoved;
+    // Paints the bar instead of its own look when it answers true.
+    std::function<bool(QPainter& Canvas)> OnPaint;
+    // Lays the container out again once the resized control has its new size.
+    std::function<void(QWidget* Container)> Realign;
+    // The control a drag resizes, or nullptr.
+    QWidget* ResizedControl() const;
+    TSplitterSide CurrentSide() const;
+    bool Sizing() const { return FControl != nullptr; }
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseMoveEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
+
+private:
+    bool Vertical() const;
+    void ApplySize(int Size);
+    void StopSizing();
+
+    QPointer<QWidget> FControl;
+    class QRubberBand* FLine = nullptr;
+    int FStartSize = 0;
+    int FStartPos = 0;
+    int FMaxSize = 0;
+    int FNewSize = 0;
 };
 
 // The themed label set up as a link: it tracks the pointer with its hot colour, underline and

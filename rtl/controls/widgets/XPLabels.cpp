@@ -48,35 +48,6 @@ void TXPLabel::SetFocusControl(QWidget* Value) {
     UpdateMnemonic();
 }
 
-void TXPLabel::SetAction(QAction* Value) {
-    if (Value == FAction) return;
-    QObject::disconnect(FActionLink);
-    FAction = Value;
-    if (!Value) return;
-    FActionLink = QObject::connect(Value, &QAction::changed, this, [this] { ActionChange(); });
-    ActionChange();
-}
-
-void TXPLabel::ActionChange() {
-    if (!FAction) return;
-    SetCaption(FAction->text());
-    setEnabled(FAction->isEnabled());
-    setVisible(FAction->isVisible());
-    setToolTip(FAction->toolTip());
-    // The action's image becomes the glyph, on fuchsia (the glyph's transparent colour).
-    const QIcon icon = FAction->icon();
-    const QList<QSize> sizes = icon.availableSizes();
-    if (!icon.isNull() && !sizes.isEmpty()) {
-        QImage glyph(sizes.front(), QImage::Format_ARGB32);
-        glyph.fill(QColor(255, 0, 255));
-        QPainter canvas(&glyph);
-        canvas.drawPixmap(0, 0, icon.pixmap(sizes.front()));
-        canvas.end();
-        SetGlyph(glyph);
-    }
-    update();
-}
-
 void TXPLabel::UpdateMnemonic() {
     delete FMnemonic;
     FMnemonic = nullptr;
@@ -233,10 +204,7 @@ void TXPLabel::mouseReleaseEvent(QMouseEvent* Event) {
     // A click may take the label away with its page (a link that navigates): nothing of it
     // is read once it is gone.
     const QPointer<TXPLabel> alive(this);
-    if (OnClick)
-        OnClick();
-    else if (FAction)
-        FAction->trigger();
+    if (OnClick) OnClick();
     if (alive && LinkStyle != xlsCustom) FollowLink();
 }
 

@@ -4,7 +4,6 @@
 
 #include <functional>
 
-#include <QAction>
 #include <QImage>
 #include <QPointer>
 
@@ -50,6 +49,7 @@ public:
     bool AutoSize() const { return FAutoSize; }
     void SetAutoSize(bool Value);
     bool WordWrap = false;
+    // The caption's "&" marks its accelerator (shown underlined); off, "&" is plain text.
     bool ShowAccelChar = true;
     TAlignment Alignment = taLeftJustify;
     TTextLayout Layout = tlTop;
@@ -61,10 +61,6 @@ public:
     // The control the caption's mnemonic (with ShowAccelChar) gives the focus to.
     QWidget* FocusControl() const { return FFocusControl; }
     void SetFocusControl(QWidget* Value);
-    // The action the label shows (caption, enabled, visible, hint and, from its icon, the
-    // glyph) and runs when clicked without an OnClick; it follows the action's changes.
-    QAction* Action() const { return FAction; }
-    void SetAction(QAction* Value);
 
     // The size the text and glyph take.
     QSize MeasureSize() const;
@@ -87,7 +83,6 @@ private:
     int TextFlags() const;
     void AdjustSize();
     void UpdateMnemonic();
-    void ActionChange();
 
     QString FCaption;
     QImage FGlyph;
@@ -102,7 +97,5 @@ private:
     QFont FNormalFont;
     QCursor FNormalCursor;
     QPointer<QWidget> FFocusControl;
-    QPointer<QAction> FAction;
-    QMetaObject::Connection FActionLink;
     class QShortcut* FMnemonic = nullptr; // a child of the label
 };

@@ -383,6 +383,8 @@ void Register_XPExtCtrls_imp() {
     BindHostHandler();
     BindPanelCollapse();
     BindSpeedButton();
+    // A splitter's OnPaint draws on its Canvas.
+    BindCanvasProperty(&TXPSplitter_Class);
 
     RegisterScriptClasses({&TXPCustomSpeedButton_Class, &TXPDoubleRect_Class, &TXPHotLink_Class,
                            &TXPSpeedButton_Class, &TXPSpeedButtonActionLink_Class, &TXPSplitter_Class,

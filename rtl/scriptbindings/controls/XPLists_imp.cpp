@@ -200,34 +200,19 @@ void Register_XPLists_imp() {
         +[](TXPListBox* l, int32_t v) { l->SetTopIndex(v); });
     BindControlProperty<TXPListBox, int32_t>(
         box, "SelCount", "Integer", +[](TXPListBox* l) { return l->SelCount(); }, nullptr);
+    // An index out of the list reads False (cbUnchecked) and a write there is ignored.
     BindIndexedProperty<TXPListBox, bool>(
         box, "Selected", "Boolean",
-        +[](TXPListBox* l, int32_t i) {
-            CheckItem(l, i);
-            return l->Selected(i);
-        },
-        +[](TXPListBox* l, int32_t i, bool v) {
-            CheckItem(l, i);
-            l->SetSelected(i, v);
-        });
+        +[](TXPListBox* l, int32_t i) { return l->Selected(i); },
+        +[](TXPListBox* l, int32_t i, bool v) { l->SetSelected(i, v); });
     BindIndexedProperty<TXPListBox, bool>(
         box, "Checked", "Boolean",
-        +[](TXPListBox* l, int32_t i) {
-            CheckItem(l, i);
-            return l->Checked(i);
-        },
-        +[](TXPListBox* l, int32_t i, bool v) {
-            CheckItem(l, i);
-            l->SetChecked(i, v);
-        });
+        +[](TXPListBox* l, int32_t i) { return l->Checked(i); },
+        +[](TXPListBox* l, int32_t i, bool v) { l->SetChecked(i, v); });
     BindIndexedProperty<TXPListBox, int32_t>(
         box, "State", "TCheckBoxState",
-        +[](TXPListBox* l, int32_t i) {
-            CheckItem(l, i);
-            return int32_t{l->State(i)};
-        },
+        +[](TXPListBox* l, int32_t i) { return int32_t{l->State(i)}; },
         +[](TXPListBox* l, int32_t i, int32_t v) {
-            CheckItem(l, i);
             if (v < cbUnchecked || v > cbGrayed)
                 throw EScriptError(QStringLiteral("Invalid check box state %1").arg(v));
             l->SetState(i, static_cast<TCheckBoxState>(v));

@@ -143,6 +143,18 @@ void BindPanels() {
     PanelEnumProperty<TStatusPanelBevel>(
         "Bevel", "TStatusPanelBevel", {QStringLiteral("pbNone"), QStringLiteral("pbLowered"), QStringLiteral("pbRaised")},
         &TXStatusPanel::Bevel, &TXStatusPanel::SetBevel);
+    PanelEnumProperty<TBiDiMode>("BiDiMode", "TBiDiMode",
+                                 {QStringLiteral("bdLeftToRight"), QStringLiteral("bdRightToLeft"),
+                                  QStringLiteral("bdRightToLeftNoAlign"), QStringLiteral("bdRightToLeftReadingOnly")},
+                                 &TXStatusPanel::BiDiMode, &TXStatusPanel::SetBiDiMode);
+    RegisterProperty(
+        &TXStatusPanel_Class, QStringLiteral("ParentBiDiMode"),
+        [](TScriptable* self, TClass, TScriptArgs) { return TScriptValue(PanelOf(self).ParentBiDiMode()); },
+        [](TScriptable* self, TClass, TScriptArgs args) {
+            PanelOf(self).SetParentBiDiMode(args[0].Deref().AsBoolean());
+            return TScriptValue();
+        },
+        QStringLiteral("Boolean"));
     PanelEnumProperty<TStatusPanelStyle>("Style", "TStatusPanelStyle",
                                          {QStringLiteral("psText"), QStringLiteral("psOwnerDraw")},
                                          &TXStatusPanel::Style, &TXStatusPanel::SetStyle);

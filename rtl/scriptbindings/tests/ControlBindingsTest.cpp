@@ -177,7 +177,10 @@ TEST_F(ControlBindings, ListBoxRecordsAndTheirArguments) {
     // A rectangle record where a point is expected is refused, never read as one.
     EXPECT_EQ(ErrorMessage(Run(u"R := C.ItemRect(1); Write(C.ItemAtPos(R, True));"_qs)),
               u"Interface not supported"_qs);
-    EXPECT_EQ(ErrorMessage(Run(u"Write(C.Selected[3]);"_qs)), u"List index out of bounds (3)"_qs);
+    // An index past the items reads False, as the list box answers it; nothing raises.
+    run = Run(u"Write(C.Selected[3], ' ', C.Checked[-1], ' ', C.State[3]);"_qs);
+    EXPECT_EQ(run.Error, QString());
+    EXPECT_EQ(run.Output, u"False False 0"_qs);
 }
 
 // A script drops a combo box's list down at a screen point and closes it, with the list's
