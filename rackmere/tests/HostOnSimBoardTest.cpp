@@ -942,8 +942,9 @@ QStringList SaveMemoryAsHex(QWidget& AEditorWindow, int ACount, const QString& A
     EXPECT_TRUE(save);
     if (!save) return {};
     QTemporaryDir folder;
-    const QString file = folder.filePath(u"memory.hex"_qs);
+    const QString file = folder.filePath(u"Memory.hex"_qs);
     QStringList answered;
+    QString proposed;
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -960,7 +961,11 @@ QStringList SaveMemoryAsHex(QWidget& AEditorWindow, int ACount, const QString& A
             dialog->findChild<QPushButton*>(u"Button_OK"_qs)->click();
         } else if (auto* files = qobject_cast<QFileDialog*>(dialog)) {
             answered << files->windowTitle();
-            files->selectFile(file);
+            proposed = files->selectedFiles().value(0);
+            // The folder first, then the name alone: a whole path is taken in two steps, the
+            // name only once the folder's listing has loaded, which may come after the accept.
+            files->setDirectory(folder.path());
+            files->selectFile(QFileInfo(file).fileName());
             QMetaObject::invokeMethod(files, "accept");
         }
     });
@@ -968,8 +973,8 @@ QStringList SaveMemoryAsHex(QWidget& AEditorWindow, int ACount, const QString& A
     save->trigger();
     poll.stop();
     EXPECT_EQ(answered, (QStringList{u"Choose Memory Area"_qs, u"Save Memory Contents To File"_qs}));
-    // The dialog keeps the name the editor proposed in the folder chosen; the extension comes
-    // from the filter.
+    // The editor proposes "Memory"; the file is written where the dialog says.
+    EXPECT_EQ(QFileInfo(proposed).fileName(), u"Memory"_qs);
     const QStringList written = QDir(folder.path()).entryList(QDir::Files);
     EXPECT_EQ(written, QStringList{u"Memory.hex"_qs});
     if (written.size() != 1) return {};
