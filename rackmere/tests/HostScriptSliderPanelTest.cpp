@@ -4,9 +4,13 @@
 // ticks in order; the caption-tab panel answers its hit test with and without its tab and is
 // made by the script at run time; the list-style combo box refuses a text that is not an
 // item; the check-box set batches nested updates; a status panel forgets the control freed
-// inside it; a button forgets its freed image list; the button set reports the user's clicks.
+// inside it; a status bar's OnCreatePanelClass sees each panel made and refuses a class that
+// is not a panel's; a button forgets its freed image list; the button set reports the user's
+// clicks.
 // The host's options are read and written from a VBScript and a JScript.
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include <QApplication>
 #include <QImage>
@@ -140,6 +144,7 @@ QString FormOf(const QString& AModule) {
     Top = 170
     Width = 352
     Height = 22
+    OnCreatePanelClass = StatusPanelClass
     Panels = <
       item
         Text = 'Ready'
@@ -191,7 +196,13 @@ end
         .arg(AModule);
 }
 
-const char* const cPas = R"(var Changes;
+const char* const cPas = R"(var Changes, Asked, Wrong;
+
+procedure StatusPanelClass(Sender, var PanelClass);
+begin
+  if PanelClass = TXStatusPanel then Asked := Asked + ' ' + Sender.Name else Asked := Asked + ' other';
+  if Wrong then PanelClass := TXPPanel;
+end;
 
 procedure TrackChange(Sender);
 begin
@@ -302,6 +313,17 @@ begin
     R := R + ' hint ' + B(X.AutoHint) + B(X.UseSystemFont);
     X.Font.Size := 10;
     R := R + B(X.UseSystemFont) + IntToStr(X.BorderWidth);
+    X := SlidePasForm.Status.Panels;
+    Asked := '';
+    X.Add.Text := 'Added';
+    Wrong := True;
+    try
+      X.Add;
+    except
+      R := R + ' refused: ' + ExceptionMessage;
+    end;
+    Wrong := False;
+    R := R + ' asked' + Asked + ' panels ' + IntToStr(X.Count);
   except
     R := 'error: ' + ExceptionMessage + ' after ' + R;
   end;
@@ -309,7 +331,12 @@ begin
 end;
 )";
 
-const char* const cVbs = "Dim Changes\r\n"
+const char* const cVbs = "Dim Changes, Asked, Wrong\r\n"
+                         "Sub StatusPanelClass(Sender, PanelClass)\r\n"
+                         "  If PanelClass Is TXStatusPanel Then Asked = Asked & \" \" & Sender.Name Else "
+                         "Asked = Asked & \" other\"\r\n"
+                         "  If Wrong Then Set PanelClass = TXPPanel\r\n"
+                         "End Sub\r\n"
                          "Sub TrackChange(Sender)\r\n"
                          "  Changes = Changes + 1\r\n"
                          "End Sub\r\n"
@@ -402,10 +429,25 @@ const char* const cVbs = "Dim Changes\r\n"
                          "  r = r & \" hint \" & B(X.AutoHint) & B(X.UseSystemFont)\r\n"
                          "  X.Font.Size = 10\r\n"
                          "  r = r & B(X.UseSystemFont) & X.BorderWidth\r\n"
+                         "  Set X = SlideVbsForm.Status.Panels\r\n"
+                         "  Asked = \"\"\r\n"
+                         "  X.Add.Text = \"Added\"\r\n"
+                         "  Wrong = True\r\n"
+                         "  On Error Resume Next\r\n"
+                         "  X.Add\r\n"
+                         "  If Err.Number <> 0 Then r = r & \" refused: \" & Err.Description\r\n"
+                         "  On Error GoTo 0\r\n"
+                         "  Wrong = False\r\n"
+                         "  r = r & \" asked\" & Asked & \" panels \" & X.Count\r\n"
                          "  ShowInfo r, \"vbs\"\r\n"
                          "End Sub\r\n";
 
-const char* const cJs = R"(var Changes = 0;
+const char* const cJs = R"(var Changes = 0, Asked = '';
+
+// JScript writes no var parameter back: the handler can only look at the class.
+function StatusPanelClass(Sender, PanelClass) {
+  Asked += PanelClass == TXStatusPanel ? ' ' + Sender.Name : ' other';
+}
 
 function TrackChange(Sender) {
   Changes++;
@@ -506,6 +548,9 @@ function Main() {
     r += ' hint ' + B(X.AutoHint) + B(X.UseSystemFont);
     X.Font.Size = 10;
     r += B(X.UseSystemFont) + X.BorderWidth;
+    X = SlideJsForm.Status.Panels;
+    X.Add().Text = 'Added';
+    r += ' asked' + Asked + ' panels ' + X.Count;
   } catch (e) {
     r = 'error: ' + e.message + ' after ' + r;
   }
@@ -526,11 +571,18 @@ function Main() {
 TEST(HostScriptSliderPanel, AScriptOfEachLanguageDrivesTheTrackBarPanelAndComboOfItsForm) {
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
     TThreeLanguageRun run(u"script slider panel"_qs, u"Slide"_qs, cPas, cVbs, cJs, FormOf);
-    const std::string expected = "max 5 1 over 5 1 turned 45x150 changes 2 sel 2-4 tab TFF plain TTF cursor -21 12 made TF0 combo 1 1 -1 [] "
-                               "boxes 2FTF inside Counter T images T border 01 align 1 simple T One text only style 10 hint TTF2";
+    const std::string common = "max 5 1 over 5 1 turned 45x150 changes 2 sel 2-4 tab TFF plain TTF cursor -21 12 made TF0 combo 1 1 -1 [] "
+                             "boxes 2FTF inside Counter T images T border 01 align 1 simple T One text only style 10 hint TTF2";
+    // The bar's OnCreatePanelClass sees TXStatusPanel for each panel a script adds; the class
+    // a DelphiScript or VBScript handler gives back in its place is refused with the panel.
+    const std::string refused = "OnCreatePanelClass of Status gave TXPPanel, not a TXStatusPanel class";
+    const std::map<QString, std::string> tails{
+        {u"SlidePas"_qs, " refused: Exception\r\n" + refused + " asked Status Status panels 4"},
+        {u"SlideVbs"_qs, " refused: " + refused + " asked Status Status panels 4"},
+        {u"SlideJs"_qs, " asked Status panels 4"}};
     for (const QString& module : run.Modules) {
         SCOPED_TRACE(module.toStdString());
-        QWidget* form = run.RunMainForForm(module, expected);
+        QWidget* form = run.RunMainForForm(module, common + tails.at(module));
         ASSERT_TRUE(form);
         auto* track = form->findChild<TXPTrackBar*>(u"Track"_qs);
         auto* strip = form->findChild<TXPPanel*>(u"Strip"_qs);
@@ -575,6 +627,9 @@ TEST(HostScriptSliderPanel, AScriptOfEachLanguageDrivesTheTrackBarPanelAndComboO
         EXPECT_EQ(status->Panels(1)->InsideControl(), nullptr);
         EXPECT_EQ(status->Panels(2)->Alignment(), taCenter);
         EXPECT_EQ(status->Panels(2)->Bevel(), pbRaised);
+        // The panel made while OnCreatePanelClass kept its class; the refused one was not made.
+        ASSERT_EQ(status->PanelCount(), 4);
+        EXPECT_EQ(status->Panels(3)->Text().toStdString(), "Added");
         auto* simple = form->findChild<TXStatusBar*>(u"Simple"_qs);
         ASSERT_TRUE(simple);
         EXPECT_FALSE(simple->SizeGrip());

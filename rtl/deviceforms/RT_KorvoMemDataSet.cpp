@@ -6,6 +6,7 @@
 
 #include "platform/StringList.h"
 #include "rtl/binding/Rt_Process.h"
+#include "rtl/plugin/processor/RT_EmbeddedMemory.h"
 
 namespace {
 
@@ -165,4 +166,9 @@ int64_t AddressTextToValue(const QString& Text) {
 
 QString AddressToText(int64_t Value) {
     return QStringLiteral("0x") + Hex(uint64_t(Value), 8);
+}
+
+bool GetWorkspaceMemoryService(InterfacePtr<IWorkspaceEmbeddedTools>& Service) {
+    Service = GetWorkspaceEmbeddedTools();
+    return bool(Service);
 }

@@ -15,6 +15,7 @@
 
 #include "rtl/deviceforms/XPHexEditorDataSet.h"
 #include "rtl/idl/KorvoDeviceInterfaces.h"
+#include "rtl/idl/WorkspaceToolInterfaces.h"
 #include "rtl/plugin/processor/RT_AddressText.h"
 
 // A fetch or store outside the memory space.
@@ -69,3 +70,6 @@ bool SaveMemoryAsIntelHex(const InterfacePtr<IMemorySpace>& MemorySpace, const Q
 int64_t AddressTextToValue(const QString& Text);
 // "0x" and 8 upper-case hexadecimal digits (more when the value needs them).
 QString AddressToText(int64_t Value);
+// The workspace's embedded tools, which the memory views may ask of the workspace: Service
+// becomes nil when no workspace runs or it does not offer them. True when it was found.
+bool GetWorkspaceMemoryService(InterfacePtr<IWorkspaceEmbeddedTools>& Service);

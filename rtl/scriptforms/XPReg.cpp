@@ -50,6 +50,7 @@
 #include "rtl/script/DCActions.h"
 #include "rtl/script/DCScriptRegistry.h"
 #include "rtl/script/DCStdComponents.h"
+#include "rtl/script/DCWrappers.h"
 #include "rtl/scriptforms/XPGradientItems.h"
 #include "rtl/scriptforms/XPInstrumentSettings.h"
 #include "rtl/scriptforms/XPRegProperties.h"
@@ -689,6 +690,22 @@ void RegisterStripedPanel() {
             [set = set](TPanel* p, int64_t v) { (p->*set)(static_cast<TColor>(v)); });
 }
 
+// A status bar's OnCreatePanelClass, before each panel is made: the handler gets the bar and
+// TXStatusPanel by reference and may give back that class or one of its kind; anything else
+// is refused, and with it the panel.
+void AskPanelClass(const QPointer<TComponentAdapter>& Adapter) {
+    const TMethodPointer* handler = Adapter ? Adapter->FindEventSlot(u"OnCreatePanelClass"_qs) : nullptr;
+    if (!handler || !handler->Assigned() || Adapter->Loading) return;
+    std::vector<TScriptValue> args{ObjectToVariant(Adapter.data()),
+                                   TScriptValue(GetClassWrapper(&TXStatusPanel_Class))};
+    Adapter->FireEvent(u"OnCreatePanelClass"_qs, args);
+    const TClass given = VariantToClass(args[1]);
+    if (!given || !given->InheritsFrom(&TXStatusPanel_Class))
+        throw EScriptError(
+            QStringLiteral("OnCreatePanelClass of %1 gave %2, not a TXStatusPanel class")
+                .arg(Adapter->ScriptName(), given ? given->ClassName() : QStringLiteral("no class")));
+}
+
 void RegisterGroupsAndPanels() {
     Control(&TXPCheckBoxesControl_Class, &Make<TXPCheckBoxesControl>);
     BoolProperty<TXPCheckBoxesControl>(&TXPCheckBoxesControl_Class, "AutoSize",
@@ -783,6 +800,7 @@ void RegisterGroupsAndPanels() {
                 bar->DisplayHint();
         };
         QPointer<TComponentAdapter> adapter = &Adapter;
+        bar->OnCreatePanelClass = [adapter] { AskPanelClass(adapter); };
         bar->OnDrawPanel = [adapter, bar](QPainter& Canvas, int Index, const QRect& Rect) {
             const TMethodPointer* handler = adapter ? adapter->FindEventSlot(u"OnDrawPanel"_qs) : nullptr;
             if (!handler || !handler->Assigned() || adapter->Loading) return;
@@ -792,6 +810,13 @@ void RegisterGroupsAndPanels() {
         };
     });
     PublishEvent(&TXStatusBar_Class, u"OnDrawPanel"_qs, u"TDrawPanelEvent"_qs);
+    RegisterEventType(u"TSBCreatePanelClassEvent"_qs,
+                      TScriptSignature{{TParamDesc{u"TCustomStatusBar"_qs, 4, false, false},
+                                        TParamDesc{u"TStatusPanelClass"_qs, 4, true, false}},
+                                       {},
+                                       mkMethod,
+                                       {}});
+    PublishEvent(&TXStatusBar_Class, u"OnCreatePanelClass"_qs, u"TSBCreatePanelClassEvent"_qs);
     PublishEvent(&TXStatusBar_Class, u"OnHint"_qs, u"TNotifyEvent"_qs);
     PublishEvent(&TXStatusBar_Class, u"OnResize"_qs, u"TNotifyEvent"_qs);
     BoolProperty<TXStatusBar>(&TXStatusBar_Class, "AutoHint", &TXStatusBar::AutoHint, &TXStatusBar::SetAutoHint);

@@ -174,6 +174,7 @@ void TXStatusBar::SetSimpleText(const QString& Value) {
 }
 
 TXStatusPanel* TXStatusBar::AddPanel(int Width, const QString& Text) {
+    if (OnCreatePanelClass) OnCreatePanelClass();
     FPanels.push_back(std::unique_ptr<TXStatusPanel>(new TXStatusPanel(this)));
     TXStatusPanel* panel = FPanels.back().get();
     panel->FWidth = Width;

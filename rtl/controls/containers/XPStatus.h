@@ -73,7 +73,11 @@ public:
     explicit TXStatusBar(QWidget* Parent = nullptr);
     ~TXStatusBar() override;
 
+    // Asks OnCreatePanelClass first: a hook that raises makes no panel.
     TXStatusPanel* AddPanel(int Width = 50, const QString& Text = QString());
+    // Runs before each panel is made. The panels here are all TXStatusPanel, so the hook can
+    // only confirm that class or refuse the panel by raising.
+    std::function<void()> OnCreatePanelClass;
     void DeletePanel(int Index);
     int PanelCount() const { return int(FPanels.size()); }
     TXStatusPanel* Panels(int Index) const { return FPanels[size_t(Index)].get(); }

@@ -1,5 +1,6 @@
 // The memory data set over a fake processor's memory: sizing, rows and edits, transfers
-// in and out of the peripheral region, Intel HEX and address texts.
+// in and out of the peripheral region, Intel HEX, address texts and the way to the
+// workspace's embedded tools.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -8,6 +9,9 @@
 #include <QTableView>
 
 #include "rtl/deviceforms/RT_KorvoMemDataSet.h"
+#include "rtl/idl/WorkspaceInterfacesStubs.h"
+#include "rtl/idl/WorkspaceToolInterfacesStubs.h"
+#include "rtl/workspace/RT_Workspace.h"
 #include "testing/Screenshot.h"
 #include "testing/FakeProcessorDevice.h"
 #include "testing/TestSupport.h"
@@ -273,6 +277,37 @@ TEST(KorvoMemDataSetTest, AddressTexts) {
         EXPECT_EQ(AddressTextToValue(QString::fromLatin1(c.Text)), c.Value) << c.Text;
     }
     EXPECT_EQ(AddressToText(0x1F), QStringLiteral("0x0000001F"));
+}
+
+// The memory views' way to the workspace's embedded tools: found only where a workspace runs
+// and offers them; otherwise nil, and a service held from before is not kept.
+TEST(KorvoMemDataSetTest, TheWorkspaceMemoryServiceIsTheWorkspacesEmbeddedTools) {
+    struct TOverride {
+        explicit TOverride(const InterfacePtr<IWorkspace>& Workspace) {
+            rt_workspace_testing::SetWorkspaceOverride(Workspace);
+        }
+        ~TOverride() { rt_workspace_testing::SetWorkspaceOverride(nullptr); }
+    };
+    using TToolsWorkspace = TInterfacedObject<IWorkspaceStub, IWorkspaceEmbeddedToolsStub>;
+    const InterfacePtr<IWorkspace> offering(new TToolsWorkspace);
+    const InterfacePtr<IWorkspace> plain(new TInterfacedObject<IWorkspaceStub>);
+    InterfacePtr<IWorkspaceEmbeddedTools> service;
+    {
+        const TOverride running(offering);
+        ASSERT_TRUE(GetWorkspaceMemoryService(service));
+        InterfacePtr<IWorkspaceEmbeddedTools> expected;
+        ASSERT_TRUE(Supports(offering, expected));
+        EXPECT_EQ(service.Get(), expected.Get());
+    }
+    {
+        const TOverride running(plain);
+        EXPECT_FALSE(GetWorkspaceMemoryService(service));
+        EXPECT_FALSE(service);
+    }
+    ASSERT_TRUE(Supports(offering, service));
+    rt_workspace_testing::ForgetWorkspaceBinding();
+    EXPECT_FALSE(GetWorkspaceMemoryService(service)) << "no workspace plug-in runs in this test";
+    EXPECT_FALSE(service);
 }
 
 } // namespace

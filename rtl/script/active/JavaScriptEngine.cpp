@@ -35,8 +35,11 @@ const char* const cPrelude = R"JS((function (b) {
     function method(id, n) {
         return function () { return b.call(id, n, Array.prototype.slice.call(arguments)); };
     }
+    // One proxy an object, so that a host object reached twice compares equal to itself.
+    var proxies = {};
     function wrap(id) {
-        return new Proxy(function () {}, {
+        if (proxies[id]) return proxies[id];
+        return proxies[id] = new Proxy(function () {}, {
             get: function (t, n) {
                 if (n === '__hostId') return id;
                 if (typeof n !== 'string') return undefined;

@@ -1101,6 +1101,19 @@ TEST(JScript, GlobalsAreSharedByTheScriptsCodeAndTheHost) {
     EXPECT_TRUE(run->Errors.isEmpty()) << run->Errors.join(u'\n').toStdString();
 }
 
+// A host object reached twice is one object to the script, as a class reference given to a
+// handler is the class the script names.
+TEST(JScript, AHostObjectReachedTwiceIsTheSameObject) {
+    auto run = MakeRun(u"js"_qs);
+    ASSERT_TRUE(run->Runner->Compile(u"var held = Host;\n"
+                                     "Host.Print(String(held === Host) + ' ' + String(held == Host) + ' ' +\n"
+                                     "           String(held === null));\n"_qs,
+                                     QString()));
+    run->Runner->CallProcedure(QString(), {});
+    EXPECT_EQ(run->Host->Lines, QStringList({u"true true false"_qs}));
+    EXPECT_TRUE(run->Errors.isEmpty()) << run->Errors.join(u'\n').toStdString();
+}
+
 // The same things asked of both languages.
 struct TLanguageCase {
     const char* Extension;
