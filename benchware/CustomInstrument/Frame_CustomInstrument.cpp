@@ -16,6 +16,9 @@
 #include "rtl/script/DCScripter.h"
 #include "rtl/script/DCScriptRegistry.h"
 #include "rtl/script/DCWrappers.h"
+#include "rtl/script/DCScriptMarshal.h"
+#include "rtl/scriptbindings/RT_CustomInstrument_imp.h"
+#include "rtl/scriptbindings/ScriptBindings.h"
 #include "rtl/script/delphi/DCDelphiRunner.h"
 #include "rtl/util/RT_Numbers.h"
 #include "rtl/util/Rt_Param.h"
@@ -30,8 +33,8 @@ constexpr int32_t cDesignWidth = 644;
 constexpr int32_t cDesignVarId = 1;
 const QString cSignalManagerName = QStringLiteral("SignalManager");
 
-const TMetaClass TCustomInstrumentSignalManager_Class("TCustomInstrumentSignalManager", nullptr);
-const TMetaClass TCustomInstrumentSignal_Class("TCustomInstrumentSignal", nullptr);
+using script_bindings::TCustomInstrumentSignal_Class;
+using script_bindings::TCustomInstrumentSignalManager_Class;
 
 QByteArray ReadMember(const QString& Path, bool& Exists) {
     QByteArray bytes;
@@ -90,6 +93,13 @@ public:
     TCustomInstrumentFrame& Frame;
 };
 
+// Panel options a script makes; nothing else holds them.
+class TScriptPanelOptions final : public TScriptable {
+public:
+    TClass ScriptClass() const override { return &script_bindings::TRackmerePanelOptions_Class; }
+    TRackmerePanelOptions Options;
+};
+
 namespace {
 
 using TScriptManager = TCustomInstrumentFrame::TScriptManager;
@@ -136,10 +146,39 @@ TCustomInstrumentSignal& SignalOf(TScriptable* Self) {
     return *static_cast<TScriptSignal*>(Self)->Signal;
 }
 
+TFrameDesignedAreaPanel& FramePanelOf(QObject* APanel, const char* AName) {
+    auto* panel = dynamic_cast<TFrameDesignedAreaPanel*>(APanel);
+    if (!panel)
+        throw EScriptError(QStringLiteral("%1: %2 is not the designed area panel of a custom instrument")
+                               .arg(QLatin1String(AName), APanel->objectName()));
+    return *panel;
+}
+
+// What the binding unit's class methods do in this module.
+void HandOverRuntime() {
+    script_bindings::TCustomInstrumentRuntime runtime;
+    runtime.GetIsStandardRackPanel = [](QObject* p) {
+        return FramePanelOf(p, "GetIsStandardRackPanel").GetIsStandardRackPanel();
+    };
+    runtime.ShowOptionsDialog = [](QObject* p) { FramePanelOf(p, "ShowOptionsDialog").ShowOptionsDialog(); };
+    runtime.InstrumentAction = [](QObject* p, uint8_t AInstrumentID, uint8_t AnAction) {
+        FramePanelOf(p, "InstrumentAction").InstrumentAction(AInstrumentID, TInstrumentAction(AnAction));
+    };
+    runtime.ForceGetSetValue = [](TScriptable* s) { SignalOf(s).ForceGetSetValue(); };
+    runtime.CreateSignalManager = [](QObject* p) {
+        TCustomInstrumentFrame& frame = FramePanelOf(p, "TCustomInstrumentSignalManager.Create").Frame();
+        return OwnedObjectToVariant(std::make_unique<TScriptManager>(frame));
+    };
+    runtime.CreatePanelOptions = [] { return OwnedObjectToVariant(std::make_unique<TScriptPanelOptions>()); };
+    script_bindings::SetCustomInstrumentRuntime(runtime);
+}
+
 void RegisterSignalScriptClasses() {
     static bool done = false;
     if (done) return;
     done = true;
+    script_bindings::Register_RT_CustomInstrument_imp();
+    HandOverRuntime();
     RegisterScriptClass(&TCustomInstrumentSignalManager_Class);
     RegisterScriptClass(&TCustomInstrumentSignal_Class);
     const TClass manager = &TCustomInstrumentSignalManager_Class;
