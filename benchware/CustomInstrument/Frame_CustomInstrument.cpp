@@ -93,13 +93,6 @@ public:
     TCustomInstrumentFrame& Frame;
 };
 
-// Panel options a script makes; nothing else holds them.
-class TScriptPanelOptions final : public TScriptable {
-public:
-    TClass ScriptClass() const override { return &script_bindings::TRackmerePanelOptions_Class; }
-    TRackmerePanelOptions Options;
-};
-
 namespace {
 
 using TScriptManager = TCustomInstrumentFrame::TScriptManager;
@@ -169,7 +162,6 @@ void HandOverRuntime() {
         TCustomInstrumentFrame& frame = FramePanelOf(p, "TCustomInstrumentSignalManager.Create").Frame();
         return OwnedObjectToVariant(std::make_unique<TScriptManager>(frame));
     };
-    runtime.CreatePanelOptions = [] { return OwnedObjectToVariant(std::make_unique<TScriptPanelOptions>()); };
     script_bindings::SetCustomInstrumentRuntime(runtime);
 }
 

@@ -26,6 +26,11 @@ TCustomInstrumentRuntime& Runtime() {
     return runtime;
 }
 
+class TScriptPanelOptions final : public TScriptable {
+public:
+    TClass ScriptClass() const override { return &TRackmerePanelOptions_Class; }
+};
+
 // The routine, or the reason this module cannot run it.
 template <class F> F Need(F ARoutine, const char* AName) {
     if (!ARoutine)
@@ -95,10 +100,10 @@ void BindClassMethods() {
                return create(
                    PanelOf(VariantToComponent(a[1].Deref()), "TCustomInstrumentSignalManager.Create"));
            });
-    Method(&TRackmerePanelOptions_Class, "Create", {}, "TObject", mkConstructor,
-           [](TScriptable*, TScriptArgs) {
-               return Need(Runtime().CreatePanelOptions, "TRackmerePanelOptions.Create")();
-           });
+    // Options hold nothing a script reads, so any module can make them.
+    Method(&TRackmerePanelOptions_Class, "Create", {}, "TObject", mkConstructor, [](TScriptable*, TScriptArgs) {
+        return OwnedObjectToVariant(std::make_unique<TScriptPanelOptions>());
+    });
 }
 
 TScriptValue SignalManager_W() {

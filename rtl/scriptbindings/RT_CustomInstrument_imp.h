@@ -30,8 +30,6 @@ struct TCustomInstrumentRuntime {
     // instrument is what gives a panel its signals, so the constructor's second argument
     // adds nothing a script could supply).
     TScriptValue (*CreateSignalManager)(QObject* ADesignedAreaPanel) = nullptr;
-    // New panel options with their defaults, owned by the script.
-    TScriptValue (*CreatePanelOptions)() = nullptr;
 };
 
 // Replaces the module's runtime routines; an empty one takes them back.
