@@ -2,7 +2,8 @@
 // configuration (an 8-bit input "Switches", outputs "Level" of 8 bits and "Enable" of one),
 // a panel design as a text component stream (a knob, an LED button and a Clear button
 // driving the outputs, LEDs, a graph and a cycle counter following the input, a Hide button
-// that asks the host to hide instrument 7), a DelphiScript program whose OnReadWrite counts
+// that asks the host to hide instrument 7 and an Options button that opens the panel's
+// options), a DelphiScript program whose OnReadWrite counts
 // cycles and fails on an input of 255, whose Clear also reads the input from the core at
 // once, and whose main block shows the signal counts (inputs times ten plus outputs) and,
 // through a signal manager of its own, where the panel stands and its outputs; and a small
@@ -44,6 +45,11 @@ begin
   Switches.ForceGetSetValue;
   LabelForced.Caption := Switches.Value;
   SignalManager.EndUpdate;
+end;
+
+procedure ButtonOptionsClick(Sender);
+begin
+  DesignedAreaPanel.ShowOptionsDialog;
 end;
 
 procedure ButtonHideClick(Sender);
@@ -145,6 +151,14 @@ inline const QString cDesign = QStringLiteral(R"(object DesignedAreaPanel: TDesi
     Width = 60
     Height = 20
     Caption = ''
+  end
+  object ButtonOptions: TInstrumentButton
+    Left = 330
+    Top = 41
+    Width = 60
+    Height = 18
+    Caption = 'Options'
+    OnClick = ButtonOptionsClick
   end
   object ButtonHide: TInstrumentButton
     Left = 120

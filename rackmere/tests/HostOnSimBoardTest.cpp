@@ -33,6 +33,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QStandardPaths>
 #include <QTableView>
@@ -2222,6 +2223,18 @@ TEST(HostOnSimBoardChild, DISABLED_CustomInstruments) {
     ASSERT_TRUE(forced);
     EXPECT_TRUE(QTest::qWaitFor([&] { return forced->property("Caption").toString() == u"165"_qs; }, cStepTimeout))
         << forced->property("Caption").toString().toStdString();
+    // The script's Options button opens the panel's options; the interval set there is the
+    // panel's update interval.
+    auto* options = tile->findChild<QWidget*>(u"ButtonOptions"_qs);
+    auto* interval = tile->findChild<QTimer*>(u"Timer_UpdateInterval"_qs);
+    ASSERT_TRUE(options && interval);
+    OnModalDialog(
+        u"CustomInstrumentOptionsForm"_qs, [&] { QTest::mouseClick(options, Qt::LeftButton); },
+        [](QDialog& ADialog) {
+            ADialog.findChild<QSpinBox*>(u"SpinEdit_Interval"_qs)->setValue(400);
+            ADialog.findChild<QPushButton*>(u"Button_OK"_qs)->click();
+        });
+    EXPECT_EQ(interval->interval(), 400);
     const int before = polls->property("Caption").toInt();
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return polls->property("Caption").toInt() >= before + 3; }, cStepTimeout))
