@@ -166,11 +166,12 @@ void HandOverRuntime() {
 }
 
 void RegisterSignalScriptClasses() {
-    static bool done = false;
-    if (done) return;
-    done = true;
     script_bindings::Register_RT_CustomInstrument_imp();
     HandOverRuntime();
+    // The classes are the binding unit's, whose end at the module's stop takes them out with
+    // these methods: they are made again for the next start.
+    const TRegisteredClassInfo* made = FindClassInfo(&TCustomInstrumentSignalManager_Class);
+    if (made && made->Methods.Find(QStringLiteral("GetInputSignalCount"))) return;
     RegisterScriptClass(&TCustomInstrumentSignalManager_Class);
     RegisterScriptClass(&TCustomInstrumentSignal_Class);
     const TClass manager = &TCustomInstrumentSignalManager_Class;
