@@ -2221,7 +2221,8 @@ TEST(HostOnSimBoardChild, DISABLED_CustomInstruments) {
     QTest::mouseClick(clear, Qt::LeftButton);
     QObject* forced = DesignControl(tile, "LabelForced");
     ASSERT_TRUE(forced);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return forced->property("Caption").toString() == u"165"_qs; }, cStepTimeout))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return forced->property("Caption").toString() == u"165"_qs; }, cStepTimeout))
         << forced->property("Caption").toString().toStdString();
     // The script's Options button opens the panel's options; the interval set there is the
     // panel's update interval.
@@ -2307,7 +2308,8 @@ TEST(HostOnSimBoardChild, DISABLED_CustomInstruments) {
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 for (QWidget* w : QApplication::topLevelWidgets())
-                    if (w->isVisible() && w->findChild<QWidget*>(u"CustomInstrumentPanelForm"_qs)) return false;
+                    if (w->isVisible() && w->findChild<QWidget*>(u"CustomInstrumentPanelForm"_qs))
+                        return false;
                 return true;
             },
             cStepTimeout))

@@ -70,8 +70,8 @@ void BindClassMethods() {
     const TParamDesc intf{QStringLiteral("IInterface"), 4};
     const TClass panel = &TCustomDesignedAreaPanel_Class;
     Method(panel, "GetIsStandardRackPanel", {}, "Boolean", mkMethod, [](TScriptable* s, TScriptArgs) {
-        return TScriptValue(Need(Runtime().GetIsStandardRackPanel, "GetIsStandardRackPanel")(
-            SelfPanel(s, "GetIsStandardRackPanel")));
+        return TScriptValue(Need(Runtime().GetIsStandardRackPanel,
+                                 "GetIsStandardRackPanel")(SelfPanel(s, "GetIsStandardRackPanel")));
     });
     Method(panel, "ShowOptionsDialog", {}, "", mkMethod, [](TScriptable* s, TScriptArgs) {
         Need(Runtime().ShowOptionsDialog, "ShowOptionsDialog")(SelfPanel(s, "ShowOptionsDialog"));
@@ -82,7 +82,8 @@ void BindClassMethods() {
         const int64_t id = a[1].Deref().AsInteger();
         const int64_t what = a[0].Deref().AsInteger();
         if (id < 0 || id > 255)
-            throw EScriptError(QStringLiteral("InstrumentAction: the instrument ID %1 is not a byte").arg(id));
+            throw EScriptError(
+                QStringLiteral("InstrumentAction: the instrument ID %1 is not a byte").arg(id));
         if (what != 0 && what != 1)
             throw EScriptError(
                 QStringLiteral("InstrumentAction: the action %1 is neither iaShow nor iaHide").arg(what));
@@ -90,20 +91,22 @@ void BindClassMethods() {
                                                              uint8_t(what));
         return TScriptValue();
     });
-    Method(&TCustomInstrumentSignal_Class, "ForceGetSetValue", {}, "", mkMethod, [](TScriptable* s, TScriptArgs) {
-        Need(Runtime().ForceGetSetValue, "ForceGetSetValue")(s);
-        return TScriptValue();
-    });
-    Method(&TCustomInstrumentSignalManager_Class, "Create", {control, intf}, "TObject",
-           mkConstructor, [](TScriptable*, TScriptArgs a) {
+    Method(&TCustomInstrumentSignal_Class, "ForceGetSetValue", {}, "", mkMethod,
+           [](TScriptable* s, TScriptArgs) {
+               Need(Runtime().ForceGetSetValue, "ForceGetSetValue")(s);
+               return TScriptValue();
+           });
+    Method(&TCustomInstrumentSignalManager_Class, "Create", {control, intf}, "TObject", mkConstructor,
+           [](TScriptable*, TScriptArgs a) {
                auto create = Need(Runtime().CreateSignalManager, "TCustomInstrumentSignalManager.Create");
                return create(
                    PanelOf(VariantToComponent(a[1].Deref()), "TCustomInstrumentSignalManager.Create"));
            });
     // Options hold nothing a script reads, so any module can make them.
-    Method(&TRackmerePanelOptions_Class, "Create", {}, "TObject", mkConstructor, [](TScriptable*, TScriptArgs) {
-        return OwnedObjectToVariant(std::make_unique<TScriptPanelOptions>());
-    });
+    Method(&TRackmerePanelOptions_Class, "Create", {}, "TObject", mkConstructor,
+           [](TScriptable*, TScriptArgs) {
+               return OwnedObjectToVariant(std::make_unique<TScriptPanelOptions>());
+           });
 }
 
 TScriptValue SignalManager_W() {
