@@ -1,9 +1,13 @@
 // A custom instrument's file as a designer would write it, built by the test: a
 // configuration (an 8-bit input "Switches", outputs "Level" of 8 bits and "Enable" of one),
 // a panel design as a text component stream (a knob, an LED button and a Clear button
-// driving the outputs, LEDs, a graph and a cycle counter following the input), a
-// DelphiScript program whose OnReadWrite counts cycles and fails on an input of 255 and whose
-// main block shows the signal counts (inputs times ten plus outputs), and a small bitmap.
+// driving the outputs, LEDs, a graph and a cycle counter following the input, a Hide button
+// that asks the host to hide instrument 7 and an Options button that opens the panel's
+// options), a DelphiScript program whose OnReadWrite counts
+// cycles and fails on an input of 255, whose Clear also reads the input from the core at
+// once, and whose main block shows the signal counts (inputs times ten plus outputs) and,
+// through a signal manager of its own, where the panel stands and its outputs; and a small
+// bitmap.
 #pragma once
 
 #include <vector>
@@ -19,7 +23,7 @@ inline const QString cConfig = QStringLiteral(
     "RackTitle=Blinker Panel|Input0Name=Switches|Input0Width=8|Output0Name=Level|Output0Width=8|"
     "Output1Name=Enable|Output1Width=1");
 
-inline const QString cCode = QStringLiteral(R"(var Polls;
+inline const QString cCode = QStringLiteral(R"(var Polls, Where, Manager, Options;
 
 procedure DesignedAreaPanelReadWrite(Sender);
 var Value;
@@ -32,8 +36,25 @@ begin
 end;
 
 procedure ButtonClearClick(Sender);
+var Switches;
 begin
   SignalManager.GetSignalByName('Level').Value := 0;
+  // Read from the core now, not at the next poll.
+  Switches := SignalManager.GetSignalByName('Switches');
+  SignalManager.BeginUpdate;
+  Switches.ForceGetSetValue;
+  LabelForced.Caption := Switches.Value;
+  SignalManager.EndUpdate;
+end;
+
+procedure ButtonOptionsClick(Sender);
+begin
+  DesignedAreaPanel.ShowOptionsDialog;
+end;
+
+procedure ButtonHideClick(Sender);
+begin
+  DesignedAreaPanel.InstrumentAction(7, iaHide);
 end;
 
 begin
@@ -42,6 +63,15 @@ begin
   if SignalManager.IsInUpdate then
     LabelSignals.Caption := SignalManager.GetInputSignalCount * 10 + SignalManager.GetOutputSignalCount;
   SignalManager.EndUpdate;
+  if DesignedAreaPanel.GetIsStandardRackPanel then
+    Where := 'rack'
+  else
+    Where := 'free';
+  Manager := TCustomInstrumentSignalManager.Create(DesignedAreaPanel, nil);
+  Options := TRackmerePanelOptions.Create;
+  if Options <> nil then
+    LabelRuntime.Caption := Where + ' ' + IntToStr(Manager.GetOutputSignalCount) + ' ' +
+                            Manager.GetOutputSignal(1).Name;
 end.
 )");
 
@@ -107,6 +137,36 @@ inline const QString cDesign = QStringLiteral(R"(object DesignedAreaPanel: TDesi
     Width = 120
     Height = 20
     Caption = ''
+  end
+  object LabelForced: TInstrumentLabel
+    Left = 330
+    Top = 60
+    Width = 60
+    Height = 20
+    Caption = ''
+  end
+  object LabelRuntime: TInstrumentLabel
+    Left = 330
+    Top = 84
+    Width = 60
+    Height = 20
+    Caption = ''
+  end
+  object ButtonOptions: TInstrumentButton
+    Left = 330
+    Top = 41
+    Width = 60
+    Height = 18
+    Caption = 'Options'
+    OnClick = ButtonOptionsClick
+  end
+  object ButtonHide: TInstrumentButton
+    Left = 120
+    Top = 80
+    Width = 60
+    Height = 24
+    Caption = 'Hide'
+    OnClick = ButtonHideClick
   end
 end
 )");

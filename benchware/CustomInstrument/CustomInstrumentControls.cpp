@@ -51,7 +51,6 @@ std::unique_ptr<TBaseDIOGraphSignal> TInstrumentMultiGraph::CreateGraphSignal() 
 
 } // namespace CustomInstrumentControls
 
-const TMetaClass TDesignedAreaPanel_Class("TDesignedAreaPanel", &TWinControl_Class);
 const TMetaClass TInstrumentGraphSignal_Class("TInstrumentGraphSignal", &TCollectionItem_Class);
 
 namespace {

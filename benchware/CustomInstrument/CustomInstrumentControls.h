@@ -15,6 +15,7 @@
 #include "benchware/framework/RT_CustomInstrument.h"
 #include "rtl/dio/BaseDIOControls.h"
 #include "rtl/script/DCComponents.h"
+#include "rtl/scriptbindings/RT_CustomInstrument_imp.h"
 
 namespace CustomInstrumentControls {
 
@@ -168,7 +169,7 @@ QStringList InstrumentControlClassNames();
 
 } // namespace CustomInstrumentControls
 
-extern const TMetaClass TDesignedAreaPanel_Class;
+using script_bindings::TDesignedAreaPanel_Class;
 extern const TMetaClass TInstrumentGraphSignal_Class;
 
 // Once per process: the family and TDesignedAreaPanel in the component-class table.

@@ -14,9 +14,12 @@
 #include "rtl/script/DCCompFiler.h"
 #include "rtl/script/DCEvents.h"
 #include "rtl/script/DCScripter.h"
+#include "rtl/script/DCScriptMarshal.h"
 #include "rtl/script/DCScriptRegistry.h"
 #include "rtl/script/DCWrappers.h"
 #include "rtl/script/delphi/DCDelphiRunner.h"
+#include "rtl/scriptbindings/RT_CustomInstrument_imp.h"
+#include "rtl/scriptbindings/ScriptBindings.h"
 #include "rtl/util/RT_Numbers.h"
 #include "rtl/util/Rt_Param.h"
 
@@ -30,8 +33,8 @@ constexpr int32_t cDesignWidth = 644;
 constexpr int32_t cDesignVarId = 1;
 const QString cSignalManagerName = QStringLiteral("SignalManager");
 
-const TMetaClass TCustomInstrumentSignalManager_Class("TCustomInstrumentSignalManager", nullptr);
-const TMetaClass TCustomInstrumentSignal_Class("TCustomInstrumentSignal", nullptr);
+using script_bindings::TCustomInstrumentSignal_Class;
+using script_bindings::TCustomInstrumentSignalManager_Class;
 
 QByteArray ReadMember(const QString& Path, bool& Exists) {
     QByteArray bytes;
@@ -136,10 +139,39 @@ TCustomInstrumentSignal& SignalOf(TScriptable* Self) {
     return *static_cast<TScriptSignal*>(Self)->Signal;
 }
 
+TFrameDesignedAreaPanel& FramePanelOf(QObject* APanel, const char* AName) {
+    auto* panel = dynamic_cast<TFrameDesignedAreaPanel*>(APanel);
+    if (!panel)
+        throw EScriptError(QStringLiteral("%1: %2 is not the designed area panel of a custom instrument")
+                               .arg(QLatin1String(AName), APanel->objectName()));
+    return *panel;
+}
+
+// What the binding unit's class methods do in this module.
+void HandOverRuntime() {
+    script_bindings::TCustomInstrumentRuntime runtime;
+    runtime.GetIsStandardRackPanel = [](QObject* p) {
+        return FramePanelOf(p, "GetIsStandardRackPanel").GetIsStandardRackPanel();
+    };
+    runtime.ShowOptionsDialog = [](QObject* p) { FramePanelOf(p, "ShowOptionsDialog").ShowOptionsDialog(); };
+    runtime.InstrumentAction = [](QObject* p, uint8_t AInstrumentID, uint8_t AnAction) {
+        FramePanelOf(p, "InstrumentAction").InstrumentAction(AInstrumentID, TInstrumentAction(AnAction));
+    };
+    runtime.ForceGetSetValue = [](TScriptable* s) { SignalOf(s).ForceGetSetValue(); };
+    runtime.CreateSignalManager = [](QObject* p) {
+        TCustomInstrumentFrame& frame = FramePanelOf(p, "TCustomInstrumentSignalManager.Create").Frame();
+        return OwnedObjectToVariant(std::make_unique<TScriptManager>(frame));
+    };
+    script_bindings::SetCustomInstrumentRuntime(runtime);
+}
+
 void RegisterSignalScriptClasses() {
-    static bool done = false;
-    if (done) return;
-    done = true;
+    script_bindings::Register_RT_CustomInstrument_imp();
+    HandOverRuntime();
+    // The classes are the binding unit's, whose end at the module's stop takes them out with
+    // these methods: they are made again for the next start.
+    const TRegisteredClassInfo* made = FindClassInfo(&TCustomInstrumentSignalManager_Class);
+    if (made && made->Methods.Find(QStringLiteral("GetInputSignalCount"))) return;
     RegisterScriptClass(&TCustomInstrumentSignalManager_Class);
     RegisterScriptClass(&TCustomInstrumentSignal_Class);
     const TClass manager = &TCustomInstrumentSignalManager_Class;

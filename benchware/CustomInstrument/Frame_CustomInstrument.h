@@ -43,6 +43,7 @@ public:
     bool GetIsStandardRackPanel() override;
     void ShowOptionsDialog() override;
     void InstrumentAction(uint8_t AInstrumentID, TInstrumentAction AnAction) override;
+    TCustomInstrumentFrame& Frame() const { return *FFrame; }
 
 private:
     TCustomInstrumentFrame* FFrame;

@@ -369,6 +369,10 @@ TEST(HostBindingEdgesChild, DISABLED_TheRuntimeUnitsAtTheirEdgesInEachLanguage) 
         {"thumb", "O := ClientAPI_GetFavoritesThumbnailSize; ClientAPI_SetFavoritesThumbnailSize(nil); V := IntToStr(O.cx) + ' ' + IntToStr(O.cy) + ' ' + BoolToStr(O <> ClientAPI_GetFavoritesThumbnailSize, True) + ' ' + IntToStr(eDDBCanceled) + IntToStr(eDDBLink);", "96 72 True 03"},
         {"memory", "O := AllocateByteArray(4); V := IntToStr(GetByteArrayElement(O, 0) + GetByteArrayElement(O, 3)); FreeByteArray(O); V := V + ' ' + BoolToStr(MemoryInstrumentManager = MemoryInstrumentManager, True) + ' ' + IntToStr(cDefaultPollingInterval) + ' ' + IntToStr(cLengthInfinite);", "0 True 250 0"},
         {"signal", "O := TInputSignalVisualData; O.NumRadix := 3; V := IntToStr(O.LEDStyle) + IntToStr(O.SegStyle) + IntToStr(O.BarStyle) + IntToStr(O.SegRadix); CreateSignalInstrumentManager; O := SignalInstrumentManager; CreateSignalInstrumentManager; V := V + ' ' + BoolToStr(O = SignalInstrumentManager, True);", "3330 True"},
+        // The custom instrument's classes: options any module makes; a signal manager only
+        // a custom instrument's own script, and the plug-in says so.
+        {"custom", "O := TRackmerePanelOptions.Create; V := BoolToStr(O <> nil, True) + ' ' + BoolToStr(SignalManager = nil, True) + ' ' + IntToStr(iaShow) + IntToStr(iaHide);", "True True 01"},
+        {"custommanager", "O := TCustomInstrumentSignalManager.Create(nil, nil);", "!Exception TCustomInstrumentSignalManager.Create: this module has no custom instruments; it is the custom instrument's own script that can call it"},
         {"bytes", "F := 0; SetByteOnElement(0, F, 171); V := IntToStr(GetByteFromElement(0, F)) + ' ' + IntToStr(GetByteFromElement(3, F));", "0 171"},
         {"padcache", "O := TV6_PadCache; O.Planes := 65535; M := TPadCache; V := IntToStr(O.Planes) + ' ' + IntToStr(O.PlaneConnectionStyleValid) + ' ' + BoolToStr(M.Planes = nil, True); M.Planes := LayerSet.EmptySet; V := V + ' ' + BoolToStr(M.Planes <> nil, True);", "65535 0 True True"},
         {"types", "O := TPointF; O.X := 1.5; V := IntToStr(dsRedLed) + ' ' + IntToStr(ipsGrayBlue) + ' ' + IntToStr(icsWhite) + ' ' + IntToStr(lcsWhite) + ' ' + FloatToStr(O.X) + ' ' + FloatToStr(O.Y);", "10 12 14 8 1.5 0"},
@@ -386,6 +390,8 @@ TEST(HostBindingEdgesChild, DISABLED_TheRuntimeUnitsAtTheirEdgesInEachLanguage) 
         {"notify", "Set O = TNotificationWithCode.Create(5)\nV = O.Code & \" \" & TSystemNotification.Create(9).Code", "5 9"},
         {"classprop", "Set O = TPoint\nO.X = 5", "!TPoint is a class, not an object"},
         {"types", "Set O = TPointF\nO.X = 1.5\nV = dsRedLed & \" \" & lcsWhite & \" \" & O.X & \" \" & cDefaultPollingInterval", "10 8 1.5 250"},
+        {"custom", "Set O = TRackmerePanelOptions.Create\nV = (O Is Nothing) & \" \" & iaHide", "False 1"},
+        {"custommanager", "Set O = TCustomInstrumentSignalManager.Create(Nothing, Nothing)", "!TCustomInstrumentSignalManager.Create: this module has no custom instruments; it is the custom instrument's own script that can call it"},
         {"hdlprefs", "Set O = GetVHDLPreferences\nV = \"[\" & O.GetPreference(cVHDLPrefName_ShowWaveform) & \"]\"", "[]"},
         {"modeltypes", "Set O = ModelTypeManager\nV = (O.ModelTypes(0) Is O.ModelTypeAt(0)) & \" \" & O.ModelTypeAt(0).Name", "True PCBLIB"},
     };
@@ -397,6 +403,8 @@ TEST(HostBindingEdgesChild, DISABLED_TheRuntimeUnitsAtTheirEdgesInEachLanguage) 
         {"notify", "O = TNotificationWithCode.Create(5); V = O.Code + ' ' + TSystemNotification.Create(9).Code;", "5 9"},
         {"classprop", "O = TPoint; O.X = 5;", "!TPoint is a class, not an object"},
         {"types", "O = TPointF(); O.X = 1.5; V = ipsGrayBlue + ' ' + icsWhite + ' ' + O.X + ' ' + cLengthInfinite;", "12 14 1.5 0"},
+        {"custom", "O = TRackmerePanelOptions.Create(); V = (O != null) + ' ' + iaHide;", "true 1"},
+        {"custommanager", "O = TCustomInstrumentSignalManager.Create(null, null);", "!TCustomInstrumentSignalManager.Create: this module has no custom instruments; it is the custom instrument's own script that can call it"},
         {"hdlprefs", "O = GetVHDLPreferences(); V = '[' + O.GetPreference(cVHDLPrefName_SmartCompile) + ']';", "[]"},
         {"modeltypes", "O = ModelTypeManager(); V = O.ModelTypeFromServerName('PCB').Name() + ' ' + O.ModelTypeAt(0).ServerName();", "PCBLIB PCB"},
     };

@@ -33,6 +33,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QStandardPaths>
 #include <QTableView>
@@ -2158,6 +2159,12 @@ QObject* DesignControl(QWidget* AParent, const char* AName) {
     return AParent ? AParent->findChild<QObject*>(QString::fromLatin1(AName)) : nullptr;
 }
 
+// The error the tile shows (its tip), for a failure's message.
+std::string ScriptErrorText(QWidget* ATile) {
+    auto* label = ATile ? ATile->findChild<QWidget*>(u"Label_ScriptError"_qs) : nullptr;
+    return label ? label->toolTip().toStdString() : std::string();
+}
+
 bool ScriptErrorShown(QWidget* ATile) {
     auto* label = ATile ? ATile->findChild<QWidget*>(u"Label_ScriptError"_qs) : nullptr;
     return label && label->isVisible();
@@ -2177,7 +2184,7 @@ TEST(HostOnSimBoardChild, DISABLED_CustomInstruments) {
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return (tile = TileWith(rack, "KnobLevel")) != nullptr; }, cStepTimeout))
         << rack.Tiles.size() << " tiles";
-    ASSERT_FALSE(ScriptErrorShown(tile));
+    ASSERT_FALSE(ScriptErrorShown(tile)) << ScriptErrorText(tile);
     QObject* knob = DesignControl(tile, "KnobLevel");
     auto* enable = tile->findChild<QWidget*>(u"ButtonEnable"_qs);
     auto* clear = tile->findChild<QWidget*>(u"ButtonClear"_qs);
@@ -2189,6 +2196,10 @@ TEST(HostOnSimBoardChild, DISABLED_CustomInstruments) {
     QObject* counts = DesignControl(tile, "LabelSignals");
     ASSERT_TRUE(counts);
     EXPECT_EQ(counts->property("Caption").toString(), u"12"_qs);
+    // Through a signal manager of its own and the panel's class methods it saw where it stands.
+    QObject* runtime = DesignControl(tile, "LabelRuntime");
+    ASSERT_TRUE(runtime);
+    EXPECT_EQ(runtime->property("Caption").toString(), u"rack 2 Enable"_qs);
 
     // Knob and buttons drive the simulated outputs: Level in bits 0..7, Enable in bit 8,
     // and the Clear button's script clears Level.
@@ -2211,6 +2222,25 @@ TEST(HostOnSimBoardChild, DISABLED_CustomInstruments) {
         },
         cStepTimeout))
         << leds->property("Value").toUInt();
+    // Clear's script reads the input from the core at once, inside an update.
+    QTest::mouseClick(clear, Qt::LeftButton);
+    QObject* forced = DesignControl(tile, "LabelForced");
+    ASSERT_TRUE(forced);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return forced->property("Caption").toString() == u"165"_qs; }, cStepTimeout))
+        << forced->property("Caption").toString().toStdString();
+    // The script's Options button opens the panel's options; the interval set there is the
+    // panel's update interval.
+    auto* options = tile->findChild<QWidget*>(u"ButtonOptions"_qs);
+    auto* interval = tile->findChild<QTimer*>(u"Timer_UpdateInterval"_qs);
+    ASSERT_TRUE(options && interval);
+    OnModalDialog(
+        u"CustomInstrumentOptionsForm"_qs, [&] { QTest::mouseClick(options, Qt::LeftButton); },
+        [](QDialog& ADialog) {
+            ADialog.findChild<QSpinBox*>(u"SpinEdit_Interval"_qs)->setValue(400);
+            ADialog.findChild<QPushButton*>(u"Button_OK"_qs)->click();
+        });
+    EXPECT_EQ(interval->interval(), 400);
     const int before = polls->property("Caption").toInt();
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return polls->property("Caption").toInt() >= before + 3; }, cStepTimeout))
@@ -2270,6 +2300,26 @@ TEST(HostOnSimBoardChild, DISABLED_CustomInstruments) {
         if (driver && link->GetDeviceName() == u"CUSTOM_INSTRUMENT"_qs) pictures.insert(driver->GetBitmapHandle());
     }
     EXPECT_EQ(pictures.size(), 2u) << "each instrument its own picture";
+    // The rack instrument's Hide button asks the host to hide instrument 7, the one in its own
+    // window, which closes.
+    if (window) {
+        QObject* freeRuntime = DesignControl(window, "LabelRuntime");
+        ASSERT_TRUE(freeRuntime);
+        EXPECT_EQ(freeRuntime->property("Caption").toString(), u"free 2 Enable"_qs);
+        tile = TileWith(rack, "KnobLevel");
+        auto* hide = tile ? tile->findChild<QWidget*>(u"ButtonHide"_qs) : nullptr;
+        ASSERT_TRUE(hide);
+        QTest::mouseClick(hide, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->isVisible() && w->findChild<QWidget*>(u"CustomInstrumentPanelForm"_qs))
+                        return false;
+                return true;
+            },
+            cStepTimeout))
+            << ShownWindowTitles().toStdString();
+    }
     ExpectWindowsOnScreen();
     EXPECT_TRUE(live.Dialogs.Shown.isEmpty()) << live.Dialogs.Shown.join(u'\n').toStdString();
     GoOffLine(live.Form);
@@ -2288,7 +2338,7 @@ TEST(HostOnSimBoard, CustomInstrumentsRunTheirDesignedPanelsInTheRackAndInAPanel
     const QString rackFile = write(u"rack.tpk"_qs, custom_test::cConfig);
     const QString panelFile = write(
         u"panel.tpk"_qs, QString(custom_test::cConfig).replace(u"Blinker Panel"_qs, u"Free Blinker"_qs) +
-                             u"|CustomPanelViewer=True"_qs);
+                             u"|CustomPanelViewer=True|ID=7"_qs);
     const QString devices = u"CUSTOM_INSTRUMENT:"_qs + rackFile + u",CUSTOM_INSTRUMENT:"_qs + panelFile;
     RunHostChild(u"DISABLED_CustomInstruments"_qs, devices);
     // On a display, too: what the screen shows is what the panels draw.
