@@ -282,6 +282,9 @@ public:
     // The footprints of a footprint library (PcbLibrary.h), whose pads are edited and saved
     // into their files; a board's pads change only with their library's.
     bool LibraryFootprints = false;
+    // What scripts said of a processor's view of the board (its name in lower case), valid
+    // until told otherwise; never written to the file.
+    std::map<QString, bool> ProcessorSystemValid;
 
 private:
     void Swap(TPcbHistoryStep& AStep);

@@ -2606,6 +2606,14 @@ public:
         }
         return QString();
     }
+    bool GetState_SystemValid(const QString& AProcessorName) override {
+        const auto& valid = O().Board->ProcessorSystemValid;
+        const auto it = valid.find(AProcessorName.toLower());
+        return it == valid.end() || it->second;
+    }
+    void SetState_SystemValid(const QString& AProcessorName, bool Value) override {
+        O().Board->ProcessorSystemValid[AProcessorName.toLower()] = Value;
+    }
     QString GetState_InternalPlane1NetName() override { return PlaneNetName(0); }
     QString GetState_InternalPlane2NetName() override { return PlaneNetName(1); }
     QString GetState_InternalPlane3NetName() override { return PlaneNetName(2); }

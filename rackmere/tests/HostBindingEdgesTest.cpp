@@ -214,6 +214,8 @@ TEST(HostBindingEdgesChild, DISABLED_TheServersOfAKicadDesignAtTheirEdges) {
             {"database", "V := SchServer.LoadComponentFromDatabaseLibrary('Parts.DbLib', 'R', 'X');", "!EScriptStatusError Call failed with status 0x8000FFFF: Parts.DbLib: KiCad 6 has no database libraries"},
             {"board", "O := PCBServer.GetPCBBoardByPath('%BOARD%'); V := ExtractFileName(O.FileName);", "bms-c1.kicad_pcb"},
             {"outopt", "O := PCBServer.GetPCBBoardByPath('%BOARD%'); V := O.OutputOptions;", "!EScriptStatusError Call failed with status 0x8000FFFF: bms-c1.kicad_pcb: the PCB editor keeps no output options"},
+            // A processor's word on the board is kept by its name, in any letter case.
+            {"sysvalid", "O := PCBServer.GetPCBBoardByPath('%BOARD%'); V := BoolToStr(O.ChangeProcessor_SystemValid['Router'], True); O.ChangeProcessor_SystemValid['Router'] := False; V := V + ' ' + BoolToStr(O.ChangeProcessor_SystemValid['ROUTER'], True) + ' ' + BoolToStr(O.ChangeProcessor_SystemValid['Placer'], True); O.ChangeProcessor_SystemValid['router'] := True;", "True False True"},
             {"sysid", "O := PCBServer.SystemOptions; O.OptionsObjectID := eSystemOptions; V := BoolToStr(O.OptionsObjectID = eSystemOptions, True);", "True"},
             {"sysidset", "PCBServer.SystemOptions.OptionsObjectID := eGerberOptions;", "!EScriptStatusError Call failed with status 0x8000FFFF: The system options stay system options"},
             {"sysv7nil", "V := PCBServer.SystemOptions.GetState_LayerColors_V7(nil);", "0"},
