@@ -2,7 +2,8 @@
 // configuration (an 8-bit input "Switches", outputs "Level" of 8 bits and "Enable" of one),
 // a panel design as a text component stream (a knob, an LED button and a Clear button
 // driving the outputs, LEDs, a graph and a cycle counter following the input, a Hide button
-// that asks the host to hide instrument 7 and an Options button that opens the panel's
+// that asks the host to hide instrument 7, a Show button that shows it again, a Source button
+// that gives a signal manager a source of its own and shows the refusal, and an Options button that opens the panel's
 // options), a DelphiScript program whose OnReadWrite counts
 // cycles and fails on an input of 255, whose Clear also reads the input from the core at
 // once, and whose main block shows the signal counts (inputs times ten plus outputs) and,
@@ -55,6 +56,20 @@ end;
 procedure ButtonHideClick(Sender);
 begin
   DesignedAreaPanel.InstrumentAction(7, iaHide);
+end;
+
+procedure ButtonShowClick(Sender);
+begin
+  DesignedAreaPanel.InstrumentAction(7, iaShow);
+end;
+
+procedure ButtonSourceClick(Sender);
+begin
+  try
+    TCustomInstrumentSignalManager.Create(DesignedAreaPanel, Options);
+  except
+    LabelRuntime.Caption := ExceptionMessage;
+  end;
 end;
 
 begin
@@ -163,10 +178,26 @@ inline const QString cDesign = QStringLiteral(R"(object DesignedAreaPanel: TDesi
   object ButtonHide: TInstrumentButton
     Left = 120
     Top = 80
-    Width = 60
+    Width = 28
     Height = 24
     Caption = 'Hide'
     OnClick = ButtonHideClick
+  end
+  object ButtonShow: TInstrumentButton
+    Left = 152
+    Top = 80
+    Width = 28
+    Height = 24
+    Caption = 'Show'
+    OnClick = ButtonShowClick
+  end
+  object ButtonSource: TInstrumentButton
+    Left = 120
+    Top = 36
+    Width = 60
+    Height = 12
+    Caption = 'Source'
+    OnClick = ButtonSourceClick
   end
 end
 )");

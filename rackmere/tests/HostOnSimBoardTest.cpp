@@ -2309,16 +2309,27 @@ TEST(HostOnSimBoardChild, DISABLED_CustomInstruments) {
         tile = TileWith(rack, "KnobLevel");
         auto* hide = tile ? tile->findChild<QWidget*>(u"ButtonHide"_qs) : nullptr;
         ASSERT_TRUE(hide);
+        const auto freeWindowShown = [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->findChild<QWidget*>(u"CustomInstrumentPanelForm"_qs)) return true;
+            return false;
+        };
         QTest::mouseClick(hide, Qt::LeftButton);
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                for (QWidget* w : QApplication::topLevelWidgets())
-                    if (w->isVisible() && w->findChild<QWidget*>(u"CustomInstrumentPanelForm"_qs))
-                        return false;
-                return true;
-            },
-            cStepTimeout))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !freeWindowShown(); }, cStepTimeout))
             << ShownWindowTitles().toStdString();
+        // Its Show button asks for it again, and its window comes back.
+        auto* show = tile->findChild<QWidget*>(u"ButtonShow"_qs);
+        ASSERT_TRUE(show);
+        QTest::mouseClick(show, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor(freeWindowShown, cStepTimeout)) << ShownWindowTitles().toStdString();
+        // A signal manager given a source of its own says where the signals come from.
+        auto* source = tile->findChild<QWidget*>(u"ButtonSource"_qs);
+        ASSERT_TRUE(source);
+        QTest::mouseClick(source, Qt::LeftButton);
+        QObject* rackRuntime = DesignControl(tile, "LabelRuntime");
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return rackRuntime->property("Caption").toString().contains(u"pass nil"_qs); }, cStepTimeout))
+            << rackRuntime->property("Caption").toString().toStdString();
     }
     ExpectWindowsOnScreen();
     EXPECT_TRUE(live.Dialogs.Shown.isEmpty()) << live.Dialogs.Shown.join(u'\n').toStdString();
