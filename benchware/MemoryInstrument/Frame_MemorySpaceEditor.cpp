@@ -28,7 +28,9 @@
 #include "rtl/controls/edits/XPButtonEdits.h"
 #include "rtl/deviceforms/Options_MemorySpace.h"
 #include "rtl/deviceforms/RT_KorvoMemDataSet.h"
+#include "rtl/idl/PluginUnitInterfaces.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
+#include "rtl/idl/WorkspaceToolInterfaces.h"
 #include "rtl/util/RT_Numbers.h"
 #include "rtl/workspace/RT_Workspace.h"
 
@@ -498,10 +500,32 @@ QString TMemorySpaceEditor::ResolveFileName(const QString& Name) const {
     return QFileInfo::exists(inOutput) ? inOutput : Name;
 }
 
-// The program file the project's build writes for the device: the 32-bit cores load an ELF
-// image, the others an Intel HEX file; empty without project or device.
+// The Intel HEX file the workspace's build writes for the project's non-volatile memory;
+// empty without workspace, project or such a memory.
+QString TMemorySpaceEditor::WorkspaceProgramFile() const {
+    InterfacePtr<IWorkspaceEmbeddedTools> tools;
+    if (FProjectPath.isEmpty() || !GetWorkspaceMemoryService(tools)) return QString();
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    const InterfacePtr<IProject> project = workspace ? workspace->DM_GetProjectFromPath(FProjectPath) : nullptr;
+    if (!project) return QString();
+    try {
+        const InterfacePtr<IEmbeddedMemories> memories = tools->CreateEmbeddedMemories(3);
+        if (!memories) return QString();
+        memories->LoadFromProject(project, true);
+        const InterfacePtr<IEmbeddedMemory> nvram = memories->GetNonVolatileMemory();
+        return nvram ? nvram->GetHexFileName(project) : QString();
+    } catch (const Exception&) {
+        // No memory configuration is known for the project: the build's own file names it.
+        return QString();
+    }
+}
+
+// The program file the project's build writes for the device: the workspace's file of its
+// non-volatile memory when the build wrote it; else the 32-bit cores load an ELF image, the
+// others an Intel HEX file; empty without project or device.
 QString TMemorySpaceEditor::DefaultFileName() const {
     if (!FDevice) return QString();
+    if (const QString file = WorkspaceProgramFile(); !file.isEmpty() && QFileInfo::exists(file)) return file;
     const QString output = ProjectOutputFolder();
     if (output.isEmpty()) return QString();
     // The unique id's own extension, if any, gives way to the file's.

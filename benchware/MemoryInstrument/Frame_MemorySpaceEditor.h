@@ -122,6 +122,7 @@ private:
     TAbstractMemorySpaceOptions* FOptions;
     QString FProjectPath;
     QString ProjectOutputFolder() const;
+    QString WorkspaceProgramFile() const;
     bool FBreakpointsAllowed;
     std::unique_ptr<TKorvoMemDataSet> FDataSet;
     TXPDataSetHexEditor* FGrid = nullptr;

@@ -40,6 +40,8 @@
 #include "rackmere/tests/HostPanelSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/idl/KorvoWorkspaceInterfaces.h"
+#include "rtl/idl/PluginUnitInterfaces.h"
+#include "rtl/idl/WorkspaceToolInterfaces.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/DisassemblyListing.h"
 #include "testing/ImagePixels.h"
@@ -469,6 +471,21 @@ TEST(HostSoftCoreDebugChild, DISABLED_AFileOfTheProjectsOutputLoadsByItsName) {
     const QString name = QStringLiteral("pattern.bin");
     ASSERT_FALSE(QFile::exists(copy + QStringLiteral("/Counter51/") + name));
     testing_support::WriteFile(QDir(output).filePath(name), QByteArray("\x12\x34\x56\x78", 4));
+    // The workspace names the Intel HEX file of the project's non-volatile memory; once the
+    // build wrote it, it is the program file the editor offers first.
+    // The project's memory configuration, as its memory dialog stores it, holds one.
+    project->DM_OptionsStorage()->AddExternalParameter(
+        QStringLiteral("EDE"), QStringLiteral("Memory_Configuration"),
+        QStringLiteral("Record[KORVO_CORE]{}ComponentDesignator[BOOT]{}Memory_Depth[4096]{}"
+                       "Memory_UsageType[nvram]{}ProgramDownloadAddress[0]{}Memory_BusType[Program]{n}"));
+    InterfacePtr<IWorkspaceEmbeddedTools> tools;
+    ASSERT_TRUE(Supports(GetWorkspace(), tools));
+    const InterfacePtr<IEmbeddedMemories> memories = tools->CreateEmbeddedMemories(3);
+    memories->LoadFromProject(project, true);
+    const InterfacePtr<IEmbeddedMemory> nvram = memories->GetNonVolatileMemory();
+    ASSERT_TRUE(nvram) << "the stored memory configuration has a non-volatile memory";
+    const QString programFile = nvram->GetHexFileName(project);
+    testing_support::WriteFile(programFile, QByteArray(":00000001FF\n"));
 
     // The core's rack panel, and its "Korvo Debugger".
     host.Send("Gatecraft:DeviceAction",
@@ -497,9 +514,8 @@ TEST(HostSoftCoreDebugChild, DISABLED_AFileOfTheProjectsOutputLoadsByItsName) {
         },
         host_driver::cBoardStepTimeout))
         << "the debugger panel opens with its program memory";
-    // The file box starts with the program file the project's build writes for the core.
-    EXPECT_TRUE(fileBox->currentText().startsWith(QDir(output).filePath(core->GetUniqueId())))
-        << fileBox->currentText().toStdString();
+    // The file box starts with the program file the project's build wrote for the core.
+    EXPECT_EQ(fileBox->currentText(), programFile);
     QAction* reload = fileBox->parentWidget()->findChild<QAction*>(QStringLiteral("MenuItem_ReloadFile"));
     ASSERT_TRUE(reload);
     core->PauseProcessor();
