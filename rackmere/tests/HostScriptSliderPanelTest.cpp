@@ -26,6 +26,7 @@
 #include "rtl/controls/edits/XPCombo.h"
 #include "rtl/controls/widgets/XPTrack.h"
 #include "testing/ChildProcess.h"
+#include "testing/ImagePixels.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
 
@@ -1278,4 +1279,82 @@ TEST(HostScriptSliderPanel, ATrackBarTakesItsKeysWheelAndChannelPressesInEachLan
         QTest::mouseRelease(bar, Qt::LeftButton, {}, end.toPoint());
         EXPECT_EQ(bar->Position(), 20);
     }
+}
+
+namespace {
+
+const char* const cStandForm = R"(object StandForm: TStandForm
+  Width = 320
+  Height = 200
+  Caption = 'Stand'
+  object Box: TPanel
+    Left = 10
+    Top = 10
+    Width = 140
+    Height = 100
+    object Go: TButton
+      Left = 8
+      Top = 8
+      Width = 60
+      Height = 24
+      Caption = 'Go'
+    end
+  end
+  object Other: TPanel
+    Left = 160
+    Top = 10
+    Width = 140
+    Height = 100
+  end
+  object Warm: TLabel
+    Left = 10
+    Top = 130
+    Width = 120
+    Height = 30
+    Caption = 'WWWWWW'
+    Font.Color = clRed
+  end
+end
+)";
+
+const char* const cStandUnit = R"(procedure Main;
+var S;
+begin
+  S := StandForm.Go.Parent.Name;
+  StandForm.Go.Parent := StandForm.Other;
+  S := S + ' ' + StandForm.Go.Parent.Name + ' ' + IntToStr(StandForm.Go.Left);
+  try StandForm.Go.Parent := nil; except S := S + ' | ' + ExceptionMessage; end;
+  try StandForm.Other.Parent := StandForm.Go; except S := S + ' | ' + ExceptionMessage; end;
+  StandForm.Warm.Font.Color := clBlue;
+  S := S + ' | ' + IntToStr(StandForm.Warm.Font.Color);
+  ShowInfo(S, 'stand');
+end;
+)";
+
+} // namespace
+
+// A control's Parent is the holder it stands on; set, the control moves onto another holder
+// with its place, and a holder that would stand on itself or on nothing is refused. A
+// control's font colour is the colour its text is painted in.
+TEST(HostScriptSliderPanel, AControlMovesToAnotherParentAndPaintsItsTextInItsFontsColour) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    TFormScriptRun run(u"script parent"_qs, u"Stand"_qs, QString::fromUtf8(cStandForm),
+                       QString::fromUtf8(cStandUnit));
+    QWidget* form = run.ShownForm(
+        u"Stand"_qs,
+        "Box Other 8 | Exception\r\nParent: a control of a script form stays on the form; hide it with "
+        "Visible := False | Exception\r\nParent: a control cannot stand on itself or on one of its own | 16711680");
+    ASSERT_TRUE(form);
+    QWidget* go = form->findChild<QWidget*>(u"Go"_qs);
+    QWidget* other = form->findChild<QWidget*>(u"Other"_qs);
+    QWidget* warm = form->findChild<QWidget*>(u"Warm"_qs);
+    ASSERT_TRUE(go && other && warm);
+    EXPECT_EQ(go->parentWidget(), other);
+    EXPECT_TRUE(go->isVisible());
+    EXPECT_EQ(go->pos(), QPoint(8, 8));
+    const QImage text = warm->grab().toImage();
+    EXPECT_GT(testing_support::PixelsNear(text, QColor(0, 0, 255)), 10) << "the text is painted blue";
+    EXPECT_EQ(testing_support::PixelsNear(text, QColor(255, 0, 0)), 0) << "no red is left";
+    SaveScreenshot(*form, u"script-form-parent-and-font-colour"_qs);
+    form->close();
 }

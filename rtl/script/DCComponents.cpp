@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include <QFont>
+#include <QPalette>
 #include <QMetaProperty>
 #include <QWidget>
 
@@ -343,7 +344,15 @@ void RegisterFontMembers() {
         [](TScriptFont& f, const TScriptValue& v) {
             f.Color = v.AsInteger();
             for (const TFontColorHooks& hooks : FontColorHooks())
-                if (hooks.Apply(&f.Live(), f.Color)) break;
+                if (hooks.Apply(&f.Live(), f.Color)) return;
+            // The other controls paint their text in their palette's text colours.
+            QWidget& w = f.Live();
+            QPalette p = w.palette();
+            const QColor c = ColourOf(f.Color);
+            for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+                p.setColor(role, c);
+            w.setPalette(p);
+            w.update();
         });
     FontProperty(
         u"Charset"_qs, u"TFontCharset"_qs, [](TScriptFont& f) { return TScriptValue(f.Charset); },
@@ -795,6 +804,23 @@ void RegisterComponentModel() {
         RegisterFontMembers();
         RegisterCollectionMembers();
     });
+}
+
+// The colour of a TColor: a system colour ($FF0000xx) maps to the palette's role.
+QColor ColourOf(int64_t c) {
+    if (c < 0) {
+        switch (c & 0xFF) {
+        case 5:
+            return QPalette().color(QPalette::Base);
+        case 8:
+        case 18:
+            return QPalette().color(QPalette::WindowText);
+        default:
+            return QPalette().color(QPalette::Window);
+        }
+    }
+    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                  static_cast<int>((c >> 16) & 0xFF));
 }
 
 std::unique_ptr<TScriptable> MakeScriptFont(QWidget* widget) {

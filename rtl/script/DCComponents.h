@@ -61,6 +61,7 @@ struct TMethodPointer {
     bool SameAs(const TMethodPointer& other) const { return Code == other.Code && Data == other.Data; }
 };
 
+class QColor;
 class QWidget;
 class TComponentAdapter;
 using TComponentFactory = std::function<QObject*(QObject* parent)>;
@@ -328,6 +329,8 @@ struct TFontColorHooks {
     std::function<std::optional<int64_t>(const QWidget*)> Read;
 };
 void AddFontColorHooks(TFontColorHooks hooks);
+// The colour of a TColor: a system colour ($FF0000xx) maps to the palette's role.
+QColor ColourOf(int64_t c);
 
 // Classes and routines every component model needs: TComponent with Name and Tag, TStrings,
 // TFont, TCollection; registered once.

@@ -147,23 +147,6 @@ void RegisterEnumsAndColours() {
         RegisterConstant(QString::fromLatin1(results[i]), TScriptValue(i));
 }
 
-// The colour of a TColor: a system colour ($FF0000xx) maps to the palette's role.
-QColor ColourOf(int64_t c) {
-    if (c < 0) {
-        switch (c & 0xFF) {
-        case 5:
-            return QPalette().color(QPalette::Base);
-        case 8:
-        case 18:
-            return QPalette().color(QPalette::WindowText);
-        default:
-            return QPalette().color(QPalette::Window);
-        }
-    }
-    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
-                  static_cast<int>((c >> 16) & 0xFF));
-}
-
 void RegisterControl() {
     RegisterComponentClass(&TControl_Class).IsControl = true;
     RegisterComponentClass(&TWinControl_Class).IsControl = true;
@@ -706,6 +689,32 @@ void PublishControlProperties(TClass cls) {
         });
     PublishObjectProperty(cls, u"Font"_qs, u"TFont"_qs,
                           [](TComponentAdapter& a) { return MakeScriptFont(a.ObjectAs<QWidget>()); });
+    // The control it stands on: the nearest holder scripts know (a page, a panel, the form);
+    // set, it moves there with its place and look, as a control a script made is put on a form.
+    PublishProperty<QWidget, TScriptValue>(
+        cls, u"Parent"_qs, u"TWinControl"_qs,
+        [](QWidget* w) {
+            for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+                if (TComponentAdapter* holder = FindScriptable(p)) return ObjectToVariant(holder);
+            return TScriptValue::Null();
+        },
+        [](QWidget* w, TScriptValue v) {
+            const TScriptValue& given = v.Deref();
+            if (given.IsNull() || given.IsEmpty() || (given.Kind() == TScriptValue::vkInteger && given.AsInteger() == 0))
+                throw EScriptError(QStringLiteral(
+                    "Parent: a control of a script form stays on the form; hide it with Visible := False"));
+            TComponentAdapter* holder = VariantToComponent(given);
+            QWidget* target = holder ? ControlParentOf(holder) : nullptr;
+            if (!target) throw EScriptError(QStringLiteral("Parent takes a control that holds controls"));
+            if (target == w || w->isAncestorOf(target))
+                throw EScriptError(QStringLiteral("Parent: a control cannot stand on itself or on one of its own"));
+            if (target == w->parentWidget()) return;
+            const bool shown = !w->isHidden();
+            const QPoint at = w->pos();
+            w->setParent(target);
+            w->move(at);
+            if (shown) w->show();
+        });
     PublishProperty<QWidget, TScriptValue>(
         cls, u"PopupMenu"_qs, u"TPopupMenu"_qs,
         [](QWidget* w) {
