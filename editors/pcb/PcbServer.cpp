@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <set>
 
 #include <QDateTime>
 #include <QDir>
@@ -92,6 +94,9 @@ TPcbCoordRect Rect(int64_t L, int64_t B, int64_t R, int64_t T) {
 
 // ---------------------------------------------------------------- the editor's objects
 
+// An iterator over the board's layers that are among ALayers, in the stack's order.
+InterfacePtr<IPCB_LayerIterator> LayersIterator(TPcbHandle ABoard, std::set<uint32_t> ALayers);
+
 // What every object answers; the object behind the handle may go with its board, so each
 // call looks it up again.
 template <class I> class TPrimitiveT : public TInterfacedObject<I> {
@@ -133,7 +138,11 @@ public:
     TPcbCoordRect BoundingRectangle() override { return Box(O()); }
     TPcbCoordRect BoundingRectangleForSelection() override { return Box(O()); }
     TPcbCoordRect BoundingRectangleForPainting() override { return Box(O()); }
-    bool GetState_Enabled() override { return true; }
+    // Enabled as long as no mark a script set disables it.
+    bool GetState_Enabled() override {
+        return !Flag(cNotDirect | cNotByNet | cNotByPolygon | cNotByComponent | cNotByCoordinate | cNotByDimension);
+    }
+    void SetState_Enabled(bool Value) override { SetFlag(cNotDirect, !Value); }
     int32_t RequiredParamterSpace() override { return int32_t(ObjectParameters(O()).size()); }
 
     // The marks of ScriptFlags, one bit each; the selection memories are the bits from
@@ -339,15 +348,19 @@ public:
     // How a pad or via joins its net's zone on a copper layer it spans: not at all, or as the
     // zone's pad connection says (KiCad's "yes" solid, its default thermal reliefs, "no"
     // none, "thru_hole_only" reliefs for holes alone); a via joins solid.
+    // Whether a pad or via stands on the copper layer: a via on those from its low to its
+    // high one, a hole's pad on every one, another pad on its own.
+    bool Spans(uint32_t L) {
+        const TPcbObject& o = O();
+        if (o.Kind == eViaObject && o.Layers.size() >= 2)
+            return L >= *std::min_element(o.Layers.begin(), o.Layers.end()) &&
+                   L <= *std::max_element(o.Layers.begin(), o.Layers.end());
+        if (o.Layer == eV6_MultiLayer) return L >= eV6_TopLayer && L <= eV6_BottomLayer;
+        return std::find(o.Layers.begin(), o.Layers.end(), L) != o.Layers.end();
+    }
     TPlaneConnectionStyle ZoneConnection(TV6_Layer L) {
         const TPcbObject& o = O();
-        const bool spans = o.Kind == eViaObject && o.Layers.size() >= 2
-                               ? uint32_t(L) >= *std::min_element(o.Layers.begin(), o.Layers.end()) &&
-                                     uint32_t(L) <= *std::max_element(o.Layers.begin(), o.Layers.end())
-                           : o.Layer == eV6_MultiLayer
-                               ? L >= eV6_TopLayer && L <= eV6_BottomLayer
-                               : std::find(o.Layers.begin(), o.Layers.end(), uint32_t(L)) != o.Layers.end();
-        if (!spans || !o.Net) return ePlaneNoConnect;
+        if (!Spans(uint32_t(L)) || !o.Net) return ePlaneNoConnect;
         for (const TPcbObject* zone : o.Board->OfKind(ePolyObject)) {
             const bool on = zone->Layer == uint32_t(L) ||
                             std::find(zone->ZoneLayers.begin(), zone->ZoneLayers.end(), uint32_t(L)) !=
@@ -368,6 +381,34 @@ public:
         }
         return ePlaneNoConnect;
     }
+    // The board's copper layers the pad or via stands on.
+    std::set<uint32_t> CopperLayers() {
+        std::set<uint32_t> layers;
+        for (const TPcbLayerInfo& layer : O().Board->LayerInfos)
+            if (layer.Copper && Spans(layer.LayerId)) layers.insert(layer.LayerId);
+        return layers;
+    }
+    InterfacePtr<IPCB_LayerIterator> DefinitionLayers() { return LayersIterator(O().Board->Handle(), CopperLayers()); }
+    // What a KiCad board gives of a pad's or via's plane and mask values: its mask margins
+    // (the board setup's) and the copper layers where it joins a zone of its net. KiCad sets
+    // the connection's style, reliefs and clearance on each zone, so those are left invalid.
+    TPadCache PadCache() {
+        TPadCache cache{};
+        cache.SolderMaskExpansion = GetState_SolderMaskExpansion();
+        cache.PasteMaskExpansion = GetState_PasteMaskExpansion();
+        cache.SolderMaskExpansionValid = cache.PasteMaskExpansionValid = eCacheValid;
+        cache.Planes = TPCB_LayerSetBase::Create();
+        for (const uint32_t layer : CopperLayers())
+            if (ZoneConnection(TV6_Layer(layer)) != ePlaneNoConnect) cache.Planes->Include(layer);
+        cache.PlanesValid = eCacheValid;
+        return cache;
+    }
+    [[noreturn]] void NoCacheToSet() {
+        throw Exception(QStringLiteral("%1: a KiCad board keeps no plane and mask cache to set: the mask "
+                                       "margins are the board setup's (or the pad's own in its footprint), "
+                                       "the plane connections each zone's")
+                            .arg(Descriptor()));
+    }
     static bool IsRouting(uint8_t AKind) {
         return AKind == eTrackObject || AKind == eArcObject || AKind == eViaObject;
     }
@@ -377,6 +418,150 @@ public:
     void BeginModify() override {}
     void EndModify() override {}
     void CancelModify() override {}
+
+    // The object moved, turned or mirrored as one, where a script may change it (a track of
+    // the file, an object it made): each of its points through AMap, its turn and an arc's
+    // angles with it; a component takes its pads, texts and drawings along.
+    void Transform(const std::function<QPointF(QPointF)>& AMap, double ATurn, int AMirror) {
+        TransformObject(Changing(), AMap, ATurn, AMirror);
+    }
+    // AMirror: 0 none, 1 across a vertical line (left for right), 2 across a horizontal one.
+    static void TransformObject(TPcbObject& o, const std::function<QPointF(QPointF)>& AMap, double ATurn,
+                                int AMirror) {
+        const auto map = [&AMap](int32_t& AX, int32_t& AY) {
+            const QPointF p = AMap(QPointF(AX, AY));
+            AX = int32_t(std::lround(p.x())), AY = int32_t(std::lround(p.y()));
+        };
+        const auto angle = [](double A) { return std::fmod(std::fmod(A, 360.0) + 360.0, 360.0); };
+        map(o.X, o.Y);
+        map(o.X2, o.Y2);
+        map(o.MidX, o.MidY);
+        map(o.CenterX, o.CenterY);
+        for (QPointF& p : o.Outline)
+            p = AMap(p);
+        for (std::vector<QPointF>& piece : o.Fills)
+            for (QPointF& p : piece)
+                p = AMap(p);
+        if (AMirror == 0) {
+            o.Rotation = angle(o.Rotation + ATurn);
+            o.StartAngle = angle(o.StartAngle + ATurn), o.EndAngle = angle(o.EndAngle + ATurn);
+        } else {
+            // A mirrored arc runs the other way: its start is the mirrored end.
+            const double base = AMirror == 1 ? 180.0 : 0.0;
+            const double start = o.StartAngle, end = o.EndAngle;
+            o.StartAngle = angle(base - end), o.EndAngle = angle(base - start);
+            if (o.Kind == eArcObject) std::swap(o.X, o.X2), std::swap(o.Y, o.Y2);
+            o.Rotation = angle(base - o.Rotation);
+        }
+        if (o.Kind == eComponentObject) {
+            for (TPcbObject* pad : o.Pads)
+                TransformObject(*pad, AMap, ATurn, AMirror);
+            for (TPcbObject* part : {o.NameText, o.CommentText})
+                if (part) TransformObject(*part, AMap, ATurn, AMirror);
+            for (TPcbObject* drawing : o.Drawings)
+                TransformObject(*drawing, AMap, ATurn, AMirror);
+        }
+    }
+    // The point the object is placed by: a zone's first corner, else its place (a track's or
+    // an arc's start).
+    QPointF Reference() {
+        const TPcbObject& o = O();
+        return o.Kind == ePolyObject && !o.Outline.empty() ? o.Outline[0] : QPointF(o.X, o.Y);
+    }
+    void MoveByXY(int32_t AX, int32_t AY) override {
+        Transform([AX, AY](QPointF P) { return P + QPointF(AX, AY); }, 0, 0);
+    }
+    void MoveToXY(int32_t AX, int32_t AY) override {
+        const QPointF by = QPointF(AX, AY) - Reference();
+        Transform([by](QPointF P) { return P + by; }, 0, 0);
+    }
+    // Counter-clockwise about its reference point, in degrees.
+    void RotateBy(double AAngle) override {
+        if (!std::isfinite(AAngle)) throw Exception(QStringLiteral("A turn must be a number of degrees"));
+        const QPointF c = Reference();
+        const double a = AAngle * M_PI / 180.0, cs = std::cos(a), sn = std::sin(a);
+        Transform([c, cs, sn](QPointF P) {
+            const QPointF d = P - c;
+            return c + QPointF(d.x() * cs - d.y() * sn, d.x() * sn + d.y() * cs);
+        }, AAngle, 0);
+    }
+    // Across the line x = Axis (eHMirror: left for right) or y = Axis (eVMirror).
+    void Mirror(int32_t AAxis, TMirrorOperation AOperation) override {
+        const bool h = AOperation == eHMirror;
+        Transform([AAxis, h](QPointF P) {
+            return h ? QPointF(2.0 * AAxis - P.x(), P.y()) : QPointF(P.x(), 2.0 * AAxis - P.y());
+        }, 0, h ? 1 : 2);
+    }
+    // Mirrored to the board's other side: its top layers for the bottom's and back.
+    void FlipXY(int32_t AAxis, TMirrorOperation AOperation) override {
+        Mirror(AAxis, AOperation);
+        SwapLayerPairs();
+    }
+    void SwapLayerPairs() override { SwapSides(Changing()); }
+    static uint32_t OtherSide(uint32_t ALayer) {
+        const QString name = KicadLayerName(ALayer);
+        if (name.startsWith(u"F."_qs)) return KicadLayerId(u"B."_qs + name.mid(2));
+        if (name.startsWith(u"B."_qs)) return KicadLayerId(u"F."_qs + name.mid(2));
+        return ALayer;
+    }
+    static void SwapSides(TPcbObject& o) {
+        o.Layer = OtherSide(o.Layer);
+        for (uint32_t& layer : o.Layers)
+            layer = OtherSide(layer);
+        for (uint32_t& layer : o.ZoneLayers)
+            layer = OtherSide(layer);
+        if (o.Kind != eComponentObject) return;
+        o.Bottom = !o.Bottom;
+        for (TPcbObject* pad : o.Pads)
+            SwapSides(*pad);
+        for (TPcbObject* part : {o.NameText, o.CommentText})
+            if (part) SwapSides(*part);
+        for (TPcbObject* drawing : o.Drawings)
+            SwapSides(*drawing);
+    }
+    // Drawn again where the board's open view shows it.
+    void GraphicallyInvalidate() override {
+        if (TPcbBoardView* view = TPcbBoardView::Of(O().Board))
+            view->update(
+                view->BoardToView().mapRect(TPcbPainter::DrawnBox(O())).toAlignedRect().adjusted(-2, -2, 2, 2));
+    }
+    // A script's buffer has no size the editor could keep to.
+    void Export_ToParameters(char*) override {
+        throw Exception(QStringLiteral("Export_ToParameters writes into a buffer whose size the editor cannot "
+                                       "check: a script reads %1's properties instead")
+                            .arg(Descriptor()));
+    }
+
+    // What follows from where the object stands, or what KiCad's board keeps elsewhere or not
+    // at all: setting it says where it comes from.
+    [[noreturn]] void Follows(const char* AWhat, const char* AWhere) {
+        throw Exception(QStringLiteral("%1: %2 %3").arg(Descriptor(), QLatin1String(AWhat), QLatin1String(AWhere)));
+    }
+    void SetState_InBoard(bool) override { Follows("InBoard", "follows from the board it stands on (AddPCBObject, RemovePCBObject)"); }
+    void SetState_InComponent(bool) override { Follows("InComponent", "follows from its component (a component's AddPCBObject)"); }
+    void SetState_InNet(bool) override { Follows("InNet", "follows from its net: set its Net"); }
+    void SetState_InPolygon(bool) override { Follows("InPolygon", "is never so: a KiCad zone holds no objects"); }
+    void SetState_InCoordinate(bool) override { Follows("InCoordinate", "is never so: a KiCad board's objects stand in no coordinate"); }
+    void SetState_InDimension(bool) override { Follows("InDimension", "is never so: a KiCad board's objects stand in no dimension"); }
+    void SetState_Board(const InterfacePtr<IPCB_Board>&) override { Follows("its board", "is the one it was added to: a board's AddPCBObject puts it on another"); }
+    void SetState_Component(const InterfacePtr<IPCB_Component>&) override { Follows("its component", "is the one that holds it: a component's AddPCBObject adds it to another"); }
+    void SetState_Polygon(const InterfacePtr<IPCB_Polygon>&) override { Follows("a polygon", "cannot hold it: a KiCad zone holds no objects"); }
+    void SetState_Coordinate(const InterfacePtr<IPCB_Coordinate>&) override { Follows("a coordinate", "cannot hold it on a KiCad board"); }
+    void SetState_Dimension(const InterfacePtr<IPCB_Dimension>&) override { Follows("a dimension", "cannot hold it on a KiCad board"); }
+    void SetState_IsPreRoute(bool) override { Follows("pre-routing", "is KiCad's lock: lock or unlock it in KiCad"); }
+    void SetState_Moveable(bool) override { Follows("being moveable", "is KiCad's lock: lock or unlock it in KiCad"); }
+    void SetState_UserRouted(bool) override { Follows("how it was routed", "is kept by no KiCad board: all its copper counts as routed by hand"); }
+    void SetState_TearDrop(bool) override { Follows("a teardrop mark", "is kept by no KiCad 6 board"); }
+    void SetState_IsTenting(bool) override { Follows("tenting", "is the board's plot setting for all vias (vias on the mask)"); }
+    void SetState_IsTenting_Top(bool) override { SetState_IsTenting(true); }
+    void SetState_IsTenting_Bottom(bool) override { SetState_IsTenting(true); }
+    void SetState_IsTestPoint_Top(bool) override { Follows("a test point mark", "is a pad's fabrication property in KiCad's footprint"); }
+    void SetState_IsTestPoint_Bottom(bool V) override { SetState_IsTestPoint_Top(V); }
+    void SetState_IsAssyTestPoint_Top(bool V) override { SetState_IsTestPoint_Top(V); }
+    void SetState_IsAssyTestPoint_Bottom(bool V) override { SetState_IsTestPoint_Top(V); }
+    void SetState_IsKeepout(bool) override { Follows("a keep-out", "is a rule area of KiCad's board, drawn in KiCad"); }
+    void SetState_AllowGlobalEdit(bool) override { Follows("global editing", "is always allowed: KiCad's board keeps no such mark"); }
+    void SetState_PolygonOutline(bool) override { Follows("a polygon outline mark", "is kept by no KiCad board: a zone's outline is its own"); }
     // What a script made may change until the board it was added to is saved, and so may a
     // track of the file (its segment written again at the save); the rest of what the file
     // holds changes only through the change orders the editor writes back.
@@ -574,6 +759,14 @@ public:
             if (const TPcbObject* o = TPcbBoard::Object(h)) n += Kinds.Contains(TObjectId(o->Kind)) ? 1 : 0;
         return n;
     }
+    // The member of that kind at the index (from 0, in the group iterator's order); nil past
+    // the last.
+    InterfacePtr<IPCB_Primitive> GetPrimitiveAt(int32_t AIndex, TObjectId AKind) override {
+        int32_t n = 0;
+        for (const TPcbHandle h : MembersOf(this->O()))
+            if (TPcbObject* o = TPcbBoard::Object(h); o && o->Kind == AKind && n++ == AIndex) return PrimitiveOf(o);
+        return nullptr;
+    }
 };
 
 class TNetIntf : public TGroupT<IPCB_NetDefault> {
@@ -615,13 +808,40 @@ public:
     bool GetState_ConnectivelyInvalid() override { return false; }
     // KiCad's router removes the loops it makes.
     bool GetState_LoopRemoval() override { return true; }
-    bool GetState_InDifferentialPair() override {
-        for (const TPcbObject* pair : O().Board->OfKind(eDifferentialPairObject))
-            if (pair->Positive == &O() || pair->Negative == &O()) return true;
-        return false;
+    bool GetState_InDifferentialPair() override { return Pair() != nullptr; }
+    // The net's pair's address (its I_ObjectAddress), nil for a net of no pair.
+    void* GetState_DifferentialPair() override {
+        const TPcbObject* pair = Pair();
+        return pair ? reinterpret_cast<void*>(uintptr_t(pair->Handle)) : nullptr;
     }
+    void SetState_DifferentialPair(void*) override {
+        throw Exception(QStringLiteral("A KiCad board pairs nets by their names (a name ending in _P or + with "
+                                       "the same name ending in _N or -): rename the nets in the schematic "
+                                       "to pair %1")
+                            .arg(O().Name));
+    }
+    // KiCad's board has one net where the editor tells a logical net from its pieces: the net
+    // is its own logical net.
+    InterfacePtr<IPCB_Group> GetLogicalNet() override {
+        InterfacePtr<IPCB_Group> group;
+        Supports(PrimitiveOf(&O()), group);
+        return group;
+    }
+    [[noreturn]] void NoSubnets() {
+        throw Exception(QStringLiteral("A KiCad board keeps no subnets of %1: Board.AnalyzeNet tells whether "
+                                       "its copper is in one piece, its group iterator walks its pads and copper")
+                            .arg(O().Name));
+    }
+    InterfacePtr<IPCB_Group> GetSubnets() override { NoSubnets(); }
+    void SubnetIndices_Set() override { NoSubnets(); }
+    void SubnetIndices_Reset() override { NoSubnets(); }
 
 private:
+    const TPcbObject* Pair() {
+        for (const TPcbObject* pair : O().Board->OfKind(eDifferentialPairObject))
+            if (pair->Positive == &O() || pair->Negative == &O()) return pair;
+        return nullptr;
+    }
     int32_t OnNet(uint8_t AKind) {
         const std::vector<TPcbObject*>& all = O().Board->OfKind(AKind);
         return int32_t(
@@ -732,6 +952,16 @@ public:
     // Pads export what they hold; there is no cache to make anew.
     void InvalidateCache() override {}
     void UpdateCache() override {}
+    TPadCache GetState_Cache() override { return PadCache(); }
+    void SetState_Cache(const TPadCache&) override { NoCacheToSet(); }
+    InterfacePtr<IPCB_LayerIterator> DefinitionLayerIterator() override { return DefinitionLayers(); }
+    // KiCad gives a pad one size and shape on every copper layer it stands on; none on others.
+    int32_t GetState_XSizeOnLayer(uint32_t L) override { return Spans(L) ? O().SizeX : 0; }
+    int32_t GetState_YSizeOnLayer(uint32_t L) override { return Spans(L) ? O().SizeY : 0; }
+    TShape GetState_ShapeOnLayer(uint32_t L) override { return Spans(L) ? TShape(O().Shape) : eNoShape; }
+    int32_t GetState_XStackSizeOnLayer(uint32_t L) override { return GetState_XSizeOnLayer(L); }
+    int32_t GetState_YStackSizeOnLayer(uint32_t L) override { return GetState_YSizeOnLayer(L); }
+    TShape GetState_StackShapeOnLayer(uint32_t L) override { return GetState_ShapeOnLayer(L); }
 
 private:
     TPcbObject& Pad() { return EditableLibraryPad(O()); }
@@ -781,6 +1011,15 @@ public:
     InterfacePtr<IPCB_LayerObject> GetState_StopLayer() override {
         return LayerObjectOf(GetState_HighLayer());
     }
+    // A KiCad via is round, one size on every copper layer it joins.
+    TPadMode GetState_Mode() override { return ePadMode_Simple; }
+    int32_t GetState_SizeOnLayer(uint32_t L) override { return Spans(L) ? O().SizeX : 0; }
+    int32_t GetState_StackSizeOnLayer(uint32_t L) override { return GetState_SizeOnLayer(L); }
+    TShape GetState_ShapeOnLayer(uint32_t L) override { return Spans(L) ? eRounded : eNoShape; }
+    bool IntersectLayer(uint32_t L) override { return Spans(L); }
+    TPadCache GetState_Cache() override { return PadCache(); }
+    void SetState_Cache(const TPadCache&) override { NoCacheToSet(); }
+    InterfacePtr<IPCB_LayerIterator> DefinitionLayerIterator() override { return DefinitionLayers(); }
 
 private:
     void SetEnd(uint32_t ALayer, bool ALow) {
@@ -824,6 +1063,8 @@ public:
     int32_t GetState_StartY() override { return End(O().StartAngle, false); }
     int32_t GetState_EndX() override { return End(O().EndAngle, true); }
     int32_t GetState_EndY() override { return End(O().EndAngle, false); }
+    // Whether the point is on the arc's line, its width included.
+    bool GetState_StrictHitTest(int32_t AX, int32_t AY) override { return PcbObjectHits(O(), QPointF(AX, AY), 0); }
 
 private:
     int32_t End(double AAngle, bool AX) {
@@ -928,6 +1169,12 @@ public:
 class TComponentIntf : public TGroupT<IPCB_ComponentDefault> {
 public:
     using TGroupT::TGroupT;
+    // KiCad marks no pins of an FPGA on the board.
+    TFPGADisplayMode GetState_FPGADisplayMode() override { return peNone; }
+    void SetState_FPGADisplayMode(TFPGADisplayMode) override {
+        throw Exception(QStringLiteral("A KiCad board marks no FPGA pins (banks, clock or differential pins) "
+                                       "on its footprints"));
+    }
     int32_t GetState_XLocation() override { return O().X; }
     int32_t GetState_YLocation() override { return O().Y; }
     QString GetState_Pattern() override { return O().Pattern; }
@@ -1032,8 +1279,19 @@ public:
     QString GetState_Name() override { return O().Name; }
     InterfacePtr<IPCB_Net> GetState_PositiveNet() override { return Net(O().Positive); }
     InterfacePtr<IPCB_Net> GetState_NegativeNet() override { return Net(O().Negative); }
+    // KiCad routes a pair's nets together on its own; it keeps no gather control.
+    bool GetState_GatherControl() override { return false; }
+    void SetState_GatherControl(bool) override { Named(); }
+    void SetState_Name(const QString&) override { Named(); }
+    void SetState_PositiveNet(const InterfacePtr<IPCB_Net>&) override { Named(); }
+    void SetState_NegativeNet(const InterfacePtr<IPCB_Net>&) override { Named(); }
 
 private:
+    [[noreturn]] void Named() {
+        throw Exception(QStringLiteral("The pair %1 is KiCad's, made from its nets' names (%1_P and %1_N, or %1+ "
+                                       "and %1-): rename the nets in the schematic to pair others")
+                            .arg(O().Name));
+    }
     static InterfacePtr<IPCB_Net> Net(TPcbObject* N) {
         InterfacePtr<IPCB_Net> net;
         Supports(PrimitiveOf(N), net);
@@ -1080,6 +1338,12 @@ public:
         return O().Outline.empty() ? 0 : int32_t(std::lround(O().Outline[0].y()));
     }
     TPcbCoordRect xBoundingRectangle() override { return Box(O()); }
+    // Whether the point is inside the zone's outline (its holes are not read).
+    bool PointInPolygon(int32_t AX, int32_t AY) override {
+        return QPolygonF(QList<QPointF>(O().Outline.begin(), O().Outline.end()))
+            .containsPoint(QPointF(AX, AY), Qt::OddEvenFill);
+    }
+    bool GetState_StrictHitTest(int32_t AX, int32_t AY) override { return PointInPolygon(AX, AY); }
     // A zone on a plane layer is a split plane's.
     TPolygonType GetState_PolygonType() override {
         for (const TPcbLayerInfo& layer : O().Board->LayerInfos)
@@ -1202,6 +1466,17 @@ public:
     bool GetState_HitPrimitive(const InterfacePtr<IPCB_Primitive>& APrimitive) override {
         return PrimitiveInsidePoly(APrimitive);
     }
+    bool PointInPolygon(int32_t AX, int32_t AY) override {
+        const TPcbBoard& b = *O().Board;
+        return b.HasOutline && AX >= b.Outline[0] && AY >= b.Outline[1] && AX <= b.Outline[2] && AY <= b.Outline[3];
+    }
+    bool GetState_StrictHitTest(int32_t AX, int32_t AY) override { return PointInPolygon(AX, AY); }
+    // The outline is the file's Edge.Cuts drawing: a group of no primitives of its own, on
+    // that layer alone, which nobody locks.
+    bool GetState_PrimitiveLock() override { return false; }
+    bool GetState_LayerUsed(TV6_Layer L) override { return KicadLayerName(uint32_t(L)) == u"Edge.Cuts"_qs; }
+    int32_t GetPrimitiveCount(TObjectSet) override { return 0; }
+    InterfacePtr<IPCB_Primitive> GetPrimitiveAt(int32_t, TObjectId) override { return nullptr; }
 
     // The outline is the board's edge, no zone: it pours no copper and has no fill settings.
     [[noreturn]] static void NoPour() {
@@ -2089,6 +2364,10 @@ class TLayerIteratorIntf : public TInterfacedObject<IPCB_LayerObjectIteratorDefa
 public:
     explicit TLayerIteratorIntf(TPcbHandle ABoard)
         : FBoard(ABoard) {}
+    TLayerIteratorIntf(TPcbHandle ABoard, std::set<uint32_t> ALayers)
+        : FBoard(ABoard) {
+        FFilters.push_back([ALayers = std::move(ALayers)](uint32_t L) { return ALayers.count(L) != 0; });
+    }
     bool First() override {
         SetBeforeFirst();
         return Next();
@@ -2153,6 +2432,10 @@ private:
     int FIndex = -1;
     std::vector<std::function<bool(uint32_t)>> FFilters;
 };
+
+InterfacePtr<IPCB_LayerIterator> LayersIterator(TPcbHandle ABoard, std::set<uint32_t> ALayers) {
+    return InterfacePtr<IPCB_LayerIterator>(new TLayerIteratorIntf(ABoard, std::move(ALayers)));
+}
 
 // The board's page: KiCad's paper of the file (its "paper" size, turned for "portrait", or a
 // user size), with its lower left corner at the origin.
@@ -2272,6 +2555,7 @@ public:
     bool LayerUsed(uint32_t) override { return false; }
     bool FlipLayer(TV6_Layer&) override { return false; }
     bool FlipLayerV7(uint32_t) override { return false; }
+    TMechanicalLayerPair GetState_LayerPair(int32_t) override { NoPairs(); }
 
 private:
     [[noreturn]] static void NoPairs() {
@@ -2613,6 +2897,63 @@ public:
     }
     void SetState_SystemValid(const QString& AProcessorName, bool Value) override {
         O().Board->ProcessorSystemValid[AProcessorName.toLower()] = Value;
+    }
+    // The outline is the board's Edge.Cuts drawing as the file holds it: made and kept by
+    // KiCad, read when the board is read.
+    InterfacePtr<IPCB_BoardOutline> CreateBoardOutline() override {
+        if (!O().Board->HasOutline)
+            throw Exception(QStringLiteral("%1 draws no outline on its Edge.Cuts layer: draw the board's edge in KiCad")
+                                .arg(QFileInfo(O().Board->Path).fileName()));
+        return InterfacePtr<IPCB_BoardOutline>(new TOutlineIntf(Handle));
+    }
+    void UpdateBoardOutline() override {}
+    void RebuildBoardOutline(uint32_t ALayer) override {
+        if (KicadLayerName(ALayer) != u"Edge.Cuts"_qs)
+            throw Exception(QStringLiteral("A KiCad board's outline is its Edge.Cuts drawing, not one of layer %1")
+                                .arg(KicadLayerName(ALayer).isEmpty() ? QString::number(ALayer) : KicadLayerName(ALayer)));
+    }
+    // The layer's name as the board's file gives it (the user's name where it has one).
+    QString LayerName(uint32_t ALayer) override {
+        for (const TPcbLayerInfo& layer : O().Board->LayerInfos)
+            if (layer.LayerId == ALayer) return layer.UserName;
+        throw Exception(QStringLiteral("%1 has no layer %2").arg(QFileInfo(O().Board->Path).fileName()).arg(ALayer));
+    }
+    // Where the layer stands among the set's layers in the board's stack, from 1; 0 when the
+    // set does not hold it.
+    int32_t LayerPositionInSet(TV6_LayerSet ASet, const InterfacePtr<IPCB_LayerObject>& ALayer) override {
+        if (!ALayer) throw Exception(QStringLiteral("No layer to find in the set"));
+        const uint32_t wanted = ALayer->V7_LayerID();
+        int32_t position = 0;
+        for (const TPcbLayerInfo& layer : O().Board->LayerInfos) {
+            if (layer.LayerId > 0xFF || !ASet.Contains(TV6_Layer(layer.LayerId))) continue;
+            ++position;
+            if (layer.LayerId == wanted) return position;
+        }
+        return 0;
+    }
+    // The gap between the copper of two tracks or vias (0 where they touch).
+    int32_t PrimPrimDistance(const InterfacePtr<IPCB_Primitive>& A1, const InterfacePtr<IPCB_Primitive>& A2) override {
+        const TPcbObject* o1 = ObjectBehind(A1);
+        const TPcbObject* o2 = ObjectBehind(A2);
+        const auto line = [](const TPcbObject* o, QPointF& AA, QPointF& AB) {
+            if (!o || (o->Kind != eTrackObject && o->Kind != eViaObject))
+                throw Exception(QStringLiteral("PrimPrimDistance measures between tracks and vias of the board"));
+            AA = QPointF(o->X, o->Y);
+            AB = o->Kind == eTrackObject ? QPointF(o->X2, o->Y2) : AA;
+            return (o->Kind == eTrackObject ? o->Width : o->SizeX) / 2.0;
+        };
+        QPointF a1, b1, a2, b2;
+        const double r = line(o1, a1, b1) + line(o2, a2, b2);
+        const double centres = std::min({PcbSegmentDistance(a1, a2, b2), PcbSegmentDistance(b1, a2, b2),
+                                         PcbSegmentDistance(a2, a1, b1), PcbSegmentDistance(b2, a1, b1)});
+        return int32_t(std::lround(std::max(0.0, centres - r)));
+    }
+    QString GetState_InternalPlaneNetName(uint32_t ALayer) override {
+        int index = 0;
+        for (const TPcbLayerInfo& layer : O().Board->LayerInfos)
+            if (layer.Plane && index++ >= 0 && layer.LayerId == ALayer) return PlaneNetName(index - 1);
+        throw Exception(QStringLiteral("Layer %1 is no plane of the board (a copper layer its file types \"power\")")
+                            .arg(KicadLayerName(ALayer).isEmpty() ? QString::number(ALayer) : KicadLayerName(ALayer)));
     }
     QString GetState_InternalPlane1NetName() override { return PlaneNetName(0); }
     QString GetState_InternalPlane2NetName() override { return PlaneNetName(1); }
