@@ -56,7 +56,6 @@ public:
         }
         for (uint32_t item : D.Children(root))
             if (D.Head(item) == "net") ReadNetDeclaration(item);
-        PairNets();
         for (uint32_t item : D.Children(root)) {
             const QByteArrayView head = D.Head(item);
             if (head == "footprint" || head == "module")
@@ -243,25 +242,6 @@ private:
             D.Fail(Item, QStringLiteral("net %1 \"%2\" is declared twice").arg(int32_t(n)).arg(name));
         FFileNetNames.insert(name);
         B.AddNet(int32_t(n), name).Node = Item;
-    }
-
-    // KiCad's differential pairs: two nets of one name but for a last "_P" and "_N" or "+"
-    // and "-" (its router's pairing), named by what they share ("/USB_D" of "/USB_D+").
-    void PairNets() {
-        static const std::pair<const char*, const char*> cSuffixes[] = {{"_P", "_N"}, {"+", "-"}};
-        const std::vector<TPcbObject*> nets = B.OfKind(eNetObject);
-        for (TPcbObject* positive : nets)
-            for (const auto& [p, n] : cSuffixes) {
-                const QString name = positive->Name;
-                if (!name.endsWith(QLatin1String(p)) || name.size() == QLatin1String(p).size()) continue;
-                const QString base = name.chopped(QLatin1String(p).size());
-                TPcbObject* negative = B.NetNamed(base + QLatin1String(n));
-                if (!negative) continue;
-                TPcbObject& pair = B.Add(eDifferentialPairObject);
-                pair.Name = base;
-                pair.Positive = positive;
-                pair.Negative = negative;
-            }
     }
 
     // The net an object's (net N ["name"]) names; nil for no net.

@@ -476,9 +476,9 @@ public:
         Transform([by](QPointF P) { return P + by; }, 0, 0);
     }
     // Counter-clockwise about its reference point, in degrees.
-    void RotateBy(double AAngle) override {
+    void RotateBy(double AAngle) override { TurnAbout(Reference(), AAngle); }
+    void TurnAbout(QPointF c, double AAngle) {
         if (!std::isfinite(AAngle)) throw Exception(QStringLiteral("A turn must be a number of degrees"));
-        const QPointF c = Reference();
         const double a = AAngle * M_PI / 180.0, cs = std::cos(a), sn = std::sin(a);
         Transform([c, cs, sn](QPointF P) {
             const QPointF d = P - c;
@@ -519,6 +519,8 @@ public:
         for (TPcbObject* drawing : o.Drawings)
             SwapSides(*drawing);
     }
+    // KiCad's own state of a placed object, kept in the board's file and changed in KiCad.
+    [[noreturn]] void KicadKeeps(const char* AWhat) { Follows(AWhat, "is KiCad's, kept in the board's file: change it in KiCad"); }
     // Drawn again where the board's open view shows it.
     void GraphicallyInvalidate() override {
         if (TPcbBoardView* view = TPcbBoardView::Of(O().Board))
@@ -759,6 +761,19 @@ public:
             if (const TPcbObject* o = TPcbBoard::Object(h)) n += Kinds.Contains(TObjectId(o->Kind)) ? 1 : 0;
         return n;
     }
+    // A group moves with its place; its lock is KiCad's; the layers it uses are its members'.
+    void SetState_XLocation(int32_t V) override { this->MoveByXY(V - this->GetState_XLocation(), 0); }
+    void SetState_YLocation(int32_t V) override { this->MoveByXY(0, V - this->GetState_YLocation()); }
+    void SetState_PrimitiveLock(bool) override { this->Follows("its lock", "is KiCad's: lock or unlock it in KiCad"); }
+    void SetState_LayerUsed(TV6_Layer, bool) override { this->Follows("the layers it uses", "are its members' layers"); }
+    void SetState_LayersUsedArray() override {}
+    bool FastSetState_XSizeYSize() override { return true; }
+    void FreePrimitives() override { this->Follows("its members", "belong to the board: remove them from the board"); }
+    void AddPCBObject(const InterfacePtr<IPCB_Primitive>&) override { NoMembersToChange(); }
+    void RemovePCBObject(const InterfacePtr<IPCB_Primitive>&) override { NoMembersToChange(); }
+    [[noreturn]] virtual void NoMembersToChange() {
+        this->Follows("its members", "come with its footprint: edit the footprint in KiCad's footprint editor");
+    }
     // The member of that kind at the index (from 0, in the group iterator's order); nil past
     // the last.
     InterfacePtr<IPCB_Primitive> GetPrimitiveAt(int32_t AIndex, TObjectId AKind) override {
@@ -809,10 +824,19 @@ public:
     // KiCad's router removes the loops it makes.
     bool GetState_LoopRemoval() override { return true; }
     bool GetState_InDifferentialPair() override { return Pair() != nullptr; }
-    // The net's pair's address (its I_ObjectAddress), nil for a net of no pair.
+    // The net's pair's address (its I_ObjectAddress). A KiCad 6 board holds no pairs (its
+    // router pairs nets by their names at each route), so a compare with the sheets proposes
+    // none; a net of the file says so, and names the net KiCad's router pairs it with.
     void* GetState_DifferentialPair() override {
-        const TPcbObject* pair = Pair();
-        return pair ? reinterpret_cast<void*>(uintptr_t(pair->Handle)) : nullptr;
+        if (const TPcbObject* pair = Pair()) return reinterpret_cast<void*>(uintptr_t(pair->Handle));
+        const TPcbObject* partner = RouterPartner();
+        throw Exception(
+            partner ? QStringLiteral("A KiCad 6 board holds no differential pairs: KiCad's router pairs %1 with %2 "
+                                     "by their names")
+                          .arg(O().Name, partner->Name)
+                    : QStringLiteral("A KiCad 6 board holds no differential pairs, and KiCad's router pairs %1 with "
+                                     "no net (it pairs a name ending in _P or + with the same name ending in _N or -)")
+                          .arg(O().Name));
     }
     void SetState_DifferentialPair(void*) override {
         throw Exception(QStringLiteral("A KiCad board pairs nets by their names (a name ending in _P or + with "
@@ -827,6 +851,37 @@ public:
         Supports(PrimitiveOf(&O()), group);
         return group;
     }
+    // A net's members are the objects on it: adding one sets its net, removing one clears it.
+    void AddPCBObject(const InterfacePtr<IPCB_Primitive>& P) override {
+        if (!P) throw Exception(QStringLiteral("No object to add to the net %1").arg(O().Name));
+        P->SetState_Net(InterfacePtr<IPCB_Net>(this));
+    }
+    void RemovePCBObject(const InterfacePtr<IPCB_Primitive>& P) override {
+        const TPcbObject* o = ObjectBehind(P);
+        if (!o || o->Net != &O()) throw Exception(QStringLiteral("The object is not on the net %1").arg(O().Name));
+        P->SetState_Net(nullptr);
+    }
+    void SetState_XLocation(int32_t) override { Follows("a place", "is no net's: its members stand on the board"); }
+    void SetState_YLocation(int32_t V) override { SetState_XLocation(V); }
+    void MoveByXY(int32_t, int32_t) override { SetState_XLocation(0); }
+    void MoveToXY(int32_t, int32_t) override { SetState_XLocation(0); }
+    // The net's members are found from their nets at each ask: there is nothing to keep.
+    void Rebuild() override {}
+    void RegisterWithGroupWarehouse(const InterfacePtr<IPCB_Pad>&) override {}
+    void CancelGroupWarehouseRegistration(const InterfacePtr<IPCB_Pad>&) override {}
+    void ConnectivelyInValidate() override {}
+    [[noreturn]] void ViewSettings() {
+        Follows("its colour, highlighting and connection lines", "are KiCad's view settings, not the board's");
+    }
+    void SetState_Color(TColor) override { ViewSettings(); }
+    void SetState_OverrideColorForDraw(bool) override { ViewSettings(); }
+    void SetState_IsHighlighted(bool) override { ViewSettings(); }
+    void SetState_LiveHighlightMode(TLiveHighlightMode) override { ViewSettings(); }
+    void SetState_ConnectsVisible(bool) override { ViewSettings(); }
+    void HideNetConnects() override { ViewSettings(); }
+    void ShowNetConnects() override { ViewSettings(); }
+    void SetState_LoopRemoval(bool) override { Follows("loop removal", "is always on: KiCad's router removes the loops it makes"); }
+    void SetState_Name(const QString&) override { Follows("its name", "comes from the schematic: rename the net there and update the board"); }
     [[noreturn]] void NoSubnets() {
         throw Exception(QStringLiteral("A KiCad board keeps no subnets of %1: Board.AnalyzeNet tells whether "
                                        "its copper is in one piece, its group iterator walks its pads and copper")
@@ -837,6 +892,17 @@ public:
     void SubnetIndices_Reset() override { NoSubnets(); }
 
 private:
+    // The net KiCad's router pairs this one with: the same name ending in _N for _P, - for +,
+    // and back.
+    const TPcbObject* RouterPartner() {
+        static const std::pair<const char*, const char*> cSuffixes[] = {{"_P", "_N"}, {"_N", "_P"}, {"+", "-"}, {"-", "+"}};
+        const QString name = O().Name;
+        for (const auto& [own, other] : cSuffixes)
+            if (name.size() > QLatin1String(own).size() && name.endsWith(QLatin1String(own)))
+                if (const TPcbObject* partner = O().Board->NetNamed(name.chopped(QLatin1String(own).size()) + QLatin1String(other)))
+                    return partner;
+        return nullptr;
+    }
     const TPcbObject* Pair() {
         for (const TPcbObject* pair : O().Board->OfKind(eDifferentialPairObject))
             if (pair->Positive == &O() || pair->Negative == &O()) return pair;
@@ -849,7 +915,7 @@ private:
     }
 };
 
-class TPadIntf : public TPrimitiveT<IPCB_PadDefault> {
+class TPadIntf : public TPrimitiveT<IPCB_Pad2Default> {
 public:
     using TPrimitiveT::TPrimitiveT;
     QString GetState_Name() override { return O().Name; }
@@ -955,6 +1021,56 @@ public:
     TPadCache GetState_Cache() override { return PadCache(); }
     void SetState_Cache(const TPadCache&) override { NoCacheToSet(); }
     InterfacePtr<IPCB_LayerIterator> DefinitionLayerIterator() override { return DefinitionLayers(); }
+    void SetState_XStackSizeOnLayer(uint32_t, int32_t V) override { Same(V, O().SizeX, "width"); }
+    void SetState_YStackSizeOnLayer(uint32_t, int32_t V) override { Same(V, O().SizeY, "height"); }
+    void SetState_StackShapeOnLayer(uint32_t, TShape V) override { Same(V, O().Shape, "shape"); }
+    void InvalidateSizeShape() override {}
+    void ValidateSizeShape() override {}
+    void ReValidateSizeShape() override {}
+    void ClearStackSizeAndShapes() override {}
+    void RotateAroundXY(int32_t AX, int32_t AY, double AAngle) override { TurnAbout(QPointF(AX, AY), AAngle); }
+    void SetState_IsConnectedToPlane(TV6_Layer, bool) override {
+        Follows("joining a zone", "is as the zone's pad connection says: set it on the zone in KiCad");
+    }
+    void SetState_SwapID_Pad(const QString&) override { NoSwapping(); }
+    void SetState_SwapID_Part(const QString&) override { NoSwapping(); }
+    void SetState_SwappedPadName(const QString&) override { NoSwapping(); }
+    void SetState_OwnerPart_ID(int32_t) override { Follows("its part", "is its footprint's one: KiCad's pads belong to no part of a component"); }
+    void SetState_JumperID(int32_t) override { Follows("a jumper", "is kept by no KiCad 6 pad"); }
+    // The hole is the footprint's, edited in KiCad's footprint editor.
+    void SetState_Plated(bool) override { HoleIsTheFootprints(); }
+    void SetState_DrillType(TExtendedDrillType) override { HoleIsTheFootprints(); }
+    void SetState_HoleType(TExtendedHoleType) override { HoleIsTheFootprints(); }
+    void SetState_HoleWidth(int32_t) override { HoleIsTheFootprints(); }
+    void SetState_HoleRotation(double) override { HoleIsTheFootprints(); }
+    void SetState_XPadOffsetOnLayer(TV6_Layer, int32_t) override { HoleIsTheFootprints(); }
+    void SetState_YPadOffsetOnLayer(TV6_Layer, int32_t) override { HoleIsTheFootprints(); }
+    [[noreturn]] void NoSwapping() { Follows("pin swapping", "is kept by no KiCad board"); }
+    // The corners' radius on a copper layer the pad stands on: a rounded rectangle's from its
+    // file's ratio (roundrect_rratio, of the narrower side), a round or oval pad's half its
+    // narrower side, a rectangle's none; as a percentage, of half the narrower side.
+    int32_t GetState_CornerRadiusOnLayer(uint32_t L) override {
+        return Spans(L) ? int32_t(std::lround(CornerRatio() * std::min(O().SizeX, O().SizeY))) : 0;
+    }
+    uint8_t GetState_CRPercentageOnLayer(uint32_t L) override {
+        return Spans(L) ? uint8_t(std::clamp(std::lround(CornerRatio() * 200), 0L, 100L)) : 0;
+    }
+    uint8_t GetState_StackCRPctOnLayer(uint32_t L) override { return GetState_CRPercentageOnLayer(L); }
+    void SetState_StackCRPctOnLayer(uint32_t, uint8_t) override {
+        Follows("its corners", "are its footprint's: edit the footprint in KiCad's footprint editor");
+    }
+    double CornerRatio() {
+        const TPcbObject& o = O();
+        if (o.Shape == eRounded || o.Shape == eCircleShape) return 0.5;
+        if (o.Shape != eRoundedRectangular && o.Shape != eRoundRectShape) return 0;
+        if (!o.Board->Tree || o.Node == cSExprNone) return 0.25; // KiCad's default ratio
+        const TSExprDocument& tree = *o.Board->Tree;
+        const uint32_t ratio = tree.Find(o.Node, "roundrect_rratio");
+        return ratio == cSExprNone ? 0.25 : std::clamp(tree.Number(tree.Item(ratio, 1)), 0.0, 0.5);
+    }
+    [[noreturn]] void HoleIsTheFootprints() {
+        Follows("its hole, plating and offset", "are its footprint's: edit the footprint in KiCad's footprint editor");
+    }
     // KiCad gives a pad one size and shape on every copper layer it stands on; none on others.
     int32_t GetState_XSizeOnLayer(uint32_t L) override { return Spans(L) ? O().SizeX : 0; }
     int32_t GetState_YSizeOnLayer(uint32_t L) override { return Spans(L) ? O().SizeY : 0; }
@@ -1013,6 +1129,19 @@ public:
     }
     // A KiCad via is round, one size on every copper layer it joins.
     TPadMode GetState_Mode() override { return ePadMode_Simple; }
+    void SetState_Mode(TPadMode Value) override {
+        if (Value != ePadMode_Simple) OneSize();
+    }
+    void SetState_SizeOnLayer(uint32_t, int32_t) override { OneSize(); }
+    void SetState_StackSizeOnLayer(uint32_t, int32_t) override { OneSize(); }
+    void ClearStackSizes() override {}
+    [[noreturn]] void OneSize() {
+        throw Exception(QStringLiteral("%1: a KiCad via has one size on every copper layer: set its Size").arg(Descriptor()));
+    }
+    void SetState_IsConnectedToPlane(TV6_Layer, bool) override {
+        Follows("joining a zone", "is as the zone's pad connection says: set it on the zone in KiCad");
+    }
+    void RotateAroundXY(int32_t AX, int32_t AY, double AAngle) override { TurnAbout(QPointF(AX, AY), AAngle); }
     int32_t GetState_SizeOnLayer(uint32_t L) override { return Spans(L) ? O().SizeX : 0; }
     int32_t GetState_StackSizeOnLayer(uint32_t L) override { return GetState_SizeOnLayer(L); }
     TShape GetState_ShapeOnLayer(uint32_t L) override { return Spans(L) ? eRounded : eNoShape; }
@@ -1063,10 +1192,36 @@ public:
     int32_t GetState_StartY() override { return End(O().StartAngle, false); }
     int32_t GetState_EndX() override { return End(O().EndAngle, true); }
     int32_t GetState_EndY() override { return End(O().EndAngle, false); }
+    // An arc of a script changes its circle, its angles or its width; its ends follow.
+    void SetState_CenterX(int32_t V) override { MoveByXY(V - O().CenterX, 0); }
+    void SetState_CenterY(int32_t V) override { MoveByXY(0, V - O().CenterY); }
+    void SetState_Radius(int32_t V) override {
+        if (V <= 0) throw Exception(QStringLiteral("An arc's radius is more than 0, not %1").arg(V));
+        Changing().Radius = V;
+        Ends();
+    }
+    void SetState_LineWidth(int32_t V) override { Changing().Width = std::max(V, 0); }
+    void SetState_StartAngle(double V) override { Angle(V, true); }
+    void SetState_EndAngle(double V) override { Angle(V, false); }
+    void RotateAroundXY(int32_t AX, int32_t AY, double AAngle) override { TurnAbout(QPointF(AX, AY), AAngle); }
     // Whether the point is on the arc's line, its width included.
     bool GetState_StrictHitTest(int32_t AX, int32_t AY) override { return PcbObjectHits(O(), QPointF(AX, AY), 0); }
 
 private:
+    void Angle(double V, bool AStart) {
+        if (!std::isfinite(V)) throw Exception(QStringLiteral("An arc's angle is a number of degrees"));
+        TPcbObject& o = Changing();
+        (AStart ? o.StartAngle : o.EndAngle) = std::fmod(std::fmod(V, 360.0) + 360.0, 360.0);
+        Ends();
+    }
+    // The ends and the middle on the circle, from the centre, radius and angles.
+    void Ends() {
+        TPcbObject& o = O();
+        const double sweep = std::fmod(o.EndAngle - o.StartAngle + 720.0, 360.0);
+        o.X = End(o.StartAngle, true), o.Y = End(o.StartAngle, false);
+        o.X2 = End(o.EndAngle, true), o.Y2 = End(o.EndAngle, false);
+        o.MidX = End(o.StartAngle + sweep / 2, true), o.MidY = End(o.StartAngle + sweep / 2, false);
+    }
     int32_t End(double AAngle, bool AX) {
         const double a = AAngle * M_PI / 180.0;
         return int32_t(std::lround(AX ? O().CenterX + O().Radius * std::cos(a)
@@ -1162,6 +1317,46 @@ public:
     QString GetState_BarCodeFontName() override { StrokeOnly("barcode"); }
     QString GetState_BarCodeBitPattern() override { StrokeOnly("barcode"); }
     bool GetState_BarCodeShowText() override { StrokeOnly("barcode"); }
+    void SetState_InvertedTTTextBorder(int32_t) override { StrokeOnly("TrueType outline or inverted rectangle"); }
+    void SetState_CharSet(uint8_t) override { StrokeOnly("TrueType outline or inverted rectangle"); }
+    void SetState_TTFTextWidth(int32_t) override { StrokeOnly("TrueType outline or inverted rectangle"); }
+    void SetState_TTFTextHeight(int32_t) override { StrokeOnly("TrueType outline or inverted rectangle"); }
+    void SetState_InvRectWidth(int32_t) override { StrokeOnly("TrueType outline or inverted rectangle"); }
+    void SetState_InvRectHeight(int32_t) override { StrokeOnly("TrueType outline or inverted rectangle"); }
+    void SetState_TTFInvertedTextJustify(TTextAutoposition) override { StrokeOnly("TrueType outline or inverted rectangle"); }
+    void SetState_TTFOffsetFromInvertedRect(int32_t) override { StrokeOnly("TrueType outline or inverted rectangle"); }
+    void SetState_Inverted(bool V) override { if (V) StrokeOnly("inverted text"); }
+    void SetState_UseInvertedRectangle(bool V) override { if (V) StrokeOnly("inverted rectangle"); }
+    void SetState_UseTTFonts(bool V) override { if (V) StrokeOnly("TrueType font"); }
+    void SetState_TextKind(TTextKind V) override { if (V != eText_StrokeFont) StrokeOnly("TrueType or barcode text"); }
+    void SetState_FontID(uint16_t V) override { if (V != 1) StrokeOnly("other font"); }
+    void SetState_FontName(const QString& V) override { if (V != u"KiCad Font"_qs) StrokeOnly("other font"); }
+    void SetState_BarCodeFullWidth(int32_t) override { StrokeOnly("barcode"); }
+    void SetState_BarCodeFullHeight(int32_t) override { StrokeOnly("barcode"); }
+    void SetState_BarCodeXMargin(int32_t) override { StrokeOnly("barcode"); }
+    void SetState_BarCodeYMargin(int32_t) override { StrokeOnly("barcode"); }
+    void SetState_BarCodeMinWidth(int32_t) override { StrokeOnly("barcode"); }
+    void SetState_BarCodeKind(TBarcodeKind) override { StrokeOnly("barcode"); }
+    void SetState_BarCodeRenderMode(TBarcodeRenderMode) override { StrokeOnly("barcode"); }
+    void SetState_BarCodeInverted(bool) override { StrokeOnly("barcode"); }
+    void SetState_BarCodeFontName(const QString&) override { StrokeOnly("barcode"); }
+    void SetState_BarCodeShowText(bool) override { StrokeOnly("barcode"); }
+    // What a script's text changes; the stroke's width is the file's setting.
+    void SetState_Bold(bool V) override { Changing().Bold = V; }
+    void SetState_Italic(bool V) override { Changing().Italic = V; }
+    void SetState_UnderlyingString(const QString& V) override { SetState_Text(V); }
+    void SetState_Width(int32_t) override { KicadKeeps("its stroke width"); }
+    void SetState_Mirror(bool) override { Follows("mirroring", "follows from its side of the board: flip it (FlipXY)"); }
+    // The box follows from the text's place, height and words.
+    void SetState_X1Location(int32_t) override { BoxFollows(); }
+    void SetState_Y1Location(int32_t) override { BoxFollows(); }
+    void SetState_X2Location(int32_t) override { BoxFollows(); }
+    void SetState_Y2Location(int32_t) override { BoxFollows(); }
+    bool SetState_XSizeYSize() override { return true; }
+    [[noreturn]] void BoxFollows() { Follows("its box", "follows from its place, height and text: set those"); }
+    // A text turns about its place.
+    TCoordPoint RotationHandle() override { return TCoordPoint{O().X, O().Y}; }
+    void RotateAroundXY(int32_t AX, int32_t AY, double AAngle) override { TurnAbout(QPointF(AX, AY), AAngle); }
     bool IsDesignator() override { return O().Owner && O().Owner->NameText == &O(); }
     bool IsComment() override { return O().Owner && O().Owner->CommentText == &O(); }
 };
@@ -1169,6 +1364,39 @@ public:
 class TComponentIntf : public TGroupT<IPCB_ComponentDefault> {
 public:
     using TGroupT::TGroupT;
+    // A component of a script moves and turns; what else it holds is KiCad's.
+    void SetState_Rotation(double V) override { RotateBy(V - O().Rotation); }
+    void SetState_Pattern(const QString&) override { KicadKeeps("its footprint"); }
+    void SetState_SourceDesignator(const QString&) override { KicadKeeps("its designator"); }
+    void SetState_SourceUniqueId(const QString&) override { KicadKeeps("its symbol's path"); }
+    void SetState_SourceHierarchicalPath(const QString&) override { KicadKeeps("its sheet path"); }
+    void SetState_SourceDescription(const QString&) override { KicadKeeps("its description"); }
+    void SetState_FootprintDescription(const QString&) override { KicadKeeps("its footprint's description"); }
+    void SetState_DefaultPCB3DModel(const QString&) override { KicadKeeps("its 3D model"); }
+    void SetState_ComponentKind(TComponentKind) override { KicadKeeps("its kind (KiCad's footprint attributes)"); }
+    void SetState_NameOn(bool) override { KicadKeeps("its designator's visibility"); }
+    void SetState_CommentOn(bool) override { KicadKeeps("its value's visibility"); }
+    void SetState_NameAutoPos(TTextAutoposition) override { KicadKeeps("its designator's place"); }
+    void SetState_CommentAutoPos(TTextAutoposition) override { KicadKeeps("its value's place"); }
+    bool ChangeNameAutoposition(TTextAutoposition) override { KicadKeeps("its designator's place"); }
+    bool ChangeCommentAutoposition(TTextAutoposition) override { KicadKeeps("its value's place"); }
+    void AutoPosition_NameComment() override { KicadKeeps("its designator's and value's places"); }
+    void SetState_LockStrings(bool) override { KicadKeeps("its texts' lock"); }
+    [[noreturn]] void NoLibraryOfSymbols() {
+        Follows("its symbol library and design item", "are kept by no KiCad board (its schematic's symbols are)");
+    }
+    void SetState_SourceFootprintLibrary(const QString&) override { KicadKeeps("its footprint library"); }
+    void SetState_SourceComponentLibrary(const QString&) override { NoLibraryOfSymbols(); }
+    void SetState_SourceLibReference(const QString&) override { NoLibraryOfSymbols(); }
+    void SetState_SourceCompDesignItemID(const QString&) override { NoLibraryOfSymbols(); }
+    void SetState_ChannelOffset(int32_t) override { Follows("a channel offset", "is kept by no KiCad board (its sheets are placed, not channels)"); }
+    void SetState_GroupNum(int32_t) override { Follows("a group number", "is kept by no KiCad 6 footprint"); }
+    void SetState_Height(int32_t) override { Follows("a height", "is kept by no KiCad 6 footprint (its 3D model shows it)"); }
+    void SetState_EnablePinSwapping(bool) override { Follows("pin swapping", "is kept by no KiCad board"); }
+    void SetState_EnablePartSwapping(bool) override { Follows("part swapping", "is kept by no KiCad board"); }
+    // The board's footprint is the file's; the editor reads it as it stands, from no library.
+    bool LoadCompFromLibrary() override { Follows("its footprint", "is updated from its library in KiCad (Update Footprints from Library)"); }
+    void Rebuild() override {}
     // KiCad marks no pins of an FPGA on the board.
     TFPGADisplayMode GetState_FPGADisplayMode() override { return peNone; }
     void SetState_FPGADisplayMode(TFPGADisplayMode) override {
@@ -1344,6 +1572,44 @@ public:
             .containsPoint(QPointF(AX, AY), Qt::OddEvenFill);
     }
     bool GetState_StrictHitTest(int32_t AX, int32_t AY) override { return PointInPolygon(AX, AY); }
+    void RotateAroundXY(int32_t AX, int32_t AY, double AAngle) override { TurnAbout(QPointF(AX, AY), AAngle); }
+    void NoMembersToChange() override { Follows("objects", "are held by no KiCad zone"); }
+    // The zone's settings are KiCad's Zone Properties; its copper KiCad pours (Fill All
+    // Zones) and the editor reads as the file keeps it.
+    [[noreturn]] void ZoneSetting() { KicadKeeps("its zone setting (KiCad's Zone Properties)"); }
+    [[noreturn]] void KicadPours() { Follows("its copper", "is poured by KiCad (Fill All Zones): the file's fill is read as KiCad left it"); }
+    void SetState_AreaSize(double) override { Follows("its area", "follows from its outline"); }
+    void SetState_PolygonType(TPolygonType) override { Follows("its type", "follows from its layer (a zone on a power layer is a split plane's)"); }
+    void SetState_Name(const QString&) override { ZoneSetting(); }
+    void SetState_RemoveDead(bool) override { ZoneSetting(); }
+    void SetState_UseOctagons(bool) override { ZoneSetting(); }
+    void SetState_AvoidObsticles(bool) override { ZoneSetting(); }
+    void SetState_PourOver(TPolygonPourOver) override { ZoneSetting(); }
+    void SetState_Grid(int32_t) override { ZoneSetting(); }
+    void SetState_TrackSize(int32_t) override { ZoneSetting(); }
+    void SetState_MinTrack(int32_t) override { ZoneSetting(); }
+    void SetState_PolyHatchStyle(TPolyHatchStyle) override { ZoneSetting(); }
+    void SetState_BorderWidth(int32_t) override { ZoneSetting(); }
+    void SetState_ExpandOutline(bool) override { ZoneSetting(); }
+    void SetState_RemoveIslandsByArea(bool) override { ZoneSetting(); }
+    void SetState_IslandAreaThreshold(double) override { ZoneSetting(); }
+    void SetState_RemoveNarrowNecks(bool) override { ZoneSetting(); }
+    void SetState_NeckWidthThreshold(int32_t) override { ZoneSetting(); }
+    void SetState_ClipAcuteCorners(bool) override { ZoneSetting(); }
+    void SetState_MitreCorners(bool) override { ZoneSetting(); }
+    void SetState_DrawRemovedNecks(bool) override { ZoneSetting(); }
+    void SetState_DrawRemovedIslands(bool) override { ZoneSetting(); }
+    void SetState_DrawDeadCopper(bool) override { ZoneSetting(); }
+    void SetState_ArcApproximation(int32_t) override { ZoneSetting(); }
+    void SetState_IgnoreViolations(bool) override { ZoneSetting(); }
+    void SetState_PourIndex(int32_t) override { ZoneSetting(); }
+    void SetState_PointCount(int32_t) override { KicadKeeps("its outline"); }
+    void SetState_Segments(int32_t, const TPolySegment&) override { KicadKeeps("its outline"); }
+    void GrowPolyshape(int32_t) override { KicadKeeps("its outline"); }
+    void Rebuild() override { KicadPours(); }
+    void SetState_CopperPourInvalid() override { KicadPours(); }
+    void SetState_CopperPourValid() override { KicadPours(); }
+    void CopperPourValidate() override { KicadPours(); }
     // A zone on a plane layer is a split plane's.
     TPolygonType GetState_PolygonType() override {
         for (const TPcbLayerInfo& layer : O().Board->LayerInfos)
@@ -1471,6 +1737,67 @@ public:
         return b.HasOutline && AX >= b.Outline[0] && AY >= b.Outline[1] && AX <= b.Outline[2] && AY <= b.Outline[3];
     }
     bool GetState_StrictHitTest(int32_t AX, int32_t AY) override { return PointInPolygon(AX, AY); }
+    // The outline follows the file's Edge.Cuts drawing, read with the board: there is nothing
+    // to validate, and it changes in KiCad.
+    void Validate() override {}
+    void Invalidate() override {}
+    void InvalidatePlane(TV6_Layer) override {}
+    void Rebuild() override {}
+    bool SetState_XSizeYSize() override { return true; }
+    bool FastSetState_XSizeYSize() override { return true; }
+    void SetState_LayersUsedArray() override {}
+    InterfacePtr<IInterface> GroupIterator_Create() override {
+        return InterfacePtr<IInterface>(static_cast<IPCB_AbstractIterator*>(new TMembersIterator({}, &PrimitiveOf)));
+    }
+    void GroupIterator_Destroy(InterfacePtr<IInterface>& AIterator) override { AIterator = nullptr; }
+    [[noreturn]] static void EdgeIsKicads() {
+        throw Exception(QStringLiteral("The board outline is the board's Edge.Cuts drawing: change it in KiCad"));
+    }
+    void MoveByXY(int32_t, int32_t) override { EdgeIsKicads(); }
+    void MoveToXY(int32_t, int32_t) override { EdgeIsKicads(); }
+    void RotateBy(double) override { EdgeIsKicads(); }
+    void RotateAroundXY(int32_t, int32_t, double) override { EdgeIsKicads(); }
+    void FlipXY(int32_t, TMirrorOperation) override { EdgeIsKicads(); }
+    void Mirror(int32_t, TMirrorOperation) override { EdgeIsKicads(); }
+    void SwapLayerPairs() override { EdgeIsKicads(); }
+    void SetState_XLocation(int32_t) override { EdgeIsKicads(); }
+    void SetState_YLocation(int32_t) override { EdgeIsKicads(); }
+    void SetState_PointCount(int32_t) override { EdgeIsKicads(); }
+    void SetState_Segments(int32_t, const TPolySegment&) override { EdgeIsKicads(); }
+    void SetState_AreaSize(double) override { EdgeIsKicads(); }
+    void SetState_PolygonType(TPolygonType) override { EdgeIsKicads(); }
+    void SetState_Name(const QString&) override { EdgeIsKicads(); }
+    void SetState_PrimitiveLock(bool) override { EdgeIsKicads(); }
+    void SetState_LayerUsed(TV6_Layer, bool) override { EdgeIsKicads(); }
+    void FreePrimitives() override { EdgeIsKicads(); }
+    void AddPCBObject(const InterfacePtr<IPCB_Primitive>&) override { EdgeIsKicads(); }
+    void RemovePCBObject(const InterfacePtr<IPCB_Primitive>&) override { EdgeIsKicads(); }
+    void GrowPolyshape(int32_t) override { EdgeIsKicads(); }
+    void SetState_RemoveDead(bool) override { NoPour(); }
+    void SetState_UseOctagons(bool) override { NoPour(); }
+    void SetState_AvoidObsticles(bool) override { NoPour(); }
+    void SetState_PourOver(TPolygonPourOver) override { NoPour(); }
+    void SetState_Grid(int32_t) override { NoPour(); }
+    void SetState_TrackSize(int32_t) override { NoPour(); }
+    void SetState_MinTrack(int32_t) override { NoPour(); }
+    void SetState_PolyHatchStyle(TPolyHatchStyle) override { NoPour(); }
+    void SetState_BorderWidth(int32_t) override { NoPour(); }
+    void SetState_ExpandOutline(bool) override { NoPour(); }
+    void SetState_RemoveIslandsByArea(bool) override { NoPour(); }
+    void SetState_IslandAreaThreshold(double) override { NoPour(); }
+    void SetState_RemoveNarrowNecks(bool) override { NoPour(); }
+    void SetState_NeckWidthThreshold(int32_t) override { NoPour(); }
+    void SetState_ClipAcuteCorners(bool) override { NoPour(); }
+    void SetState_MitreCorners(bool) override { NoPour(); }
+    void SetState_DrawRemovedNecks(bool) override { NoPour(); }
+    void SetState_DrawRemovedIslands(bool) override { NoPour(); }
+    void SetState_DrawDeadCopper(bool) override { NoPour(); }
+    void SetState_ArcApproximation(int32_t) override { NoPour(); }
+    void SetState_IgnoreViolations(bool) override { NoPour(); }
+    void SetState_PourIndex(int32_t) override { NoPour(); }
+    void SetState_CopperPourInvalid() override { NoPour(); }
+    void SetState_CopperPourValid() override { NoPour(); }
+    void CopperPourValidate() override { NoPour(); }
     // The outline is the file's Edge.Cuts drawing: a group of no primitives of its own, on
     // that layer alone, which nobody locks.
     bool GetState_PrimitiveLock() override { return false; }
@@ -1516,6 +1843,42 @@ private:
         return {QPointF(b.Outline[0], b.Outline[1]), QPointF(b.Outline[2], b.Outline[1]),
                 QPointF(b.Outline[2], b.Outline[3]), QPointF(b.Outline[0], b.Outline[3])};
     }
+};
+
+// A class of the board: one of KiCad's net classes (its Board Setup's), with the nets it lists.
+class TClassIntf : public TPrimitiveT<IPCB_ObjectClassDefault> {
+public:
+    using TPrimitiveT::TPrimitiveT;
+    TClassMemberKind GetState_MemberKind() override { return TClassMemberKind(O().MemberKind); }
+    QString GetState_Name() override { return O().Name; }
+    // KiCad's net classes are each a class of their own nets: none holds all nets.
+    bool GetState_SuperClass() override { return false; }
+    QString GetState_MemberName(int32_t I) override {
+        const QStringList& members = O().Members;
+        if (I < 0 || I >= members.size())
+            throw Exception(QStringLiteral("The class %1 has members 0 to %2, not %3").arg(O().Name).arg(members.size() - 1).arg(I));
+        return members[I];
+    }
+    bool IsMember(const QString& AName) override { return O().Members.contains(AName); }
+    bool IsLayerMember(TV6_Layer) override { return false; }
+    bool IsValidObjectKind(const InterfacePtr<IPCB_Primitive>& P) override {
+        const TPcbObject* o = ObjectBehind(P);
+        return o && O().MemberKind == eClassMemberKind_Net && o->Kind == eNetObject;
+    }
+    // A net class is KiCad's: its Board Setup lists its nets and rules.
+    [[noreturn]] void ClassIsKicads() {
+        throw Exception(QStringLiteral("The class %1 is KiCad's net class: change it in KiCad's Board Setup (Net Classes)")
+                            .arg(O().Name));
+    }
+    void SetState_MemberKind(TClassMemberKind) override { ClassIsKicads(); }
+    void SetState_Name(const QString&) override { ClassIsKicads(); }
+    void SetState_SuperClass(bool) override { ClassIsKicads(); }
+    void AddMemberByName(const QString&) override { ClassIsKicads(); }
+    void AddMember(const InterfacePtr<IPCB_Primitive>&) override { ClassIsKicads(); }
+    void RemoveMember(const InterfacePtr<IPCB_Primitive>&) override { ClassIsKicads(); }
+    void RemoveAllMembers() override { ClassIsKicads(); }
+    void AddLayerMember(TV6_Layer) override { ClassIsKicads(); }
+    void RemoveLayerMember(TV6_Layer) override { ClassIsKicads(); }
 };
 
 // A footprint of a library: the component of the library's board that holds it.
@@ -2196,6 +2559,16 @@ public:
                                                         : int32_t(std::lround(0.035 * cUnitsPerMm));
     }
     void SetState_CopperThickness(int32_t) override { StackupIsKiCads(); }
+    void SetState_LayerID(TV6_Layer) override { StackupIsKiCads(); }
+    void SetState_LayerName(const QString&) override { StackupIsKiCads(); }
+    void SetState_PreviousLayer(TV6_Layer) override { StackupIsKiCads(); }
+    void SetState_NextLayer(TV6_Layer) override { StackupIsKiCads(); }
+    void SetState_UsedByPrims(bool) override {
+        throw Exception(QStringLiteral("Whether a layer is used follows from what stands on it"));
+    }
+    void SetState_IsDisplayed(const InterfacePtr<IPCB_Board>&, bool) override {
+        throw Exception(QStringLiteral("The layers shown are KiCad's view settings (its Appearance panel), not the board's"));
+    }
     // The dielectric below the copper layer (none below the bottom one, or without a stackup).
     InterfacePtr<IPCB_DielectricObject> GetState_Dielectric() override {
         const std::vector<TStackupEntry> stackup = Stackup(Board());
@@ -2305,6 +2678,14 @@ public:
                            "no stack style"));
     }
     void SetState_LayerStackStyle(TLayerStackStyle) override { StackupIsKiCads(); }
+    void InsertLayer(TV6_Layer) override { StackupIsKiCads(); }
+    void RemoveFromStack(const InterfacePtr<IPCB_LayerObject>&) override { StackupIsKiCads(); }
+    void InsertInStackAbove(const InterfacePtr<IPCB_LayerObject>&, const InterfacePtr<IPCB_LayerObject>&) override {
+        StackupIsKiCads();
+    }
+    void InsertInStackBelow(const InterfacePtr<IPCB_LayerObject>&, const InterfacePtr<IPCB_LayerObject>&) override {
+        StackupIsKiCads();
+    }
     bool GetState_ShowTopDielectric() override { return false; }
     bool GetState_ShowBotDielectric() override { return false; }
     void SetState_ShowTopDielectric(bool) override { StackupIsKiCads(); }
@@ -2518,6 +2899,19 @@ public:
     // KiCad plots its drill map and report for every pair at once (its drill files' options).
     bool GetState_PlotDrillDrawing() override { return true; }
     bool GetState_PlotDrillGuide() override { return false; }
+    // A pair is the layers its vias join, from the top down.
+    void OrderLayers() override {}
+    [[noreturn]] static void PairsAreTheVias() {
+        throw Exception(QStringLiteral("A KiCad board's drill pairs are the layer pairs its vias join: change "
+                                       "the vias' layers"));
+    }
+    void SetState_LowLayer(TV6_Layer) override { PairsAreTheVias(); }
+    void SetState_HighLayer(TV6_Layer) override { PairsAreTheVias(); }
+    [[noreturn]] static void DrillFiles() {
+        throw Exception(QStringLiteral("KiCad sets its drill map and guide in its drill files' options, for all pairs"));
+    }
+    void SetState_PlotDrillDrawing(bool) override { DrillFiles(); }
+    void SetState_PlotDrillGuide(bool) override { DrillFiles(); }
     void* I_ObjectAddress() override { return this; }
     QString GetState_Description() override {
         return KicadLayerName(uint32_t(FLow)) + QStringLiteral(" - ") + KicadLayerName(uint32_t(FHigh));
@@ -2556,6 +2950,8 @@ public:
     bool FlipLayer(TV6_Layer&) override { return false; }
     bool FlipLayerV7(uint32_t) override { return false; }
     TMechanicalLayerPair GetState_LayerPair(int32_t) override { NoPairs(); }
+    void Import_FromParameters(char*) override { NoPairs(); }
+    void Export_ToParameters(char*) override { NoPairs(); }
 
 private:
     [[noreturn]] static void NoPairs() {
@@ -2570,6 +2966,9 @@ class TBoardLayerSetManagerIntf : public TInterfacedObject<IPCB_BoardLayerSetMan
 public:
     InterfacePtr<IInterface> GetState_LayerSetByName(const QString&) override { return nullptr; }
     int32_t GetState_Count() override { return 0; }
+    int32_t MakeCurrent(int32_t AIndex) override {
+        throw Exception(QStringLiteral("The board has no layer set %1: KiCad keeps its layer presets in the project's view settings").arg(AIndex));
+    }
 };
 
 class TBoardIntf : public TPrimitiveT<IPCB_BoardDefault> {
@@ -2907,6 +3306,59 @@ public:
         return InterfacePtr<IPCB_BoardOutline>(new TOutlineIntf(Handle));
     }
     void UpdateBoardOutline() override {}
+    // What follows from the board's objects, what KiCad keeps in its view, and what it pours.
+    void SetState_LayerIsUsed(uint32_t, bool) override {
+        throw Exception(QStringLiteral("Whether a layer is used follows from what stands on it"));
+    }
+    [[noreturn]] static void PlaneNetIsTheZones() {
+        throw Exception(QStringLiteral("A KiCad plane's net is the net of its zones: set it on the zones in KiCad"));
+    }
+    void SetState_InternalPlaneNetName(uint32_t, const QString&) override { PlaneNetIsTheZones(); }
+    void SetState_InternalPlane1NetName(const QString&) override { PlaneNetIsTheZones(); }
+    void SetState_InternalPlane2NetName(const QString&) override { PlaneNetIsTheZones(); }
+    void SetState_InternalPlane3NetName(const QString&) override { PlaneNetIsTheZones(); }
+    void SetState_InternalPlane4NetName(const QString&) override { PlaneNetIsTheZones(); }
+    void SetState_AutomaticSplitPlanes(bool) override {
+        throw Exception(QStringLiteral("KiCad pours its zones when asked (Fill All Zones), never on its own"));
+    }
+    // The planes are zones, read as KiCad filled them; pad caches are made at each ask.
+    void InvalidatePlane(TV6_Layer) override {}
+    void ValidateInvalidPlanes() override {}
+    void RebuildPadCaches() override {}
+    // The file holds no special strings to convert.
+    void UpdateCachedVCSRevisionNumberSpecialStrings() override {}
+    // The view follows the board's changes and filters on its own.
+    void SetState_ViewManager_FilterChanging() override {}
+    void SetState_SaveCurrentStatusOfObjectsInBoard() override {}
+    void SetState_DocumentHasChanged() override {}
+    [[noreturn]] static void NoHighlightList() {
+        throw Exception(QStringLiteral("The board's view highlights what is selected: select the objects "
+                                       "(their Selected) to show them"));
+    }
+    void AddObjectToHighlightObjectList(const InterfacePtr<IPCB_Primitive>&) override { NoHighlightList(); }
+    void SetState_Navigate_HighlightObjectList(THighlightMethodSet, bool) override { NoHighlightList(); }
+    // Every object of the board enabled or disabled, as its own Enabled sets it.
+    void EnableAllPrimitives(bool AEnable) override {
+        for (int kind = eArcObject; kind <= eBoardOutlineObject; ++kind)
+            if (kind != eBoardObject)
+                for (TPcbObject* o : O().Board->OfKind(uint8_t(kind)))
+                    o->ScriptFlags = AEnable ? (o->ScriptFlags & ~uint32_t(cNotDirect)) : (o->ScriptFlags | cNotDirect);
+    }
+    void DispatchMessage(void*, void*, uint16_t, void*) override {
+        throw Exception(QStringLiteral("The PCB editor's tools take no messages from scripts: call the board's "
+                                       "and its objects' methods"));
+    }
+    // The board stands where its file puts it: it does not move, turn or flip as an object.
+    [[noreturn]] void BoardStays() {
+        throw Exception(QStringLiteral("%1 is the whole board: move, turn or flip its objects, not the board")
+                            .arg(QFileInfo(O().Board->Path).fileName()));
+    }
+    void MoveByXY(int32_t, int32_t) override { BoardStays(); }
+    void MoveToXY(int32_t, int32_t) override { BoardStays(); }
+    void RotateBy(double) override { BoardStays(); }
+    void FlipXY(int32_t, TMirrorOperation) override { BoardStays(); }
+    void Mirror(int32_t, TMirrorOperation) override { BoardStays(); }
+    void SwapLayerPairs() override { BoardStays(); }
     void RebuildBoardOutline(uint32_t ALayer) override {
         if (KicadLayerName(ALayer) != u"Edge.Cuts"_qs)
             throw Exception(QStringLiteral("A KiCad board's outline is its Edge.Cuts drawing, not one of layer %1")
@@ -3436,6 +3888,8 @@ InterfacePtr<IPCB_Primitive> PrimitiveOf(TPcbObject* AObject) {
         return InterfacePtr<IPCB_Primitive>(new TComponentIntf(h));
     case eDifferentialPairObject:
         return InterfacePtr<IPCB_Primitive>(new TPairIntf(h));
+    case eClassObject:
+        return InterfacePtr<IPCB_Primitive>(new TClassIntf(h));
     case ePolyObject:
         return InterfacePtr<IPCB_Primitive>(new TPolygonIntf(h));
     case eBoardObject:

@@ -44,7 +44,8 @@ struct TInterface {
 // type names are enumerations, sets and records.
 struct TUnits {
     std::map<QString, TInterface> Interfaces;
-    std::set<QString> Enums, Sets, Records;
+    std::set<QString> Enums, Sets;
+    std::map<QString, QString> Records; // by the units' name, the name scripts make them by
 };
 
 TUnits ReadUnits() {
@@ -52,15 +53,17 @@ TUnits ReadUnits() {
     static const QRegularExpression interfaceLine(QStringLiteral(R"(^interface (\w+) : (\w+) \{[^}]*\}(.*)$)"));
     static const QRegularExpression methodLine(
         QStringLiteral(R"(^\s+(?:(direct|wrapper|noscript) )?(\w+)\((.*)\)(?:: *(\w+))?;)"));
-    static const QRegularExpression typeLine(QStringLiteral(R"(^(enum|set|record) (\w+))"));
+    static const QRegularExpression typeLine(QStringLiteral(R"(^(enum|set|record) (\w+)(?:.* as (\w+))?)"));
     const QDir idl(QStringLiteral(RACKMERE_EXAMPLES_DIR "/../rtl/idl"));
     for (const QString& file : idl.entryList({QStringLiteral("*.idl")})) {
         const QString text = QString::fromUtf8(testing_support::ReadFile(idl.filePath(file)));
         TInterface* current = nullptr;
         for (const QString& line : text.split(u'\n')) {
             if (const QRegularExpressionMatch t = typeLine.match(line); t.hasMatch()) {
-                (t.captured(1) == u"enum"_qs ? units.Enums : t.captured(1) == u"set"_qs ? units.Sets : units.Records)
-                    .insert(t.captured(2));
+                if (t.captured(1) == u"record"_qs)
+                    units.Records[t.captured(2)] = t.captured(3).isEmpty() ? t.captured(2) : t.captured(3);
+                else
+                    (t.captured(1) == u"enum"_qs ? units.Enums : units.Sets).insert(t.captured(2));
                 continue;
             }
             if (file != u"PCBServerInterfaces.idl"_qs) continue;
@@ -103,7 +106,7 @@ QString HarmlessValue(const TUnits& AUnits, const QString& AType) {
     if (AType == u"TV6_Layer"_qs) return u"eV6_TopLayer"_qs;
     if (AType == u"TStringList"_qs) return u"TStringList.Create"_qs;
     if (AUnits.Sets.count(AType)) return u"MkSet()"_qs;
-    if (AUnits.Records.count(AType)) return AType;
+    if (AUnits.Records.count(AType)) return AUnits.Records.at(AType);
     if (AUnits.Enums.count(AType)) return u"0"_qs;
     return u"nil"_qs; // interfaces, pointers, handles
 }
@@ -270,9 +273,10 @@ QString SweepScript(const TUnits& AUnits, const QStringList& ABoards, const QStr
 }
 
 // An operation nobody wrote: the generated default's message, "<Method> is not supported"
-// and no more.
+// and no more, as a status error or as the exception of a direct method.
 bool IsBare(const QString& AMessage) {
-    static const QRegularExpression bare(QStringLiteral(R"((^|: )[A-Za-z_][\w:]* is not supported$)"));
+    static const QRegularExpression bare(
+        QStringLiteral(R"((^|: |^ENotSupported )[A-Za-z_][\w:]* is not supported$)"));
     return bare.match(AMessage).hasMatch();
 }
 
