@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <set>
 
 #include <QDateTime>
@@ -690,21 +691,45 @@ public:
         : FHandles(std::move(AHandles))
         , FFaceOf(AFaceOf) {}
     void* I_ObjectAddress() override { return this; }
-    void SetState_FilterAll() override {}
-    void AddFilter_ObjectSet(TObjectSet) override {}
-    void AddFilter_AllLayers() override {}
+    // The filters keep objects of the kinds, on the layers (what stands on no layer passes)
+    // and touching the area, as the board's iterator does.
+    void SetState_FilterAll() override {
+        FKinds.reset();
+        FLayers.reset();
+        FArea.reset();
+    }
+    void AddFilter_ObjectSet(TObjectSet AKinds) override { FKinds = AKinds; }
+    void AddFilter_LayerSet(TV6_LayerSet ALayers) override { FLayers = ALayers; }
+    void AddFilter_AllLayers() override { FLayers.reset(); }
+    void AddFilter_Area(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) override {
+        FArea = TPcbCoordRect{std::min(X1, X2), std::min(Y1, Y2), std::max(X1, X2), std::max(Y1, Y2)};
+    }
     InterfacePtr<IPCB_Primitive> FirstPCBObject() override {
         FNext = 0;
         return NextPCBObject();
     }
     InterfacePtr<IPCB_Primitive> NextPCBObject() override {
-        while (FNext < FHandles.size())
-            if (InterfacePtr<TFace> face = FFaceOf(TPcbBoard::Object(FHandles[FNext++])))
-                return InterfacePtr<IPCB_Primitive>(face.Get());
+        while (FNext < FHandles.size()) {
+            TPcbObject* o = TPcbBoard::Object(FHandles[FNext++]);
+            if (!o || !Kept(*o)) continue;
+            if (InterfacePtr<TFace> face = FFaceOf(o)) return InterfacePtr<IPCB_Primitive>(face.Get());
+        }
         return nullptr;
     }
 
 private:
+    bool Kept(const TPcbObject& AObject) const {
+        if (FKinds && !FKinds->Contains(TObjectId(AObject.Kind))) return false;
+        if (FLayers && AObject.Layer != 0 &&
+            (AObject.Layer > 0xFF || !FLayers->Contains(TV6_Layer(AObject.Layer))))
+            return false;
+        if (!FArea) return true;
+        const TPcbCoordRect r = TPrimitiveT<IPCB_PrimitiveDefault>::Box(AObject);
+        return r.left <= FArea->right && r.right >= FArea->left && r.bottom <= FArea->top && r.top >= FArea->bottom;
+    }
+    std::optional<TObjectSet> FKinds;
+    std::optional<TV6_LayerSet> FLayers;
+    std::optional<TPcbCoordRect> FArea;
     std::vector<TPcbHandle> FHandles;
     TFaceOf FFaceOf;
     size_t FNext = 0;
@@ -1894,6 +1919,18 @@ public:
         O().Description = Value;
     }
     int32_t GetState_Height() override { return 0; }
+    void SetState_Height(int32_t) override {
+        Follows("a height", "is kept by no KiCad 6 footprint (its 3D model shows it)");
+    }
+    void SetState_Pattern(const QString&) override {
+        Follows("its name", "is its file's name in the library folder: rename the .kicad_mod file");
+    }
+    // The footprint's objects stand on the library's board all the time.
+    void TransferAllPrimitivesOntoBoard() override {}
+    void TransferAllPrimitivesBackFromBoard() override {}
+    void SaveToFile(const QString&) override {
+        Follows("its file", "is written by its library document's save (Save in the Projects panel)");
+    }
     int32_t GetState_XLocation() override { return O().X; }
     int32_t GetState_YLocation() override { return O().Y; }
     // Pads added and removed here are written by the library's save (PcbLibraryPads.h); a
@@ -1962,6 +1999,37 @@ public:
             new TLibraryIteratorIntf(std::move(footprints), &LibComponentOf)));
     }
     void LibraryIterator_Destroy(InterfacePtr<IInterface>& AIterator) override { AIterator = nullptr; }
+    // The library's footprints as the folder holds them: the current one is chosen among them.
+    void Navigate_FirstComponent() override {
+        TPcbBoard* board = Board();
+        FCurrent = board && !board->OfKind(eComponentObject).empty()
+                       ? LibComponentOf(board->OfKind(eComponentObject).front())
+                       : nullptr;
+    }
+    bool SetBoardToComponentByName(const QString& AName) override {
+        InterfacePtr<IPCB_LibComponent> found = GetComponentByName(AName);
+        if (found) FCurrent = found;
+        return found != nullptr;
+    }
+    // The name, or the name with the first free number after it, that no footprint has.
+    QString GetUniqueCompName(const QString& AName) override {
+        QString name = AName;
+        for (int n = 1; GetComponentByName(name); ++n)
+            name = QStringLiteral("%1_%2").arg(AName).arg(n);
+        return name;
+    }
+    // A footprint is a .kicad_mod file of the library's folder, made and removed in KiCad.
+    [[noreturn]] static void FilesAreKicads() {
+        throw Exception(QStringLiteral("A KiCad footprint library is a folder of .kicad_mod files: footprints are "
+                                       "made, added and removed in KiCad's footprint editor"));
+    }
+    InterfacePtr<IPCB_LibComponent> CreateNewComponent() override { FilesAreKicads(); }
+    bool RegisterComponent(const InterfacePtr<IPCB_LibComponent>&) override { FilesAreKicads(); }
+    bool DeRegisterComponent(const InterfacePtr<IPCB_LibComponent>&) override { FilesAreKicads(); }
+    void RemoveComponent(InterfacePtr<IPCB_LibComponent>&) override { FilesAreKicads(); }
+    void SetCurrentComponentReference(int32_t, int32_t) override {
+        throw Exception(QStringLiteral("A footprint's origin is its file's: move it in KiCad's footprint editor"));
+    }
     void SplitIntoComponentLibraries(const QString& AOutputFolder, bool AOverwrite, bool) override {
         TPcbFootprintLibrary* library = LibraryOfBoard(FBoard);
         if (!library) throw Exception(QStringLiteral("the library is no longer held"));
@@ -4068,6 +4136,24 @@ void TPcbServer::Export_PrimitiveParameters(const InterfacePtr<IPCB_Primitive>& 
         TPcbBoard::Object(TPcbHandle(reinterpret_cast<uintptr_t>(APrimitive->I_ObjectAddress())));
     if (!object) throw Exception(QStringLiteral("The PCB object is on no board of the editor"));
     ABuffer->SetState_Text(ObjectParameters(*object));
+}
+
+InterfacePtr<IPCB_LibComponent> TPcbServer::CreatePCBLibComp() {
+    throw Exception(QStringLiteral("A footprint is made in a KiCad footprint library (KiCad's footprint editor): "
+                                   "LoadCompFromLibrary reads one of a library"));
+}
+
+void TPcbServer::DocumentLiveHighlight_Start(const QString& ADocumentPath) {
+    throw Exception(QStringLiteral("The PCB editor highlights no document live (%1): select its objects to show them")
+                        .arg(QFileInfo(ADocumentPath).fileName()));
+}
+
+void TPcbServer::DocumentLiveHighlight_Stop(const QString& ADocumentPath) {
+    DocumentLiveHighlight_Start(ADocumentPath);
+}
+
+HBITMAP TPcbServer::PaintFootprintThumbnail(const QString&, const QString&, int32_t, int32_t) {
+    throw Exception(QStringLiteral("The PCB editor hands out no bitmap handles: CreateComponentPainter draws a footprint"));
 }
 
 InterfacePtr<IPCB_ComponentPainterView> TPcbServer::CreateComponentPainter() {

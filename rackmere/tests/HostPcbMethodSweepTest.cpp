@@ -182,8 +182,8 @@ const char* const cRuleInterfaces[] = {
     "IPCB_MinimumSolderMaskSliverRule", "IPCB_SilkscreenOverComponentPadsRule", "IPCB_SilkToSilkClearanceRule",
     "IPCB_CheckNetAntennaeRule", "IPCB_Rule", "IPCB_Rule"};
 
-// What the script reaches on the board M, left in O (nil when the board has none), and the
-// interface it is swept as.
+// What the script reaches on the board M (P: a footprint library of its design, or empty),
+// left in O (nil when the board has none), and the interface it is swept as.
 struct TReach {
     const char* Label;
     const char* Interface;
@@ -228,14 +228,26 @@ const TReach cReaches[] = {
     {"mechanical pairs", "IPCB_MechanicalLayerPairs", "O := M.MechanicalPairs;"},
     {"layer set manager", "IPCB_BoardLayerSetManager", "O := M.BoardLayerSetManager;"},
     {"board iterator", "IPCB_BoardIterator", "O := M.BoardIterator_Create;"},
+    {"group iterator", "IPCB_AbstractIterator", FIRST("eComponentObject") " O := O.GroupIterator_Create;"},
+    {"layer iterator", "IPCB_LayerObjectIterator", "O := M.LayerIterator;"},
+    {"layer set", "IPCB_LayerSet", "O := M.ElectricalLayers;"},
+    {"sheet", "IPCB_Sheet", "O := M.PCBSheet;"},
+    {"primitive counter", "IPCB_PrimitiveCounter", "O := M.PrimitiveCounter;"},
+    {"library", "IPCB_Library", "if P <> '' then O := PCBServer.GetPCBLibraryByPath(P);"},
+    {"library footprint", "IPCB_LibComponent",
+     "if P <> '' then O := PCBServer.GetPCBLibraryByPath(P).LibraryIterator_Create.FirstPCBObject;"},
+    {"layer utilities", "IPCB_LayerUtils", "O := LayerUtils;"},
+    {"server", "IPCB_ServerInterface", "O := PCBServer;"},
     {"board", "IPCB_Board", "O := M;"},
 };
 #undef FIRST
 #undef FIRST_WHERE
 
-// The script: the sweep procedures, then each board's objects swept in turn; the calls made
-// and every failure go to the file AOut.
-QString SweepScript(const TUnits& AUnits, const QStringList& ABoards, const QString& AOut) {
+// The script: the sweep procedures, then each board's objects swept in turn (with the
+// footprint library of its design in ALibraries); the calls made and every failure go to the
+// file AOut.
+QString SweepScript(const TUnits& AUnits, const QStringList& ABoards, const QStringList& ALibraries,
+                    const QString& AOut) {
     std::set<QString> swept;
     for (const TReach& r : cReaches)
         swept.insert(QLatin1String(r.Interface));
@@ -250,10 +262,10 @@ QString SweepScript(const TUnits& AUnits, const QStringList& ABoards, const QStr
     script += u"procedure SweepRule(O, K);\nbegin\n"_qs;
     for (size_t k = 0; k < std::size(cRuleInterfaces); ++k)
         script += QStringLiteral("  if O.RuleKind = %1 then Sweep_%2(O, K);\n").arg(k).arg(QLatin1String(cRuleInterfaces[k]));
-    script += u"end;\n\nprocedure SweepBoard(M, D);\nvar O, I, L, K;\nbegin\n"
+    script += u"end;\n\nprocedure SweepBoard(M, D, P);\nvar O, I, L, K;\nbegin\n"
               u"  LV := M.LayerStack.FirstLayer.V7_LayerID;\n"_qs;
     for (const TReach& r : cReaches)
-        script += QStringLiteral("  O := nil; %1\n  Sweep_%2(O, D + '/%3');\n")
+        script += QStringLiteral("  O := nil;\n  try %1 except Failed(D + '/%3', 'reached'); end;\n  Sweep_%2(O, D + '/%3');\n")
                       .arg(QLatin1String(r.Statements), QLatin1String(r.Interface), QLatin1String(r.Label));
     script += QStringLiteral(
         "  L := ''; I := M.BoardIterator_Create; I.AddFilter_ObjectSet(MkSet(eRuleObject)); O := I.FirstPCBObject;\n"
@@ -265,9 +277,9 @@ QString SweepScript(const TUnits& AUnits, const QStringList& ABoards, const QStr
                   .arg(std::size(cRuleInterfaces) - 1);
     script += QStringLiteral("procedure Main;\nvar M;\nbegin\n  AssignFile(F, '%1');\n  Rewrite(F);\n  N := 0;\n")
                   .arg(AOut);
-    for (const QString& board : ABoards)
-        script += QStringLiteral("  SweepBoard(PCBServer.GetPCBBoardByPath('%1'), '%2');\n")
-                      .arg(board, QFileInfo(board).completeBaseName());
+    for (qsizetype b = 0; b < ABoards.size(); ++b)
+        script += QStringLiteral("  SweepBoard(PCBServer.GetPCBBoardByPath('%1'), '%2', '%3');\n")
+                      .arg(ABoards[b], QFileInfo(ABoards[b]).completeBaseName(), ALibraries[b]);
     script += u"  Writeln(F, 'calls=' + IntToStr(N));\n  CloseFile(F);\nend;\n"_qs;
     return script;
 }
@@ -288,22 +300,26 @@ TEST(HostPcbMethodSweepChild, DISABLED_EveryPublishedMethodOfFiveKicadBoardsAnsw
     const QString corpus = host_driver::KicadCorpusFolder();
     if (corpus.isEmpty()) GTEST_SKIP() << "the KiCad design corpus is not beside the source tree";
     const QString copies = testing_support::MakeTempDir(QStringLiteral("swept boards"));
-    QStringList boards;
+    QStringList boards, libraries;
     for (const char* design : {"bms-c1", "cynthion", "lwdo-sdr", "scalenode-cm4", "scan2000"}) {
         QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), corpus + u'/' + QLatin1String(design), copies});
         QDirIterator it(copies + u'/' + QLatin1String(design), {QStringLiteral("*.kicad_pcb")}, QDir::Files,
                         QDirIterator::Subdirectories);
-        if (it.hasNext())
-            boards << it.next();
-        else
+        if (!it.hasNext()) {
             std::cout << "the corpus has no board of " << design << ": not swept\n";
+            continue;
+        }
+        boards << it.next();
+        QDirIterator pretty(copies + u'/' + QLatin1String(design), {QStringLiteral("*.pretty")}, QDir::Dirs,
+                            QDirIterator::Subdirectories);
+        libraries << (pretty.hasNext() ? pretty.next() : QString());
     }
     ASSERT_FALSE(boards.isEmpty());
     const TUnits units = ReadUnits();
     ASSERT_TRUE(units.Interfaces.count(u"IPCB_Primitive"_qs)) << "the PCB unit's interfaces were not read";
     const QString out = copies + u"/swept.txt"_qs;
     const QString script =
-        testing_support::WriteFile(copies + u"/Sweep.pas"_qs, SweepScript(units, boards, out).toUtf8());
+        testing_support::WriteFile(copies + u"/Sweep.pas"_qs, SweepScript(units, boards, libraries, out).toUtf8());
     {
         host_driver::TWorkspaceHost host(boards);
         host_driver::TShownDialogs dialogs;
