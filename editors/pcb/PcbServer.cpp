@@ -532,13 +532,19 @@ public:
     void Export_ToParameters(char*) override {
         throw Exception(QStringLiteral("Export_ToParameters writes into a buffer whose size the editor cannot "
                                        "check: a script reads %1's properties instead")
-                            .arg(Descriptor()));
+                            .arg(Who()));
     }
 
     // What follows from where the object stands, or what KiCad's board keeps elsewhere or not
     // at all: setting it says where it comes from.
     [[noreturn]] void Follows(const char* AWhat, const char* AWhere) {
-        throw Exception(QStringLiteral("%1: %2 %3").arg(Descriptor(), QLatin1String(AWhat), QLatin1String(AWhere)));
+        throw Exception(QStringLiteral("%1: %2 %3").arg(Who(), QLatin1String(AWhat), QLatin1String(AWhere)));
+    }
+    // How messages name the object: the board by its file, the outline as such.
+    QString Who() {
+        if (GetState_ObjectID() == eBoardOutlineObject) return QStringLiteral("The board outline");
+        const TPcbObject& o = O();
+        return o.Kind == eBoardObject ? QFileInfo(o.Board->Path).fileName() : Descriptor();
     }
     void SetState_InBoard(bool) override { Follows("InBoard", "follows from the board it stands on (AddPCBObject, RemovePCBObject)"); }
     void SetState_InComponent(bool) override { Follows("InComponent", "follows from its component (a component's AddPCBObject)"); }
@@ -4144,8 +4150,8 @@ InterfacePtr<IPCB_LibComponent> TPcbServer::CreatePCBLibComp() {
 }
 
 void TPcbServer::DocumentLiveHighlight_Start(const QString& ADocumentPath) {
-    throw Exception(QStringLiteral("The PCB editor highlights no document live (%1): select its objects to show them")
-                        .arg(QFileInfo(ADocumentPath).fileName()));
+    throw Exception(QStringLiteral("The PCB editor highlights no document live%1: select its objects to show them")
+                        .arg(ADocumentPath.isEmpty() ? QString() : u" ("_qs + QFileInfo(ADocumentPath).fileName() + u')'));
 }
 
 void TPcbServer::DocumentLiveHighlight_Stop(const QString& ADocumentPath) {
