@@ -265,7 +265,8 @@ QString SweepScript(const TUnits& AUnits, const QStringList& ABoards, const QStr
     script += u"end;\n\nprocedure SweepBoard(M, D, P);\nvar O, I, L, K;\nbegin\n"
               u"  LV := M.LayerStack.FirstLayer.V7_LayerID;\n"_qs;
     for (const TReach& r : cReaches)
-        script += QStringLiteral("  O := nil;\n  try %1 except Failed(D + '/%3', 'reached'); end;\n  Sweep_%2(O, D + '/%3');\n")
+        script += QStringLiteral("  O := nil;\n  try %1 except Failed(D + '/%3', 'reached'); end;\n"
+                                 "  if O = nil then Writeln(F, D + '/%3 none');\n  Sweep_%2(O, D + '/%3');\n")
                       .arg(QLatin1String(r.Statements), QLatin1String(r.Interface), QLatin1String(r.Label));
     script += QStringLiteral(
         "  L := ''; I := M.BoardIterator_Create; I.AddFilter_ObjectSet(MkSet(eRuleObject)); O := I.FirstPCBObject;\n"
@@ -329,9 +330,16 @@ TEST(HostPcbMethodSweepChild, DISABLED_EveryPublishedMethodOfFiveKicadBoardsAnsw
     const QStringList lines = QString::fromUtf8(testing_support::ReadFile(out)).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty()) << "the sweep wrote nothing";
     ASSERT_TRUE(lines.back().startsWith(u"calls="_qs)) << "the sweep stopped at " << lines.back().toStdString();
-    QStringList bare;
-    for (const QString& line : lines)
+    // The kinds no board has (KiCad keeps no such objects), each once.
+    QStringList bare, none;
+    for (const QString& line : lines) {
         if (IsBare(line.section(u'!', 1))) bare << line;
+        if (line.endsWith(u" none"_qs)) none << line.section(u'/', 1).chopped(5);
+    }
+    QStringList nowhere;
+    for (const QString& kind : std::as_const(none))
+        if (none.count(kind) == boards.size() && !nowhere.contains(kind)) nowhere << kind;
+    std::cout << "not swept, as no board has one: " << nowhere.join(u", "_qs).toStdString() << "\n";
     std::cout << lines.back().toStdString() << " on " << boards.size() << " boards; " << (lines.size() - 1)
               << " failed, " << bare.size() << " of them bare\n";
     if (qEnvironmentVariableIsSet("RACKMERE_SWEEP_LIST"))
