@@ -435,9 +435,8 @@ public:
         };
         const auto angle = [](double A) { return std::fmod(std::fmod(A, 360.0) + 360.0, 360.0); };
         map(o.X, o.Y);
-        map(o.X2, o.Y2);
-        map(o.MidX, o.MidY);
-        map(o.CenterX, o.CenterY);
+        if (o.Kind == eTrackObject || o.Kind == eArcObject) map(o.X2, o.Y2);
+        if (o.Kind == eArcObject) map(o.MidX, o.MidY), map(o.CenterX, o.CenterY);
         for (QPointF& p : o.Outline)
             p = AMap(p);
         for (std::vector<QPointF>& piece : o.Fills)

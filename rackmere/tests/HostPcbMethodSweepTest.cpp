@@ -330,20 +330,24 @@ TEST(HostPcbMethodSweepChild, DISABLED_EveryPublishedMethodOfFiveKicadBoardsAnsw
     const QStringList lines = QString::fromUtf8(testing_support::ReadFile(out)).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty()) << "the sweep wrote nothing";
     ASSERT_TRUE(lines.back().startsWith(u"calls="_qs)) << "the sweep stopped at " << lines.back().toStdString();
-    // The kinds no board has (KiCad keeps no such objects), each once.
-    QStringList bare, none;
+    // The calls that failed, those of them that answered bare, and the kinds a board lacks.
+    QStringList failed, bare, none;
     for (const QString& line : lines) {
+        if (line.contains(u'!')) failed << line;
         if (IsBare(line.section(u'!', 1))) bare << line;
         if (line.endsWith(u" none"_qs)) none << line.section(u'/', 1).chopped(5);
     }
+    // The kinds no board has (KiCad keeps no such objects), each once.
     QStringList nowhere;
     for (const QString& kind : std::as_const(none))
         if (none.count(kind) == boards.size() && !nowhere.contains(kind)) nowhere << kind;
     std::cout << "not swept, as no board has one: " << nowhere.join(u", "_qs).toStdString() << "\n";
-    std::cout << lines.back().toStdString() << " on " << boards.size() << " boards; " << (lines.size() - 1)
+    std::cout << lines.back().toStdString() << " on " << boards.size() << " boards; " << failed.size()
               << " failed, " << bare.size() << " of them bare\n";
+    // For a developer who reads why each call failed: the file RACKMERE_SWEEP_LIST names gets
+    // every failed call and its message.
     if (qEnvironmentVariableIsSet("RACKMERE_SWEEP_LIST"))
-        testing_support::WriteFile(qEnvironmentVariable("RACKMERE_SWEEP_LIST"), lines.join(u'\n').toUtf8());
+        testing_support::WriteFile(qEnvironmentVariable("RACKMERE_SWEEP_LIST"), failed.join(u'\n').toUtf8());
     EXPECT_TRUE(bare.isEmpty()) << bare.join(u'\n').toStdString();
 }
 
