@@ -3793,7 +3793,9 @@ private:
                                 .arg(QLatin1String(AWhat)));
         return AValue;
     }
+    // How messages name an object: the board by its file.
     static QString Name(TPcbObject& AObject) {
+        if (AObject.Kind == eBoardObject) return QFileInfo(AObject.Board->Path).fileName() + u" (the board itself)"_qs;
         InterfacePtr<IPCB_Primitive> primitive = PrimitiveOf(&AObject);
         return primitive ? primitive->GetState_DescriptorString() : QString();
     }

@@ -3,10 +3,11 @@
 // and iterators, the first object of each kind the board holds, a rule of every kind (made
 // by the server and, where the board has one, the board's own). The script is made from the
 // interfaces' method lists, each method called with harmless arguments (zeros, empty texts,
-// nil objects, empty sets, a real layer), the getters before the rest; the boards are copies,
-// so what a call changes goes nowhere. A method either answers, or says why in the user's
-// terms: none answers the bare "... is not supported" of an operation nobody wrote. Run in a
-// child process, so that the host's modules are loaded by this run alone.
+// nil objects and then the object itself, empty sets, a real layer), the getters before the
+// rest; the boards are copies, so what a call changes goes nowhere. A method either answers,
+// or says why in the user's terms: none answers the bare "... is not supported" of an
+// operation nobody wrote. Run in a child process, so that the host's modules are loaded by
+// this run alone.
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -135,11 +136,20 @@ QString SweepProcedure(const TUnits& AUnits, const QString& AInterface) {
     std::stable_partition(methods.begin(), methods.end(), [](const TMethod* m) { return IsGetter(*m); });
     QString body;
     int most = 0;
+    // A method that takes an object is called with nil and again with the object itself.
+    std::vector<std::pair<const TMethod*, bool>> calls;
     for (const TMethod* m : methods) {
+        calls.push_back({m, false});
+        if (std::any_of(m->Parameters.begin(), m->Parameters.end(),
+                        [](const TParameter& p) { return p.Type == u"IPCB_Primitive"_qs; }))
+            calls.push_back({m, true});
+    }
+    for (const auto& [m, itself] : calls) {
         QString before;
         QStringList arguments;
         for (const TParameter& p : m->Parameters) {
-            const QString value = HarmlessValue(AUnits, p.Type);
+            const QString value =
+                itself && p.Type == u"IPCB_Primitive"_qs ? u"O"_qs : HarmlessValue(AUnits, p.Type);
             if (p.ByReference || AUnits.Records.count(p.Type)) {
                 const QString variable = QStringLiteral("A%1").arg(arguments.size());
                 before += variable + u" := "_qs + value + u"; "_qs;
