@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 #include <QPolygonF>
 #include <QRectF>
@@ -390,8 +391,111 @@ public:
     bool IsFreePrimitive() override {
         return true;
     }
+    // A rule is no object on the board's drawing: it has no place, layer or owner to change.
+    void BeginModify() override {}
+    void EndModify() override {}
+    void CancelModify() override {}
+    void GraphicallyInvalidate() override {}
+    [[noreturn]] void Nowhere(const char* AWhat) const {
+        throw Exception(QStringLiteral("%1 is a rule, not an object of the board's drawing: it has no %2")
+                            .arg(Title(), QLatin1String(AWhat)));
+    }
+    void MoveByXY(int32_t, int32_t) override { Nowhere("place to move"); }
+    void MoveToXY(int32_t, int32_t) override { Nowhere("place to move"); }
+    void RotateBy(double) override { Nowhere("turn"); }
+    void FlipXY(int32_t, TMirrorOperation) override { Nowhere("side to flip"); }
+    void Mirror(int32_t, TMirrorOperation) override { Nowhere("place to mirror"); }
+    void SwapLayerPairs() override { Nowhere("layer to swap"); }
+    void SetState_Layer(TV6_Layer) override { Nowhere("layer (its scope names the layers it covers)"); }
+    void SetState_V7Layer(uint32_t) override { Nowhere("layer (its scope names the layers it covers)"); }
+    void SetState_Net(const InterfacePtr<IPCB_Net>&) override { Nowhere("net (its scope names the nets it covers)"); }
+    void SetState_Board(const InterfacePtr<IPCB_Board>&) override { Nowhere("board to move to (the board's files give its rules)"); }
+    void SetState_Component(const InterfacePtr<IPCB_Component>&) override { Nowhere("component"); }
+    void SetState_Polygon(const InterfacePtr<IPCB_Polygon>&) override { Nowhere("polygon"); }
+    void SetState_Coordinate(const InterfacePtr<IPCB_Coordinate>&) override { Nowhere("coordinate"); }
+    void SetState_Dimension(const InterfacePtr<IPCB_Dimension>&) override { Nowhere("dimension"); }
+    void SetState_Enabled(bool) override { Nowhere("enabling of its own (its DRCEnabled turns its check off)"); }
+    void SetState_InBoard(bool) override { Nowhere("place on the board"); }
+    void SetState_InComponent(bool) override { Nowhere("component"); }
+    void SetState_InNet(bool) override { Nowhere("net (its scope names the nets it covers)"); }
+    void SetState_InPolygon(bool) override { Nowhere("polygon"); }
+    void SetState_InCoordinate(bool) override { Nowhere("coordinate"); }
+    void SetState_InDimension(bool) override { Nowhere("dimension"); }
+    void SetState_Moveable(bool) override { Nowhere("place to move"); }
+    void SetState_UserRouted(bool) override { Nowhere("routing"); }
+    void SetState_TearDrop(bool) override { Nowhere("teardrop"); }
+    void SetState_IsTenting(bool) override { Nowhere("mask to tent"); }
+    void SetState_IsTenting_Top(bool) override { Nowhere("mask to tent"); }
+    void SetState_IsTenting_Bottom(bool) override { Nowhere("mask to tent"); }
+    void SetState_IsTestPoint_Top(bool) override { Nowhere("test point"); }
+    void SetState_IsTestPoint_Bottom(bool) override { Nowhere("test point"); }
+    void SetState_IsAssyTestPoint_Top(bool) override { Nowhere("test point"); }
+    void SetState_IsAssyTestPoint_Bottom(bool) override { Nowhere("test point"); }
+    void SetState_IsKeepout(bool) override { Nowhere("keep-out"); }
+    void SetState_PolygonOutline(bool) override { Nowhere("polygon outline"); }
+    void Export_ToParameters(char*) override {
+        throw Exception(QStringLiteral("Export_ToParameters writes into a buffer whose size the editor cannot "
+                                       "check: a script reads %1's properties instead")
+                            .arg(Title()));
+    }
+    int32_t RequiredParamterSpace() override { return 0; }
+    // What a script changes on a rule stays with the rule object: the KiCad files that gave
+    // it (net classes, custom rules, the board setup) are not written from it.
+    bool IsSaveable(TTrackwellFileFormatVersion) override {
+        return false;
+    }
+    // A rule's own plane connection: a plane or polygon connect rule's (KiCad's zone_connection,
+    // thermal_spoke_width and min_resolved_spokes constraints), as the rule holds it; a plane
+    // clearance rule's clearance. The held values answer through the kind's own getters.
+    TPlaneConnectStyle GetState_PowerPlaneConnectStyle() override {
+        if constexpr (std::is_base_of_v<IPCB_PowerPlaneConnectStyleRule, I>)
+            return I::GetState_PlaneConnectStyle();
+        else if constexpr (std::is_base_of_v<IPCB_PolygonConnectStyleRule, I>)
+            return I::GetState_ConnectStyle();
+        else
+            NoPlaneConnection("plane connection style");
+    }
+    int32_t GetState_ReliefConductorWidth() override {
+        if constexpr (std::is_base_of_v<IPCB_PowerPlaneConnectStyleRule, I> ||
+                      std::is_base_of_v<IPCB_PolygonConnectStyleRule, I>)
+            return I::GetState_ReliefConductorWidth();
+        else
+            NoPlaneConnection("relief conductor width");
+    }
+    int32_t GetState_ReliefEntries() override {
+        if constexpr (std::is_base_of_v<IPCB_PowerPlaneConnectStyleRule, I> ||
+                      std::is_base_of_v<IPCB_PolygonConnectStyleRule, I>)
+            return I::GetState_ReliefEntries();
+        else
+            NoPlaneConnection("number of relief entries");
+    }
+    int32_t GetState_ReliefAirGap() override {
+        if constexpr (std::is_base_of_v<IPCB_PowerPlaneConnectStyleRule, I>)
+            return I::GetState_ReliefAirGap();
+        else
+            NoPlaneConnection("relief air gap");
+    }
+    int32_t GetState_PowerPlaneReliefExpansion() override {
+        if constexpr (std::is_base_of_v<IPCB_PowerPlaneConnectStyleRule, I>)
+            return I::GetState_ReliefExpansion();
+        else
+            NoPlaneConnection("plane relief expansion");
+    }
+    int32_t GetState_PowerPlaneClearance() override {
+        if constexpr (std::is_base_of_v<IPCB_PowerPlaneClearanceRule, I>)
+            return I::GetState_Clearance();
+        else
+            NoPlaneConnection("plane clearance");
+    }
 
 protected:
+    [[noreturn]] void NoPlaneConnection(const char* AWhat) const {
+        throw Exception(QStringLiteral("%1 gives no %2: KiCad sets how pads join a zone on each zone (its pad "
+                                       "connection, thermal gap and spoke width) and in its zone_connection, "
+                                       "thermal_spoke_width and min_resolved_spokes rules (the board's polygon "
+                                       "connect style rules)")
+                            .arg(Title(), QLatin1String(AWhat)));
+    }
     bool Mark(const char* AName, bool ADefault) const {
         return D->Values.Get<bool>(std::string("~") + AName) != ADefault;
     }

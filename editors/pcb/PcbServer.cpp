@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
+#include <set>
 
 #include <QDateTime>
 #include <QDir>
@@ -92,6 +95,9 @@ TPcbCoordRect Rect(int64_t L, int64_t B, int64_t R, int64_t T) {
 
 // ---------------------------------------------------------------- the editor's objects
 
+// An iterator over the board's layers that are among ALayers, in the stack's order.
+InterfacePtr<IPCB_LayerIterator> LayersIterator(TPcbHandle ABoard, std::set<uint32_t> ALayers);
+
 // What every object answers; the object behind the handle may go with its board, so each
 // call looks it up again.
 template <class I> class TPrimitiveT : public TInterfacedObject<I> {
@@ -133,7 +139,11 @@ public:
     TPcbCoordRect BoundingRectangle() override { return Box(O()); }
     TPcbCoordRect BoundingRectangleForSelection() override { return Box(O()); }
     TPcbCoordRect BoundingRectangleForPainting() override { return Box(O()); }
-    bool GetState_Enabled() override { return true; }
+    // Enabled as long as no mark a script set disables it.
+    bool GetState_Enabled() override {
+        return !Flag(cNotDirect | cNotByNet | cNotByPolygon | cNotByComponent | cNotByCoordinate | cNotByDimension);
+    }
+    void SetState_Enabled(bool Value) override { SetFlag(cNotDirect, !Value); }
     int32_t RequiredParamterSpace() override { return int32_t(ObjectParameters(O()).size()); }
 
     // The marks of ScriptFlags, one bit each; the selection memories are the bits from
@@ -339,15 +349,19 @@ public:
     // How a pad or via joins its net's zone on a copper layer it spans: not at all, or as the
     // zone's pad connection says (KiCad's "yes" solid, its default thermal reliefs, "no"
     // none, "thru_hole_only" reliefs for holes alone); a via joins solid.
+    // Whether a pad or via stands on the copper layer: a via on those from its low to its
+    // high one, a hole's pad on every one, another pad on its own.
+    bool Spans(uint32_t L) {
+        const TPcbObject& o = O();
+        if (o.Kind == eViaObject && o.Layers.size() >= 2)
+            return L >= *std::min_element(o.Layers.begin(), o.Layers.end()) &&
+                   L <= *std::max_element(o.Layers.begin(), o.Layers.end());
+        if (o.Layer == eV6_MultiLayer) return L >= eV6_TopLayer && L <= eV6_BottomLayer;
+        return std::find(o.Layers.begin(), o.Layers.end(), L) != o.Layers.end();
+    }
     TPlaneConnectionStyle ZoneConnection(TV6_Layer L) {
         const TPcbObject& o = O();
-        const bool spans = o.Kind == eViaObject && o.Layers.size() >= 2
-                               ? uint32_t(L) >= *std::min_element(o.Layers.begin(), o.Layers.end()) &&
-                                     uint32_t(L) <= *std::max_element(o.Layers.begin(), o.Layers.end())
-                           : o.Layer == eV6_MultiLayer
-                               ? L >= eV6_TopLayer && L <= eV6_BottomLayer
-                               : std::find(o.Layers.begin(), o.Layers.end(), uint32_t(L)) != o.Layers.end();
-        if (!spans || !o.Net) return ePlaneNoConnect;
+        if (!Spans(uint32_t(L)) || !o.Net) return ePlaneNoConnect;
         for (const TPcbObject* zone : o.Board->OfKind(ePolyObject)) {
             const bool on = zone->Layer == uint32_t(L) ||
                             std::find(zone->ZoneLayers.begin(), zone->ZoneLayers.end(), uint32_t(L)) !=
@@ -368,6 +382,34 @@ public:
         }
         return ePlaneNoConnect;
     }
+    // The board's copper layers the pad or via stands on.
+    std::set<uint32_t> CopperLayers() {
+        std::set<uint32_t> layers;
+        for (const TPcbLayerInfo& layer : O().Board->LayerInfos)
+            if (layer.Copper && Spans(layer.LayerId)) layers.insert(layer.LayerId);
+        return layers;
+    }
+    InterfacePtr<IPCB_LayerIterator> DefinitionLayers() { return LayersIterator(O().Board->Handle(), CopperLayers()); }
+    // What a KiCad board gives of a pad's or via's plane and mask values: its mask margins
+    // (the board setup's) and the copper layers where it joins a zone of its net. KiCad sets
+    // the connection's style, reliefs and clearance on each zone, so those are left invalid.
+    TPadCache PadCache() {
+        TPadCache cache{};
+        cache.SolderMaskExpansion = GetState_SolderMaskExpansion();
+        cache.PasteMaskExpansion = GetState_PasteMaskExpansion();
+        cache.SolderMaskExpansionValid = cache.PasteMaskExpansionValid = eCacheValid;
+        cache.Planes = TPCB_LayerSetBase::Create();
+        for (const uint32_t layer : CopperLayers())
+            if (ZoneConnection(TV6_Layer(layer)) != ePlaneNoConnect) cache.Planes->Include(layer);
+        cache.PlanesValid = eCacheValid;
+        return cache;
+    }
+    [[noreturn]] void NoCacheToSet() {
+        throw Exception(QStringLiteral("%1: a KiCad board keeps no plane and mask cache to set: the mask "
+                                       "margins are the board setup's (or the pad's own in its footprint), "
+                                       "the plane connections each zone's")
+                            .arg(Descriptor()));
+    }
     static bool IsRouting(uint8_t AKind) {
         return AKind == eTrackObject || AKind == eArcObject || AKind == eViaObject;
     }
@@ -377,6 +419,157 @@ public:
     void BeginModify() override {}
     void EndModify() override {}
     void CancelModify() override {}
+
+    // The object moved, turned or mirrored as one, where a script may change it (a track of
+    // the file, an object it made): each of its points through AMap, its turn and an arc's
+    // angles with it; a component takes its pads, texts and drawings along.
+    void Transform(const std::function<QPointF(QPointF)>& AMap, double ATurn, int AMirror) {
+        TransformObject(Changing(), AMap, ATurn, AMirror);
+    }
+    // AMirror: 0 none, 1 across a vertical line (left for right), 2 across a horizontal one.
+    static void TransformObject(TPcbObject& o, const std::function<QPointF(QPointF)>& AMap, double ATurn,
+                                int AMirror) {
+        const auto map = [&AMap](int32_t& AX, int32_t& AY) {
+            const QPointF p = AMap(QPointF(AX, AY));
+            AX = int32_t(std::lround(p.x())), AY = int32_t(std::lround(p.y()));
+        };
+        const auto angle = [](double A) { return std::fmod(std::fmod(A, 360.0) + 360.0, 360.0); };
+        map(o.X, o.Y);
+        if (o.Kind == eTrackObject || o.Kind == eArcObject) map(o.X2, o.Y2);
+        if (o.Kind == eArcObject) map(o.MidX, o.MidY), map(o.CenterX, o.CenterY);
+        for (QPointF& p : o.Outline)
+            p = AMap(p);
+        for (std::vector<QPointF>& piece : o.Fills)
+            for (QPointF& p : piece)
+                p = AMap(p);
+        if (AMirror == 0) {
+            o.Rotation = angle(o.Rotation + ATurn);
+            o.StartAngle = angle(o.StartAngle + ATurn), o.EndAngle = angle(o.EndAngle + ATurn);
+        } else {
+            // A mirrored arc runs the other way: its start is the mirrored end.
+            const double base = AMirror == 1 ? 180.0 : 0.0;
+            const double start = o.StartAngle, end = o.EndAngle;
+            o.StartAngle = angle(base - end), o.EndAngle = angle(base - start);
+            if (o.Kind == eArcObject) std::swap(o.X, o.X2), std::swap(o.Y, o.Y2);
+            o.Rotation = angle(base - o.Rotation);
+        }
+        if (o.Kind == eComponentObject) {
+            for (TPcbObject* pad : o.Pads)
+                TransformObject(*pad, AMap, ATurn, AMirror);
+            for (TPcbObject* part : {o.NameText, o.CommentText})
+                if (part) TransformObject(*part, AMap, ATurn, AMirror);
+            for (TPcbObject* drawing : o.Drawings)
+                TransformObject(*drawing, AMap, ATurn, AMirror);
+        }
+    }
+    // The point the object is placed by: a zone's first corner, else its place (a track's or
+    // an arc's start).
+    QPointF Reference() {
+        const TPcbObject& o = O();
+        return o.Kind == ePolyObject && !o.Outline.empty() ? o.Outline[0] : QPointF(o.X, o.Y);
+    }
+    void MoveByXY(int32_t AX, int32_t AY) override {
+        Transform([AX, AY](QPointF P) { return P + QPointF(AX, AY); }, 0, 0);
+    }
+    void MoveToXY(int32_t AX, int32_t AY) override {
+        const QPointF by = QPointF(AX, AY) - Reference();
+        Transform([by](QPointF P) { return P + by; }, 0, 0);
+    }
+    // Counter-clockwise about its reference point, in degrees.
+    void RotateBy(double AAngle) override { TurnAbout(Reference(), AAngle); }
+    void TurnAbout(QPointF c, double AAngle) {
+        if (!std::isfinite(AAngle)) throw Exception(QStringLiteral("A turn must be a number of degrees"));
+        const double a = AAngle * M_PI / 180.0, cs = std::cos(a), sn = std::sin(a);
+        Transform([c, cs, sn](QPointF P) {
+            const QPointF d = P - c;
+            return c + QPointF(d.x() * cs - d.y() * sn, d.x() * sn + d.y() * cs);
+        }, AAngle, 0);
+    }
+    // Across the line x = Axis (eHMirror: left for right) or y = Axis (eVMirror).
+    void Mirror(int32_t AAxis, TMirrorOperation AOperation) override {
+        const bool h = AOperation == eHMirror;
+        Transform([AAxis, h](QPointF P) {
+            return h ? QPointF(2.0 * AAxis - P.x(), P.y()) : QPointF(P.x(), 2.0 * AAxis - P.y());
+        }, 0, h ? 1 : 2);
+    }
+    // Mirrored to the board's other side: its top layers for the bottom's and back.
+    void FlipXY(int32_t AAxis, TMirrorOperation AOperation) override {
+        Mirror(AAxis, AOperation);
+        SwapLayerPairs();
+    }
+    void SwapLayerPairs() override { SwapSides(Changing()); }
+    static uint32_t OtherSide(uint32_t ALayer) {
+        const QString name = KicadLayerName(ALayer);
+        if (name.startsWith(u"F."_qs)) return KicadLayerId(u"B."_qs + name.mid(2));
+        if (name.startsWith(u"B."_qs)) return KicadLayerId(u"F."_qs + name.mid(2));
+        return ALayer;
+    }
+    static void SwapSides(TPcbObject& o) {
+        o.Layer = OtherSide(o.Layer);
+        for (uint32_t& layer : o.Layers)
+            layer = OtherSide(layer);
+        for (uint32_t& layer : o.ZoneLayers)
+            layer = OtherSide(layer);
+        if (o.Kind != eComponentObject) return;
+        o.Bottom = !o.Bottom;
+        for (TPcbObject* pad : o.Pads)
+            SwapSides(*pad);
+        for (TPcbObject* part : {o.NameText, o.CommentText})
+            if (part) SwapSides(*part);
+        for (TPcbObject* drawing : o.Drawings)
+            SwapSides(*drawing);
+    }
+    // KiCad's own state of a placed object, kept in the board's file and changed in KiCad.
+    [[noreturn]] void KicadKeeps(const char* AWhat) { Follows(AWhat, "is KiCad's, kept in the board's file: change it in KiCad"); }
+    // Drawn again where the board's open view shows it.
+    void GraphicallyInvalidate() override {
+        if (TPcbBoardView* view = TPcbBoardView::Of(O().Board))
+            view->update(
+                view->BoardToView().mapRect(TPcbPainter::DrawnBox(O())).toAlignedRect().adjusted(-2, -2, 2, 2));
+    }
+    // A script's buffer has no size the editor could keep to.
+    void Export_ToParameters(char*) override {
+        throw Exception(QStringLiteral("Export_ToParameters writes into a buffer whose size the editor cannot "
+                                       "check: a script reads %1's properties instead")
+                            .arg(Who()));
+    }
+
+    // What follows from where the object stands, or what KiCad's board keeps elsewhere or not
+    // at all: setting it says where it comes from.
+    [[noreturn]] void Follows(const char* AWhat, const char* AWhere) {
+        throw Exception(QStringLiteral("%1: %2 %3").arg(Who(), QLatin1String(AWhat), QLatin1String(AWhere)));
+    }
+    // How messages name the object: the board by its file, the outline as such.
+    QString Who() {
+        if (GetState_ObjectID() == eBoardOutlineObject) return QStringLiteral("The board outline");
+        const TPcbObject& o = O();
+        return o.Kind == eBoardObject ? QFileInfo(o.Board->Path).fileName() : Descriptor();
+    }
+    void SetState_InBoard(bool) override { Follows("InBoard", "follows from the board it stands on (AddPCBObject, RemovePCBObject)"); }
+    void SetState_InComponent(bool) override { Follows("InComponent", "follows from its component (a component's AddPCBObject)"); }
+    void SetState_InNet(bool) override { Follows("InNet", "follows from its net: set its Net"); }
+    void SetState_InPolygon(bool) override { Follows("InPolygon", "is never so: a KiCad zone holds no objects"); }
+    void SetState_InCoordinate(bool) override { Follows("InCoordinate", "is never so: a KiCad board's objects stand in no coordinate"); }
+    void SetState_InDimension(bool) override { Follows("InDimension", "is never so: a KiCad board's objects stand in no dimension"); }
+    void SetState_Board(const InterfacePtr<IPCB_Board>&) override { Follows("its board", "is the one it was added to: a board's AddPCBObject puts it on another"); }
+    void SetState_Component(const InterfacePtr<IPCB_Component>&) override { Follows("its component", "is the one that holds it: a component's AddPCBObject adds it to another"); }
+    void SetState_Polygon(const InterfacePtr<IPCB_Polygon>&) override { Follows("a polygon", "cannot hold it: a KiCad zone holds no objects"); }
+    void SetState_Coordinate(const InterfacePtr<IPCB_Coordinate>&) override { Follows("a coordinate", "cannot hold it on a KiCad board"); }
+    void SetState_Dimension(const InterfacePtr<IPCB_Dimension>&) override { Follows("a dimension", "cannot hold it on a KiCad board"); }
+    void SetState_IsPreRoute(bool) override { Follows("pre-routing", "is KiCad's lock: lock or unlock it in KiCad"); }
+    void SetState_Moveable(bool) override { Follows("being moveable", "is KiCad's lock: lock or unlock it in KiCad"); }
+    void SetState_UserRouted(bool) override { Follows("how it was routed", "is kept by no KiCad board: all its copper counts as routed by hand"); }
+    void SetState_TearDrop(bool) override { Follows("a teardrop mark", "is kept by no KiCad 6 board"); }
+    void SetState_IsTenting(bool) override { Follows("tenting", "is the board's plot setting for all vias (vias on the mask)"); }
+    void SetState_IsTenting_Top(bool) override { SetState_IsTenting(true); }
+    void SetState_IsTenting_Bottom(bool) override { SetState_IsTenting(true); }
+    void SetState_IsTestPoint_Top(bool) override { Follows("a test point mark", "is a pad's fabrication property in KiCad's footprint"); }
+    void SetState_IsTestPoint_Bottom(bool V) override { SetState_IsTestPoint_Top(V); }
+    void SetState_IsAssyTestPoint_Top(bool V) override { SetState_IsTestPoint_Top(V); }
+    void SetState_IsAssyTestPoint_Bottom(bool V) override { SetState_IsTestPoint_Top(V); }
+    void SetState_IsKeepout(bool) override { Follows("a keep-out", "is a rule area of KiCad's board, drawn in KiCad"); }
+    void SetState_AllowGlobalEdit(bool) override { Follows("global editing", "is always allowed: KiCad's board keeps no such mark"); }
+    void SetState_PolygonOutline(bool) override { Follows("a polygon outline mark", "is kept by no KiCad board: a zone's outline is its own"); }
     // What a script made may change until the board it was added to is saved, and so may a
     // track of the file (its segment written again at the save); the rest of what the file
     // holds changes only through the change orders the editor writes back.
@@ -503,21 +696,45 @@ public:
         : FHandles(std::move(AHandles))
         , FFaceOf(AFaceOf) {}
     void* I_ObjectAddress() override { return this; }
-    void SetState_FilterAll() override {}
-    void AddFilter_ObjectSet(TObjectSet) override {}
-    void AddFilter_AllLayers() override {}
+    // The filters keep objects of the kinds, on the layers (what stands on no layer passes)
+    // and touching the area, as the board's iterator does.
+    void SetState_FilterAll() override {
+        FKinds.reset();
+        FLayers.reset();
+        FArea.reset();
+    }
+    void AddFilter_ObjectSet(TObjectSet AKinds) override { FKinds = AKinds; }
+    void AddFilter_LayerSet(TV6_LayerSet ALayers) override { FLayers = ALayers; }
+    void AddFilter_AllLayers() override { FLayers.reset(); }
+    void AddFilter_Area(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) override {
+        FArea = TPcbCoordRect{std::min(X1, X2), std::min(Y1, Y2), std::max(X1, X2), std::max(Y1, Y2)};
+    }
     InterfacePtr<IPCB_Primitive> FirstPCBObject() override {
         FNext = 0;
         return NextPCBObject();
     }
     InterfacePtr<IPCB_Primitive> NextPCBObject() override {
-        while (FNext < FHandles.size())
-            if (InterfacePtr<TFace> face = FFaceOf(TPcbBoard::Object(FHandles[FNext++])))
-                return InterfacePtr<IPCB_Primitive>(face.Get());
+        while (FNext < FHandles.size()) {
+            TPcbObject* o = TPcbBoard::Object(FHandles[FNext++]);
+            if (!o || !Kept(*o)) continue;
+            if (InterfacePtr<TFace> face = FFaceOf(o)) return InterfacePtr<IPCB_Primitive>(face.Get());
+        }
         return nullptr;
     }
 
 private:
+    bool Kept(const TPcbObject& AObject) const {
+        if (FKinds && !FKinds->Contains(TObjectId(AObject.Kind))) return false;
+        if (FLayers && AObject.Layer != 0 &&
+            (AObject.Layer > 0xFF || !FLayers->Contains(TV6_Layer(AObject.Layer))))
+            return false;
+        if (!FArea) return true;
+        const TPcbCoordRect r = TPrimitiveT<IPCB_PrimitiveDefault>::Box(AObject);
+        return r.left <= FArea->right && r.right >= FArea->left && r.bottom <= FArea->top && r.top >= FArea->bottom;
+    }
+    std::optional<TObjectSet> FKinds;
+    std::optional<TV6_LayerSet> FLayers;
+    std::optional<TPcbCoordRect> FArea;
     std::vector<TPcbHandle> FHandles;
     TFaceOf FFaceOf;
     size_t FNext = 0;
@@ -574,6 +791,27 @@ public:
             if (const TPcbObject* o = TPcbBoard::Object(h)) n += Kinds.Contains(TObjectId(o->Kind)) ? 1 : 0;
         return n;
     }
+    // A group moves with its place; its lock is KiCad's; the layers it uses are its members'.
+    void SetState_XLocation(int32_t V) override { this->MoveByXY(V - this->GetState_XLocation(), 0); }
+    void SetState_YLocation(int32_t V) override { this->MoveByXY(0, V - this->GetState_YLocation()); }
+    void SetState_PrimitiveLock(bool) override { this->Follows("its lock", "is KiCad's: lock or unlock it in KiCad"); }
+    void SetState_LayerUsed(TV6_Layer, bool) override { this->Follows("the layers it uses", "are its members' layers"); }
+    void SetState_LayersUsedArray() override {}
+    bool FastSetState_XSizeYSize() override { return true; }
+    void FreePrimitives() override { this->Follows("its members", "belong to the board: remove them from the board"); }
+    void AddPCBObject(const InterfacePtr<IPCB_Primitive>&) override { NoMembersToChange(); }
+    void RemovePCBObject(const InterfacePtr<IPCB_Primitive>&) override { NoMembersToChange(); }
+    [[noreturn]] virtual void NoMembersToChange() {
+        this->Follows("its members", "come with its footprint: edit the footprint in KiCad's footprint editor");
+    }
+    // The member of that kind at the index (from 0, in the group iterator's order); nil past
+    // the last.
+    InterfacePtr<IPCB_Primitive> GetPrimitiveAt(int32_t AIndex, TObjectId AKind) override {
+        int32_t n = 0;
+        for (const TPcbHandle h : MembersOf(this->O()))
+            if (TPcbObject* o = TPcbBoard::Object(h); o && o->Kind == AKind && n++ == AIndex) return PrimitiveOf(o);
+        return nullptr;
+    }
 };
 
 class TNetIntf : public TGroupT<IPCB_NetDefault> {
@@ -615,13 +853,91 @@ public:
     bool GetState_ConnectivelyInvalid() override { return false; }
     // KiCad's router removes the loops it makes.
     bool GetState_LoopRemoval() override { return true; }
-    bool GetState_InDifferentialPair() override {
-        for (const TPcbObject* pair : O().Board->OfKind(eDifferentialPairObject))
-            if (pair->Positive == &O() || pair->Negative == &O()) return true;
-        return false;
+    bool GetState_InDifferentialPair() override { return Pair() != nullptr; }
+    // The net's pair's address (its I_ObjectAddress). A KiCad 6 board holds no pairs (its
+    // router pairs nets by their names at each route), so a compare with the sheets proposes
+    // none; a net of the file says so, and names the net KiCad's router pairs it with.
+    void* GetState_DifferentialPair() override {
+        if (const TPcbObject* pair = Pair()) return reinterpret_cast<void*>(uintptr_t(pair->Handle));
+        const TPcbObject* partner = RouterPartner();
+        throw Exception(
+            partner ? QStringLiteral("A KiCad 6 board holds no differential pairs: KiCad's router pairs %1 with %2 "
+                                     "by their names")
+                          .arg(O().Name, partner->Name)
+                    : QStringLiteral("A KiCad 6 board holds no differential pairs, and KiCad's router pairs %1 with "
+                                     "no net (it pairs a name ending in _P or + with the same name ending in _N or -)")
+                          .arg(O().Name));
     }
+    void SetState_DifferentialPair(void*) override {
+        throw Exception(QStringLiteral("A KiCad board pairs nets by their names (a name ending in _P or + with "
+                                       "the same name ending in _N or -): rename the nets in the schematic "
+                                       "to pair %1")
+                            .arg(O().Name));
+    }
+    // KiCad's board has one net where the editor tells a logical net from its pieces: the net
+    // is its own logical net.
+    InterfacePtr<IPCB_Group> GetLogicalNet() override {
+        InterfacePtr<IPCB_Group> group;
+        Supports(PrimitiveOf(&O()), group);
+        return group;
+    }
+    // A net's members are the objects on it: adding one sets its net, removing one clears it.
+    void AddPCBObject(const InterfacePtr<IPCB_Primitive>& P) override {
+        if (!P) throw Exception(QStringLiteral("No object to add to the net %1").arg(O().Name));
+        P->SetState_Net(InterfacePtr<IPCB_Net>(this));
+    }
+    void RemovePCBObject(const InterfacePtr<IPCB_Primitive>& P) override {
+        const TPcbObject* o = ObjectBehind(P);
+        if (!o || o->Net != &O()) throw Exception(QStringLiteral("The object is not on the net %1").arg(O().Name));
+        P->SetState_Net(nullptr);
+    }
+    void SetState_XLocation(int32_t) override { Follows("a place", "is no net's: its members stand on the board"); }
+    void SetState_YLocation(int32_t V) override { SetState_XLocation(V); }
+    void MoveByXY(int32_t, int32_t) override { SetState_XLocation(0); }
+    void MoveToXY(int32_t, int32_t) override { SetState_XLocation(0); }
+    // The net's members are found from their nets at each ask: there is nothing to keep.
+    void Rebuild() override {}
+    void RegisterWithGroupWarehouse(const InterfacePtr<IPCB_Pad>&) override {}
+    void CancelGroupWarehouseRegistration(const InterfacePtr<IPCB_Pad>&) override {}
+    void ConnectivelyInValidate() override {}
+    [[noreturn]] void ViewSettings() {
+        Follows("its colour, highlighting and connection lines", "are KiCad's view settings, not the board's");
+    }
+    void SetState_Color(TColor) override { ViewSettings(); }
+    void SetState_OverrideColorForDraw(bool) override { ViewSettings(); }
+    void SetState_IsHighlighted(bool) override { ViewSettings(); }
+    void SetState_LiveHighlightMode(TLiveHighlightMode) override { ViewSettings(); }
+    void SetState_ConnectsVisible(bool) override { ViewSettings(); }
+    void HideNetConnects() override { ViewSettings(); }
+    void ShowNetConnects() override { ViewSettings(); }
+    void SetState_LoopRemoval(bool) override { Follows("loop removal", "is always on: KiCad's router removes the loops it makes"); }
+    void SetState_Name(const QString&) override { Follows("its name", "comes from the schematic: rename the net there and update the board"); }
+    [[noreturn]] void NoSubnets() {
+        throw Exception(QStringLiteral("A KiCad board keeps no subnets of %1: Board.AnalyzeNet tells whether "
+                                       "its copper is in one piece, its group iterator walks its pads and copper")
+                            .arg(O().Name));
+    }
+    InterfacePtr<IPCB_Group> GetSubnets() override { NoSubnets(); }
+    void SubnetIndices_Set() override { NoSubnets(); }
+    void SubnetIndices_Reset() override { NoSubnets(); }
 
 private:
+    // The net KiCad's router pairs this one with: the same name ending in _N for _P, - for +,
+    // and back.
+    const TPcbObject* RouterPartner() {
+        static const std::pair<const char*, const char*> cSuffixes[] = {{"_P", "_N"}, {"_N", "_P"}, {"+", "-"}, {"-", "+"}};
+        const QString name = O().Name;
+        for (const auto& [own, other] : cSuffixes)
+            if (name.size() > QLatin1String(own).size() && name.endsWith(QLatin1String(own)))
+                if (const TPcbObject* partner = O().Board->NetNamed(name.chopped(QLatin1String(own).size()) + QLatin1String(other)))
+                    return partner;
+        return nullptr;
+    }
+    const TPcbObject* Pair() {
+        for (const TPcbObject* pair : O().Board->OfKind(eDifferentialPairObject))
+            if (pair->Positive == &O() || pair->Negative == &O()) return pair;
+        return nullptr;
+    }
     int32_t OnNet(uint8_t AKind) {
         const std::vector<TPcbObject*>& all = O().Board->OfKind(AKind);
         return int32_t(
@@ -629,7 +945,7 @@ private:
     }
 };
 
-class TPadIntf : public TPrimitiveT<IPCB_PadDefault> {
+class TPadIntf : public TPrimitiveT<IPCB_Pad2Default> {
 public:
     using TPrimitiveT::TPrimitiveT;
     QString GetState_Name() override { return O().Name; }
@@ -732,6 +1048,66 @@ public:
     // Pads export what they hold; there is no cache to make anew.
     void InvalidateCache() override {}
     void UpdateCache() override {}
+    TPadCache GetState_Cache() override { return PadCache(); }
+    void SetState_Cache(const TPadCache&) override { NoCacheToSet(); }
+    InterfacePtr<IPCB_LayerIterator> DefinitionLayerIterator() override { return DefinitionLayers(); }
+    void SetState_XStackSizeOnLayer(uint32_t, int32_t V) override { Same(V, O().SizeX, "width"); }
+    void SetState_YStackSizeOnLayer(uint32_t, int32_t V) override { Same(V, O().SizeY, "height"); }
+    void SetState_StackShapeOnLayer(uint32_t, TShape V) override { Same(V, O().Shape, "shape"); }
+    void InvalidateSizeShape() override {}
+    void ValidateSizeShape() override {}
+    void ReValidateSizeShape() override {}
+    void ClearStackSizeAndShapes() override {}
+    void RotateAroundXY(int32_t AX, int32_t AY, double AAngle) override { TurnAbout(QPointF(AX, AY), AAngle); }
+    void SetState_IsConnectedToPlane(TV6_Layer, bool) override {
+        Follows("joining a zone", "is as the zone's pad connection says: set it on the zone in KiCad");
+    }
+    void SetState_SwapID_Pad(const QString&) override { NoSwapping(); }
+    void SetState_SwapID_Part(const QString&) override { NoSwapping(); }
+    void SetState_SwappedPadName(const QString&) override { NoSwapping(); }
+    void SetState_OwnerPart_ID(int32_t) override { Follows("its part", "is its footprint's one: KiCad's pads belong to no part of a component"); }
+    void SetState_JumperID(int32_t) override { Follows("a jumper", "is kept by no KiCad 6 pad"); }
+    // The hole is the footprint's, edited in KiCad's footprint editor.
+    void SetState_Plated(bool) override { HoleIsTheFootprints(); }
+    void SetState_DrillType(TExtendedDrillType) override { HoleIsTheFootprints(); }
+    void SetState_HoleType(TExtendedHoleType) override { HoleIsTheFootprints(); }
+    void SetState_HoleWidth(int32_t) override { HoleIsTheFootprints(); }
+    void SetState_HoleRotation(double) override { HoleIsTheFootprints(); }
+    void SetState_XPadOffsetOnLayer(TV6_Layer, int32_t) override { HoleIsTheFootprints(); }
+    void SetState_YPadOffsetOnLayer(TV6_Layer, int32_t) override { HoleIsTheFootprints(); }
+    [[noreturn]] void NoSwapping() { Follows("pin swapping", "is kept by no KiCad board"); }
+    // The corners' radius on a copper layer the pad stands on: a rounded rectangle's from its
+    // file's ratio (roundrect_rratio, of the narrower side), a round or oval pad's half its
+    // narrower side, a rectangle's none; as a percentage, of half the narrower side.
+    int32_t GetState_CornerRadiusOnLayer(uint32_t L) override {
+        return Spans(L) ? int32_t(std::lround(CornerRatio() * std::min(O().SizeX, O().SizeY))) : 0;
+    }
+    uint8_t GetState_CRPercentageOnLayer(uint32_t L) override {
+        return Spans(L) ? uint8_t(std::clamp(std::lround(CornerRatio() * 200), 0L, 100L)) : 0;
+    }
+    uint8_t GetState_StackCRPctOnLayer(uint32_t L) override { return GetState_CRPercentageOnLayer(L); }
+    void SetState_StackCRPctOnLayer(uint32_t, uint8_t) override {
+        Follows("its corners", "are its footprint's: edit the footprint in KiCad's footprint editor");
+    }
+    double CornerRatio() {
+        const TPcbObject& o = O();
+        if (o.Shape == eRounded || o.Shape == eCircleShape) return 0.5;
+        if (o.Shape != eRoundedRectangular && o.Shape != eRoundRectShape) return 0;
+        if (!o.Board->Tree || o.Node == cSExprNone) return 0.25; // KiCad's default ratio
+        const TSExprDocument& tree = *o.Board->Tree;
+        const uint32_t ratio = tree.Find(o.Node, "roundrect_rratio");
+        return ratio == cSExprNone ? 0.25 : std::clamp(tree.Number(tree.Item(ratio, 1)), 0.0, 0.5);
+    }
+    [[noreturn]] void HoleIsTheFootprints() {
+        Follows("its hole, plating and offset", "are its footprint's: edit the footprint in KiCad's footprint editor");
+    }
+    // KiCad gives a pad one size and shape on every copper layer it stands on; none on others.
+    int32_t GetState_XSizeOnLayer(uint32_t L) override { return Spans(L) ? O().SizeX : 0; }
+    int32_t GetState_YSizeOnLayer(uint32_t L) override { return Spans(L) ? O().SizeY : 0; }
+    TShape GetState_ShapeOnLayer(uint32_t L) override { return Spans(L) ? TShape(O().Shape) : eNoShape; }
+    int32_t GetState_XStackSizeOnLayer(uint32_t L) override { return GetState_XSizeOnLayer(L); }
+    int32_t GetState_YStackSizeOnLayer(uint32_t L) override { return GetState_YSizeOnLayer(L); }
+    TShape GetState_StackShapeOnLayer(uint32_t L) override { return GetState_ShapeOnLayer(L); }
 
 private:
     TPcbObject& Pad() { return EditableLibraryPad(O()); }
@@ -781,6 +1157,28 @@ public:
     InterfacePtr<IPCB_LayerObject> GetState_StopLayer() override {
         return LayerObjectOf(GetState_HighLayer());
     }
+    // A KiCad via is round, one size on every copper layer it joins.
+    TPadMode GetState_Mode() override { return ePadMode_Simple; }
+    void SetState_Mode(TPadMode Value) override {
+        if (Value != ePadMode_Simple) OneSize();
+    }
+    void SetState_SizeOnLayer(uint32_t, int32_t) override { OneSize(); }
+    void SetState_StackSizeOnLayer(uint32_t, int32_t) override { OneSize(); }
+    void ClearStackSizes() override {}
+    [[noreturn]] void OneSize() {
+        throw Exception(QStringLiteral("%1: a KiCad via has one size on every copper layer: set its Size").arg(Descriptor()));
+    }
+    void SetState_IsConnectedToPlane(TV6_Layer, bool) override {
+        Follows("joining a zone", "is as the zone's pad connection says: set it on the zone in KiCad");
+    }
+    void RotateAroundXY(int32_t AX, int32_t AY, double AAngle) override { TurnAbout(QPointF(AX, AY), AAngle); }
+    int32_t GetState_SizeOnLayer(uint32_t L) override { return Spans(L) ? O().SizeX : 0; }
+    int32_t GetState_StackSizeOnLayer(uint32_t L) override { return GetState_SizeOnLayer(L); }
+    TShape GetState_ShapeOnLayer(uint32_t L) override { return Spans(L) ? eRounded : eNoShape; }
+    bool IntersectLayer(uint32_t L) override { return Spans(L); }
+    TPadCache GetState_Cache() override { return PadCache(); }
+    void SetState_Cache(const TPadCache&) override { NoCacheToSet(); }
+    InterfacePtr<IPCB_LayerIterator> DefinitionLayerIterator() override { return DefinitionLayers(); }
 
 private:
     void SetEnd(uint32_t ALayer, bool ALow) {
@@ -824,8 +1222,36 @@ public:
     int32_t GetState_StartY() override { return End(O().StartAngle, false); }
     int32_t GetState_EndX() override { return End(O().EndAngle, true); }
     int32_t GetState_EndY() override { return End(O().EndAngle, false); }
+    // An arc of a script changes its circle, its angles or its width; its ends follow.
+    void SetState_CenterX(int32_t V) override { MoveByXY(V - O().CenterX, 0); }
+    void SetState_CenterY(int32_t V) override { MoveByXY(0, V - O().CenterY); }
+    void SetState_Radius(int32_t V) override {
+        if (V <= 0) throw Exception(QStringLiteral("An arc's radius is more than 0, not %1").arg(V));
+        Changing().Radius = V;
+        Ends();
+    }
+    void SetState_LineWidth(int32_t V) override { Changing().Width = std::max(V, 0); }
+    void SetState_StartAngle(double V) override { Angle(V, true); }
+    void SetState_EndAngle(double V) override { Angle(V, false); }
+    void RotateAroundXY(int32_t AX, int32_t AY, double AAngle) override { TurnAbout(QPointF(AX, AY), AAngle); }
+    // Whether the point is on the arc's line, its width included.
+    bool GetState_StrictHitTest(int32_t AX, int32_t AY) override { return PcbObjectHits(O(), QPointF(AX, AY), 0); }
 
 private:
+    void Angle(double V, bool AStart) {
+        if (!std::isfinite(V)) throw Exception(QStringLiteral("An arc's angle is a number of degrees"));
+        TPcbObject& o = Changing();
+        (AStart ? o.StartAngle : o.EndAngle) = std::fmod(std::fmod(V, 360.0) + 360.0, 360.0);
+        Ends();
+    }
+    // The ends and the middle on the circle, from the centre, radius and angles.
+    void Ends() {
+        TPcbObject& o = O();
+        const double sweep = std::fmod(o.EndAngle - o.StartAngle + 720.0, 360.0);
+        o.X = End(o.StartAngle, true), o.Y = End(o.StartAngle, false);
+        o.X2 = End(o.EndAngle, true), o.Y2 = End(o.EndAngle, false);
+        o.MidX = End(o.StartAngle + sweep / 2, true), o.MidY = End(o.StartAngle + sweep / 2, false);
+    }
     int32_t End(double AAngle, bool AX) {
         const double a = AAngle * M_PI / 180.0;
         return int32_t(std::lround(AX ? O().CenterX + O().Radius * std::cos(a)
@@ -921,6 +1347,46 @@ public:
     QString GetState_BarCodeFontName() override { StrokeOnly("barcode"); }
     QString GetState_BarCodeBitPattern() override { StrokeOnly("barcode"); }
     bool GetState_BarCodeShowText() override { StrokeOnly("barcode"); }
+    void SetState_InvertedTTTextBorder(int32_t) override { StrokeOnly("TrueType outline or inverted rectangle"); }
+    void SetState_CharSet(uint8_t) override { StrokeOnly("TrueType outline or inverted rectangle"); }
+    void SetState_TTFTextWidth(int32_t) override { StrokeOnly("TrueType outline or inverted rectangle"); }
+    void SetState_TTFTextHeight(int32_t) override { StrokeOnly("TrueType outline or inverted rectangle"); }
+    void SetState_InvRectWidth(int32_t) override { StrokeOnly("TrueType outline or inverted rectangle"); }
+    void SetState_InvRectHeight(int32_t) override { StrokeOnly("TrueType outline or inverted rectangle"); }
+    void SetState_TTFInvertedTextJustify(TTextAutoposition) override { StrokeOnly("TrueType outline or inverted rectangle"); }
+    void SetState_TTFOffsetFromInvertedRect(int32_t) override { StrokeOnly("TrueType outline or inverted rectangle"); }
+    void SetState_Inverted(bool V) override { if (V) StrokeOnly("inverted text"); }
+    void SetState_UseInvertedRectangle(bool V) override { if (V) StrokeOnly("inverted rectangle"); }
+    void SetState_UseTTFonts(bool V) override { if (V) StrokeOnly("TrueType font"); }
+    void SetState_TextKind(TTextKind V) override { if (V != eText_StrokeFont) StrokeOnly("TrueType or barcode text"); }
+    void SetState_FontID(uint16_t V) override { if (V != 1) StrokeOnly("other font"); }
+    void SetState_FontName(const QString& V) override { if (V != u"KiCad Font"_qs) StrokeOnly("other font"); }
+    void SetState_BarCodeFullWidth(int32_t) override { StrokeOnly("barcode"); }
+    void SetState_BarCodeFullHeight(int32_t) override { StrokeOnly("barcode"); }
+    void SetState_BarCodeXMargin(int32_t) override { StrokeOnly("barcode"); }
+    void SetState_BarCodeYMargin(int32_t) override { StrokeOnly("barcode"); }
+    void SetState_BarCodeMinWidth(int32_t) override { StrokeOnly("barcode"); }
+    void SetState_BarCodeKind(TBarcodeKind) override { StrokeOnly("barcode"); }
+    void SetState_BarCodeRenderMode(TBarcodeRenderMode) override { StrokeOnly("barcode"); }
+    void SetState_BarCodeInverted(bool) override { StrokeOnly("barcode"); }
+    void SetState_BarCodeFontName(const QString&) override { StrokeOnly("barcode"); }
+    void SetState_BarCodeShowText(bool) override { StrokeOnly("barcode"); }
+    // What a script's text changes; the stroke's width is the file's setting.
+    void SetState_Bold(bool V) override { Changing().Bold = V; }
+    void SetState_Italic(bool V) override { Changing().Italic = V; }
+    void SetState_UnderlyingString(const QString& V) override { SetState_Text(V); }
+    void SetState_Width(int32_t) override { KicadKeeps("its stroke width"); }
+    void SetState_Mirror(bool) override { Follows("mirroring", "follows from its side of the board: flip it (FlipXY)"); }
+    // The box follows from the text's place, height and words.
+    void SetState_X1Location(int32_t) override { BoxFollows(); }
+    void SetState_Y1Location(int32_t) override { BoxFollows(); }
+    void SetState_X2Location(int32_t) override { BoxFollows(); }
+    void SetState_Y2Location(int32_t) override { BoxFollows(); }
+    bool SetState_XSizeYSize() override { return true; }
+    [[noreturn]] void BoxFollows() { Follows("its box", "follows from its place, height and text: set those"); }
+    // A text turns about its place.
+    TCoordPoint RotationHandle() override { return TCoordPoint{O().X, O().Y}; }
+    void RotateAroundXY(int32_t AX, int32_t AY, double AAngle) override { TurnAbout(QPointF(AX, AY), AAngle); }
     bool IsDesignator() override { return O().Owner && O().Owner->NameText == &O(); }
     bool IsComment() override { return O().Owner && O().Owner->CommentText == &O(); }
 };
@@ -928,6 +1394,45 @@ public:
 class TComponentIntf : public TGroupT<IPCB_ComponentDefault> {
 public:
     using TGroupT::TGroupT;
+    // A component of a script moves and turns; what else it holds is KiCad's.
+    void SetState_Rotation(double V) override { RotateBy(V - O().Rotation); }
+    void SetState_Pattern(const QString&) override { KicadKeeps("its footprint"); }
+    void SetState_SourceDesignator(const QString&) override { KicadKeeps("its designator"); }
+    void SetState_SourceUniqueId(const QString&) override { KicadKeeps("its symbol's path"); }
+    void SetState_SourceHierarchicalPath(const QString&) override { KicadKeeps("its sheet path"); }
+    void SetState_SourceDescription(const QString&) override { KicadKeeps("its description"); }
+    void SetState_FootprintDescription(const QString&) override { KicadKeeps("its footprint's description"); }
+    void SetState_DefaultPCB3DModel(const QString&) override { KicadKeeps("its 3D model"); }
+    void SetState_ComponentKind(TComponentKind) override { KicadKeeps("its kind (KiCad's footprint attributes)"); }
+    void SetState_NameOn(bool) override { KicadKeeps("its designator's visibility"); }
+    void SetState_CommentOn(bool) override { KicadKeeps("its value's visibility"); }
+    void SetState_NameAutoPos(TTextAutoposition) override { KicadKeeps("its designator's place"); }
+    void SetState_CommentAutoPos(TTextAutoposition) override { KicadKeeps("its value's place"); }
+    bool ChangeNameAutoposition(TTextAutoposition) override { KicadKeeps("its designator's place"); }
+    bool ChangeCommentAutoposition(TTextAutoposition) override { KicadKeeps("its value's place"); }
+    void AutoPosition_NameComment() override { KicadKeeps("its designator's and value's places"); }
+    void SetState_LockStrings(bool) override { KicadKeeps("its texts' lock"); }
+    [[noreturn]] void NoLibraryOfSymbols() {
+        Follows("its symbol library and design item", "are kept by no KiCad board (its schematic's symbols are)");
+    }
+    void SetState_SourceFootprintLibrary(const QString&) override { KicadKeeps("its footprint library"); }
+    void SetState_SourceComponentLibrary(const QString&) override { NoLibraryOfSymbols(); }
+    void SetState_SourceLibReference(const QString&) override { NoLibraryOfSymbols(); }
+    void SetState_SourceCompDesignItemID(const QString&) override { NoLibraryOfSymbols(); }
+    void SetState_ChannelOffset(int32_t) override { Follows("a channel offset", "is kept by no KiCad board (its sheets are placed, not channels)"); }
+    void SetState_GroupNum(int32_t) override { Follows("a group number", "is kept by no KiCad 6 footprint"); }
+    void SetState_Height(int32_t) override { Follows("a height", "is kept by no KiCad 6 footprint (its 3D model shows it)"); }
+    void SetState_EnablePinSwapping(bool) override { Follows("pin swapping", "is kept by no KiCad board"); }
+    void SetState_EnablePartSwapping(bool) override { Follows("part swapping", "is kept by no KiCad board"); }
+    // The board's footprint is the file's; the editor reads it as it stands, from no library.
+    bool LoadCompFromLibrary() override { Follows("its footprint", "is updated from its library in KiCad (Update Footprints from Library)"); }
+    void Rebuild() override {}
+    // KiCad marks no pins of an FPGA on the board.
+    TFPGADisplayMode GetState_FPGADisplayMode() override { return peNone; }
+    void SetState_FPGADisplayMode(TFPGADisplayMode) override {
+        throw Exception(QStringLiteral("A KiCad board marks no FPGA pins (banks, clock or differential pins) "
+                                       "on its footprints"));
+    }
     int32_t GetState_XLocation() override { return O().X; }
     int32_t GetState_YLocation() override { return O().Y; }
     QString GetState_Pattern() override { return O().Pattern; }
@@ -1032,8 +1537,19 @@ public:
     QString GetState_Name() override { return O().Name; }
     InterfacePtr<IPCB_Net> GetState_PositiveNet() override { return Net(O().Positive); }
     InterfacePtr<IPCB_Net> GetState_NegativeNet() override { return Net(O().Negative); }
+    // KiCad routes a pair's nets together on its own; it keeps no gather control.
+    bool GetState_GatherControl() override { return false; }
+    void SetState_GatherControl(bool) override { Named(); }
+    void SetState_Name(const QString&) override { Named(); }
+    void SetState_PositiveNet(const InterfacePtr<IPCB_Net>&) override { Named(); }
+    void SetState_NegativeNet(const InterfacePtr<IPCB_Net>&) override { Named(); }
 
 private:
+    [[noreturn]] void Named() {
+        throw Exception(QStringLiteral("The pair %1 is KiCad's, made from its nets' names (%1_P and %1_N, or %1+ "
+                                       "and %1-): rename the nets in the schematic to pair others")
+                            .arg(O().Name));
+    }
     static InterfacePtr<IPCB_Net> Net(TPcbObject* N) {
         InterfacePtr<IPCB_Net> net;
         Supports(PrimitiveOf(N), net);
@@ -1080,6 +1596,50 @@ public:
         return O().Outline.empty() ? 0 : int32_t(std::lround(O().Outline[0].y()));
     }
     TPcbCoordRect xBoundingRectangle() override { return Box(O()); }
+    // Whether the point is inside the zone's outline (its holes are not read).
+    bool PointInPolygon(int32_t AX, int32_t AY) override {
+        return QPolygonF(QList<QPointF>(O().Outline.begin(), O().Outline.end()))
+            .containsPoint(QPointF(AX, AY), Qt::OddEvenFill);
+    }
+    bool GetState_StrictHitTest(int32_t AX, int32_t AY) override { return PointInPolygon(AX, AY); }
+    void RotateAroundXY(int32_t AX, int32_t AY, double AAngle) override { TurnAbout(QPointF(AX, AY), AAngle); }
+    void NoMembersToChange() override { Follows("objects", "are held by no KiCad zone"); }
+    // The zone's settings are KiCad's Zone Properties; its copper KiCad pours (Fill All
+    // Zones) and the editor reads as the file keeps it.
+    [[noreturn]] void ZoneSetting() { KicadKeeps("its zone setting (KiCad's Zone Properties)"); }
+    [[noreturn]] void KicadPours() { Follows("its copper", "is poured by KiCad (Fill All Zones): the file's fill is read as KiCad left it"); }
+    void SetState_AreaSize(double) override { Follows("its area", "follows from its outline"); }
+    void SetState_PolygonType(TPolygonType) override { Follows("its type", "follows from its layer (a zone on a power layer is a split plane's)"); }
+    void SetState_Name(const QString&) override { ZoneSetting(); }
+    void SetState_RemoveDead(bool) override { ZoneSetting(); }
+    void SetState_UseOctagons(bool) override { ZoneSetting(); }
+    void SetState_AvoidObsticles(bool) override { ZoneSetting(); }
+    void SetState_PourOver(TPolygonPourOver) override { ZoneSetting(); }
+    void SetState_Grid(int32_t) override { ZoneSetting(); }
+    void SetState_TrackSize(int32_t) override { ZoneSetting(); }
+    void SetState_MinTrack(int32_t) override { ZoneSetting(); }
+    void SetState_PolyHatchStyle(TPolyHatchStyle) override { ZoneSetting(); }
+    void SetState_BorderWidth(int32_t) override { ZoneSetting(); }
+    void SetState_ExpandOutline(bool) override { ZoneSetting(); }
+    void SetState_RemoveIslandsByArea(bool) override { ZoneSetting(); }
+    void SetState_IslandAreaThreshold(double) override { ZoneSetting(); }
+    void SetState_RemoveNarrowNecks(bool) override { ZoneSetting(); }
+    void SetState_NeckWidthThreshold(int32_t) override { ZoneSetting(); }
+    void SetState_ClipAcuteCorners(bool) override { ZoneSetting(); }
+    void SetState_MitreCorners(bool) override { ZoneSetting(); }
+    void SetState_DrawRemovedNecks(bool) override { ZoneSetting(); }
+    void SetState_DrawRemovedIslands(bool) override { ZoneSetting(); }
+    void SetState_DrawDeadCopper(bool) override { ZoneSetting(); }
+    void SetState_ArcApproximation(int32_t) override { ZoneSetting(); }
+    void SetState_IgnoreViolations(bool) override { ZoneSetting(); }
+    void SetState_PourIndex(int32_t) override { ZoneSetting(); }
+    void SetState_PointCount(int32_t) override { KicadKeeps("its outline"); }
+    void SetState_Segments(int32_t, const TPolySegment&) override { KicadKeeps("its outline"); }
+    void GrowPolyshape(int32_t) override { KicadKeeps("its outline"); }
+    void Rebuild() override { KicadPours(); }
+    void SetState_CopperPourInvalid() override { KicadPours(); }
+    void SetState_CopperPourValid() override { KicadPours(); }
+    void CopperPourValidate() override { KicadPours(); }
     // A zone on a plane layer is a split plane's.
     TPolygonType GetState_PolygonType() override {
         for (const TPcbLayerInfo& layer : O().Board->LayerInfos)
@@ -1202,6 +1762,78 @@ public:
     bool GetState_HitPrimitive(const InterfacePtr<IPCB_Primitive>& APrimitive) override {
         return PrimitiveInsidePoly(APrimitive);
     }
+    bool PointInPolygon(int32_t AX, int32_t AY) override {
+        const TPcbBoard& b = *O().Board;
+        return b.HasOutline && AX >= b.Outline[0] && AY >= b.Outline[1] && AX <= b.Outline[2] && AY <= b.Outline[3];
+    }
+    bool GetState_StrictHitTest(int32_t AX, int32_t AY) override { return PointInPolygon(AX, AY); }
+    // The outline follows the file's Edge.Cuts drawing, read with the board: there is nothing
+    // to validate, and it changes in KiCad.
+    void Validate() override {}
+    void Invalidate() override {}
+    void InvalidatePlane(TV6_Layer) override {}
+    void Rebuild() override {}
+    bool SetState_XSizeYSize() override { return true; }
+    bool FastSetState_XSizeYSize() override { return true; }
+    void SetState_LayersUsedArray() override {}
+    InterfacePtr<IInterface> GroupIterator_Create() override {
+        return InterfacePtr<IInterface>(static_cast<IPCB_AbstractIterator*>(new TMembersIterator({}, &PrimitiveOf)));
+    }
+    void GroupIterator_Destroy(InterfacePtr<IInterface>& AIterator) override { AIterator = nullptr; }
+    [[noreturn]] static void EdgeIsKicads() {
+        throw Exception(QStringLiteral("The board outline is the board's Edge.Cuts drawing: change it in KiCad"));
+    }
+    void MoveByXY(int32_t, int32_t) override { EdgeIsKicads(); }
+    void MoveToXY(int32_t, int32_t) override { EdgeIsKicads(); }
+    void RotateBy(double) override { EdgeIsKicads(); }
+    void RotateAroundXY(int32_t, int32_t, double) override { EdgeIsKicads(); }
+    void FlipXY(int32_t, TMirrorOperation) override { EdgeIsKicads(); }
+    void Mirror(int32_t, TMirrorOperation) override { EdgeIsKicads(); }
+    void SwapLayerPairs() override { EdgeIsKicads(); }
+    void SetState_XLocation(int32_t) override { EdgeIsKicads(); }
+    void SetState_YLocation(int32_t) override { EdgeIsKicads(); }
+    void SetState_PointCount(int32_t) override { EdgeIsKicads(); }
+    void SetState_Segments(int32_t, const TPolySegment&) override { EdgeIsKicads(); }
+    void SetState_AreaSize(double) override { EdgeIsKicads(); }
+    void SetState_PolygonType(TPolygonType) override { EdgeIsKicads(); }
+    void SetState_Name(const QString&) override { EdgeIsKicads(); }
+    void SetState_PrimitiveLock(bool) override { EdgeIsKicads(); }
+    void SetState_LayerUsed(TV6_Layer, bool) override { EdgeIsKicads(); }
+    void FreePrimitives() override { EdgeIsKicads(); }
+    void AddPCBObject(const InterfacePtr<IPCB_Primitive>&) override { EdgeIsKicads(); }
+    void RemovePCBObject(const InterfacePtr<IPCB_Primitive>&) override { EdgeIsKicads(); }
+    void GrowPolyshape(int32_t) override { EdgeIsKicads(); }
+    void SetState_RemoveDead(bool) override { NoPour(); }
+    void SetState_UseOctagons(bool) override { NoPour(); }
+    void SetState_AvoidObsticles(bool) override { NoPour(); }
+    void SetState_PourOver(TPolygonPourOver) override { NoPour(); }
+    void SetState_Grid(int32_t) override { NoPour(); }
+    void SetState_TrackSize(int32_t) override { NoPour(); }
+    void SetState_MinTrack(int32_t) override { NoPour(); }
+    void SetState_PolyHatchStyle(TPolyHatchStyle) override { NoPour(); }
+    void SetState_BorderWidth(int32_t) override { NoPour(); }
+    void SetState_ExpandOutline(bool) override { NoPour(); }
+    void SetState_RemoveIslandsByArea(bool) override { NoPour(); }
+    void SetState_IslandAreaThreshold(double) override { NoPour(); }
+    void SetState_RemoveNarrowNecks(bool) override { NoPour(); }
+    void SetState_NeckWidthThreshold(int32_t) override { NoPour(); }
+    void SetState_ClipAcuteCorners(bool) override { NoPour(); }
+    void SetState_MitreCorners(bool) override { NoPour(); }
+    void SetState_DrawRemovedNecks(bool) override { NoPour(); }
+    void SetState_DrawRemovedIslands(bool) override { NoPour(); }
+    void SetState_DrawDeadCopper(bool) override { NoPour(); }
+    void SetState_ArcApproximation(int32_t) override { NoPour(); }
+    void SetState_IgnoreViolations(bool) override { NoPour(); }
+    void SetState_PourIndex(int32_t) override { NoPour(); }
+    void SetState_CopperPourInvalid() override { NoPour(); }
+    void SetState_CopperPourValid() override { NoPour(); }
+    void CopperPourValidate() override { NoPour(); }
+    // The outline is the file's Edge.Cuts drawing: a group of no primitives of its own, on
+    // that layer alone, which nobody locks.
+    bool GetState_PrimitiveLock() override { return false; }
+    bool GetState_LayerUsed(TV6_Layer L) override { return KicadLayerName(uint32_t(L)) == u"Edge.Cuts"_qs; }
+    int32_t GetPrimitiveCount(TObjectSet) override { return 0; }
+    InterfacePtr<IPCB_Primitive> GetPrimitiveAt(int32_t, TObjectId) override { return nullptr; }
 
     // The outline is the board's edge, no zone: it pours no copper and has no fill settings.
     [[noreturn]] static void NoPour() {
@@ -1243,6 +1875,42 @@ private:
     }
 };
 
+// A class of the board: one of KiCad's net classes (its Board Setup's), with the nets it lists.
+class TClassIntf : public TPrimitiveT<IPCB_ObjectClassDefault> {
+public:
+    using TPrimitiveT::TPrimitiveT;
+    TClassMemberKind GetState_MemberKind() override { return TClassMemberKind(O().MemberKind); }
+    QString GetState_Name() override { return O().Name; }
+    // KiCad's net classes are each a class of their own nets: none holds all nets.
+    bool GetState_SuperClass() override { return false; }
+    QString GetState_MemberName(int32_t I) override {
+        const QStringList& members = O().Members;
+        if (I < 0 || I >= members.size())
+            throw Exception(QStringLiteral("The class %1 has members 0 to %2, not %3").arg(O().Name).arg(members.size() - 1).arg(I));
+        return members[I];
+    }
+    bool IsMember(const QString& AName) override { return O().Members.contains(AName); }
+    bool IsLayerMember(TV6_Layer) override { return false; }
+    bool IsValidObjectKind(const InterfacePtr<IPCB_Primitive>& P) override {
+        const TPcbObject* o = ObjectBehind(P);
+        return o && O().MemberKind == eClassMemberKind_Net && o->Kind == eNetObject;
+    }
+    // A net class is KiCad's: its Board Setup lists its nets and rules.
+    [[noreturn]] void ClassIsKicads() {
+        throw Exception(QStringLiteral("The class %1 is KiCad's net class: change it in KiCad's Board Setup (Net Classes)")
+                            .arg(O().Name));
+    }
+    void SetState_MemberKind(TClassMemberKind) override { ClassIsKicads(); }
+    void SetState_Name(const QString&) override { ClassIsKicads(); }
+    void SetState_SuperClass(bool) override { ClassIsKicads(); }
+    void AddMemberByName(const QString&) override { ClassIsKicads(); }
+    void AddMember(const InterfacePtr<IPCB_Primitive>&) override { ClassIsKicads(); }
+    void RemoveMember(const InterfacePtr<IPCB_Primitive>&) override { ClassIsKicads(); }
+    void RemoveAllMembers() override { ClassIsKicads(); }
+    void AddLayerMember(TV6_Layer) override { ClassIsKicads(); }
+    void RemoveLayerMember(TV6_Layer) override { ClassIsKicads(); }
+};
+
 // A footprint of a library: the component of the library's board that holds it.
 class TLibComponentIntf : public TGroupT<IPCB_LibComponentDefault> {
 public:
@@ -1256,6 +1924,18 @@ public:
         O().Description = Value;
     }
     int32_t GetState_Height() override { return 0; }
+    void SetState_Height(int32_t) override {
+        Follows("a height", "is kept by no KiCad 6 footprint (its 3D model shows it)");
+    }
+    void SetState_Pattern(const QString&) override {
+        Follows("its name", "is its file's name in the library folder: rename the .kicad_mod file");
+    }
+    // The footprint's objects stand on the library's board all the time.
+    void TransferAllPrimitivesOntoBoard() override {}
+    void TransferAllPrimitivesBackFromBoard() override {}
+    void SaveToFile(const QString&) override {
+        Follows("its file", "is written by its library document's save (Save in the Projects panel)");
+    }
     int32_t GetState_XLocation() override { return O().X; }
     int32_t GetState_YLocation() override { return O().Y; }
     // Pads added and removed here are written by the library's save (PcbLibraryPads.h); a
@@ -1324,6 +2004,37 @@ public:
             new TLibraryIteratorIntf(std::move(footprints), &LibComponentOf)));
     }
     void LibraryIterator_Destroy(InterfacePtr<IInterface>& AIterator) override { AIterator = nullptr; }
+    // The library's footprints as the folder holds them: the current one is chosen among them.
+    void Navigate_FirstComponent() override {
+        TPcbBoard* board = Board();
+        FCurrent = board && !board->OfKind(eComponentObject).empty()
+                       ? LibComponentOf(board->OfKind(eComponentObject).front())
+                       : nullptr;
+    }
+    bool SetBoardToComponentByName(const QString& AName) override {
+        InterfacePtr<IPCB_LibComponent> found = GetComponentByName(AName);
+        if (found) FCurrent = found;
+        return found != nullptr;
+    }
+    // The name, or the name with the first free number after it, that no footprint has.
+    QString GetUniqueCompName(const QString& AName) override {
+        QString name = AName;
+        for (int n = 1; GetComponentByName(name); ++n)
+            name = QStringLiteral("%1_%2").arg(AName).arg(n);
+        return name;
+    }
+    // A footprint is a .kicad_mod file of the library's folder, made and removed in KiCad.
+    [[noreturn]] static void FilesAreKicads() {
+        throw Exception(QStringLiteral("A KiCad footprint library is a folder of .kicad_mod files: footprints are "
+                                       "made, added and removed in KiCad's footprint editor"));
+    }
+    InterfacePtr<IPCB_LibComponent> CreateNewComponent() override { FilesAreKicads(); }
+    bool RegisterComponent(const InterfacePtr<IPCB_LibComponent>&) override { FilesAreKicads(); }
+    bool DeRegisterComponent(const InterfacePtr<IPCB_LibComponent>&) override { FilesAreKicads(); }
+    void RemoveComponent(InterfacePtr<IPCB_LibComponent>&) override { FilesAreKicads(); }
+    void SetCurrentComponentReference(int32_t, int32_t) override {
+        throw Exception(QStringLiteral("A footprint's origin is its file's: move it in KiCad's footprint editor"));
+    }
     void SplitIntoComponentLibraries(const QString& AOutputFolder, bool AOverwrite, bool) override {
         TPcbFootprintLibrary* library = LibraryOfBoard(FBoard);
         if (!library) throw Exception(QStringLiteral("the library is no longer held"));
@@ -1921,6 +2632,16 @@ public:
                                                         : int32_t(std::lround(0.035 * cUnitsPerMm));
     }
     void SetState_CopperThickness(int32_t) override { StackupIsKiCads(); }
+    void SetState_LayerID(TV6_Layer) override { StackupIsKiCads(); }
+    void SetState_LayerName(const QString&) override { StackupIsKiCads(); }
+    void SetState_PreviousLayer(TV6_Layer) override { StackupIsKiCads(); }
+    void SetState_NextLayer(TV6_Layer) override { StackupIsKiCads(); }
+    void SetState_UsedByPrims(bool) override {
+        throw Exception(QStringLiteral("Whether a layer is used follows from what stands on it"));
+    }
+    void SetState_IsDisplayed(const InterfacePtr<IPCB_Board>&, bool) override {
+        throw Exception(QStringLiteral("The layers shown are KiCad's view settings (its Appearance panel), not the board's"));
+    }
     // The dielectric below the copper layer (none below the bottom one, or without a stackup).
     InterfacePtr<IPCB_DielectricObject> GetState_Dielectric() override {
         const std::vector<TStackupEntry> stackup = Stackup(Board());
@@ -2030,6 +2751,14 @@ public:
                            "no stack style"));
     }
     void SetState_LayerStackStyle(TLayerStackStyle) override { StackupIsKiCads(); }
+    void InsertLayer(TV6_Layer) override { StackupIsKiCads(); }
+    void RemoveFromStack(const InterfacePtr<IPCB_LayerObject>&) override { StackupIsKiCads(); }
+    void InsertInStackAbove(const InterfacePtr<IPCB_LayerObject>&, const InterfacePtr<IPCB_LayerObject>&) override {
+        StackupIsKiCads();
+    }
+    void InsertInStackBelow(const InterfacePtr<IPCB_LayerObject>&, const InterfacePtr<IPCB_LayerObject>&) override {
+        StackupIsKiCads();
+    }
     bool GetState_ShowTopDielectric() override { return false; }
     bool GetState_ShowBotDielectric() override { return false; }
     void SetState_ShowTopDielectric(bool) override { StackupIsKiCads(); }
@@ -2089,6 +2818,10 @@ class TLayerIteratorIntf : public TInterfacedObject<IPCB_LayerObjectIteratorDefa
 public:
     explicit TLayerIteratorIntf(TPcbHandle ABoard)
         : FBoard(ABoard) {}
+    TLayerIteratorIntf(TPcbHandle ABoard, std::set<uint32_t> ALayers)
+        : FBoard(ABoard) {
+        FFilters.push_back([ALayers = std::move(ALayers)](uint32_t L) { return ALayers.count(L) != 0; });
+    }
     bool First() override {
         SetBeforeFirst();
         return Next();
@@ -2153,6 +2886,10 @@ private:
     int FIndex = -1;
     std::vector<std::function<bool(uint32_t)>> FFilters;
 };
+
+InterfacePtr<IPCB_LayerIterator> LayersIterator(TPcbHandle ABoard, std::set<uint32_t> ALayers) {
+    return InterfacePtr<IPCB_LayerIterator>(new TLayerIteratorIntf(ABoard, std::move(ALayers)));
+}
 
 // The board's page: KiCad's paper of the file (its "paper" size, turned for "portrait", or a
 // user size), with its lower left corner at the origin.
@@ -2235,6 +2972,19 @@ public:
     // KiCad plots its drill map and report for every pair at once (its drill files' options).
     bool GetState_PlotDrillDrawing() override { return true; }
     bool GetState_PlotDrillGuide() override { return false; }
+    // A pair is the layers its vias join, from the top down.
+    void OrderLayers() override {}
+    [[noreturn]] static void PairsAreTheVias() {
+        throw Exception(QStringLiteral("A KiCad board's drill pairs are the layer pairs its vias join: change "
+                                       "the vias' layers"));
+    }
+    void SetState_LowLayer(TV6_Layer) override { PairsAreTheVias(); }
+    void SetState_HighLayer(TV6_Layer) override { PairsAreTheVias(); }
+    [[noreturn]] static void DrillFiles() {
+        throw Exception(QStringLiteral("KiCad sets its drill map and guide in its drill files' options, for all pairs"));
+    }
+    void SetState_PlotDrillDrawing(bool) override { DrillFiles(); }
+    void SetState_PlotDrillGuide(bool) override { DrillFiles(); }
     void* I_ObjectAddress() override { return this; }
     QString GetState_Description() override {
         return KicadLayerName(uint32_t(FLow)) + QStringLiteral(" - ") + KicadLayerName(uint32_t(FHigh));
@@ -2272,6 +3022,9 @@ public:
     bool LayerUsed(uint32_t) override { return false; }
     bool FlipLayer(TV6_Layer&) override { return false; }
     bool FlipLayerV7(uint32_t) override { return false; }
+    TMechanicalLayerPair GetState_LayerPair(int32_t) override { NoPairs(); }
+    void Import_FromParameters(char*) override { NoPairs(); }
+    void Export_ToParameters(char*) override { NoPairs(); }
 
 private:
     [[noreturn]] static void NoPairs() {
@@ -2286,6 +3039,9 @@ class TBoardLayerSetManagerIntf : public TInterfacedObject<IPCB_BoardLayerSetMan
 public:
     InterfacePtr<IInterface> GetState_LayerSetByName(const QString&) override { return nullptr; }
     int32_t GetState_Count() override { return 0; }
+    int32_t MakeCurrent(int32_t AIndex) override {
+        throw Exception(QStringLiteral("The board has no layer set %1: KiCad keeps its layer presets in the project's view settings").arg(AIndex));
+    }
 };
 
 class TBoardIntf : public TPrimitiveT<IPCB_BoardDefault> {
@@ -2614,6 +3370,116 @@ public:
     void SetState_SystemValid(const QString& AProcessorName, bool Value) override {
         O().Board->ProcessorSystemValid[AProcessorName.toLower()] = Value;
     }
+    // The outline is the board's Edge.Cuts drawing as the file holds it: made and kept by
+    // KiCad, read when the board is read.
+    InterfacePtr<IPCB_BoardOutline> CreateBoardOutline() override {
+        if (!O().Board->HasOutline)
+            throw Exception(QStringLiteral("%1 draws no outline on its Edge.Cuts layer: draw the board's edge in KiCad")
+                                .arg(QFileInfo(O().Board->Path).fileName()));
+        return InterfacePtr<IPCB_BoardOutline>(new TOutlineIntf(Handle));
+    }
+    void UpdateBoardOutline() override {}
+    // What follows from the board's objects, what KiCad keeps in its view, and what it pours.
+    void SetState_LayerIsUsed(uint32_t, bool) override {
+        throw Exception(QStringLiteral("Whether a layer is used follows from what stands on it"));
+    }
+    [[noreturn]] static void PlaneNetIsTheZones() {
+        throw Exception(QStringLiteral("A KiCad plane's net is the net of its zones: set it on the zones in KiCad"));
+    }
+    void SetState_InternalPlaneNetName(uint32_t, const QString&) override { PlaneNetIsTheZones(); }
+    void SetState_InternalPlane1NetName(const QString&) override { PlaneNetIsTheZones(); }
+    void SetState_InternalPlane2NetName(const QString&) override { PlaneNetIsTheZones(); }
+    void SetState_InternalPlane3NetName(const QString&) override { PlaneNetIsTheZones(); }
+    void SetState_InternalPlane4NetName(const QString&) override { PlaneNetIsTheZones(); }
+    void SetState_AutomaticSplitPlanes(bool) override {
+        throw Exception(QStringLiteral("KiCad pours its zones when asked (Fill All Zones), never on its own"));
+    }
+    // The planes are zones, read as KiCad filled them; pad caches are made at each ask.
+    void InvalidatePlane(TV6_Layer) override {}
+    void ValidateInvalidPlanes() override {}
+    void RebuildPadCaches() override {}
+    // The file holds no special strings to convert.
+    void UpdateCachedVCSRevisionNumberSpecialStrings() override {}
+    // The view follows the board's changes and filters on its own.
+    void SetState_ViewManager_FilterChanging() override {}
+    void SetState_SaveCurrentStatusOfObjectsInBoard() override {}
+    void SetState_DocumentHasChanged() override {}
+    [[noreturn]] static void NoHighlightList() {
+        throw Exception(QStringLiteral("The board's view highlights what is selected: select the objects "
+                                       "(their Selected) to show them"));
+    }
+    void AddObjectToHighlightObjectList(const InterfacePtr<IPCB_Primitive>&) override { NoHighlightList(); }
+    void SetState_Navigate_HighlightObjectList(THighlightMethodSet, bool) override { NoHighlightList(); }
+    // Every object of the board enabled or disabled, as its own Enabled sets it.
+    void EnableAllPrimitives(bool AEnable) override {
+        for (int kind = eArcObject; kind <= eBoardOutlineObject; ++kind)
+            if (kind != eBoardObject)
+                for (TPcbObject* o : O().Board->OfKind(uint8_t(kind)))
+                    o->ScriptFlags = AEnable ? (o->ScriptFlags & ~uint32_t(cNotDirect)) : (o->ScriptFlags | cNotDirect);
+    }
+    void DispatchMessage(void*, void*, uint16_t, void*) override {
+        throw Exception(QStringLiteral("The PCB editor's tools take no messages from scripts: call the board's "
+                                       "and its objects' methods"));
+    }
+    // The board stands where its file puts it: it does not move, turn or flip as an object.
+    [[noreturn]] void BoardStays() {
+        throw Exception(QStringLiteral("%1 is the whole board: move, turn or flip its objects, not the board")
+                            .arg(QFileInfo(O().Board->Path).fileName()));
+    }
+    void MoveByXY(int32_t, int32_t) override { BoardStays(); }
+    void MoveToXY(int32_t, int32_t) override { BoardStays(); }
+    void RotateBy(double) override { BoardStays(); }
+    void FlipXY(int32_t, TMirrorOperation) override { BoardStays(); }
+    void Mirror(int32_t, TMirrorOperation) override { BoardStays(); }
+    void SwapLayerPairs() override { BoardStays(); }
+    void RebuildBoardOutline(uint32_t ALayer) override {
+        if (KicadLayerName(ALayer) != u"Edge.Cuts"_qs)
+            throw Exception(QStringLiteral("A KiCad board's outline is its Edge.Cuts drawing, not one of layer %1")
+                                .arg(KicadLayerName(ALayer).isEmpty() ? QString::number(ALayer) : KicadLayerName(ALayer)));
+    }
+    // The layer's name as the board's file gives it (the user's name where it has one).
+    QString LayerName(uint32_t ALayer) override {
+        for (const TPcbLayerInfo& layer : O().Board->LayerInfos)
+            if (layer.LayerId == ALayer) return layer.UserName;
+        throw Exception(QStringLiteral("%1 has no layer %2").arg(QFileInfo(O().Board->Path).fileName()).arg(ALayer));
+    }
+    // Where the layer stands among the set's layers in the board's stack, from 1; 0 when the
+    // set does not hold it.
+    int32_t LayerPositionInSet(TV6_LayerSet ASet, const InterfacePtr<IPCB_LayerObject>& ALayer) override {
+        if (!ALayer) throw Exception(QStringLiteral("No layer to find in the set"));
+        const uint32_t wanted = ALayer->V7_LayerID();
+        int32_t position = 0;
+        for (const TPcbLayerInfo& layer : O().Board->LayerInfos) {
+            if (layer.LayerId > 0xFF || !ASet.Contains(TV6_Layer(layer.LayerId))) continue;
+            ++position;
+            if (layer.LayerId == wanted) return position;
+        }
+        return 0;
+    }
+    // The gap between the copper of two tracks or vias (0 where they touch).
+    int32_t PrimPrimDistance(const InterfacePtr<IPCB_Primitive>& A1, const InterfacePtr<IPCB_Primitive>& A2) override {
+        const TPcbObject* o1 = ObjectBehind(A1);
+        const TPcbObject* o2 = ObjectBehind(A2);
+        const auto line = [](const TPcbObject* o, QPointF& AA, QPointF& AB) {
+            if (!o || (o->Kind != eTrackObject && o->Kind != eViaObject))
+                throw Exception(QStringLiteral("PrimPrimDistance measures between tracks and vias of the board"));
+            AA = QPointF(o->X, o->Y);
+            AB = o->Kind == eTrackObject ? QPointF(o->X2, o->Y2) : AA;
+            return (o->Kind == eTrackObject ? o->Width : o->SizeX) / 2.0;
+        };
+        QPointF a1, b1, a2, b2;
+        const double r = line(o1, a1, b1) + line(o2, a2, b2);
+        const double centres = std::min({PcbSegmentDistance(a1, a2, b2), PcbSegmentDistance(b1, a2, b2),
+                                         PcbSegmentDistance(a2, a1, b1), PcbSegmentDistance(b2, a1, b1)});
+        return int32_t(std::lround(std::max(0.0, centres - r)));
+    }
+    QString GetState_InternalPlaneNetName(uint32_t ALayer) override {
+        int index = 0;
+        for (const TPcbLayerInfo& layer : O().Board->LayerInfos)
+            if (layer.Plane && index++ >= 0 && layer.LayerId == ALayer) return PlaneNetName(index - 1);
+        throw Exception(QStringLiteral("Layer %1 is no plane of the board (a copper layer its file types \"power\")")
+                            .arg(KicadLayerName(ALayer).isEmpty() ? QString::number(ALayer) : KicadLayerName(ALayer)));
+    }
     QString GetState_InternalPlane1NetName() override { return PlaneNetName(0); }
     QString GetState_InternalPlane2NetName() override { return PlaneNetName(1); }
     QString GetState_InternalPlane3NetName() override { return PlaneNetName(2); }
@@ -2927,7 +3793,9 @@ private:
                                 .arg(QLatin1String(AWhat)));
         return AValue;
     }
+    // How messages name an object: the board by its file.
     static QString Name(TPcbObject& AObject) {
+        if (AObject.Kind == eBoardObject) return QFileInfo(AObject.Board->Path).fileName() + u" (the board itself)"_qs;
         InterfacePtr<IPCB_Primitive> primitive = PrimitiveOf(&AObject);
         return primitive ? primitive->GetState_DescriptorString() : QString();
     }
@@ -3095,6 +3963,8 @@ InterfacePtr<IPCB_Primitive> PrimitiveOf(TPcbObject* AObject) {
         return InterfacePtr<IPCB_Primitive>(new TComponentIntf(h));
     case eDifferentialPairObject:
         return InterfacePtr<IPCB_Primitive>(new TPairIntf(h));
+    case eClassObject:
+        return InterfacePtr<IPCB_Primitive>(new TClassIntf(h));
     case ePolyObject:
         return InterfacePtr<IPCB_Primitive>(new TPolygonIntf(h));
     case eBoardObject:
@@ -3273,6 +4143,24 @@ void TPcbServer::Export_PrimitiveParameters(const InterfacePtr<IPCB_Primitive>& 
         TPcbBoard::Object(TPcbHandle(reinterpret_cast<uintptr_t>(APrimitive->I_ObjectAddress())));
     if (!object) throw Exception(QStringLiteral("The PCB object is on no board of the editor"));
     ABuffer->SetState_Text(ObjectParameters(*object));
+}
+
+InterfacePtr<IPCB_LibComponent> TPcbServer::CreatePCBLibComp() {
+    throw Exception(QStringLiteral("A footprint is made in a KiCad footprint library (KiCad's footprint editor): "
+                                   "LoadCompFromLibrary reads one of a library"));
+}
+
+void TPcbServer::DocumentLiveHighlight_Start(const QString& ADocumentPath) {
+    throw Exception(QStringLiteral("The PCB editor highlights no document live%1: select its objects to show them")
+                        .arg(ADocumentPath.isEmpty() ? QString() : u" ("_qs + QFileInfo(ADocumentPath).fileName() + u')'));
+}
+
+void TPcbServer::DocumentLiveHighlight_Stop(const QString& ADocumentPath) {
+    DocumentLiveHighlight_Start(ADocumentPath);
+}
+
+HBITMAP TPcbServer::PaintFootprintThumbnail(const QString&, const QString&, int32_t, int32_t) {
+    throw Exception(QStringLiteral("The PCB editor hands out no bitmap handles: CreateComponentPainter draws a footprint"));
 }
 
 InterfacePtr<IPCB_ComponentPainterView> TPcbServer::CreateComponentPainter() {

@@ -42,6 +42,14 @@ public:
     InterfacePtr<IPCB_Primitive> PCBObjectFactory(TObjectId AObjectId, TDimensionKind ADimensionKind,
                                                   TObjectCreationMode ACreationMode) override;
     void DestroyPCBObject(InterfacePtr<IPCB_Primitive>& APCBObject) override { APCBObject = nullptr; }
+    void DestroyPCBContour(InterfacePtr<IPCB_Contour>& AContour) override { AContour = nullptr; }
+    void DestroyPCBLibComp(InterfacePtr<IPCB_LibComponent>& AComponent) override { AComponent = nullptr; }
+    // A footprint stands in a KiCad footprint library (LoadCompFromLibrary reads one); the
+    // view highlights no documents live, and footprints are drawn by a component painter.
+    InterfacePtr<IPCB_LibComponent> CreatePCBLibComp() override;
+    void DocumentLiveHighlight_Start(const QString& ADocumentPath) override;
+    void DocumentLiveHighlight_Stop(const QString& ADocumentPath) override;
+    HBITMAP PaintFootprintThumbnail(const QString&, const QString&, int32_t, int32_t) override;
     // A free rule of the kind (PcbRules.h); a board's rules come from its net classes.
     InterfacePtr<IPCB_Rule> PCBRuleFactory(TRuleKind ARuleKind) override;
     // An object's attributes (PcbObjectEdits.h) into the buffer.

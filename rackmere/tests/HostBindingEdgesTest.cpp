@@ -428,6 +428,19 @@ TEST(HostBindingEdgesChild, DISABLED_TheDesignUnitsRecordsAndLayerSetsAtTheirEdg
     // The first track of the board in O, the board in M.
 #define FIRST_TRACK "M := PCBServer.GetPCBBoardByPath('%BOARD%'); I := M.BoardIterator_Create; " \
                     "I.AddFilter_ObjectSet(MkSet(eTrackObject)); O := I.FirstPCBObject; M.BoardIterator_Destroy(I); "
+    // The first copper track of the file in O; the net of that name in O; the board's top and
+    // bottom copper layers in L and F; the names of O's definition layers.
+#define FIRST_COPPER_TRACK "M := PCBServer.GetPCBBoardByPath('%BOARD%'); I := M.BoardIterator_Create; " \
+                           "I.AddFilter_ObjectSet(MkSet(eTrackObject)); O := I.FirstPCBObject; " \
+                           "while not O.InNet do O := I.NextPCBObject; M.BoardIterator_Destroy(I); "
+#define PCB_NET(NAME) "M := PCBServer.GetPCBBoardByPath('%BOARD%'); I := M.BoardIterator_Create; " \
+                      "I.AddFilter_ObjectSet(MkSet(eNetObject)); O := I.FirstPCBObject; " \
+                      "while O.Name <> '" NAME "' do O := I.NextPCBObject; M.BoardIterator_Destroy(I); "
+#define PCB_LAYERS "M := PCBServer.GetPCBBoardByPath('%BOARD%'); L := M.LayerStack.FirstLayer.V7_LayerID; " \
+                   "F := M.LayerStack.LastLayer.V7_LayerID; "
+#define PCB_DEFINED "I := O.DefinitionLayerIterator; while I.Next do V := V + ' ' + M.LayerName(I.Layer);"
+#define PCB_GND_VIA PCB_LAYERS "I := M.BoardIterator_Create; I.AddFilter_ObjectSet(MkSet(eViaObject)); " \
+                    "O := I.FirstPCBObject; while O.Net.Name <> 'GND' do O := I.NextPCBObject; M.BoardIterator_Destroy(I); "
     std::vector<QByteArray> kept;
     kept.reserve(64);
     const std::vector<TEdge> pas = WithPaths(
@@ -503,6 +516,44 @@ TEST(HostBindingEdgesChild, DISABLED_TheDesignUnitsRecordsAndLayerSetsAtTheirEdg
             {"planejoin", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); I := M.BoardIterator_Create; I.AddFilter_ObjectSet(MkSet(eViaObject)); O := I.FirstPCBObject; while O.Net.Name <> 'GND' do O := I.NextPCBObject; M.BoardIterator_Destroy(I); L := M.GetPcbComponentByRefDes('R27').Getstate_PadByName('1'); V := BoolToStr(O.IsConnectedToPlane(eMidLayer1), True) + ' ' + IntToStr(O.PlaneConnectionStyleForLayer(eMidLayer1)) + ' ' + BoolToStr(O.IsConnectedToPlane(eMidLayer2), True) + ' ' + IntToStr(O.PlaneConnectionStyleForLayer(eMidLayer5)) + ' ' + BoolToStr(L.IsConnectedToPlane(eTopLayer), True) + ' ' + IntToStr(L.PlaneConnectionStyleForLayer(eTopLayer));", "True 2 True 0 False 0"},
             {"relief", "V := PCBServer.GetPCBBoardByPath('%BOARD%').GetPcbComponentByRefDes('R27').Getstate_PadByName('1').ReliefAirGap;", "!EScriptStatusError Call failed with status 0x8000FFFF: A KiCad board sets plane connections on each zone"},
             {"flip", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); L := TV7_Layer; L.ID := 33; V := BoolToStr(M.MechanicalPairs.FlipLayerV7(L), True) + ' ' + IntToStr(L.ID);", "False 33"},
+            // What the KiCad board gives of nets, pads, vias, the outline, rules and classes, or
+            // why not: KiCad's router pairs nets by name, a pad's and a via's layers, cache and
+            // corners, the outline from Edge.Cuts, a rule's plane connection held by its kind.
+            {"routerpair", PCB_NET("/ESP32-C3 MCU/USB_D+") "V := O.DifferentialPair;", "!EScriptStatusError Call failed with status 0x8000FFFF: A KiCad 6 board holds no differential pairs: KiCad's router pairs /ESP32-C3 MCU/USB_D+ with /ESP32-C3 MCU/USB_D- by their names"},
+            {"nopair", PCB_NET("GND") "V := O.DifferentialPair;", "!EScriptStatusError Call failed with status 0x8000FFFF: A KiCad 6 board holds no differential pairs, and KiCad's router pairs GND with no net"},
+            {"logicalnet", PCB_NET("GND") "V := O.GetLogicalNet.Name + ' ' + BoolToStr(O.InDifferentialPair, True);", "GND False"},
+            {"subnets", PCB_NET("GND") "O.GetSubnets;", "!EScriptStatusError Call failed with status 0x8000FFFF: A KiCad board keeps no subnets of GND: Board.AnalyzeNet"},
+            // R27's pad is a rounded rectangle of 0.8 by 0.9 mm on F.Cu alone, its corners a
+            // fifth of its narrower side; H2's first pad is on B.Cu, its plated hole's through all four.
+            {"padlayers", PCB_LAYERS "O := M.GetPcbComponentByRefDes('R27').Getstate_PadByName('1'); V := IntToStr(O.GetState_XSizeOnLayer(L)) + ' ' + IntToStr(O.GetState_XSizeOnLayer(F)) + ' ' + IntToStr(O.GetState_ShapeOnLayer(L)) + ' ' + IntToStr(O.GetState_CRPercentageOnLayer(L)) + ' ' + IntToStr(O.GetState_CornerRadiusOnLayer(L)) + ' ' + IntToStr(O.GetState_CRPercentageOnLayer(F)) + ' ' + IntToStr(O.TopYSize) + ' |'; " PCB_DEFINED, "314961 0 9 40 62992 0 354331 | F.Cu"},
+            {"holepad", PCB_LAYERS "L := M.GetPcbComponentByRefDes('H2'); O := L.GetPrimitiveAt(0, ePadObject); " PCB_DEFINED " V := V + ' |'; O := L.GetPrimitiveAt(2, ePadObject); " PCB_DEFINED, " B.Cu | F.Cu In1.Cu In2.Cu B.Cu"},
+            // A GND via: its cache's planes are the zones it joins (F.Cu's and In1.Cu's GND
+            // pours), its mask margin the setup's; KiCad sets the plane connection on the zones.
+            {"viacache", PCB_GND_VIA "F := O.Cache; V := BoolToStr(F.Planes.Contains(L), True) + ' ' + BoolToStr(F.Planes.Contains(M.LayerStack.NextLayer(M.LayerStack.FirstLayer).V7_LayerID), True) + ' ' + IntToStr(F.PlanesValid) + IntToStr(F.SolderMaskExpansionValid) + IntToStr(F.PlaneConnectionStyleValid) + ' ' + BoolToStr(F.SolderMaskExpansion = O.SolderMaskExpansion, True) + ' ' + IntToStr(O.Mode) + ' ' + BoolToStr(O.IntersectLayer(L), True) + ' ' + BoolToStr(O.GetState_SizeOnLayer(L) = O.Size, True) + ' |'; " PCB_DEFINED, "True True 110 True 0 True True | F.Cu In1.Cu In2.Cu B.Cu"},
+            {"viacacheset", PCB_GND_VIA "O.Cache := O.Cache;", "!EScriptStatusError Call failed with status 0x8000FFFF: Via (GND): a KiCad board keeps no plane and mask cache to set"},
+            {"outlinemade", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); O := M.CreateBoardOutline; V := IntToStr(O.PointCount) + ' ' + BoolToStr(O.BoundingRectangle.Left = M.BoardOutline.BoundingRectangle.Left, True) + ' ' + BoolToStr(O.PointInPolygon(O.BoundingRectangle.Left + 10, O.BoundingRectangle.Bottom + 10), True) + BoolToStr(O.PointInPolygon(O.BoundingRectangle.Left - 10, O.BoundingRectangle.Bottom), True) + ' ' + M.LayerName(M.LayerStack.FirstLayer.V7_LayerID);", "4 True TrueFalse F.Cu"},
+            {"outlinelayer", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); M.RebuildBoardOutline(M.LayerStack.FirstLayer.V7_LayerID);", "!EScriptStatusError Call failed with status 0x8000FFFF: A KiCad board's outline is its Edge.Cuts drawing, not one of layer F.Cu"},
+            // In1.Cu is split (no one net); B.Cu is the second of the set's layers and F.Cu none
+            // of a set of B.Cu alone.
+            {"planenet", PCB_LAYERS "V := '[' + M.InternalPlaneNetName[M.LayerStack.NextLayer(M.LayerStack.FirstLayer).V7_LayerID] + '] ' + IntToStr(M.LayerPositionInSet(MkSet(eTopLayer, eBottomLayer), M.LayerStack.LastLayer)) + IntToStr(M.LayerPositionInSet(MkSet(eBottomLayer), M.LayerStack.FirstLayer));", "[] 20"},
+            {"noplane", PCB_LAYERS "V := M.InternalPlaneNetName[L];", "!EScriptStatusError Call failed with status 0x8000FFFF: Layer F.Cu is no plane of the board"},
+            // A track of the file moves and turns a quarter about its start, and flips to the
+            // bottom; a placed footprint's pad stays as the file has it.
+            {"trackturn", FIRST_COPPER_TRACK "F := O.x2 - O.x1; L := O.y2 - O.y1; I := O.x1; O.MoveByXY(1000, 0); O.RotateBy(90); V := IntToStr(O.x1 - I) + ' ' + BoolToStr((Abs(O.x2 - O.x1 + L) <= 1) and (Abs(O.y2 - O.y1 - F) <= 1), True) + ' ' + IntToStr(O.Layer); O.FlipXY(O.x1, eHMirror); V := V + ' ' + IntToStr(O.Layer) + ' ' + BoolToStr(Abs(O.x2 - O.x1 - L) <= 1, True);", "1000 True 1 32 True"},
+            {"padstays", "PCBServer.GetPCBBoardByPath('%BOARD%').GetPcbComponentByRefDes('R27').Getstate_PadByName('1').MoveByXY(10, 0);", "!EScriptStatusError Call failed with status 0x8000FFFF: Pad R27-1(F.Cu) stands in the board's file: a script changes only"},
+            // A rule's plane connection: the kind that holds one answers it (a power plane
+            // connect rule, a polygon connect rule), the others say where KiCad keeps it.
+            {"ruleplane", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); I := M.BoardIterator_Create; I.AddFilter_ObjectSet(MkSet(eRuleObject)); O := I.FirstPCBObject; M.BoardIterator_Destroy(I); V := O.PowerPlaneConnectStyle;", "!EScriptStatusError Call failed with status 0x8000FFFF: Clearance_Default gives no plane connection style: KiCad sets how pads join a zone on each zone"},
+            {"ruleheld", "O := PCBServer.PCBRuleFactory(eRule_PowerPlaneConnectStyle); O.PlaneConnectStyle := eDirectConnectToPlane; O.ReliefConductorWidth := 250; O.ReliefAirGap := 100; O.ReliefExpansion := 30; V := IntToStr(O.PowerPlaneConnectStyle) + ' ' + IntToStr(O.GetState_ReliefConductorWidth) + ' ' + IntToStr(O.ReliefAirGap) + ' ' + IntToStr(O.PowerPlaneReliefExpansion) + ' ' + BoolToStr(O.IsSaveable(0), True); O := PCBServer.PCBRuleFactory(eRule_PolygonConnectStyle); O.ConnectStyle := eReliefConnectToPlane; O.ReliefEntries := 2; V := V + ' ' + IntToStr(O.PowerPlaneConnectStyle) + IntToStr(O.ReliefEntries);", "1 250 100 30 False 02"},
+            {"rulegap", "V := PCBServer.PCBRuleFactory(eRule_PolygonConnectStyle).PowerPlaneClearance;", "!EScriptStatusError Call failed with status 0x8000FFFF: Unnamed rule gives no plane clearance"},
+            {"netclass", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); I := M.BoardIterator_Create; I.AddFilter_ObjectSet(MkSet(eClassObject)); O := I.FirstPCBObject; M.BoardIterator_Destroy(I); V := O.Name + ' ' + O.MemberName[0] + ' ' + BoolToStr(O.IsMember(O.MemberName[0]), True) + BoolToStr(O.IsMember('GND'), True) + ' ' + BoolToStr(O.SuperClass, True);", "HV /BAT+ TrueFalse False"},
+            {"netclassset", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); I := M.BoardIterator_Create; I.AddFilter_ObjectSet(MkSet(eClassObject)); O := I.FirstPCBObject; M.BoardIterator_Destroy(I); O.Name := 'Other';", "!EScriptStatusError Call failed with status 0x8000FFFF: The class HV is KiCad's net class: change it in KiCad's Board Setup"},
+            // R27's members through its group iterator: its two pads of the kind asked, more of
+            // every kind, none of its pads on B.Cu.
+            {"groupfilter", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); I := M.GetPcbComponentByRefDes('R27').GroupIterator_Create; I.AddFilter_ObjectSet(MkSet(ePadObject)); F := 0; L := I.FirstPCBObject; while L <> nil do begin F := F + 1; L := I.NextPCBObject; end; I.SetState_FilterAll; S := 0; L := I.FirstPCBObject; while L <> nil do begin S := S + 1; L := I.NextPCBObject; end; I.AddFilter_ObjectSet(MkSet(ePadObject)); I.AddFilter_LayerSet(MkSet(eBottomLayer)); V := IntToStr(F) + ' ' + BoolToStr(S > F, True) + ' ' + BoolToStr(I.FirstPCBObject = nil, True);", "2 True True"},
+            // R27's second pad by its kind's index, none past the last; a pad disabled by a
+            // script and enabled again with the whole board.
+            {"grouped", "M := PCBServer.GetPCBBoardByPath('%BOARD%'); O := M.GetPcbComponentByRefDes('R27'); V := O.GetPrimitiveAt(1, ePadObject).Name + ' ' + BoolToStr(O.GetPrimitiveAt(2, ePadObject) = nil, True); L := O.GetPrimitiveAt(0, ePadObject); L.Enabled := False; V := V + ' ' + BoolToStr(L.Enabled, True) + BoolToStr(L.Enabled_Direct, True); M.EnableAllPrimitives(True); V := V + BoolToStr(L.Enabled, True);", "2 True FalseFalseTrue"},
 
             {"vfs", "VFS_FindClose(nil); VFS_CreateFile('%DIR%/made.txt'); V := BoolToStr(FileExists('%DIR%/made.txt'), True);", "False"},
             {"free3", "V := CreateNewFreeDocumentFromDocumentKind('TEXT', False, 3);", "!Exception CreateNewFreeDocumentFromDocumentKind takes 1 to 2 arguments, 3 given"},
@@ -529,6 +580,9 @@ TEST(HostBindingEdgesChild, DISABLED_TheDesignUnitsRecordsAndLayerSetsAtTheirEdg
             {"builder", "Set O = TCorvaneExportedInterruptsBuilder.Create(\"\")\nO.InterruptExportType(5) = 2\nV = O.GetMask_Control", "32"},
             {"firstlayer", "Set L = LayerSet.EmptySet\nV = L.Contains(Nothing) & \" \" & (L.GetFirstLayer Is L.GetFirstLayer)", "False False"},
             {"marks", "Set M = PCBServer.GetPCBBoardByPath(\"%BOARD%\")\nSet I = M.BoardIterator_Create\nI.AddFilter_ObjectSet MkSet(eViaObject)\nSet O = I.FirstPCBObject\nM.BoardIterator_Destroy I\nO.MiscFlag2 = True\nV = O.ObjectIDString & \" \" & O.MiscFlag2 & \" \" & O.MiscFlag3", "Via True False"},
+            // A net's router pair and a via's plane cache, as VBScript reaches them.
+            {"routerpair", "Set M = PCBServer.GetPCBBoardByPath(\"%BOARD%\")\nSet O = M.GetPcbComponentByRefDes(\"R27\").GetPrimitiveAt(0, ePadObject).Net\nV = O.GetLogicalNet.Name\nV = O.DifferentialPair", "!Call failed with status 0x8000FFFF: A KiCad 6 board holds no differential pairs, and KiCad's router pairs Net-(J3-Pad4) with no net"},
+            {"corners", "Set M = PCBServer.GetPCBBoardByPath(\"%BOARD%\")\nSet O = M.GetPcbComponentByRefDes(\"R27\").GetPrimitiveAt(0, ePadObject)\nV = O.GetState_CRPercentageOnLayer(M.LayerStack.FirstLayer.V7_LayerID) & \" \" & O.Cache.PlanesValid", "40 1"},
         },
         sheet, board, design, kept);
     const std::vector<TEdge> js = WithPaths(
@@ -536,9 +590,17 @@ TEST(HostBindingEdgesChild, DISABLED_TheDesignUnitsRecordsAndLayerSetsAtTheirEdg
             {"genus", "O = TV7_Layer(); O.Genus = 5; V = (O.ID >> 16) & 255;", "5"},
             {"marks", "M = PCBServer().GetPCBBoardByPath('%BOARD%'); O = M.GetPcbComponentByRefDes('R27'); O.Used = true; V = O.ObjectIDString + ' ' + O.Used + ' ' + O.InBoard;", "Component true true"},
             {"stack", "M = PCBServer().GetPCBBoardByPath('%BOARD%'); V = M.LayerStack.FirstLayer().Name + ' ' + M.LayerStack.NextLayer(M.LayerStack.FirstLayer()).Name;", "F.Cu In1.Cu"},
+            // A power plane rule's plane connection through the object's getters, as held.
+            {"ruleheld", "O = PCBServer().PCBRuleFactory(eRule_PowerPlaneConnectStyle); O.ReliefEntries = 4; O.PlaneConnectStyle = eNoConnect; V = O.GetState_ReliefEntries() + ' ' + O.GetState_PowerPlaneConnectStyle();", "4 2"},
+            {"outline", "M = PCBServer().GetPCBBoardByPath('%BOARD%'); O = M.CreateBoardOutline(); V = O.PointCount + ' ' + M.LayerName(M.LayerStack.LastLayer().V7_LayerID());", "4 B.Cu"},
         },
         sheet, board, design, kept);
 #undef FIRST_TRACK
+#undef FIRST_COPPER_TRACK
+#undef PCB_NET
+#undef PCB_LAYERS
+#undef PCB_DEFINED
+#undef PCB_GND_VIA
     ExpectEdges({sheet, board}, pas, vbs, js);
 }
 
