@@ -521,6 +521,9 @@ TEST(HostBindingEdgesChild, DISABLED_TheDesignUnitsRecordsAndLayerSetsAtTheirEdg
             // corners, the outline from Edge.Cuts, a rule's plane connection held by its kind.
             {"routerpair", PCB_NET("/ESP32-C3 MCU/USB_D+") "V := O.DifferentialPair;", "!EScriptStatusError Call failed with status 0x8000FFFF: A KiCad 6 board holds no differential pairs: KiCad's router pairs /ESP32-C3 MCU/USB_D+ with /ESP32-C3 MCU/USB_D- by their names"},
             {"nopair", PCB_NET("GND") "V := O.DifferentialPair;", "!EScriptStatusError Call failed with status 0x8000FFFF: A KiCad 6 board holds no differential pairs, and KiCad's router pairs GND with no net"},
+            // The server's ObjectSupports by the object or its address, the GUID or the name.
+            {"objectsupports", FIRST_COPPER_TRACK "V := BoolToStr(PCBServer.ObjectSupports(O, 'IPCB_Track') <> nil, True) + ' ' + BoolToStr(PCBServer.ObjectSupports(O.I_ObjectAddress, '{0C481AF6-283D-4D1C-B559-82C49DAA5EA3}') <> nil, True) + ' ' + BoolToStr(PCBServer.ObjectSupports(O, 'IPCB_Via') = nil, True) + ' ' + BoolToStr(PCBServer.ObjectSupports(nil, 'IPCB_Track') = nil, True);", "True True True True"},
+            {"objectsupportsname", FIRST_COPPER_TRACK "V := PCBServer.ObjectSupports(O, 'NoSuch');", "!Exception ObjectSupports: \"NoSuch\" is neither an interface's GUID nor its name"},
             {"logicalnet", PCB_NET("GND") "V := O.GetLogicalNet.Name + ' ' + BoolToStr(O.InDifferentialPair, True);", "GND False"},
             {"subnets", PCB_NET("GND") "O.GetSubnets;", "!EScriptStatusError Call failed with status 0x8000FFFF: A KiCad board keeps no subnets of GND: Board.AnalyzeNet"},
             // R27's pad is a rounded rectangle of 0.8 by 0.9 mm on F.Cu alone, its corners a

@@ -10,6 +10,7 @@
 #include "rtl/script/DCClassRegistry.h"
 #include "rtl/scriptbindings/PCBRecords.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
+#include "rtl/scriptbindings/ScriptHandles.h"
 #include "rtl/scriptbindings/ScriptTextMethods.h"
 
 RACKMERE_IDL_SCRIPT_STEPS(PCBServerInterfaces)
@@ -197,6 +198,65 @@ void BindDifferentialPairGaps() {
     }
 }
 
+// The server's ObjectSupports: the object is a PCB object of the script or its address
+// (I_ObjectAddress), the interface its GUID text or its name, as Delphi code passes an
+// interface type where a GUID is asked. nil for either gives nil, as does an object that does
+// not support the interface.
+TGUID ScriptInterfaceId(const TScriptValue& AValue) {
+    const QString text = AValue.AsText().trimmed();
+    if (text.startsWith(u'{')) {
+        try {
+            return TGUID::FromString(text);
+        } catch (const Exception&) {
+        }
+    } else if (const TRegisteredIntfInfo* info = FindInterfaceByName(text)) {
+        return TGUID::FromString(info->IID().toString(QUuid::WithBraces));
+    }
+    throw EScriptError(
+        QStringLiteral("ObjectSupports: \"%1\" is neither an interface's GUID nor its name").arg(text));
+}
+
+bool IsNilArgument(const TScriptValue& AValue) {
+    return AValue.IsNull() || AValue.IsEmpty() ||
+           (AValue.Kind() == TScriptValue::vkInteger && AValue.AsInteger() == 0);
+}
+
+void BindObjectSupports() {
+    TScriptSignature signature{
+        {TParamDesc{QStringLiteral("Pointer"), 4}, TParamDesc{QStringLiteral("IDispatch"), 4, false, true}},
+        QStringLiteral("IInterface"),
+        mkMethod,
+        [](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 2);
+            // The arguments come last first.
+            const TScriptValue object = args[1].Deref();
+            const TScriptValue iidValue = args[0].Deref();
+            if (IsNilArgument(object) || IsNilArgument(iidValue)) return TScriptValue::Null();
+            const TGUID iid = ScriptInterfaceId(iidValue);
+            InterfacePtr<IInterface> found;
+            if (object.Kind() == TScriptValue::vkInteger) {
+                auto* server = static_cast<IPCB_ServerInterface*>(SelfInterface(self, IPCB_ServerInterface::IID));
+                try {
+                    found = server->ObjectSupports(reinterpret_cast<void*>(HandleArgument(object)), iid);
+                } catch (const ESafecallException& e) {
+                    RaiseStatusError(e);
+                }
+            } else {
+                const InterfacePtr<IInterface> given =
+                    InterfacePtr<IInterface>::Adopt(VariantToInterface(object, IInterface::IID));
+                void* answer = nullptr;
+                if (given && given->QueryInterface(iid, &answer) == 0 && answer) {
+                    found = InterfacePtr<IInterface>(static_cast<IInterface*>(answer));
+                    static_cast<IInterface*>(answer)->_Release();
+                }
+            }
+            return InterfaceToVariant(found.Get());
+        }};
+    const QString name = QStringLiteral("ObjectSupports");
+    if (RegisterInterfaceMethod(ToUuid(IPCB_ServerInterface::IID), name, std::move(signature), ccSafecall))
+        NoteSlot(ToUuid(IPCB_ServerInterface::IID), name, 24);
+}
+
 } // namespace
 
 void Register_RT_PCB_imp() {
@@ -225,6 +285,7 @@ void Register_RT_PCB_imp() {
     BindDifferentialPairGaps();
     ScriptMethods_PCBServerInterfaces();
     BindExportMethods();
+    BindObjectSupports();
     // The plotter's polygon callback (APoly: Pointer): a script procedure may stand for one.
     RegisterEventType(
         QStringLiteral("TPlotPolygonProc"),

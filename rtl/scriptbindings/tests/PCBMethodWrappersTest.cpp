@@ -44,11 +44,11 @@ TEST(PCBMethodWrappers, OneHundredTwentyFourOnThirtyInterfaces) {
     for (const auto& [itf, methods] : wrapped)
         for (const QString& m : methods)
             all << itf + u'.' + m;
-    EXPECT_EQ(all.size(), 124) << all.join(u'\n').toStdString();
-    // The server interface's ObjectSupports takes a GUID, which scripts have no record of: it
-    // stays unpublished, and the layer set's Include of one layer record is wrapped instead.
-    EXPECT_EQ(wrapped.size(), 29u);
-    EXPECT_EQ(wrapped.count(u"IPCB_ServerInterface"_qs), 0u);
+    EXPECT_EQ(all.size(), 125) << all.join(u'\n').toStdString();
+    // The server interface's ObjectSupports takes its GUID as the interface's text or name
+    // (scripts have no GUID record); the layer set's Include of one layer record is wrapped too.
+    EXPECT_EQ(wrapped.size(), 30u);
+    EXPECT_EQ(wrapped.count(u"IPCB_ServerInterface"_qs), 1u);
     // One of each rule: a record argument, a record result, a layer updated in place, an
     // open array of layer records; each at its interface's own slot.
     const struct {

@@ -182,6 +182,9 @@ bool IsHandBound(const char* intf, const QString& name) {
     // A schematic object's address, which the editors keep as a number, as a handle
     // (HostBindingEdgesTest).
     if (qstrcmp(intf, "ISch_BasicContainer") == 0 && name == u"I_ObjectAddress"_qs) return true;
+    // The PCB server's ObjectSupports takes its interface by GUID text or name
+    // (HostBindingEdgesTest).
+    if (qstrcmp(intf, "IPCB_ServerInterface") == 0 && name == u"ObjectSupports"_qs) return true;
     // The selection listener's one operation under its script name (ShelvaneBindingsTest).
     if (qstrcmp(intf, "IModelEditorSelectionListener") == 0 && name == u"PinSelectionChanged"_qs) return true;
     return qstrcmp(intf, "IKorvoNotificationWithObject") == 0 &&
