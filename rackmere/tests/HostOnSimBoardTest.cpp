@@ -1618,6 +1618,96 @@ TEST(HostOnSimBoardChild, DISABLED_ScriptBroadcastsANotificationWithAnObject) {
     GoOffLine(live.Form);
 }
 
+// The devices view's ports as the host's own calls see them, in the form the scripts below
+// write: per port its id, the four device counts, the first device of each list by name and
+// whether it has a JTAG port.
+QString PortsAsScriptsTellThem() {
+    QStringList ports;
+    const InterfacePtr<IKorvoWorkbench> workbench = KorvoWorkbench();
+    for (int32_t p = 0; workbench && p < workbench->GetKorvoPortCount(); ++p) {
+        const InterfacePtr<IKorvoPort> port = workbench->GetKorvoPort(p);
+        QString text = port->GetUniqueId() + u':' +
+                       QStringList{QString::number(port->GetBoardDeviceCount()),
+                                   QString::number(port->GetHardDeviceCount()),
+                                   QString::number(port->GetSoftDeviceCount()),
+                                   QString::number(port->GetProcessorDeviceCount())}
+                           .join(u'/');
+        const std::pair<int32_t, InterfacePtr<IDeviceLink> (IKorvoPort::*)(int32_t)> lists[] = {
+            {port->GetBoardDeviceCount(), &IKorvoPort::GetBoardDevice},
+            {port->GetHardDeviceCount(), &IKorvoPort::GetHardDevice},
+            {port->GetSoftDeviceCount(), &IKorvoPort::GetSoftDevice},
+            {port->GetProcessorDeviceCount(), &IKorvoPort::GetProcessorDevice}};
+        for (const auto& list : lists)
+            if (list.first > 0) text += u' ' + (port.Get()->*list.second)(0)->GetDeviceName();
+        text += port->GetJtagPort() ? u" cable"_qs : u" none"_qs;
+        ports << text;
+    }
+    return ports.join(u';');
+}
+
+// Scripts in VBScript and JScript read the devices view's ports through the port's
+// read-only properties (counts, the indexed device lists, the JTAG port), and see the same
+// as the host; an index past a list is refused.
+TEST(HostOnSimBoardChild, DISABLED_ScriptsReadThePortsProperties) {
+    TLiveHost live;
+    ASSERT_NO_FATAL_FAILURE(GoLive(live.Form, live.Dialogs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return SoftDeviceNames().contains(u"MRW3000"_qs); }, cStepTimeout))
+        << SoftDeviceNames().toStdString();
+    const QString dir = testing_support::MakeTempDir(u"port scripts"_qs);
+    const QString vbs = testing_support::WriteFile(dir + u"/Ports.vbs"_qs, QByteArray(R"(Sub Main
+  Set W = GetKorvoWorkbench
+  R = ""
+  For J = 0 To W.KorvoPortCount - 1
+    Set P = W.KorvoPorts(J)
+    If J > 0 Then R = R & ";"
+    R = R & P.GetUniqueId & ":" & P.BoardDeviceCount & "/" & P.HardDeviceCount & "/" & P.SoftDeviceCount & "/" & P.ProcessorDeviceCount
+    If P.BoardDeviceCount > 0 Then R = R & " " & P.BoardDevices(0).GetDeviceName
+    If P.HardDeviceCount > 0 Then R = R & " " & P.HardDevices(0).GetDeviceName
+    If P.SoftDeviceCount > 0 Then R = R & " " & P.SoftDevices(0).GetDeviceName
+    If P.ProcessorDeviceCount > 0 Then R = R & " " & P.ProcessorDevices(0).GetDeviceName
+    If P.JtagPort Is Nothing Then R = R & " none" Else R = R & " cable"
+  Next
+  Set P = W.KorvoPorts(W.KorvoPortCount - 1)
+  On Error Resume Next
+  Set L = P.HardDevices(P.HardDeviceCount)
+  If Err.Number <> 0 Then R = R & " past the end refused"
+  ShowInfo R, "vbs"
+End Sub
+)"));
+    const QString js = testing_support::WriteFile(dir + u"/Ports.js"_qs, QByteArray(R"(function Main() {
+  var W = GetKorvoWorkbench();
+  var R = "";
+  for (var J = 0; J < W.KorvoPortCount; J++) {
+    var P = W.KorvoPorts(J);
+    if (J > 0) R += ";";
+    R += P.GetUniqueId() + ":" + P.BoardDeviceCount + "/" + P.HardDeviceCount + "/" + P.SoftDeviceCount + "/" + P.ProcessorDeviceCount;
+    if (P.BoardDeviceCount > 0) R += " " + P.BoardDevices(0).GetDeviceName();
+    if (P.HardDeviceCount > 0) R += " " + P.HardDevices(0).GetDeviceName();
+    if (P.SoftDeviceCount > 0) R += " " + P.SoftDevices(0).GetDeviceName();
+    if (P.ProcessorDeviceCount > 0) R += " " + P.ProcessorDevices(0).GetDeviceName();
+    R += P.JtagPort == null ? " none" : " cable";
+  }
+  var Last = W.KorvoPorts(W.KorvoPortCount - 1);
+  try { Last.SoftDevices(Last.SoftDeviceCount); } catch (e) { R += " past the end refused"; }
+  ShowInfo(R, "js");
+}
+)"));
+    const QString expected = PortsAsScriptsTellThem() + u" past the end refused"_qs;
+    // Port 0 is the virtual port, without a cable; the cable's port lists the board's
+    // controller, its FPGA, its soft devices and the MRW3000 as its processor.
+    EXPECT_TRUE(expected.startsWith(u"VIRTUALPORT:0/"_qs)) << expected.toStdString();
+    EXPECT_TRUE(expected.contains(u" none;"_qs) && expected.contains(u" cable past"_qs))
+        << expected.toStdString();
+    EXPECT_TRUE(expected.contains(u" MRW3000A cable"_qs)) << "a processor device: " << expected.toStdString();
+    for (const auto& [file, caption] : {std::pair{vbs, u"vbs"_qs}, std::pair{js, u"js"_qs}}) {
+        live.Dialogs.Shown.clear();
+        live.Host.SendCommand("Quillrun:RunScriptFile", u"FileName="_qs + file + u"|ProcName=Main"_qs);
+        EXPECT_EQ(live.Dialogs.Shown.join(u'\n').toStdString(),
+                  (caption + u": "_qs + expected).toStdString());
+    }
+    GoOffLine(live.Form);
+}
+
 // The FPGA programmed (as the devices view's download ends): the drivers give back what
 // their instruments held, and the rack's instruments come back on the chain that now holds
 // them, in their order; one the user hid stays hidden.
@@ -2368,6 +2458,10 @@ TEST(HostOnSimBoard, AScriptReleasingThePortsTakesTheLiveRackOffLineAndTheSwitch
 
 TEST(HostOnSimBoard, TheBoardPanelsButtonsOpenItsFirmwareClockAndFlashDialogs) {
     RunHostChild(u"DISABLED_BoardPanelDialogs"_qs, QString(), QString(), u"1"_qs, u"usb"_qs);
+}
+
+TEST(HostOnSimBoard, ScriptsInEachLanguageReadThePortsProperties) {
+    RunHostChild(u"DISABLED_ScriptsReadThePortsProperties"_qs, u"MRW3000A"_qs);
 }
 
 TEST(HostOnSimBoard, EachBoardKindsPanelOpensWithItsFlashesTestsAndClock) {
