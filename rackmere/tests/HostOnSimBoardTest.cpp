@@ -1708,6 +1708,31 @@ End Sub
     GoOffLine(live.Form);
 }
 
+// "Test Cable Connections" of the devices view's diagnostics asks each cable's port whether
+// it answers and says so with the port's long description; off line it asks nothing and
+// says nothing.
+TEST(HostOnSimBoardChild, DISABLED_TestCableConnectionsSaysWhatEachCableAnswers) {
+    TLiveHost live;
+    ASSERT_NO_FATAL_FAILURE(GoLive(live.Form, live.Dialogs));
+    QString description;
+    {
+        const InterfacePtr<IKorvoWorkbench> workbench = KorvoWorkbench();
+        for (int32_t p = 0; workbench && p < workbench->GetKorvoPortCount(); ++p)
+            if (const InterfacePtr<IJtagPort> port = workbench->GetKorvoPort(p)->GetJtagPort())
+                description = port->GetLongDescription();
+    }
+    ASSERT_FALSE(description.isEmpty());
+    const auto test = [&] {
+        live.Dialogs.Shown.clear();
+        live.Host.SendCommand("Gatecraft:RunDiagnostic", u"Action=TestCableConnections"_qs);
+        return live.Dialogs.Shown.join(u'\n');
+    };
+    EXPECT_EQ(test().toStdString(), (u"Information: "_qs + description).toStdString());
+    EXPECT_EQ(description, u"Parallel-Port Cable found at address 378H."_qs);
+    GoOffLine(live.Form);
+    EXPECT_EQ(test().toStdString(), "");
+}
+
 // The FPGA programmed (as the devices view's download ends): the drivers give back what
 // their instruments held, and the rack's instruments come back on the chain that now holds
 // them, in their order; one the user hid stays hidden.
@@ -2462,6 +2487,11 @@ TEST(HostOnSimBoard, TheBoardPanelsButtonsOpenItsFirmwareClockAndFlashDialogs) {
 
 TEST(HostOnSimBoard, ScriptsInEachLanguageReadThePortsProperties) {
     RunHostChild(u"DISABLED_ScriptsReadThePortsProperties"_qs, u"MRW3000A"_qs);
+}
+
+TEST(HostOnSimBoard, TestCableConnectionsSaysWhatEachCableAnswers) {
+    RunHostChild(u"DISABLED_TestCableConnectionsSaysWhatEachCableAnswers"_qs, QString(), QString(), u"1"_qs,
+                 u"parallel"_qs);
 }
 
 TEST(HostOnSimBoard, EachBoardKindsPanelOpensWithItsFlashesTestsAndClock) {
