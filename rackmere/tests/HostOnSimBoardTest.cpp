@@ -692,7 +692,8 @@ TEST(HostOnSimBoardChild, DISABLED_EightBitProcessorPanels) {
                                TCore{u"MRW51A_D"_qs,
                                      u"Mrw51Form"_qs,
                                      "Label_Edit_A",
-                                     {u"Register Test:1"_qs, u"Register Test:5"_qs},
+                                     {u"Register Test:1"_qs, u"Register Test:5"_qs,
+                                      u"Testing Memory idata"_qs, u"Testing Memory sfr"_qs},
                                      cDiagnosticPassed,
                                      -1,
                                      nullptr},
@@ -744,6 +745,28 @@ TEST(HostOnSimBoardChild, DISABLED_EightBitProcessorPanels) {
         // The debugger's self-test of the core: registers, then memory.
         if (QWidget* debugger = OpenTheDebugger(panel)) {
             RunDiagnosticFromTheDebugger(*debugger, dialogs, core.Steps, core.Verdict);
+            if (core.Device == u"MRW51A_D"_qs) {
+                // A faulty B register (SFR 0xF0): the register passes name it and the verdict
+                // is a failure.
+                const HMODULE simulator = GetModuleHandle(QLatin1String(sim::TessaplexSimModuleName));
+                const auto stick = reinterpret_cast<TTessaplexSim_SetCoreStuckRegisterBit>(
+                    GetProcAddress(simulator, "TessaplexSim_SetCoreStuckRegisterBit"));
+                ASSERT_TRUE(stick);
+                // Each bit of B reads as 0x5A has it: a test value that is not 0x5A reads back wrong.
+                for (int32_t bit = 0; bit < 8; ++bit)
+                    ASSERT_EQ(stick(0, core.Index, 0xF0, bit, (0x5A >> bit) & 1), 0);
+                const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+                const int32_t before = workspace->DM_GetOutputLineCount();
+                RunDiagnosticFromTheDebugger(*debugger, dialogs, {u"Register Test:5"_qs}, u" - Failed"_qs);
+                QStringList failed;
+                for (int32_t i = before; i < workspace->DM_GetOutputLineCount(); ++i)
+                    if (workspace->DM_GetOutputLine(i).startsWith(
+                            u"  Failed ToWrite/Read Register: B    TestData: "_qs))
+                        failed << workspace->DM_GetOutputLine(i);
+                EXPECT_FALSE(failed.isEmpty()) << "the faulty register is named";
+                for (int32_t bit = 0; bit < 8; ++bit)
+                    ASSERT_EQ(stick(0, core.Index, 0xF0, bit + 32, 0), 0) << "B mended";
+            }
             // Every button of the debugger and of the panel, on the paused core and as it runs.
             const TCancelledDialogs cancelled;
             EXPECT_GE(ClickEveryButton(*debugger, dialogs).size(), 5);
