@@ -115,6 +115,8 @@ public:
     void AddRecentDevice(const QString& AName) override;
     InterfacePtr<IKorvoWorkbenchLastStateManager> GetLastStateManager() override;
     void SavePorts() override;
+    // The ports' sections; AEvenUnchanged writes them when the same ports were written before.
+    void WritePorts(bool AEvenUnchanged);
     void IncreaseScanDepth() override { ++FScanDepth; }
     void DecreaseScanDepth() override {
         if (FScanDepth > 0) --FScanDepth;
