@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -197,6 +198,11 @@ QAction* MenuEntry(QMenu& AMenu, const QString& AText) {
 // hides every pin no port of a design is assigned to (all of them here) and shows them again.
 void UseThePinListsMenu(QWidget& APanel, QTreeWidget& AGrid, QTreeWidgetItem* ALed0) {
     ASSERT_TRUE(ALed0);
+    // The panel's caption names the device and its place on the chain.
+    EXPECT_TRUE(QRegularExpression(u"^TESSAPLEX_FPGA Pin States on JTAG \\d+$"_qs)
+                    .match(APanel.windowTitle())
+                    .hasMatch())
+        << APanel.windowTitle().toStdString();
     const auto value = [&](const char* AName) { return PinValues(&AGrid)[QString::fromLatin1(AName)]; };
     // Waits until LED1, which the counter drives too, has changed AChanges times.
     const auto counterMoves = [&](int AChanges) {
