@@ -1670,7 +1670,7 @@ QString PortsAsScriptsTellThem() {
 
 // Scripts in VBScript and JScript read the devices view's ports through the port's
 // read-only properties (counts, the indexed device lists, the JTAG port), and see the same
-// as the host; an index past a list is refused.
+// as the host; an index past a list is refused, one past the processors gives nil.
 TEST(HostOnSimBoardChild, DISABLED_ScriptsReadThePortsProperties) {
     TLiveHost live;
     ASSERT_NO_FATAL_FAILURE(GoLive(live.Form, live.Dialogs));
@@ -1691,6 +1691,7 @@ TEST(HostOnSimBoardChild, DISABLED_ScriptsReadThePortsProperties) {
     If P.JtagPort Is Nothing Then R = R & " none" Else R = R & " cable"
   Next
   Set P = W.KorvoPorts(W.KorvoPortCount - 1)
+  If P.ProcessorDevices(P.ProcessorDeviceCount) Is Nothing Then R = R & " nil past the processors"
   On Error Resume Next
   Set L = P.HardDevices(P.HardDeviceCount)
   If Err.Number <> 0 Then R = R & " past the end refused"
@@ -1711,15 +1712,16 @@ End Sub
     R += P.JtagPort == null ? " none" : " cable";
   }
   var Last = W.KorvoPorts(W.KorvoPortCount - 1);
+  if (Last.ProcessorDevices(Last.ProcessorDeviceCount) == null) R += " nil past the processors";
   try { Last.SoftDevices(Last.SoftDeviceCount); } catch (e) { R += " past the end refused"; }
   ShowInfo(R, "js");
 }
 )"));
-    const QString expected = PortsAsScriptsTellThem() + u" past the end refused"_qs;
+    const QString expected = PortsAsScriptsTellThem() + u" nil past the processors past the end refused"_qs;
     // Port 0 is the virtual port, without a cable; the cable's port lists the board's
     // controller, its FPGA, its soft devices and the MRW3000 as its processor.
     EXPECT_TRUE(expected.startsWith(u"VIRTUALPORT:0/"_qs)) << expected.toStdString();
-    EXPECT_TRUE(expected.contains(u" none;"_qs) && expected.contains(u" cable past"_qs))
+    EXPECT_TRUE(expected.contains(u" none;"_qs) && expected.contains(u" cable nil past"_qs))
         << expected.toStdString();
     EXPECT_TRUE(expected.contains(u" MRW3000A cable"_qs)) << "a processor device: " << expected.toStdString();
     for (const auto& [file, caption] : {std::pair{vbs, u"vbs"_qs}, std::pair{js, u"js"_qs}}) {
