@@ -206,3 +206,36 @@ TEST(HostUnitRoutinesRun, FindZoomRectGivesScriptsTheirZoomRectangle) {
     host_driver::RunChildScenario(QStringLiteral("HostUnitRoutinesChild.DISABLED_FindZoomRectInEachLanguage"),
                                   QString());
 }
+
+// TLibraryReportInfo made by a script opens the document it is made for when that one is
+// closed, and closes it again when freed; a document the user has open stays open.
+const char* const cReportInfo = R"(procedure Main;
+var R, S;
+begin
+  R := TLibraryReportInfo.Create('%1');
+  if Client.GetDocumentByPath('%1') <> nil then S := 'open while held' else S := 'not open while held';
+  R.Free;
+  if Client.GetDocumentByPath('%1') <> nil then S := S + ', open after' else S := S + ', closed after';
+  ShowInfo(S, 'pas');
+end;
+)";
+
+TEST(HostUnitRoutinesChild, DISABLED_ALibraryReportInfoClosesOnlyWhatItOpened) {
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("report info"));
+    const QString document = testing_support::WriteFile(folder + QStringLiteral("/Notes.txt"), "notes\n");
+    const QString script = testing_support::WriteFile(
+        folder + QStringLiteral("/Report.pas"), QString::fromLatin1(cReportInfo).arg(document).toUtf8());
+    for (const auto& [opened, shown] : {std::pair{false, "pas: open while held, closed after"},
+                                        std::pair{true, "pas: open while held, open after"}}) {
+        SCOPED_TRACE(opened ? "open before" : "closed before");
+        host_driver::TWorkspaceHost host(opened ? QStringList{document} : QStringList{});
+        host_driver::TShownDialogs dialogs;
+        host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Main").arg(script));
+        EXPECT_EQ(dialogs.Shown.join(u'\n').toStdString(), shown);
+    }
+}
+
+TEST(HostUnitRoutinesRun, ALibraryReportInfoClosesOnlyWhatItOpened) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostUnitRoutinesChild.DISABLED_ALibraryReportInfoClosesOnlyWhatItOpened"), QString());
+}

@@ -182,6 +182,8 @@ bool IsHandBound(const char* intf, const QString& name) {
     // A schematic object's address, which the editors keep as a number, as a handle
     // (HostBindingEdgesTest).
     if (qstrcmp(intf, "ISch_BasicContainer") == 0 && name == u"I_ObjectAddress"_qs) return true;
+    // Free of the objects scripts make, which no operation stands behind (HostUnitRoutinesTest).
+    if (name == u"Free"_qs) return true;
     // The selection listener's one operation under its script name (ShelvaneBindingsTest).
     if (qstrcmp(intf, "IModelEditorSelectionListener") == 0 && name == u"PinSelectionChanged"_qs) return true;
     return qstrcmp(intf, "IKorvoNotificationWithObject") == 0 &&
