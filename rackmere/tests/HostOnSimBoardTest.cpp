@@ -1940,6 +1940,16 @@ void UseTheClockCalculator(QDialog& ADialog) {
     megahertz->setText(u"1"_qs);
     host_driver::ClickButton(&ADialog, "Button_SetFromFrequency");
     EXPECT_EQ(word->text(), u"220703"_qs);
+    // A click on a bit cell flips it; one on a caption does nothing.
+    auto* r0 = ADialog.findChild<QLabel*>(u"Bit_R0"_qs);
+    auto* caption = ADialog.findChild<QLabel*>(u"Caption_R0"_qs);
+    ASSERT_TRUE(r0 && caption);
+    QTest::mouseClick(r0, Qt::LeftButton);
+    EXPECT_EQ(r0->text(), u"0"_qs);
+    EXPECT_EQ(word->text(), u"220702"_qs);
+    QTest::mouseClick(caption, Qt::LeftButton);
+    EXPECT_EQ(caption->text(), u"R0"_qs);
+    EXPECT_EQ(word->text(), u"220702"_qs);
     auto* preset = ADialog.findChild<QAbstractButton*>(u"Radio_Predefined_6"_qs);
     ASSERT_TRUE(preset);
     EXPECT_EQ(preset->text().trimmed(), u"50 Mhz"_qs);
