@@ -13,6 +13,7 @@
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
+#include "testing/WindowAnswers.h"
 
 namespace {
 
@@ -145,6 +146,21 @@ TEST(HostCoresTreeChild, DISABLED_AnOpenedFPGAProjectsCoresFindTheirSchematicThr
         tree->window()->show();
         QCoreApplication::processEvents();
         SaveScreenshot(*tree, u"HostCoresTree_FPGAProject"_qs);
+
+        // A double click on the project's row opens the project's options.
+        QString shown;
+        testing_support::TWhenWindowShows options(
+            [](QWidget& AWindow) { return qobject_cast<QDialog*>(&AWindow) != nullptr; },
+            [&](QWidget& AWindow) {
+                shown = AWindow.windowTitle();
+                AWindow.close();
+            });
+        tree->scrollToItem(row);
+        const QPoint at = tree->visualItemRect(row).center();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return options.Shown > 0; }, host_driver::cHostStartTimeout));
+        EXPECT_EQ(shown, u"Options for FPGA Project "_qs + project);
     }
     rackmere::FileExtensions_Free();
 }
