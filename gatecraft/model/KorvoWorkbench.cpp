@@ -85,7 +85,8 @@ TKorvoWorkbench::~TKorvoWorkbench() {
     try {
         SaveGeneralOptions();
         SaveStoredConfigurations();
-        WritePorts(true);
+        // Ports never read from the options are not written over them.
+        WritePorts(FPortsLoaded);
     } catch (const std::exception& e) {
         qWarning("The devices view could not save its options: %s", e.what());
     }
@@ -1198,6 +1199,7 @@ void TKorvoWorkbench::LoadPorts() {
     if (!reader) return;
     Notify(cKorvoBeginUpdate);
     TFinally closing([this] { Notify(cKorvoEndUpdate); });
+    FPortsLoaded = true;
     FSavedPorts.clear();
     for (int32_t n = 0; reader->SectionExists(PortSection(n)); ++n) {
         const QString section = PortSection(n);

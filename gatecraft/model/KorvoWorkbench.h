@@ -249,7 +249,8 @@ private:
     bool FStartupComplete = false;
     bool FJTagLibraryMissing = false;
     bool FFlowStopRequested = false;
-    QStringList FSavedPorts; // what the options hold of the ports, to write only on a change
+    QStringList FSavedPorts;   // what the options hold of the ports, to write only on a change
+    bool FPortsLoaded = false; // the ports were read from the options
     std::unique_ptr<TFirmwareUpdateManager> FFirmwareUpdates;
     std::function<void()> FBeforeSoftDevicesReleased;
 };

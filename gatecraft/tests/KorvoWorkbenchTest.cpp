@@ -239,6 +239,7 @@ TEST_F(KorvoWorkbenchOnSimBoards, OffLineTheVirtualPortShowsTheLastKnownHardDevi
 
 TEST_F(KorvoWorkbenchOnSimBoards, PortsAreSavedWhenTheyChangeAndComeBackByUniqueId) {
     Start(1);
+    Workbench->Initialize(); // as the module starts it: the options are read first
     GoLive();
     TOptionsManager options;
     const InterfacePtr<IOptionsReader> reader = options.GetOptionsReader("Gatecraft", QString());
