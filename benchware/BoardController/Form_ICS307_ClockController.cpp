@@ -218,16 +218,17 @@ void TClockCalculatorForm::SetBitsFromControlWord(uint32_t Word) {
 
 void TClockCalculatorForm::UpdateDisplay() {
     const uint32_t word = ControlWord();
-    const uint32_t s = GetOutputDividerCode(word);
+    uint32_t s = 0, rdw = 0, f = 0, vdw = 0;
+    DecodeICS307ControlWord(word, s, rdw, f, vdw);
     Edit_N->setText(Hex(word, 6));
-    Edit_DividerWord_VCO->setText(Hex(GetVCODividerWord(word), 3));
-    Edit_DividerWord_Reference->setText(Hex(GetReferenceDividerWord(word), 2));
+    Edit_DividerWord_VCO->setText(Hex(vdw, 3));
+    Edit_DividerWord_Reference->setText(Hex(rdw, 2));
     Edit_DividerWordIndex_Output->setText(Hex(s, 1));
     Edit_DividerWord_Output->setText(Hex(ICS307OutputDivider(s), 1));
     Edit_Frequency_CLK1->setText(FrequencyText(GetICS307Frequency(word)));
     Edit_Frequency_CLK2->setText(FrequencyText(GetICS307Clk2Frequency(word)));
-    Edit_Frequency_Input->setText(FrequencyText(ICS307ReferenceFrequency));
-    Edit_FunctionForCLK2->setText(ICS307Clk2FunctionText(GetCLK2Function(word)));
+    Edit_Frequency_Input->setText(FrequencyText(GetReferenceFrequency()));
+    Edit_FunctionForCLK2->setText(ICS307Clk2FunctionText(f));
 }
 
 void TClockCalculatorForm::SendWord(uint32_t Word) {

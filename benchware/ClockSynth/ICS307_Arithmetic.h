@@ -16,7 +16,10 @@ namespace benchware {
 // A target frequency the synthesiser cannot come near.
 RACKMERE_DECLARE_EXCEPTION(EClockFrequencyError, Exception)
 
-constexpr uint32_t ICS307ReferenceFrequency = 20'000'000;
+// The boards clock the synthesiser from a fixed 20 MHz reference.
+constexpr uint32_t GetReferenceFrequency() {
+    return 20'000'000;
+}
 
 // The divider of output divider code S (0 to 7): 10, 2, 8, 4, 5, 7, 3, 6.
 uint32_t ICS307OutputDivider(uint32_t S);
@@ -38,7 +41,7 @@ uint32_t ICS307LowestFrequency(uint32_t Reference);
 // capacitance). A target below the lowest frequency is refused with EClockFrequencyError
 // rather than answered with a word that stops the clock; one above the highest gets the
 // highest.
-uint32_t CalculateICS307ControlWord(uint32_t Target, uint32_t Reference = ICS307ReferenceFrequency);
+uint32_t CalculateICS307ControlWord(uint32_t Target, uint32_t Reference = GetReferenceFrequency());
 
 inline uint32_t GetOutputDividerCode(uint32_t Word) {
     return (Word >> 16) & 7;
@@ -52,10 +55,18 @@ inline uint32_t GetVCODividerWord(uint32_t Word) {
 inline uint32_t GetCLK2Function(uint32_t Word) {
     return (Word >> 19) & 3;
 }
+// The four fields of a word at once: output divider code, reference divider word, CLK2
+// function and VCO divider word.
+inline void DecodeICS307ControlWord(uint32_t Word, uint32_t& S, uint32_t& RDW, uint32_t& F, uint32_t& VDW) {
+    S = GetOutputDividerCode(Word);
+    RDW = GetReferenceDividerWord(Word);
+    F = GetCLK2Function(Word);
+    VDW = GetVCODividerWord(Word);
+}
 // CLK1 of a word.
-uint32_t GetICS307Frequency(uint32_t Word, uint32_t Reference = ICS307ReferenceFrequency);
+uint32_t GetICS307Frequency(uint32_t Word, uint32_t Reference = GetReferenceFrequency());
 // CLK2 of a word: the reference, half of it, off, or half of CLK1.
-uint32_t GetICS307Clk2Frequency(uint32_t Word, uint32_t Reference = ICS307ReferenceFrequency);
+uint32_t GetICS307Clk2Frequency(uint32_t Word, uint32_t Reference = GetReferenceFrequency());
 // "Input Frequency", "Input Frequency / 2", "Off", "CLK1 Frequency / 2".
 QString ICS307Clk2FunctionText(uint32_t Function);
 

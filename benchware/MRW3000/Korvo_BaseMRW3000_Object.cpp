@@ -6,10 +6,10 @@
 #include <QThread>
 
 #include "benchware/framework/KorvoDriverTable.h"
-#include "platform/WholeFile.h"
 #include "benchware/MRW3000/RemoteExecuteDriver_MRW_3000.h"
 #include "benchware/ProcessorPanels/Form_MRW3000.h"
 #include "platform/Exception.h"
+#include "platform/WholeFile.h"
 #include "rtl/plugin/forms/RT_Forms.h"
 #include "rtl/util/RT_Numbers.h"
 
@@ -127,21 +127,21 @@ public:
         , FAccess(ADriver)
         , FBorrowed(ADriver) {}
 
-    void Store(uint32_t Address, uint16_t Value) {
+    void FlashStoreHalfword(uint32_t Address, uint16_t Value) {
         FDriver.WriteCoreRegister(cDataRegister, Value);
         FDriver.ExecuteInstruction(ByteAccess(cStoreHalf, Offset(Address)));
     }
-    uint16_t Load(uint32_t Address) {
+    uint16_t FlashLoadHalfword(uint32_t Address) {
         FDriver.ExecuteInstruction(ByteAccess(cLoadHalf, Offset(Address)));
         return uint16_t(FDriver.ReadCoreRegister(cDataRegister));
     }
     void Unlock(uint32_t Window) {
-        Store(Window + 0xAAA, 0xAA);
-        Store(Window + 0x554, 0x55);
+        FlashStoreHalfword(Window + 0xAAA, 0xAA);
+        FlashStoreHalfword(Window + 0x554, 0x55);
     }
     void Command(uint32_t Window, uint16_t Code) {
         Unlock(Window);
-        Store(Window + 0xAAA, Code);
+        FlashStoreHalfword(Window + 0xAAA, Code);
     }
 
 private:
@@ -528,8 +528,8 @@ void TKorvo_MRW3000::WaitForFlash(TFlashBus& Bus, uint32_t Address, int32_t Time
     } finish{progress};
     // DQ6 toggles on every read while the flash is busy.
     for (int32_t waited = 0;; waited += step) {
-        const uint16_t first = Bus.Load(Address);
-        const uint16_t second = Bus.Load(Address);
+        const uint16_t first = Bus.FlashLoadHalfword(Address);
+        const uint16_t second = Bus.FlashLoadHalfword(Address);
         if (((first ^ second) & 0x40) == 0) return;
         if (waited >= TimeoutMs)
             throw Exception(QStringLiteral("The parallel flash at %1 did not finish within %2 ms.")
@@ -540,19 +540,18 @@ void TKorvo_MRW3000::WaitForFlash(TFlashBus& Bus, uint32_t Address, int32_t Time
     }
 }
 
-void TKorvo_MRW3000::ReadParallelFlashSignature(uint32_t Base, uint16_t& ManufacturerWord,
-                                                uint16_t& DeviceWord) {
+void TKorvo_MRW3000::ReadFlashSignature(uint32_t Base, uint16_t& ManufacturerWord, uint16_t& DeviceWord) {
     const uint32_t window = WindowOf(Base);
     TFlashBus bus(*this);
     bus.Command(window, 0x90);
-    ManufacturerWord = bus.Load(window);
+    ManufacturerWord = bus.FlashLoadHalfword(window);
     bus.Command(window, 0x90);
-    DeviceWord = bus.Load(window + 2);
+    DeviceWord = bus.FlashLoadHalfword(window + 2);
     // Back to reading the array, so that reads after the signature see the data.
-    bus.Store(window, 0xF0);
+    bus.FlashStoreHalfword(window, 0xF0);
 }
 
-void TKorvo_MRW3000::EraseParallelFlashSector(uint32_t Base, int32_t Sector) {
+void TKorvo_MRW3000::EraseFlashSector(uint32_t Base, int32_t Sector) {
     if (Sector < 0 || Sector >= int32_t(cFlashWindowSize / cFlashSectorSize))
         throw Exception(QStringLiteral("The parallel flash has no sector %1.").arg(Sector));
     const uint32_t window = WindowOf(Base);
@@ -560,12 +559,12 @@ void TKorvo_MRW3000::EraseParallelFlashSector(uint32_t Base, int32_t Sector) {
     TFlashBus bus(*this);
     bus.Command(window, 0x80);
     bus.Unlock(window);
-    bus.Store(address, 0x30);
+    bus.FlashStoreHalfword(address, 0x30);
     WaitForFlash(bus, address, cSectorEraseTimeoutMs,
                  QStringLiteral("Erasing Flash Sector %1 (128 KB)").arg(Sector));
 }
 
-void TKorvo_MRW3000::EraseParallelFlashChip(uint32_t Base) {
+void TKorvo_MRW3000::EraseFlashChip(uint32_t Base) {
     const uint32_t window = WindowOf(Base);
     TFlashBus bus(*this);
     bus.Command(window, 0x80);
@@ -584,18 +583,18 @@ void TKorvo_MRW3000::ProgramFlashBlock(const QByteArray& Data, int32_t Start, in
         const uint16_t value = uint16_t(uint8_t(Data[at]) << 8 | low);
         const uint32_t address = Address + 2 * uint32_t(e);
         bus.Command(window, 0xA0);
-        bus.Store(address, value);
+        bus.FlashStoreHalfword(address, value);
         WaitForFlash(bus, address, cProgramTimeoutMs, QString());
-        if (bus.Load(address) != value)
+        if (bus.FlashLoadHalfword(address) != value)
             throw Exception(QStringLiteral("The parallel flash at %1 holds 0x%2 after 0x%3 was programmed.")
                                 .arg(FlashAddressText(address))
-                                .arg(bus.Load(address), 4, 16, QLatin1Char('0'))
+                                .arg(bus.FlashLoadHalfword(address), 4, 16, QLatin1Char('0'))
                                 .arg(value, 4, 16, QLatin1Char('0')));
         ProgressStep();
     }
 }
 
-void TKorvo_MRW3000::ProgramParallelFlashFile(const QString& FileName, uint32_t Address) {
+void TKorvo_MRW3000::ProgramFlashFromFile(const QString& FileName, uint32_t Address) {
     QByteArray data;
     QString error;
     if (!ReadWholeFile(FileName, data, error))

@@ -100,15 +100,25 @@ public:
     bool RunSelfTest(bool MemoryTestOn, bool RegisterTestOn);
     const QStringList& DiagnosticLines() const { return FDiagnosticLog.Lines(); }
 
-    // ---- Parallel flash (IParallelFlashAccess) ----
-    // Autoselect; the flash is back in read mode after it.
-    void ReadParallelFlashSignature(uint32_t Base, uint16_t& ManufacturerWord, uint16_t& DeviceWord) override;
-    void EraseParallelFlashSector(uint32_t Base, int32_t Sector) override;
-    void EraseParallelFlashChip(uint32_t Base) override;
+    // ---- Parallel flash: the board's dialog asks through IParallelFlashAccess ----
+    void ReadParallelFlashSignature(uint32_t Base, uint16_t& ManufacturerWord,
+                                    uint16_t& DeviceWord) override {
+        ReadFlashSignature(Base, ManufacturerWord, DeviceWord);
+    }
+    void EraseParallelFlashSector(uint32_t Base, int32_t Sector) override { EraseFlashSector(Base, Sector); }
+    void EraseParallelFlashChip(uint32_t Base) override { EraseFlashChip(Base); }
+    void ProgramParallelFlashFile(const QString& FileName, uint32_t Address) override {
+        ProgramFlashFromFile(FileName, Address);
+    }
+    QByteArray ReadParallelFlash(uint32_t Address, int32_t Count) override;
+
+    // Autoselect at the window of Base; the flash is back in read mode after it.
+    void ReadFlashSignature(uint32_t Base, uint16_t& ManufacturerWord, uint16_t& DeviceWord);
+    void EraseFlashSector(uint32_t Base, int32_t Sector);
+    void EraseFlashChip(uint32_t Base);
     // A file that does not fit the window from Address on is refused before anything is
     // written; an odd file's last byte is programmed with 0xFF after it.
-    void ProgramParallelFlashFile(const QString& FileName, uint32_t Address) override;
-    QByteArray ReadParallelFlash(uint32_t Address, int32_t Count) override;
+    void ProgramFlashFromFile(const QString& FileName, uint32_t Address);
     // Count bytes of Data from Start on, as halfwords (first byte high) from Address on.
     void ProgramFlashBlock(const QByteArray& Data, int32_t Start, int32_t Count, uint32_t Address);
     // The board's flash dialog for Address, modal.

@@ -85,7 +85,8 @@ TKorvoWorkbench::~TKorvoWorkbench() {
     try {
         SaveGeneralOptions();
         SaveStoredConfigurations();
-        SavePorts();
+        // Ports never read from the options are not written over them.
+        WritePorts(FPortsLoaded);
     } catch (const std::exception& e) {
         qWarning("The devices view could not save its options: %s", e.what());
     }
@@ -1198,6 +1199,7 @@ void TKorvoWorkbench::LoadPorts() {
     if (!reader) return;
     Notify(cKorvoBeginUpdate);
     TFinally closing([this] { Notify(cKorvoEndUpdate); });
+    FPortsLoaded = true;
     FSavedPorts.clear();
     for (int32_t n = 0; reader->SectionExists(PortSection(n)); ++n) {
         const QString section = PortSection(n);
@@ -1219,6 +1221,10 @@ void TKorvoWorkbench::LoadPorts() {
 }
 
 void TKorvoWorkbench::SavePorts() {
+    WritePorts(false);
+}
+
+void TKorvoWorkbench::WritePorts(bool AEvenUnchanged) {
     QStringList current;
     std::vector<InterfacePtr<IKorvoPort_Internal>> saved;
     for (const auto& port : FPorts) {
@@ -1227,8 +1233,9 @@ void TKorvoWorkbench::SavePorts() {
         saved.push_back(port);
     }
     // Written whenever the ports change, so that a crash loses nothing; unchanged ports
-    // are not written again.
-    if (current == FSavedPorts) return;
+    // are not written again then. At shut-down they are: their devices, names and projects
+    // may have changed since.
+    if (!AEvenUnchanged && current == FSavedPorts) return;
     const InterfacePtr<IOptionsWriter> writer = OptionsWriter();
     if (!writer) return;
     writer->EraseSection(QStringLiteral("Ports"));

@@ -115,6 +115,8 @@ public:
     void AddRecentDevice(const QString& AName) override;
     InterfacePtr<IKorvoWorkbenchLastStateManager> GetLastStateManager() override;
     void SavePorts() override;
+    // The ports' sections; AEvenUnchanged writes them when the same ports were written before.
+    void WritePorts(bool AEvenUnchanged);
     void IncreaseScanDepth() override { ++FScanDepth; }
     void DecreaseScanDepth() override {
         if (FScanDepth > 0) --FScanDepth;
@@ -247,7 +249,8 @@ private:
     bool FStartupComplete = false;
     bool FJTagLibraryMissing = false;
     bool FFlowStopRequested = false;
-    QStringList FSavedPorts; // what the options hold of the ports, to write only on a change
+    QStringList FSavedPorts;   // what the options hold of the ports, to write only on a change
+    bool FPortsLoaded = false; // the ports were read from the options
     std::unique_ptr<TFirmwareUpdateManager> FFirmwareUpdates;
     std::function<void()> FBeforeSoftDevicesReleased;
 };

@@ -239,6 +239,7 @@ TEST_F(KorvoWorkbenchOnSimBoards, OffLineTheVirtualPortShowsTheLastKnownHardDevi
 
 TEST_F(KorvoWorkbenchOnSimBoards, PortsAreSavedWhenTheyChangeAndComeBackByUniqueId) {
     Start(1);
+    Workbench->Initialize(); // as the module starts it: the options are read first
     GoLive();
     TOptionsManager options;
     const InterfacePtr<IOptionsReader> reader = options.GetOptionsReader("Gatecraft", QString());
@@ -246,11 +247,18 @@ TEST_F(KorvoWorkbenchOnSimBoards, PortsAreSavedWhenTheyChangeAndComeBackByUnique
         << "saved without waiting for shut-down";
     const QString usbId = reader->ReadString("Ports\\Port1", "PortID", QString());
     EXPECT_FALSE(usbId.isEmpty());
+    // The user names the board's FPGA later, on the same ports: shut-down writes it all
+    // the same.
+    EXPECT_EQ(reader->ReadString("Ports\\Port0", "HardDeviceName0", QString()), "TESSAPLEX_FPGA");
+    UseGenericBoardFpgas();
 
     // A second workbench (a later start, not live) restores the ports from the options;
     // going live gives them their cables by unique id.
     Workbench->Preferences()->SetLive(false);
     SetKorvoWorkbench(nullptr); // the first one writes its options as it goes
+    EXPECT_EQ(options.GetOptionsReader("Gatecraft", QString())
+                  ->ReadString("Ports\\Port0", "HardDeviceName0", QString()),
+              "GenericDevice");
     const InterfacePtr<IOptionsWriter> writer = options.GetOptionsWriter("Gatecraft");
     writer->WriteBoolean(KorvoPreferencesSection(), "LiveAtStartup", 0);
     writer->WriteBoolean(KorvoPreferencesSection(), "WasLiveAtShutdown", 0);

@@ -13,6 +13,7 @@
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
+#include "testing/WindowAnswers.h"
 
 namespace {
 
@@ -33,6 +34,71 @@ QTreeWidgetItem* TopRow(QTreeWidget* Tree, const QString& Text) {
         if (Tree->topLevelItem(i)->text(0) == Text) return Tree->topLevelItem(i);
     return nullptr;
 }
+
+// The devices view's project links as a script lists them: each FPGA project link's path,
+// core count, first core and first instrument-list core; each board link's component count,
+// first component, its sub-project, that project's link and whether the board holds it.
+const std::pair<const char*, const char*> cProjectLinkScripts[] = {
+    {"Links.pas", R"(procedure Main;
+var W, L, B, C, I, R;
+begin
+  W := GetKorvoWorkbench;
+  R := '';
+  for I := 0 to W.ProjectLinkCount - 1 do
+  begin
+    L := W.ProjectLinks[I];
+    R := R + L.GetProjectFullPath + ' ' + IntToStr(L.GetKorvoCoreCount_All) + ' ' +
+         L.KorvoCores_All[0].GetComponentDesignator + ' ' + L.KorvoCores_Instrument[0].GetLibraryReference + ';';
+  end;
+  for I := 0 to W.PCBProjectLinkCount - 1 do
+  begin
+    B := W.PCBProjectLinks[I];
+    C := B.GetSchComponentLink(0);
+    R := R + IntToStr(B.GetSchComponentLinkCount) + ' ' + C.GetComponentDesignator + ' ' + C.GetSubProjectPath + ' ' +
+         C.GetProjectLink.GetProjectFullPath;
+    if B.ContainsProjectLink(C.GetProjectLink) then R := R + ' yes;' else R := R + ' no;';
+  end;
+  ShowInfo(R, 'pas');
+end;
+)"},
+    {"Links.vbs",
+     "Sub Main\r\n"
+     "  Set W = GetKorvoWorkbench\r\n"
+     "  R = \"\"\r\n"
+     "  For I = 0 To W.ProjectLinkCount - 1\r\n"
+     "    Set L = W.ProjectLinks(I)\r\n"
+     "    R = R & L.GetProjectFullPath & \" \" & L.GetKorvoCoreCount_All & \" \" & "
+     "L.KorvoCores_All(0).GetComponentDesignator & \" \" & "
+     "L.KorvoCores_Instrument(0).GetLibraryReference & \";\"\r\n"
+     "  Next\r\n"
+     "  For I = 0 To W.PCBProjectLinkCount - 1\r\n"
+     "    Set B = W.PCBProjectLinks(I)\r\n"
+     "    Set C = B.GetSchComponentLink(0)\r\n"
+     "    R = R & B.GetSchComponentLinkCount & \" \" & C.GetComponentDesignator & \" \" & "
+     "C.GetSubProjectPath & \" \" & C.GetProjectLink.GetProjectFullPath\r\n"
+     "    If B.ContainsProjectLink(C.GetProjectLink) Then R = R & \" yes;\" Else R = R & \" no;\"\r\n"
+     "  Next\r\n"
+     "  ShowInfo R, \"vbs\"\r\n"
+     "End Sub\r\n"},
+    {"Links.js", "function Main() {\n"
+                 "  var W = GetKorvoWorkbench();\n"
+                 "  var R = '';\n"
+                 "  for (var I = 0; I < W.ProjectLinkCount; I++) {\n"
+                 "    var L = W.ProjectLinks(I);\n"
+                 "    R += L.GetProjectFullPath() + ' ' + L.GetKorvoCoreCount_All() + ' ' +\n"
+                 "         L.KorvoCores_All(0).GetComponentDesignator() + ' ' +\n"
+                 "         L.KorvoCores_Instrument(0).GetLibraryReference() + ';';\n"
+                 "  }\n"
+                 "  for (var I = 0; I < W.PCBProjectLinkCount; I++) {\n"
+                 "    var B = W.PCBProjectLinks(I);\n"
+                 "    var C = B.GetSchComponentLink(0);\n"
+                 "    R += B.GetSchComponentLinkCount() + ' ' + C.GetComponentDesignator() + ' ' +\n"
+                 "         C.GetSubProjectPath() + ' ' + C.GetProjectLink().GetProjectFullPath() +\n"
+                 "         (B.ContainsProjectLink(C.GetProjectLink()) ? ' yes;' : ' no;');\n"
+                 "  }\n"
+                 "  ShowInfo(R, 'js');\n"
+                 "}\n"},
+};
 
 } // namespace
 
@@ -80,6 +146,21 @@ TEST(HostCoresTreeChild, DISABLED_AnOpenedFPGAProjectsCoresFindTheirSchematicThr
         tree->window()->show();
         QCoreApplication::processEvents();
         SaveScreenshot(*tree, u"HostCoresTree_FPGAProject"_qs);
+
+        // A double click on the project's row opens the project's options.
+        QString shown;
+        testing_support::TWhenWindowShows options(
+            [](QWidget& AWindow) { return qobject_cast<QDialog*>(&AWindow) != nullptr; },
+            [&](QWidget& AWindow) {
+                shown = AWindow.windowTitle();
+                AWindow.close();
+            });
+        tree->scrollToItem(row);
+        const QPoint at = tree->visualItemRect(row).center();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return options.Shown > 0; }, host_driver::cHostStartTimeout));
+        EXPECT_EQ(shown, u"Options for FPGA Project "_qs + project);
     }
     rackmere::FileExtensions_Free();
 }
@@ -149,6 +230,20 @@ TEST(HostCoresTreeChild, DISABLED_ABoardProjectHeadsItsFPGAComponentsAndTheirPro
         tree->window()->show();
         QCoreApplication::processEvents();
         SaveScreenshot(*tree, u"HostCoresTree_BoardProject"_qs);
+
+        // Scripts of each language walk the same links through their published properties
+        // and operations: the FPGA project's cores, the board's component, the FPGA project
+        // its relative sub-project path names, and the board's hold on that project's link.
+        const QString expected = fpga + u" 1 U3 MRW3000;1 U1 "_qs + fpga + u' ' + fpga + u" yes;"_qs;
+        host_driver::TShownDialogs dialogs;
+        for (const auto& [file, text] : cProjectLinkScripts) {
+            SCOPED_TRACE(file);
+            const QString script = testing_support::WriteFile(root + u'/' + QLatin1String(file), text);
+            host.SendCommand("Quillrun:RunScriptFile", u"FileName="_qs + script + u"|ProcName=Main"_qs);
+            EXPECT_EQ(dialogs.Shown.join(u'\n').toStdString(),
+                      (QString::fromLatin1(file).section(u'.', 1) + u": "_qs + expected).toStdString());
+            dialogs.Shown.clear();
+        }
 
         // Closing the board drops its row; its FPGA project is then a top row of its own.
         const InterfacePtr<IClient> client = Client();

@@ -10,10 +10,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -29,8 +32,8 @@
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/controls/containers/XPCollapseSections.h"
 #include "rtl/controls/buttons/XPSplitButton.h"
+#include "rtl/controls/containers/XPCollapseSections.h"
 #include "rtl/controls/instruments/InstrumentChecks.h"
 #include "rtl/controls/instruments/InstrumentLabels.h"
 #include "sim/TessaplexSimExports.h"
@@ -172,6 +175,96 @@ private:
 };
 
 } // namespace
+
+// The pins grid's pop-up menu as the right button opens it over ARow, once it shows.
+QMenu* PinListMenuOver(QWidget& APanel, QTreeWidget& AGrid, QTreeWidgetItem* ARow) {
+    const QPoint at = AGrid.visualItemRect(ARow).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, AGrid.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(AGrid.viewport(), &event);
+    auto* menu = APanel.findChild<QMenu*>(u"PopupMenu_PinList"_qs);
+    return menu && QTest::qWaitFor([&] { return menu->isVisible(); }, cStepTimeout) ? menu : nullptr;
+}
+
+QAction* MenuEntry(QMenu& AMenu, const QString& AText) {
+    for (QAction* action : AMenu.actions())
+        if (action->text() == AText) return action;
+    return nullptr;
+}
+
+// The pins grid's pop-up menu while live update runs, with LED0 (a pin the board's counter
+// drives): a disabled row is drawn grey and keeps its value while the pins go on changing,
+// "Enable All" brings it back; a cell row alone cannot be enabled or disabled; the columns of
+// a project's IO standards are not offered without a project; "Hide Unassigned I/O Pins"
+// hides every pin no port of a design is assigned to (all of them here) and shows them again.
+void UseThePinListsMenu(QWidget& APanel, QTreeWidget& AGrid, QTreeWidgetItem* ALed0) {
+    ASSERT_TRUE(ALed0);
+    // The panel's caption names the device and its place on the chain.
+    EXPECT_TRUE(QRegularExpression(u"^TESSAPLEX_FPGA Pin States on JTAG \\d+$"_qs)
+                    .match(APanel.windowTitle())
+                    .hasMatch())
+        << APanel.windowTitle().toStdString();
+    const auto value = [&](const char* AName) { return PinValues(&AGrid)[QString::fromLatin1(AName)]; };
+    // Waits until LED1, which the counter drives too, has changed AChanges times.
+    const auto counterMoves = [&](int AChanges) {
+        QString last = value("LED1");
+        int changes = 0;
+        return QTest::qWaitFor(
+            [&] {
+                if (value("LED1") != last) {
+                    last = value("LED1");
+                    ++changes;
+                }
+                return changes >= AChanges;
+            },
+            cStepTimeout);
+    };
+    AGrid.clearSelection();
+    ALed0->setSelected(true);
+    QMenu* menu = PinListMenuOver(APanel, AGrid, ALed0);
+    ASSERT_TRUE(menu);
+    QAction* enableSelected = MenuEntry(*menu, u"&Enable Selected"_qs);
+    QAction* disableSelected = MenuEntry(*menu, u"&Disable Selected"_qs);
+    QAction* enableAll = MenuEntry(*menu, u"Enable &All"_qs);
+    ASSERT_TRUE(enableSelected && disableSelected && enableAll);
+    EXPECT_TRUE(enableSelected->isEnabled() && disableSelected->isEnabled());
+    // The columns' sub-menu: no IO standard, slew rate or drive strength without a project.
+    QAction* columns = MenuEntry(*menu, u"Hide/Show Column..."_qs);
+    ASSERT_TRUE(columns && columns->menu());
+    for (const char* entry : {"IO Standard", "Slew Rate", "Drive Strength"})
+        if (QAction* item = MenuEntry(*columns->menu(), QString::fromLatin1(entry)))
+            EXPECT_FALSE(item->isVisible()) << entry;
+    disableSelected->trigger();
+    menu->hide();
+    EXPECT_EQ(ALed0->checkState(8), Qt::Unchecked);
+    EXPECT_EQ(ALed0->foreground(0).color(), APanel.palette().color(QPalette::Disabled, QPalette::Text));
+    const QString frozen = value("LED0");
+    ASSERT_TRUE(counterMoves(3)) << "the counter's LEDs go on changing";
+    EXPECT_EQ(value("LED0"), frozen) << "a disabled row keeps its value";
+    gui_fakes::SaveShot(&APanel, u"hard-device-viewer-row-disabled"_qs);
+
+    // A cell row of LED0 alone: nothing to enable or disable.
+    ALed0->setExpanded(true);
+    ASSERT_GT(ALed0->childCount(), 0);
+    AGrid.clearSelection();
+    ALed0->child(0)->setSelected(true);
+    menu = PinListMenuOver(APanel, AGrid, ALed0->child(0));
+    ASSERT_TRUE(menu);
+    EXPECT_FALSE(enableSelected->isEnabled() || disableSelected->isEnabled());
+    enableAll->trigger();
+    menu->hide();
+    EXPECT_EQ(ALed0->checkState(8), Qt::Checked);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return value("LED0") != frozen; }, cStepTimeout))
+        << "an enabled row follows its pin again";
+
+    auto* hide = APanel.findChild<QCheckBox*>(u"CheckBox_HideUnassignedPins"_qs);
+    ASSERT_TRUE(hide);
+    const int rows = AGrid.topLevelItemCount();
+    hide->setChecked(true);
+    EXPECT_EQ(AGrid.topLevelItemCount(), 0) << "no pin has a port of a design";
+    hide->setChecked(false);
+    EXPECT_EQ(AGrid.topLevelItemCount(), rows);
+    EXPECT_EQ(PinValues(&AGrid).count(u"LED0"_qs), 1u);
+}
 
 TEST(HostHardDeviceViewerChild, DISABLED_ViewerOfTheBoardsFpgaShowsLivePins) {
     TLiveViewerHost session;
@@ -326,6 +419,7 @@ TEST(HostHardDeviceViewerChild, DISABLED_ViewerOfTheBoardsFpgaShowsLivePins) {
         << footprint->property("PinPoints").toString().toStdString();
     EXPECT_EQ(pinsOf(symbol, "SelectedPins"), QStringList{u"10"_qs});
     gui_fakes::SaveShot(panel, u"hard-device-viewer-symbol-pick"_qs);
+    ASSERT_NO_FATAL_FAILURE(UseThePinListsMenu(*panel, *grid, rowOf(u"LED0"_qs)));
     QTest::mouseClick(live, Qt::LeftButton, {}, QPoint(8, live->height() / 2));
     EXPECT_FALSE(live->isChecked());
 

@@ -34,16 +34,15 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
-#include <QTabWidget>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include "platform/Modules.h"
 #include "platform/Registry.h"
-#include "rtl/files/Rt_SpecialFolders.h"
 #include "rackmere/client/CommandLineClient.h"
 #include "rackmere/client/HostLog.h"
 #include "rackmere/forms/Form_InstrumentHolder.h"
@@ -52,19 +51,21 @@
 #include "rackmere/forms/tests/HostGuiHelpers.h"
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/tests/HostOnSimBoardSupport.h"
-#include "testing/WindowAnswers.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/controls/instruments/InstrumentComms.h"
 #include "rtl/controls/instruments/InstrumentLabels.h"
+#include "rtl/controls/instruments/InstrumentLists.h"
 #include "rtl/controls/instruments/InstrumentPanels.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
+#include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "sim/SimIscDevice.h"
 #include "sim/TessaplexSimExports.h"
 #include "testing/CustomInstrumentFile.h"
 #include "testing/FakeVendorTools.h"
 #include "testing/TestSupport.h"
+#include "testing/WindowAnswers.h"
 
 using namespace rackmere;
 using namespace gui_fakes;
@@ -327,10 +328,52 @@ void ConvertTraceFromTheMemoryPage(QWidget& ADebugger, IKorvoDevice& ACore) {
     EXPECT_EQ(std::count(after.begin(), after.end(), 0xFFu), 8192) << "the buffer is cleared";
 }
 
+// The board's parallel-flash dialog used as the engineer does: a file of odd length
+// programmed at an address of the window, verified, then its sector erased and checked blank;
+// each action says what it did. The bytes reach the flash as the core's bus reads them, the
+// last odd byte with an erased one after it.
+void ProgramAndEraseTheParallelFlash(QWidget& ADialog, IKorvoDevice& ACore, TDialogLog& ADialogs,
+                                     const QString& AFile, const QByteArray& AData) {
+    auto* file = ADialog.findChild<QLineEdit*>(u"Edit_Filename"_qs);
+    auto* address = ADialog.findChild<QLineEdit*>(u"Edit_DownloadAddress"_qs);
+    auto* first = ADialog.findChild<QComboBox*>(u"Edit_FirstSector"_qs);
+    auto* last = ADialog.findChild<QComboBox*>(u"Edit_LastSector"_qs);
+    ASSERT_TRUE(file && address && first && last);
+    file->setText(AFile);
+    address->setText(u"0x01020000"_qs);
+    first->setCurrentIndex(1);
+    last->setCurrentIndex(1);
+    EXPECT_TRUE(first->currentText().startsWith(u"1. "_qs)) << first->currentText().toStdString();
+    const struct {
+        const char* Button;
+        QString Said;
+    } steps[] = {
+        {"Button_SaveFileToFlash",
+         u"Information: Downloaded "_qs + AFile + u"\r\rTo Flash Address 0x0102_0000"_qs},
+        {"Button_Verify", u"Information: Sucessfully Verified: %1 Bytes at 0x0102_0000"_qs.arg(AData.size())},
+        {"Button_SectorErase", u"Information: 1 Sectors have been Erased"_qs},
+        {"Button_BlankCheck", u"Information: Blank Check passed, 1 Sectors."_qs},
+    };
+    for (const auto& step : steps) {
+        ADialogs.Shown.clear();
+        host_driver::ClickButton(&ADialog, step.Button);
+        EXPECT_EQ(ADialogs.Shown.join(u'\n').toStdString(), step.Said.toStdString()) << step.Button;
+        if (std::strcmp(step.Button, "Button_Verify") != 0) continue;
+        // Between programming and erasing: the flash as the core's bus reads it.
+        std::vector<uint32_t> bytes(size_t(AData.size() + 1), 0);
+        ACore.GetMemorySpace(0)->ReadMemory(bytes.data(), 0x01020000, int32_t(bytes.size()));
+        QByteArray read;
+        for (uint32_t b : bytes)
+            read.append(char(b));
+        EXPECT_EQ(read.toHex().toStdString(), (AData + '\xFF').toHex().toStdString());
+    }
+    ADialogs.Shown.clear();
+}
+
 // "Flash Memory Controller..." of the soft core's memory page: the board's parallel-flash
 // dialog opens on the 16 MB window that holds the page's offset, where the board maps its
 // flash, and reads the chip's signature through the halted core.
-void OpenTheFlashDialogFromTheMemoryPage(QWidget& ADebugger) {
+void OpenTheFlashDialogFromTheMemoryPage(QWidget& ADebugger, IKorvoDevice& ACore, TDialogLog& ADialogs) {
     QWidget* page = nullptr;
     for (QWidget* widget : ADebugger.findChildren<QWidget*>())
         if (widget->objectName().startsWith(u"TMemorySpaceEditor"_qs)) page = widget;
@@ -352,7 +395,12 @@ void OpenTheFlashDialogFromTheMemoryPage(QWidget& ADebugger) {
             if (auto* read = AWindow.findChild<QAbstractButton*>(u"Button_ReadElectronicSignature"_qs))
                 read->click();
             for (const char* name : {"Edit_ManufacturerId", "Edit_DeviceId"})
-                if (auto* edit = AWindow.findChild<QLineEdit*>(QLatin1String(name))) signature << edit->text();
+                if (auto* edit = AWindow.findChild<QLineEdit*>(QLatin1String(name)))
+                    signature << edit->text();
+            const QByteArray data("\x12\x34\x56\x78\x9A", 5);
+            const QString file = testing_support::WriteFile(
+                testing_support::MakeTempDir(u"parallel flash"_qs) + u"/odd.bin"_qs, data);
+            ProgramAndEraseTheParallelFlash(AWindow, ACore, ADialogs, file, data);
             gui_fakes::SaveShot(&AWindow, u"HostMRW3000_FlashMemoryController"_qs);
             if (auto* dialog = qobject_cast<QDialog*>(&AWindow)) dialog->reject();
         });
@@ -443,7 +491,8 @@ QStringList CustomMemoryViewSections() {
     QStringList sections;
     const QDir folder(SpecialFolder_VarnoxApplicationData() + u"/KorvoCustomMemConf"_qs);
     for (const QString& file : folder.entryList({u"*.ini"_qs}, QDir::Files))
-        for (const QString& line : QString::fromUtf8(testing_support::ReadFile(folder.filePath(file))).split(u'\n'))
+        for (const QString& line :
+             QString::fromUtf8(testing_support::ReadFile(folder.filePath(file))).split(u'\n'))
             if (line.trimmed().startsWith(u'[')) sections << line.trimmed();
     return sections;
 }
@@ -474,7 +523,8 @@ void AddRenameAndDeleteAMemoryView(QWidget& AEditorWindow, TDialogLog& ADialogs)
         [&](QDialog& ADialog) { fill(ADialog, u"Stack"_qs, u"1k"_qs); });
     ASSERT_EQ(pages->count(), before + 1);
     EXPECT_EQ(pages->tabText(before), u"Stack"_qs);
-    EXPECT_TRUE(CustomMemoryViewSections().contains(u"[Stack]"_qs)) << CustomMemoryViewSections().join(u' ').toStdString();
+    EXPECT_TRUE(CustomMemoryViewSections().contains(u"[Stack]"_qs))
+        << CustomMemoryViewSections().join(u' ').toStdString();
     pages->setCurrentIndex(before);
     OnModalDialog(
         u"MemorySpaceOptionsForm"_qs, [&] { properties->trigger(); },
@@ -582,7 +632,7 @@ TEST(HostOnSimBoardChild, DISABLED_SoftProcessorPanel) {
     if (debugger) {
         SaveShot(debugger, u"HostKorvoDebugger_MRW3000"_qs);
         ConvertTraceFromTheMemoryPage(*debugger, *core);
-        OpenTheFlashDialogFromTheMemoryPage(*debugger);
+        OpenTheFlashDialogFromTheMemoryPage(*debugger, *core, dialogs);
         RunDiagnosticFromTheDebugger(*debugger, dialogs,
                                      {u"Register Test:1"_qs, u"Register Test:5"_qs,
                                       u"Passed [Memory addr=0 length=12]"_qs,
@@ -642,7 +692,8 @@ TEST(HostOnSimBoardChild, DISABLED_EightBitProcessorPanels) {
                                TCore{u"MRW51A_D"_qs,
                                      u"Mrw51Form"_qs,
                                      "Label_Edit_A",
-                                     {u"Register Test:1"_qs, u"Register Test:5"_qs},
+                                     {u"Register Test:1"_qs, u"Register Test:5"_qs,
+                                      u"Testing Memory idata"_qs, u"Testing Memory sfr"_qs},
                                      cDiagnosticPassed,
                                      -1,
                                      nullptr},
@@ -694,6 +745,28 @@ TEST(HostOnSimBoardChild, DISABLED_EightBitProcessorPanels) {
         // The debugger's self-test of the core: registers, then memory.
         if (QWidget* debugger = OpenTheDebugger(panel)) {
             RunDiagnosticFromTheDebugger(*debugger, dialogs, core.Steps, core.Verdict);
+            if (core.Device == u"MRW51A_D"_qs) {
+                // A faulty B register (SFR 0xF0): the register passes name it and the verdict
+                // is a failure.
+                const HMODULE simulator = GetModuleHandle(QLatin1String(sim::TessaplexSimModuleName));
+                const auto stick = reinterpret_cast<TTessaplexSim_SetCoreStuckRegisterBit>(
+                    GetProcAddress(simulator, "TessaplexSim_SetCoreStuckRegisterBit"));
+                ASSERT_TRUE(stick);
+                // Each bit of B reads as 0x5A has it: a test value that is not 0x5A reads back wrong.
+                for (int32_t bit = 0; bit < 8; ++bit)
+                    ASSERT_EQ(stick(0, core.Index, 0xF0, bit, (0x5A >> bit) & 1), 0);
+                const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+                const int32_t before = workspace->DM_GetOutputLineCount();
+                RunDiagnosticFromTheDebugger(*debugger, dialogs, {u"Register Test:5"_qs}, u" - Failed"_qs);
+                QStringList failed;
+                for (int32_t i = before; i < workspace->DM_GetOutputLineCount(); ++i)
+                    if (workspace->DM_GetOutputLine(i).startsWith(
+                            u"  Failed ToWrite/Read Register: B    TestData: "_qs))
+                        failed << workspace->DM_GetOutputLine(i);
+                EXPECT_FALSE(failed.isEmpty()) << "the faulty register is named";
+                for (int32_t bit = 0; bit < 8; ++bit)
+                    ASSERT_EQ(stick(0, core.Index, 0xF0, bit + 32, 0), 0) << "B mended";
+            }
             // Every button of the debugger and of the panel, on the paused core and as it runs.
             const TCancelledDialogs cancelled;
             EXPECT_GE(ClickEveryButton(*debugger, dialogs).size(), 5);
@@ -1475,7 +1548,8 @@ QString HardChainSearchScript(const QString& ACondition) {
         P.InitializeJTagPort;
         P.Scan(True);
         C := P.GetJTagChannel_Hard;
-        if )"_qs + ACondition + uR"( then Found := True;
+        if )"_qs +
+           ACondition + uR"( then Found := True;
       end;)"_qs;
 }
 
@@ -1565,6 +1639,123 @@ TEST(HostOnSimBoardChild, DISABLED_ScriptBroadcastsANotificationWithAnObject) {
     }
     EXPECT_TRUE(live.Dialogs.Shown.isEmpty()) << live.Dialogs.Shown.join(u'\n').toStdString();
     GoOffLine(live.Form);
+}
+
+// The devices view's ports as the host's own calls see them, in the form the scripts below
+// write: per port its id, the four device counts, the first device of each list by name and
+// whether it has a JTAG port.
+QString PortsAsScriptsTellThem() {
+    QStringList ports;
+    const InterfacePtr<IKorvoWorkbench> workbench = KorvoWorkbench();
+    for (int32_t p = 0; workbench && p < workbench->GetKorvoPortCount(); ++p) {
+        const InterfacePtr<IKorvoPort> port = workbench->GetKorvoPort(p);
+        QString text = port->GetUniqueId() + u':' +
+                       QStringList{QString::number(port->GetBoardDeviceCount()),
+                                   QString::number(port->GetHardDeviceCount()),
+                                   QString::number(port->GetSoftDeviceCount()),
+                                   QString::number(port->GetProcessorDeviceCount())}
+                           .join(u'/');
+        const std::pair<int32_t, InterfacePtr<IDeviceLink> (IKorvoPort::*)(int32_t)> lists[] = {
+            {port->GetBoardDeviceCount(), &IKorvoPort::GetBoardDevice},
+            {port->GetHardDeviceCount(), &IKorvoPort::GetHardDevice},
+            {port->GetSoftDeviceCount(), &IKorvoPort::GetSoftDevice},
+            {port->GetProcessorDeviceCount(), &IKorvoPort::GetProcessorDevice}};
+        for (const auto& list : lists)
+            if (list.first > 0) text += u' ' + (port.Get()->*list.second)(0)->GetDeviceName();
+        text += port->GetJtagPort() ? u" cable"_qs : u" none"_qs;
+        ports << text;
+    }
+    return ports.join(u';');
+}
+
+// Scripts in VBScript and JScript read the devices view's ports through the port's
+// read-only properties (counts, the indexed device lists, the JTAG port), and see the same
+// as the host; an index past a list is refused, one past the processors gives nil.
+TEST(HostOnSimBoardChild, DISABLED_ScriptsReadThePortsProperties) {
+    TLiveHost live;
+    ASSERT_NO_FATAL_FAILURE(GoLive(live.Form, live.Dialogs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return SoftDeviceNames().contains(u"MRW3000"_qs); }, cStepTimeout))
+        << SoftDeviceNames().toStdString();
+    const QString dir = testing_support::MakeTempDir(u"port scripts"_qs);
+    const QString vbs = testing_support::WriteFile(dir + u"/Ports.vbs"_qs, QByteArray(R"(Sub Main
+  Set W = GetKorvoWorkbench
+  R = ""
+  For J = 0 To W.KorvoPortCount - 1
+    Set P = W.KorvoPorts(J)
+    If J > 0 Then R = R & ";"
+    R = R & P.GetUniqueId & ":" & P.BoardDeviceCount & "/" & P.HardDeviceCount & "/" & P.SoftDeviceCount & "/" & P.ProcessorDeviceCount
+    If P.BoardDeviceCount > 0 Then R = R & " " & P.BoardDevices(0).GetDeviceName
+    If P.HardDeviceCount > 0 Then R = R & " " & P.HardDevices(0).GetDeviceName
+    If P.SoftDeviceCount > 0 Then R = R & " " & P.SoftDevices(0).GetDeviceName
+    If P.ProcessorDeviceCount > 0 Then R = R & " " & P.ProcessorDevices(0).GetDeviceName
+    If P.JtagPort Is Nothing Then R = R & " none" Else R = R & " cable"
+  Next
+  Set P = W.KorvoPorts(W.KorvoPortCount - 1)
+  If P.ProcessorDevices(P.ProcessorDeviceCount) Is Nothing Then R = R & " nil past the processors"
+  On Error Resume Next
+  Set L = P.HardDevices(P.HardDeviceCount)
+  If Err.Number <> 0 Then R = R & " past the end refused"
+  ShowInfo R, "vbs"
+End Sub
+)"));
+    const QString js = testing_support::WriteFile(dir + u"/Ports.js"_qs, QByteArray(R"(function Main() {
+  var W = GetKorvoWorkbench();
+  var R = "";
+  for (var J = 0; J < W.KorvoPortCount; J++) {
+    var P = W.KorvoPorts(J);
+    if (J > 0) R += ";";
+    R += P.GetUniqueId() + ":" + P.BoardDeviceCount + "/" + P.HardDeviceCount + "/" + P.SoftDeviceCount + "/" + P.ProcessorDeviceCount;
+    if (P.BoardDeviceCount > 0) R += " " + P.BoardDevices(0).GetDeviceName();
+    if (P.HardDeviceCount > 0) R += " " + P.HardDevices(0).GetDeviceName();
+    if (P.SoftDeviceCount > 0) R += " " + P.SoftDevices(0).GetDeviceName();
+    if (P.ProcessorDeviceCount > 0) R += " " + P.ProcessorDevices(0).GetDeviceName();
+    R += P.JtagPort == null ? " none" : " cable";
+  }
+  var Last = W.KorvoPorts(W.KorvoPortCount - 1);
+  if (Last.ProcessorDevices(Last.ProcessorDeviceCount) == null) R += " nil past the processors";
+  try { Last.SoftDevices(Last.SoftDeviceCount); } catch (e) { R += " past the end refused"; }
+  ShowInfo(R, "js");
+}
+)"));
+    const QString expected = PortsAsScriptsTellThem() + u" nil past the processors past the end refused"_qs;
+    // Port 0 is the virtual port, without a cable; the cable's port lists the board's
+    // controller, its FPGA, its soft devices and the MRW3000 as its processor.
+    EXPECT_TRUE(expected.startsWith(u"VIRTUALPORT:0/"_qs)) << expected.toStdString();
+    EXPECT_TRUE(expected.contains(u" none;"_qs) && expected.contains(u" cable nil past"_qs))
+        << expected.toStdString();
+    EXPECT_TRUE(expected.contains(u" MRW3000A cable"_qs)) << "a processor device: " << expected.toStdString();
+    for (const auto& [file, caption] : {std::pair{vbs, u"vbs"_qs}, std::pair{js, u"js"_qs}}) {
+        live.Dialogs.Shown.clear();
+        live.Host.SendCommand("Quillrun:RunScriptFile", u"FileName="_qs + file + u"|ProcName=Main"_qs);
+        EXPECT_EQ(live.Dialogs.Shown.join(u'\n').toStdString(),
+                  (caption + u": "_qs + expected).toStdString());
+    }
+    GoOffLine(live.Form);
+}
+
+// "Test Cable Connections" of the devices view's diagnostics asks each cable's port whether
+// it answers and says so with the port's long description; off line it asks nothing and
+// says nothing.
+TEST(HostOnSimBoardChild, DISABLED_TestCableConnectionsSaysWhatEachCableAnswers) {
+    TLiveHost live;
+    ASSERT_NO_FATAL_FAILURE(GoLive(live.Form, live.Dialogs));
+    QString description;
+    {
+        const InterfacePtr<IKorvoWorkbench> workbench = KorvoWorkbench();
+        for (int32_t p = 0; workbench && p < workbench->GetKorvoPortCount(); ++p)
+            if (const InterfacePtr<IJtagPort> port = workbench->GetKorvoPort(p)->GetJtagPort())
+                description = port->GetLongDescription();
+    }
+    ASSERT_FALSE(description.isEmpty());
+    const auto test = [&] {
+        live.Dialogs.Shown.clear();
+        live.Host.SendCommand("Gatecraft:RunDiagnostic", u"Action=TestCableConnections"_qs);
+        return live.Dialogs.Shown.join(u'\n');
+    };
+    EXPECT_EQ(test().toStdString(), (u"Information: "_qs + description).toStdString());
+    EXPECT_EQ(description, u"Parallel-Port Cable found at address 378H."_qs);
+    GoOffLine(live.Form);
+    EXPECT_EQ(test().toStdString(), "");
 }
 
 // The FPGA programmed (as the devices view's download ends): the drivers give back what
@@ -1703,7 +1894,8 @@ bool LookAtTheDialogOf(QWidget* APanel, const char* AButton, const QString& ATit
             poll.stop();
             seen = true;
             ALook(*dialog);
-            dialog->reject();
+            // A look that answered the dialog itself keeps its answer.
+            if (dialog->isVisible()) dialog->reject();
             return;
         }
     });
@@ -1718,21 +1910,87 @@ bool LookAtTheDialogOf(QWidget* APanel, const char* AButton, const QString& ATit
 // The board controller's panel, opened from the devices view: its Settings, clock and flash
 // buttons open the firmware options (with the board's real-time clock), the ICS307 clock
 // calculator and the flash memory controller of the 3000 board.
+// The clock calculator as the engineer uses it: a hex word with bit 24 set, whole megahertz
+// typed in (halves to even), and a preset, each sent to the board at once.
+void UseTheClockCalculator(QDialog& ADialog) {
+    auto* hex = ADialog.findChild<QLineEdit*>(u"Edit_HexValue"_qs);
+    auto* megahertz = ADialog.findChild<QLineEdit*>(u"Edit_Frequency"_qs);
+    auto* word = ADialog.findChild<QLineEdit*>(u"Edit_N"_qs);
+    auto* clk1 = ADialog.findChild<QLineEdit*>(u"Edit_Frequency_CLK1"_qs);
+    ASSERT_TRUE(hex && megahertz && word && clk1);
+    const auto cells = [&] {
+        QString bits;
+        for (QLabel* label : ADialog.findChildren<QLabel*>())
+            if (label->objectName().startsWith(u"Bit_"_qs)) bits += label->text();
+        return bits;
+    };
+    hex->setText(u"0x1000000"_qs);
+    host_driver::ClickButton(&ADialog, "Button_SetFromHexValue");
+    EXPECT_EQ(cells(), QString(24, u'0')) << "only the low 24 bits reach the cells";
+    EXPECT_EQ(word->text(), u"000000"_qs);
+    for (const auto& [typed, expectedWord, expectedClk1] :
+         {std::tuple{"20.5", "220201", "20 MHz"}, std::tuple{"21.5", "220703", "22 MHz"}}) {
+        megahertz->setText(QString::fromLatin1(typed));
+        host_driver::ClickButton(&ADialog, "Button_SetFromFrequency");
+        EXPECT_EQ(hex->text(), QString::fromLatin1(expectedWord)) << typed;
+        EXPECT_EQ(word->text(), QString::fromLatin1(expectedWord)) << typed;
+        EXPECT_EQ(clk1->text(), QString::fromLatin1(expectedClk1)) << typed;
+    }
+    // Below what the synthesiser makes: nothing changes.
+    megahertz->setText(u"1"_qs);
+    host_driver::ClickButton(&ADialog, "Button_SetFromFrequency");
+    EXPECT_EQ(word->text(), u"220703"_qs);
+    // A click on a bit cell flips it; one on a caption does nothing.
+    auto* r0 = ADialog.findChild<QLabel*>(u"Bit_R0"_qs);
+    auto* caption = ADialog.findChild<QLabel*>(u"Caption_R0"_qs);
+    ASSERT_TRUE(r0 && caption);
+    QTest::mouseClick(r0, Qt::LeftButton);
+    EXPECT_EQ(r0->text(), u"0"_qs);
+    EXPECT_EQ(word->text(), u"220702"_qs);
+    QTest::mouseClick(caption, Qt::LeftButton);
+    EXPECT_EQ(caption->text(), u"R0"_qs);
+    EXPECT_EQ(word->text(), u"220702"_qs);
+    auto* preset = ADialog.findChild<QAbstractButton*>(u"Radio_Predefined_6"_qs);
+    ASSERT_TRUE(preset);
+    EXPECT_EQ(preset->text().trimmed(), u"50 Mhz"_qs);
+    preset->click();
+    EXPECT_EQ(word->text(), u"230381"_qs);
+    EXPECT_EQ(clk1->text(), u"50 MHz"_qs);
+}
+
+// "Choose Clock Frequency" answered with ATyped in the unit at AUnit of its list, then OK.
+void ChooseTheFrequency(QDialog& ADialog, const QString& ATyped, int AUnit) {
+    auto* edit = ADialog.findChild<QLineEdit*>(u"Edit_Frequency"_qs);
+    auto* units = ADialog.findChild<QComboBox*>(u"Combo_Units"_qs);
+    ASSERT_TRUE(edit && units);
+    edit->setText(ATyped);
+    units->setCurrentIndex(AUnit);
+    ADialog.accept();
+}
+
+// The board controller's panel (AName) that the devices view's "ShowViewer" of the first
+// board opens, shown; nullptr when it has not shown in time.
+QWidget* ShownBoardPanel(THostOnBoard& AHost, const QString& AName) {
+    AHost.SendCommand("Gatecraft:DeviceAction", u"Target=BoardDevice|Action=ShowViewer|Index=1"_qs);
+    QWidget* panel = nullptr;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            for (QWidget* widget : QApplication::allWidgets())
+                if (widget->objectName() == AName) panel = widget;
+            return panel != nullptr;
+        },
+        cStepTimeout);
+    if (!shown) return nullptr;
+    panel->window()->show();
+    QCoreApplication::processEvents();
+    return panel;
+}
+
 TEST(HostOnSimBoardChild, DISABLED_BoardPanelDialogs) {
     TLiveHost live;
     ASSERT_NO_FATAL_FAILURE(GoLive(live.Form, live.Dialogs));
-    live.Host.SendCommand("Gatecraft:DeviceAction", u"Target=BoardDevice|Action=ShowViewer|Index=1"_qs);
-    QWidget* panel = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            for (QWidget* widget : QApplication::allWidgets())
-                if (widget->objectName() == u"TessaplexFormStarterkit"_qs) panel = widget;
-            return panel != nullptr;
-        },
-        cStepTimeout))
-        << "the board's panel is shown";
-    panel->window()->show();
-    QCoreApplication::processEvents();
+    QWidget* panel = ShownBoardPanel(live.Host, u"TessaplexFormStarterkit"_qs);
+    ASSERT_TRUE(panel) << "the board's panel is shown";
     SaveShot(panel, u"HostBoardPanel_3000XN"_qs);
 
     EXPECT_TRUE(LookAtTheDialogOf(panel, "Button_Settings", u"Firmware Options"_qs, [&](QDialog& ADialog) {
@@ -1761,8 +2019,30 @@ TEST(HostOnSimBoardChild, DISABLED_BoardPanelDialogs) {
                     EXPECT_TRUE(text == u"0"_qs || text == u"1"_qs) << bit << ": " << text.toStdString();
                 }
             EXPECT_EQ(cells, 7);
+            ASSERT_NO_FATAL_FAILURE(UseTheClockCalculator(ADialog));
             SaveShot(&ADialog, u"HostBoardPanel_ClockCalculator"_qs);
         }));
+    // The calculator's last word (the 50 MHz preset) reached the board: the panel reads it
+    // back on the first idle notification after its timer's next tick.
+    const InterfacePtr<IKorvoNotification> idle(new TKorvoNotification(cKorvoOnIdle));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            live.Host.Client()->BroadcastNotification(InterfacePtr<INotification>(idle.Get()));
+            return LabelText(panel, "Label_ActualFrequency") == u"50"_qs;
+        },
+        cStepTimeout))
+        << LabelText(panel, "Label_ActualFrequency").toStdString();
+    // "Other Frequency" keeps the request within 6 to 200 MHz; the board makes it and the
+    // panel reads it back.
+    for (const auto& [typed, unit, shown] :
+         {std::tuple{"300", 2, "200"}, std::tuple{"1", 1, "6"}, std::tuple{"27", 2, "27"}}) {
+        EXPECT_TRUE(LookAtTheDialogOf(panel, "Button_OtherFrequency", u"Choose Clock Frequency"_qs,
+                                      [&, typed = typed, unit = unit](QDialog& ADialog) {
+                                          ChooseTheFrequency(ADialog, QString::fromLatin1(typed), unit);
+                                      }));
+        EXPECT_EQ(LabelText(panel, "Label_ActualFrequency"), QString::fromLatin1(shown)) << typed;
+        EXPECT_EQ(LabelText(panel, "Label_ActualFrequencyUnits"), u"MHz"_qs);
+    }
     EXPECT_TRUE(
         LookAtTheDialogOf(panel, "Button_Flash_U6", u"Flash RAM Controller For"_qs, [&](QDialog& ADialog) {
             EXPECT_TRUE(ADialog.windowTitle().contains(u"Tessaplex JTAG Address"_qs))
@@ -1786,6 +2066,136 @@ TEST(HostOnSimBoardChild, DISABLED_BoardPanelDialogs) {
         const TCancelledDialogs cancelled;
         EXPECT_GE(ClickEveryButton(*panel, live.Dialogs).size(), 8);
     }
+    GoOffLine(live.Form);
+}
+
+// What the flash dialog that AButton of APanel opens says: its caption, and the type of the
+// chip it reads by its electronic signature (so which SPI address it opened).
+struct TFlashDialogSeen {
+    QString Caption, DeviceType;
+};
+TFlashDialogSeen OpenTheFlashDialogOf(QWidget* APanel, const char* AButton) {
+    TFlashDialogSeen seen;
+    testing_support::TWhenWindowShows answer(
+        [](QWidget& AWindow) { return AWindow.objectName() == u"TessacommControllerForm"_qs; },
+        [&](QWidget& AWindow) {
+            seen.Caption = AWindow.windowTitle();
+            host_driver::ClickButton(&AWindow, "Button_ReadElectronicSignature");
+            if (auto* type = AWindow.findChild<QLabel*>(u"Label_DeviceType"_qs))
+                seen.DeviceType = type->text();
+            if (auto* dialog = qobject_cast<QDialog*>(&AWindow)) dialog->reject();
+        });
+    Click(APanel, AButton);
+    return seen;
+}
+
+QString ButtonText(QWidget* APanel, const char* AName) {
+    auto* button = APanel->findChild<QAbstractButton*>(QString::fromLatin1(AName));
+    return button ? button->text() : QStringLiteral("<no button %1>").arg(QLatin1String(AName));
+}
+
+bool Shows(QWidget* APanel, const char* AName) {
+    auto* widget = APanel->findChild<QWidget*>(QString::fromLatin1(AName));
+    return widget && widget->isVisible();
+}
+
+// The board kind the simulator was started with (RACKMERE_SIM_BOARD_IDCODE).
+uint32_t SimBoardIdcode() {
+    return qgetenv(sim::SimBoardIdcodeVariable).toUInt(nullptr, 0);
+}
+
+// A 3000 board started in update mode: its panel offers only the flash its firmware boots
+// from ("Host Boot", SPI address 22: the XN's own in-system flash, else an M25P chip).
+TEST(HostOnSimBoardChild, DISABLED_UpdateModeBoardPanel) {
+    const bool xn = SimBoardIdcode() == 0x0001D473u;
+    TLiveHost live;
+    // The firmware wizard that the update manager opens for such a board, closed as the user may.
+    testing_support::TWhenWindowShows wizard(
+        [](QWidget& AWindow) { return AWindow.objectName() == u"TessaplexUpdaterForm"_qs; },
+        [](QWidget& AWindow) { AWindow.close(); });
+    ASSERT_NO_FATAL_FAILURE(GoLive(live.Form, live.Dialogs));
+    QWidget* panel = ShownBoardPanel(live.Host, u"TessaplexFormStarterkit"_qs);
+    ASSERT_TRUE(panel) << "the board's panel is shown";
+    SaveShot(panel, xn ? u"HostBoardPanel_3000XN_Update"_qs : u"HostBoardPanel_3000AL_Update"_qs);
+    EXPECT_EQ(LabelText(panel, "Label_Flash1"), xn ? u"Internal Flash"_qs : u"U51  M25P16  16M-Bit"_qs);
+    EXPECT_EQ(ButtonText(panel, "Button_Flash_U6"), u"Host Boot"_qs);
+    for (const char* hidden : {"Panel_Flash2", "Button_Flash_U7", "Button_Settings", "ListBox_TestResults"})
+        EXPECT_FALSE(Shows(panel, hidden)) << hidden;
+    const TFlashDialogSeen flash = OpenTheFlashDialogOf(panel, "Button_Flash_U6");
+    EXPECT_TRUE(flash.Caption.startsWith(u"Flash RAM Controller For Embedded Software"_qs))
+        << flash.Caption.toStdString();
+    // The XN's own in-system flash, or the AL's M25P chip at that address.
+    EXPECT_TRUE(flash.DeviceType.contains(xn ? u"XC3S400AN"_qs : u"M25P16"_qs))
+        << flash.DeviceType.toStdString();
+    EXPECT_TRUE(live.Dialogs.Shown.isEmpty()) << live.Dialogs.Shown.join(u'\n').toStdString();
+    GoOffLine(live.Form);
+}
+
+// A 3000 board started for manufacture: its panel runs the board's 32 self-tests as it shows
+// and lists them with their marks, and offers the gold boot flash (SPI address 21) beside the
+// host boot one.
+TEST(HostOnSimBoardChild, DISABLED_ManufactureModeBoardPanel) {
+    TLiveHost live;
+    ASSERT_NO_FATAL_FAILURE(GoLive(live.Form, live.Dialogs));
+    const HMODULE simulator = GetModuleHandle(QLatin1String(sim::TessaplexSimModuleName));
+    const auto setResult = reinterpret_cast<TTessaplexSim_SetSelfTestResult>(
+        GetProcAddress(simulator, "TessaplexSim_SetSelfTestResult"));
+    ASSERT_TRUE(setResult);
+    ASSERT_EQ(setResult(0, 3, 0), 0) << "the board's SRAM test fails";
+    QWidget* panel = ShownBoardPanel(live.Host, u"TessaplexFormStarterkit"_qs);
+    ASSERT_TRUE(panel) << "the board's panel is shown";
+    SaveShot(panel, u"HostBoardPanel_3000LC_Manufacture"_qs);
+    auto* tests = Widget<TInstrumentListBox>(panel, "ListBox_TestResults");
+    ASSERT_TRUE(tests);
+    EXPECT_TRUE(tests->isVisible());
+    ASSERT_EQ(tests->Count(), 32);
+    EXPECT_EQ(tests->Items()[0], u"01 - One Wire TP"_qs);
+    EXPECT_EQ(tests->Items()[3], u"04 - SRAM"_qs);
+    EXPECT_EQ(tests->Items()[31], u"32 - Audio"_qs);
+    QString marks;
+    for (int i = 0; i < 32; ++i)
+        marks += tests->Checked(i) ? u'1' : u'0';
+    EXPECT_EQ(marks, u"11101111111111111111111111111111"_qs);
+    EXPECT_EQ(tests->ItemIndex(), -1) << "no line is selected";
+    EXPECT_EQ(LabelText(panel, "Label_Flash1"), u"U51  M25P16  16M-Bit"_qs);
+    EXPECT_EQ(LabelText(panel, "Label_Flash2"), u"U50  M25P32  32M-Bit"_qs);
+    EXPECT_EQ(ButtonText(panel, "Button_Flash_U7"), u"Gold Boot"_qs);
+    EXPECT_FALSE(Shows(panel, "Button_Settings"));
+    const TFlashDialogSeen gold = OpenTheFlashDialogOf(panel, "Button_Flash_U7");
+    EXPECT_TRUE(gold.Caption.startsWith(u"Flash RAM Controller For Embedded Software"_qs))
+        << gold.Caption.toStdString();
+    EXPECT_TRUE(gold.DeviceType.contains(u"M25P32"_qs)) << gold.DeviceType.toStdString();
+    EXPECT_TRUE(live.Dialogs.Shown.isEmpty()) << live.Dialogs.Shown.join(u'\n').toStdString();
+    GoOffLine(live.Form);
+}
+
+// A TP1 board's panel: its two flashes as designed, and the frequency it was asked for, as the
+// board cannot say what its synthesiser makes; "Other Frequency" keeps the request within 6 to
+// 200 MHz.
+TEST(HostOnSimBoardChild, DISABLED_TP1BoardPanel) {
+    TLiveHost live;
+    ASSERT_NO_FATAL_FAILURE(GoLive(live.Form, live.Dialogs));
+    QWidget* panel = ShownBoardPanel(live.Host, u"TessaplexForm"_qs);
+    ASSERT_TRUE(panel) << "the board's panel is shown";
+    auto* plate = Widget<TInstrumentBackgroundPanel>(panel, "Panel_Main");
+    ASSERT_TRUE(plate);
+    EXPECT_EQ(plate->Title(), u"Tessaplex - TP1 Controller"_qs);
+    EXPECT_EQ(LabelText(panel, "Label_Flash1"), u"U6  M25P80  8M-Bit"_qs);
+    EXPECT_EQ(LabelText(panel, "Label_Flash2"), u"U7  M25P80  8M-Bit"_qs);
+    for (const auto& [typed, unit, shown, units] :
+         {std::tuple{"27.3", 2, "27.3", "MHz"}, std::tuple{"300", 2, "200", "MHz"},
+          std::tuple{"1", 1, "6", "MHz"}}) {
+        EXPECT_TRUE(LookAtTheDialogOf(panel, "Button_OtherFrequency", u"Choose Clock Frequency"_qs,
+                                      [&, typed = typed, unit = unit](QDialog& ADialog) {
+                                          ChooseTheFrequency(ADialog, QString::fromLatin1(typed), unit);
+                                      }));
+        EXPECT_EQ(LabelText(panel, "Label_ActualFrequency"), QString::fromLatin1(shown)) << typed;
+        EXPECT_EQ(LabelText(panel, "Label_ActualFrequencyUnits"), QString::fromLatin1(units)) << typed;
+    }
+    Click(panel, "Button_Frequency_25");
+    EXPECT_EQ(LabelText(panel, "Label_ActualFrequency"), u"25"_qs);
+    SaveShot(panel, u"HostBoardPanel_TP1"_qs);
+    EXPECT_TRUE(live.Dialogs.Shown.isEmpty()) << live.Dialogs.Shown.join(u'\n').toStdString();
     GoOffLine(live.Form);
 }
 
@@ -1815,7 +2225,8 @@ TEST(HostOnSimBoardChild, DISABLED_LatticeXPOnTheHardChain) {
     for (int32_t p = 0; p < workbench->GetKorvoPortCount(); ++p)
         for (int32_t i = 0; i < workbench->GetKorvoPort(p)->GetHardDeviceCount(); ++i) {
             const InterfacePtr<IDeviceLink> link = workbench->GetKorvoPort(p)->GetHardDevice(i);
-            if (!fpga && link->GetJTAGDevice() && link->GetJTAGDevice()->GetIdCodeFromDevice() == 0x01251043u) {
+            if (!fpga && link->GetJTAGDevice() &&
+                link->GetJTAGDevice()->GetIdCodeFromDevice() == 0x01251043u) {
                 fpga = link;
                 index = i;
             }
@@ -1885,7 +2296,8 @@ TEST(HostOnSimBoardChild, DISABLED_ScriptPlaysAnSvfFileIntoTheCpld) {
     testing_support::WriteFile(design + u"/top.pof"_qs, pof);
     ASSERT_EQ(testing_support::RunFakeProgram(
                   testing_support::BinDir() + u"/SimVendorTools/Altera/quartus/linux64/Quartus_Cpf"_qs,
-                  {u"-c"_qs, u"-n"_qs, u"p"_qs, u"-q10MHz"_qs, u"-g3.3"_qs, u"top.pof"_qs, u"top.svf"_qs}, design),
+                  {u"-c"_qs, u"-n"_qs, u"p"_qs, u"-q10MHz"_qs, u"-g3.3"_qs, u"top.pof"_qs, u"top.svf"_qs},
+                  design),
               0);
     const QString svf = design + u"/top.svf"_qs;
     QString text = QString::fromUtf8(testing_support::ReadFile(svf));
@@ -1902,8 +2314,10 @@ TEST(HostOnSimBoardChild, DISABLED_ScriptPlaysAnSvfFileIntoTheCpld) {
     if not Found then Writeln(F, 'no CPLD on a hard chain')
     else
     begin
-      Writeln(F, MAX_Program(Nil, ')"_qs + svf + uR"(', C, 0) > 0);
-      Writeln(F, MAX_Program(Nil, ')"_qs + wrong + uR"(', C, 0));
+      Writeln(F, MAX_Program(Nil, ')"_qs +
+            svf + uR"(', C, 0) > 0);
+      Writeln(F, MAX_Program(Nil, ')"_qs +
+            wrong + uR"(', C, 0));
     end;)"_qs);
     QStringList seen;
     for (const QString& line : lines)
@@ -1930,16 +2344,19 @@ TEST(HostOnSimBoardChild, DISABLED_ScriptConfiguresACycloneOverJtag) {
 
     const QStringList lines = RunScriptFileInHost(
         host, u"P, C, J, Found"_qs,
-        HardChainSearchScript(u"(C.GetDeviceCount = 1) and (C.GetDevice(0).GetIdCodeFromDevice = $020B40DD)"_qs) +
+        HardChainSearchScript(
+            u"(C.GetDeviceCount = 1) and (C.GetDevice(0).GetIdCodeFromDevice = $020B40DD)"_qs) +
             uR"(
     if not Found then Writeln(F, 'no Cyclone on a hard chain')
     else
     begin
       Writeln(F, CycloneStratix_GetDeviceState('EP2C35', C, 0));
-      Writeln(F, CycloneStratix_Program(Nil, ')"_qs + rbf + uR"(', C, 0));
+      Writeln(F, CycloneStratix_Program(Nil, ')"_qs +
+            rbf + uR"(', C, 0));
       Writeln(F, CycloneStratix_GetDeviceState('EP2C35', C, 0), ' ', CycloneStratix_ReadUserCode(C, 0));
       Writeln(F, CycloneStratix_ResetDevice('EP2C35', C, 0), ' ', CycloneStratix_GetDeviceState('EP2C35', C, 0));
-      Writeln(F, CycloneStratix_Program(Nil, ')"_qs + rbf + uR"(.missing', C, 0));
+      Writeln(F, CycloneStratix_Program(Nil, ')"_qs +
+            rbf + uR"(.missing', C, 0));
     end;)"_qs);
     const QStringList expected = {
         QString::number(eDeviceState_Reset),
@@ -2103,6 +2520,31 @@ TEST(HostOnSimBoard, TheBoardPanelsButtonsOpenItsFirmwareClockAndFlashDialogs) {
     RunHostChild(u"DISABLED_BoardPanelDialogs"_qs, QString(), QString(), u"1"_qs, u"usb"_qs);
 }
 
+TEST(HostOnSimBoard, ScriptsInEachLanguageReadThePortsProperties) {
+    RunHostChild(u"DISABLED_ScriptsReadThePortsProperties"_qs, u"MRW3000A"_qs);
+}
+
+TEST(HostOnSimBoard, TestCableConnectionsSaysWhatEachCableAnswers) {
+    RunHostChild(u"DISABLED_TestCableConnectionsSaysWhatEachCableAnswers"_qs, QString(), QString(), u"1"_qs,
+                 u"parallel"_qs);
+}
+
+TEST(HostOnSimBoard, EachBoardKindsPanelOpensWithItsFlashesTestsAndClock) {
+    const struct {
+        const char* Case;
+        const char* Idcode;
+    } kinds[] = {{"DISABLED_UpdateModeBoardPanel", "0x0001D473"},
+                 {"DISABLED_UpdateModeBoardPanel", "0x00021473"},
+                 {"DISABLED_ManufactureModeBoardPanel", "0x00025473"},
+                 {"DISABLED_TP1BoardPanel", "0x00018473"}};
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.Idcode);
+        const testing_support::EnvironmentScope board(sim::SimBoardIdcodeVariable,
+                                                      QString::fromLatin1(kind.Idcode));
+        RunHostChild(QString::fromLatin1(kind.Case), QString(), QString(), u"1"_qs, u"usb"_qs);
+    }
+}
+
 TEST(HostOnSimBoard, ALatticeXPOnTheHardChainIsNamedCheckedAndCleared) {
     RunHostChild(u"DISABLED_LatticeXPOnTheHardChain"_qs, QString(), u"LFXP3"_qs, u"1"_qs, u"usb"_qs);
 }
@@ -2120,7 +2562,8 @@ TEST(HostOnSimBoard, AScriptInTheHostConfiguresACycloneOnTheHardChain) {
 }
 
 TEST(HostOnSimBoard, AScriptInTheHostPlaysAnSvfFileIntoACpldOnTheHardChain) {
-    RunHostChild(u"DISABLED_ScriptPlaysAnSvfFileIntoTheCpld"_qs, QString(), u"ISCCPLD"_qs, u"1"_qs, u"usb"_qs);
+    RunHostChild(u"DISABLED_ScriptPlaysAnSvfFileIntoTheCpld"_qs, QString(), u"ISCCPLD"_qs, u"1"_qs,
+                 u"usb"_qs);
 }
 
 TEST(HostOnSimBoard, AScriptInTheHostReachesTheSchematicUnit) {
@@ -2297,7 +2740,8 @@ TEST(HostOnSimBoardChild, DISABLED_CustomInstruments) {
     for (const InterfacePtr<IDeviceLink>& link : SoftDeviceLinks()) {
         const InterfacePtr<IKorvoDevice> device = link->GetKorvoDevice();
         const InterfacePtr<IKorvoDriver> driver = device ? device->KorvoDriver() : nullptr;
-        if (driver && link->GetDeviceName() == u"CUSTOM_INSTRUMENT"_qs) pictures.insert(driver->GetBitmapHandle());
+        if (driver && link->GetDeviceName() == u"CUSTOM_INSTRUMENT"_qs)
+            pictures.insert(driver->GetBitmapHandle());
     }
     EXPECT_EQ(pictures.size(), 2u) << "each instrument its own picture";
     // The rack instrument's Hide button asks the host to hide instrument 7, the one in its own

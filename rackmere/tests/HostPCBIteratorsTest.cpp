@@ -3,8 +3,8 @@
 // destroying it clears the script's variable), finds a component by its designator and its
 // pad by number, asks whether a name is free for a net, a class or a rule, counts what is
 // selected, reads a net's vias, pins and routed length, a via's layers, an arc's ends and
-// the texts' styles, and walks the board's layers of each kind. Run in a child process, so that the host's
-// modules are loaded by this run alone.
+// the texts' styles and corners (a via has none), and walks the board's layers of each kind. Run in a child
+// process, so that the host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
 #include "rackmere/tests/HostDriverSupport.h"
@@ -95,6 +95,8 @@ begin
           Net.StopLayer.Name);
   It.AddFilter_ObjectSet(MkSet(eArcObject));
   Net := It.FirstPCBObject;
+  // A track is neither a text nor a fill: no corners.
+  Writeln(F, 'not a fill ', GetFillBLX(Net.I_ObjectAddress, 10), ' ', GetFillTRY(Net.I_ObjectAddress, 10));
   Writeln(F, 'arc ', Round(CoordToMMs(Net.StartX)), ' ', Round(CoordToMMs(Net.StartY)), ' ',
           Round(CoordToMMs(Net.EndX)), ' ', Round(CoordToMMs(Net.EndY)));
   It.AddFilter_ObjectSet(MkSet(eTextObject));
@@ -102,6 +104,12 @@ begin
   while Net <> nil do
   begin
     Writeln(F, 'text ', Net.Text, ' ', Net.Bold, ' ', Net.Italic, ' ', Net.UseTTFonts);
+    // The unrotated text's corners, grown by 10 on each side.
+    if Net.Rotation = 0 then
+      Writeln(F, 'corners ', GetFillBLX(Net.I_ObjectAddress, 10) = Net.X1Location - 10, ' ',
+              GetFillBLY(Net.I_ObjectAddress, 10) = Net.Y1Location - 10, ' ',
+              GetFillTRX(Net.I_ObjectAddress, 10) = Net.X2Location + 10, ' ',
+              GetFillTRY(Net.I_ObjectAddress, 10) = Net.Y2Location + 10, ' ', Net.X2Location > Net.X1Location);
     Net := It.NextPCBObject;
   end;
   Board.BoardIterator_Destroy(It);
@@ -135,10 +143,14 @@ TEST(HostPCBIteratorsChild, DISABLED_AScriptWalksAnAreaAndLooksUpNamesOnTheBoard
                               u"unique True False False True True True"_qs,
                               u"net 1 1 16283 pad VCC True"_qs,
                               u"via True True F.Cu B.Cu"_qs,
+                              u"not a fill 0 0"_qs,
                               u"arc 20 -14 20 -10"_qs,
                               u"text BOLD True False False"_qs,
+                              u"corners True True True True True"_qs,
                               u"text SLANT False True False"_qs,
+                              u"corners True True True True True"_qs,
                               u"text R1 False False False"_qs,
+                              u"corners True True True True True"_qs,
                               u"destroyed True tracks 2"_qs,
                               u"layers F.Cu;B.Cu;Edge.Cuts; signal F.Cu;B.Cu; mech "
                               u"Edge.Cuts; planes  both  first False True"_qs,

@@ -38,15 +38,16 @@ begin
 end;
 )",
      "pas: 4921260|1|12.5mm|4921260|True|Tracks, Vias|Track, Via|Pins, Wires|3.5 True|100"},
-    {"Units.vbs", "Sub Main\r\n"
-                  "  C = 0\r\n"
-                  "  U = -1\r\n"
-                  "  K = 0\r\n"
-                  "  RT_PCBProcs.StringToCoordUnit \"12.5 mm\", C, U\r\n"
-                  "  RT_PCB.StringToObjectKinds \"Track, Via\", K\r\n"
-                  "  ShowInfo C & \"|\" & U & \"|\" & RT_PCBProcs.CoordUnitToString(C, U) & \"|\" & "
-                  "RT_PCB.ObjectKindsToString(K, True), \"vbs\"\r\n"
-                  "End Sub\r\n",
+    {"Units.vbs",
+     "Sub Main\r\n"
+     "  C = 0\r\n"
+     "  U = -1\r\n"
+     "  K = 0\r\n"
+     "  RT_PCBProcs.StringToCoordUnit \"12.5 mm\", C, U\r\n"
+     "  RT_PCB.StringToObjectKinds \"Track, Via\", K\r\n"
+     "  ShowInfo C & \"|\" & U & \"|\" & RT_PCBProcs.CoordUnitToString(C, U) & \"|\" & "
+     "RT_PCB.ObjectKindsToString(K, True), \"vbs\"\r\n"
+     "End Sub\r\n",
      "vbs: 4921260|1|12.5mm|Tracks, Vias"},
     {"Units.js",
      "function Main() {\n"
@@ -97,6 +98,46 @@ begin
 end;
 )";
 
+// FindZoomRect in each language: a close rectangle of 100..200 on a board of 1000 grows by
+// the workspace's zoom precision (50: half the board) and is shifted back onto the board,
+// into the script's own zoom record.
+const TLanguageCase cZoomCases[] = {
+    {"Zoom.pas", R"(procedure Main;
+var F, C, Z, P;
+begin
+  F := TCoordRect; F.Right := 1000; F.Top := 1000;
+  C := TCoordRect; C.Left := 100; C.Bottom := 100; C.Right := 200; C.Top := 200;
+  Z := TCoordRect; Z.Left := 1; Z.Bottom := 2; Z.Right := 3; Z.Top := 4;
+  P := GetWorkspace.DM_FocusedProject <> nil;
+  GetWorkspace.DM_SetNavigationZoomPrecision(50);
+  FindZoomRect(F, C, Z);
+  ShowInfo(BoolToStr(P, True) + ' ' + IntToStr(Z.Left) + ' ' + IntToStr(Z.Bottom) + ' ' + IntToStr(Z.Right) + ' ' +
+           IntToStr(Z.Top), 'pas');
+end;
+)",
+     nullptr},
+    {"Zoom.vbs",
+     "Sub Main\r\n"
+     "  Set F = TCoordRect: F.Right = 1000: F.Top = 1000\r\n"
+     "  Set C = TCoordRect: C.Left = 100: C.Bottom = 100: C.Right = 200: C.Top = 200\r\n"
+     "  Set Z = TCoordRect: Z.Left = 1: Z.Bottom = 2: Z.Right = 3: Z.Top = 4\r\n"
+     "  P = Not (GetWorkspace.DM_FocusedProject Is Nothing)\r\n"
+     "  FindZoomRect F, C, Z\r\n"
+     "  ShowInfo P & \" \" & Z.Left & \" \" & Z.Bottom & \" \" & Z.Right & \" \" & Z.Top, \"vbs\"\r\n"
+     "End Sub\r\n",
+     nullptr},
+    {"Zoom.js",
+     "function Main() {\n"
+     "  var F = TCoordRect(); F.Right = 1000; F.Top = 1000;\n"
+     "  var C = TCoordRect(); C.Left = 100; C.Bottom = 100; C.Right = 200; C.Top = 200;\n"
+     "  var Z = TCoordRect(); Z.Left = 1; Z.Bottom = 2; Z.Right = 3; Z.Top = 4;\n"
+     "  var P = GetWorkspace().DM_FocusedProject() != null;\n"
+     "  FindZoomRect(F, C, Z);\n"
+     "  ShowInfo(P + ' ' + Z.Left + ' ' + Z.Bottom + ' ' + Z.Right + ' ' + Z.Top, 'js');\n"
+     "}\n",
+     nullptr},
+};
+
 } // namespace host_unit_routines
 
 using namespace host_unit_routines;
@@ -136,4 +177,65 @@ TEST(HostUnitRoutinesRun, TheUnitsAnswerAtTheirEdgesInTheRunningProgram) {
 TEST(HostUnitRoutinesRun, ScriptsReachThePCBUnitsFormsByTheUnitsName) {
     host_driver::RunChildScenario(
         QStringLiteral("HostUnitRoutinesChild.DISABLED_EachLanguageReachesBothUnitsForms"), QString());
+}
+
+// The scripts of cZoomCases with AProjects open: what each one shows, a line each.
+QStringList ZoomAsScriptsSeeIt(const QStringList& AProjects) {
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("zoom"));
+    host_driver::TWorkspaceHost host(AProjects);
+    host_driver::TShownDialogs dialogs;
+    QStringList shown;
+    for (const TLanguageCase& c : cZoomCases) {
+        const QString file = testing_support::WriteFile(folder + u'/' + QLatin1String(c.File), c.Text);
+        host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Main").arg(file));
+        shown << dialogs.Shown.join(u'|');
+        dialogs.Shown.clear();
+    }
+    return shown;
+}
+
+TEST(HostUnitRoutinesChild, DISABLED_FindZoomRectInEachLanguage) {
+    const QString workspace = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(workspace.isEmpty());
+    const QString project = workspace + QStringLiteral("/Blinky/Blinky.PrjFpg");
+    EXPECT_EQ(ZoomAsScriptsSeeIt({project}).join(u'\n').toStdString(),
+              "pas: True 0 0 500 500\nvbs: True 0 0 500 500\njs: true 0 0 500 500");
+}
+
+TEST(HostUnitRoutinesRun, FindZoomRectGivesScriptsTheirZoomRectangle) {
+    host_driver::RunChildScenario(QStringLiteral("HostUnitRoutinesChild.DISABLED_FindZoomRectInEachLanguage"),
+                                  QString());
+}
+
+// TLibraryReportInfo made by a script opens the document it is made for when that one is
+// closed, and closes it again when freed; a document the user has open stays open.
+const char* const cReportInfo = R"(procedure Main;
+var R, S;
+begin
+  R := TLibraryReportInfo.Create('%1');
+  if Client.GetDocumentByPath('%1') <> nil then S := 'open while held' else S := 'not open while held';
+  R.Free;
+  if Client.GetDocumentByPath('%1') <> nil then S := S + ', open after' else S := S + ', closed after';
+  ShowInfo(S, 'pas');
+end;
+)";
+
+TEST(HostUnitRoutinesChild, DISABLED_ALibraryReportInfoClosesOnlyWhatItOpened) {
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("report info"));
+    const QString document = testing_support::WriteFile(folder + QStringLiteral("/Notes.txt"), "notes\n");
+    const QString script = testing_support::WriteFile(
+        folder + QStringLiteral("/Report.pas"), QString::fromLatin1(cReportInfo).arg(document).toUtf8());
+    for (const auto& [opened, shown] : {std::pair{false, "pas: open while held, closed after"},
+                                        std::pair{true, "pas: open while held, open after"}}) {
+        SCOPED_TRACE(opened ? "open before" : "closed before");
+        host_driver::TWorkspaceHost host(opened ? QStringList{document} : QStringList{});
+        host_driver::TShownDialogs dialogs;
+        host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Main").arg(script));
+        EXPECT_EQ(dialogs.Shown.join(u'\n').toStdString(), shown);
+    }
+}
+
+TEST(HostUnitRoutinesRun, ALibraryReportInfoClosesOnlyWhatItOpened) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostUnitRoutinesChild.DISABLED_ALibraryReportInfoClosesOnlyWhatItOpened"), QString());
 }

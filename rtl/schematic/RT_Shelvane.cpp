@@ -67,9 +67,15 @@ TLibraryReportInfo::TLibraryReportInfo(const QString& AFileName)
 }
 
 TLibraryReportInfo::~TLibraryReportInfo() {
+    CloseOpenedDocument();
+}
+
+void TLibraryReportInfo::CloseOpenedDocument() {
     if (FWasOpen || !FDocument) return;
+    const InterfacePtr<IServerDocument> document = std::move(FDocument);
+    FDocument = nullptr;
     try {
-        if (const InterfacePtr<IClient> client = Client()) client->CloseDocument(FDocument);
+        if (const InterfacePtr<IClient> client = Client()) client->CloseDocument(document);
     } catch (...) {
         // A document that cannot be closed stays open; the object goes all the same.
     }

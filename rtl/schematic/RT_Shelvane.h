@@ -73,6 +73,8 @@ public:
     const QString& FileName() const { return FFileName; }
     bool WasOpen() const { return FWasOpen; }
     const InterfacePtr<IServerDocument>& Document() const { return FDocument; }
+    // Closes the document when this object opened it (once); one the user had open stays.
+    void CloseOpenedDocument();
 
 private:
     QString FFileName;

@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "platform/StringList.h"
+#include "rtl/idl/PCBServerInterfaces.h"
+#include "rtl/idl/SchServerInterfaces.h"
 #include "rtl/pcb/RT_PCBLayerHash.h"
 #include "rtl/pcb/RT_PCBLayerSet.h"
 #include "rtl/pcb/RT_PCBLayerUtils.h"
@@ -171,6 +173,43 @@ void NormalizeAngle_W(double& angle) {
 template <int32_t (*Corner)(void*, int32_t)> int32_t FillCorner(const TScriptValue& p, int32_t expandBy) {
     return Corner(reinterpret_cast<void*>(HandleArgument(p)), expandBy);
 }
+// A script's rectangle: the TCoordRect record of the schematic unit (the one scripts make)
+// or of the PCB unit. Nil or another object is refused.
+class TScriptCoordRect {
+public:
+    explicit TScriptCoordRect(const TScriptValue& value) {
+        const TScriptValue& v = value.Deref();
+        if (v.Kind() == TScriptValue::vkObject) {
+            if (auto* sch = dynamic_cast<TRecordObject<sch::TCoordRect>*>(VariantToObject(v)))
+                FSch = &sch->Value;
+            if (auto* pcb = dynamic_cast<TRecordObject<TPcbCoordRect>*>(VariantToObject(v)))
+                FPcb = &pcb->Value;
+        }
+        if (!FSch && !FPcb) throw EScriptError(QStringLiteral("FindZoomRect needs three TCoordRect records"));
+    }
+    TCoordRect Get() const {
+        return FSch ? TCoordRect{FSch->Left, FSch->Bottom, FSch->Right, FSch->Top}
+                    : TCoordRect{FPcb->left, FPcb->bottom, FPcb->right, FPcb->top};
+    }
+    void Set(const TCoordRect& r) {
+        if (FSch)
+            *FSch = {r.left, r.bottom, r.right, r.top};
+        else
+            *FPcb = {r.left, r.bottom, r.right, r.top};
+    }
+
+private:
+    sch::TCoordRect* FSch = nullptr;
+    TPcbCoordRect* FPcb = nullptr;
+};
+// The zoom rectangle is changed in the script's own record.
+void FindZoomRect_W(const TScriptValue& farRect, const TScriptValue& closeRect,
+                    const TScriptValue& zoomRect) {
+    TScriptCoordRect zoomRecord(zoomRect);
+    TCoordRect zoom = zoomRecord.Get();
+    ::FindZoomRect(TScriptCoordRect(farRect).Get(), TScriptCoordRect(closeRect).Get(), zoom);
+    zoomRecord.Set(zoom);
+}
 bool Board_IsEmbeddedArray_W(const TScriptValue& aBoard) {
     return ::Board_IsEmbeddedArray(reinterpret_cast<void*>(HandleArgument(aBoard)));
 }
@@ -262,6 +301,7 @@ void BindRoutines() {
     BindRoutine("ConvertWideString2EncodedText", ScriptRoutine(&::ConvertWideString2EncodedText));
     BindRoutine("StringListCopy", ScriptRoutine(&StringListCopy_W));
     BindRoutine("CoordsEqual", ScriptRoutine(&::CoordsEqual));
+    BindRoutine("FindZoomRect", ScriptRoutine(&FindZoomRect_W));
     BindRoutine("GetIniFileName", ScriptRoutine(&::GetIniFileName));
     BindRoutine("LayerTypeToPlot", ScriptRoutine(&LayerTypeToPlot_W));
     BindRoutine("PlotTypeToLayer", ScriptRoutine(&PlotTypeToLayer_W));

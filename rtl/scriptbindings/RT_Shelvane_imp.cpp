@@ -48,11 +48,33 @@ TScriptValue CreateLibraryReportInfo(const QString& fileName) {
 
 // The report information's seven operations as the class's methods, on the interface the
 // script's object gives.
-template <class Owner, class R, class... A> void BindReportInfoMethod(const char* name, R (Owner::*member)(A...)) {
+template <class Owner, class R, class... A>
+void BindReportInfoMethod(const char* name, R (Owner::*member)(A...)) {
     static_assert(std::is_base_of_v<Owner, ILibraryReportInfo>);
-    RegisterMethodEx(&TLibraryReportInfo_Class, QString::fromLatin1(name), mkMethod,
-                     IntfSignature<R, A...>(ILibraryReportInfo::IID, static_cast<R (IInterface::*)(A...)>(member)),
-                     ccSafecall);
+    RegisterMethodEx(
+        &TLibraryReportInfo_Class, QString::fromLatin1(name), mkMethod,
+        IntfSignature<R, A...>(ILibraryReportInfo::IID, static_cast<R (IInterface::*)(A...)>(member)),
+        ccSafecall);
+}
+
+// Free, as the scripts that make these objects call it: a report information closes the
+// document it opened at once (AOnFree); the object itself, like a model or a data file,
+// goes with the script's last reference.
+template <class I> void BindFree(void (*AOnFree)(I&)) {
+    using namespace ScriptMarshalDetail;
+    constexpr TGUID key = ScriptTypeKey<I>();
+    TScriptSignature signature{ParamDescs<>(), ResultName<void>(), mkMethod,
+                               [AOnFree](TScriptable* self, TClass, TScriptArgs args) {
+                                   CheckCount(args, 0);
+                                   if (AOnFree)
+                                       AOnFree(*static_cast<I*>(SelfInterface(self, ScriptTypeKey<I>())));
+                                   return TScriptValue();
+                               }};
+    RegisterInterfaceMethod(ToUuid(key), QStringLiteral("Free"), std::move(signature), ccSafecall);
+}
+
+void CloseReportDocument(ILibraryReportInfo& info) {
+    if (auto* own = dynamic_cast<TLibraryReportInfo*>(&info)) own->CloseOpenedDocument();
 }
 
 TScriptValue CreateModelDatafile(const QString& fullPath) {
@@ -87,11 +109,11 @@ void Register_RT_Shelvane_imp() {
     ScriptTypes_ShelvaneInterfaces();
     lists.Add(QStringLiteral("RT_Shelvane_imp.Records"));
     // The library module's own failure messages stay in it: its failing calls say which.
-    for (const TGUID& iid : {IDeviceSheetManager::IID, IGenerateReport::IID, IGetLibraryReportInfo::IID,
-                             IShelvaneManager::IID, ILibObjectIterator::IID, ILibObjectReportInfo::IID,
-                             ILibObjectReportPaint::IID, ILibraryComponent::IID, ILibraryReportExternalSettings::IID,
-                             IModel::IID, IModelDatafileType::IID, IModelEditor2::IID, IModelType::IID,
-                             IModelTypeManager::IID, IReportTableInfo::IID})
+    for (const TGUID& iid :
+         {IDeviceSheetManager::IID, IGenerateReport::IID, IGetLibraryReportInfo::IID, IShelvaneManager::IID,
+          ILibObjectIterator::IID, ILibObjectReportInfo::IID, ILibObjectReportPaint::IID,
+          ILibraryComponent::IID, ILibraryReportExternalSettings::IID, IModel::IID, IModelDatafileType::IID,
+          IModelEditor2::IID, IModelType::IID, IModelTypeManager::IID, IReportTableInfo::IID})
         NameFailingCalls(iid, QStringLiteral("The library module"));
 
     BindRoutine("ModelTypeManager", ScriptRoutine(&::ModelTypeManager));
@@ -115,6 +137,9 @@ void Register_RT_Shelvane_imp() {
                      AsConstructor(ScriptRoutine(&CreateModelDatafile)));
     RegisterMethodEx(&TServerModel_Class, QStringLiteral("Create"), mkConstructor,
                      AsConstructor(ScriptRoutine(&CreateServerModel)));
+    BindFree<ILibraryReportInfo>(&CloseReportDocument);
+    BindFree<IModelDatafile>(nullptr);
+    BindFree<IServerModel>(nullptr);
     RegisterScriptClasses({&TLibraryReportInfo_Class, &TModelDatafile_Class, &TServerModel_Class});
 
     TBindingList& constants = lists.Add(QStringLiteral("RT_Shelvane_imp.Constants"));
@@ -135,7 +160,8 @@ void Register_RT_Shelvane_imp() {
     ScriptProperties_ShelvaneInterfaces();
     BindIntfProperty<IModelDatafile>("EntityNames", "EntityName", "", "WideString");
     BindIntfProperty<IModelTypeManager>("ModelTypes", "ModelTypeAt", "", "IModelType");
-    BindIntfProperty<IModelTypeManager>("ModelDatafileTypes", "ModelDatafileTypeAt", "", "IModelDatafileType");
+    BindIntfProperty<IModelTypeManager>("ModelDatafileTypes", "ModelDatafileTypeAt", "",
+                                        "IModelDatafileType");
     BindIntfProperty<IServerModel>("PortNames", "PortName", "", "string");
 }
 

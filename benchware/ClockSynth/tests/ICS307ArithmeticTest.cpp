@@ -2,6 +2,8 @@
 // its range.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "benchware/ClockSynth/ICS307_Arithmetic.h"
 
 using namespace benchware;
@@ -24,7 +26,7 @@ TEST(ICS307Arithmetic, WordsForTargets) {
         EXPECT_EQ(CalculateICS307ControlWord(c.Target), c.Word) << c.Target;
         EXPECT_EQ(GetICS307Frequency(c.Word), c.Frequency) << c.Target;
     }
-    EXPECT_EQ(ICS307LowestFrequency(ICS307ReferenceFrequency), 5'500'000u);
+    EXPECT_EQ(ICS307LowestFrequency(GetReferenceFrequency()), 5'500'000u);
 }
 
 TEST(ICS307Arithmetic, PredefinedWordsGiveTheirFrequencies) {
@@ -35,13 +37,22 @@ TEST(ICS307Arithmetic, PredefinedWordsGiveTheirFrequencies) {
     };
     for (auto [word, megahertz] : words) {
         EXPECT_EQ(GetICS307Frequency(word), megahertz * 1'000'000) << std::hex << word;
-        EXPECT_EQ(GetICS307Clk2Frequency(word), ICS307ReferenceFrequency); // F 0: the reference
+        EXPECT_EQ(GetICS307Clk2Frequency(word), GetReferenceFrequency()); // F 0: the reference
     }
     // The other CLK2 functions.
     EXPECT_EQ(GetICS307Clk2Frequency(0x220201 | (1u << 19)), 10'000'000u);
     EXPECT_EQ(GetICS307Clk2Frequency(0x220201 | (2u << 19)), 0u);
     EXPECT_EQ(GetICS307Clk2Frequency(0x220201 | (3u << 19)), 10'000'000u);
     EXPECT_EQ(ICS307Clk2FunctionText(3), "CLK1 Frequency / 2");
+    // The fields of the 133 MHz word, and a word with every field at its highest.
+    const struct {
+        uint32_t Word, S, RDW, F, VDW;
+    } fields[] = {{0x213E92, 1, 18, 0, 125}, {0xFFFFFF, 7, 127, 3, 511}};
+    for (const auto& c : fields) {
+        uint32_t s = 99, rdw = 99, f = 99, vdw = 99;
+        DecodeICS307ControlWord(c.Word, s, rdw, f, vdw);
+        EXPECT_EQ(std::tuple(s, rdw, f, vdw), std::tuple(c.S, c.RDW, c.F, c.VDW)) << std::hex << c.Word;
+    }
 }
 
 TEST(ICS307Arithmetic, TargetsBelowTheRangeAreRefused) {
@@ -54,5 +65,5 @@ TEST(ICS307Arithmetic, TargetsBelowTheRangeAreRefused) {
         }
     }
     // The search itself still answers "nothing" for them.
-    EXPECT_EQ(FindICS307Dividers(1'000'000, ICS307ReferenceFrequency).RDW, 0u);
+    EXPECT_EQ(FindICS307Dividers(1'000'000, GetReferenceFrequency()).RDW, 0u);
 }

@@ -185,6 +185,8 @@ bool IsHandBound(const char* intf, const QString& name) {
     // The PCB server's ObjectSupports takes its interface by GUID text or name
     // (HostBindingEdgesTest).
     if (qstrcmp(intf, "IPCB_ServerInterface") == 0 && name == u"ObjectSupports"_qs) return true;
+    // Free of the objects scripts make, which no operation stands behind (HostUnitRoutinesTest).
+    if (name == u"Free"_qs) return true;
     // The selection listener's one operation under its script name (ShelvaneBindingsTest).
     if (qstrcmp(intf, "IModelEditorSelectionListener") == 0 && name == u"PinSelectionChanged"_qs) return true;
     return qstrcmp(intf, "IKorvoNotificationWithObject") == 0 &&
