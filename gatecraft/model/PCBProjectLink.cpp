@@ -134,14 +134,39 @@ void TPCBProjectLink::CrossProbe() {
     ShowProjectOptions(GetProject());
 }
 
+// The full path of the project's document of that file name (the compile writes the
+// component's document by file name); beside the project file when the project has none.
+QString TPCBProjectLink::DocumentPathOf(const QString& AFileName) {
+    if (AFileName.isEmpty() || QFileInfo(AFileName).isAbsolute()) return AFileName;
+    if (const InterfacePtr<IProject> project = GetProject())
+        for (int32_t i = 0, n = project->DM_LogicalDocumentCount(); i < n; ++i)
+            if (const InterfacePtr<IDocument> document = project->DM_LogicalDocuments(i))
+                if (document->DM_FileName().compare(AFileName, Qt::CaseInsensitive) == 0)
+                    return document->DM_FullPath();
+    return QFileInfo(FProjectPath).dir().filePath(AFileName);
+}
+
 void TPCBProjectLink::ReloadComponents() {
     FComponentLinks.clear();
     if (!GetProject()) return;
-    for (const QString& line :
-         ReadStructureRecords(FProjectPath, QString::fromLatin1(cKorvoParameterName_FPGA))) {
+    const auto add = [this](const QString& ALine) {
         InterfacePtr<ISchComponentLink_Internal> link(new TSchComponentLink);
-        link->ImportFromParameters(line);
+        link->ImportFromParameters(ALine);
         FComponentLinks.emplace_back(link.Get());
+    };
+    for (const QString& line :
+         ReadStructureRecords(FProjectPath, QString::fromLatin1(cKorvoParameterName_FPGA)))
+        add(line);
+    // The board project's compile records its FPGA components as "FPGA_COMPONENT" items,
+    // naming their document by file name.
+    for (const QString& line : ReadStructureRecords(FProjectPath, QStringLiteral("FPGA_COMPONENT"))) {
+        TParameterList parameters;
+        parameters.SetState_FromString(line);
+        QString path, name;
+        if (!parameters.GetState_ParameterAsString(QStringLiteral("DocumentPath"), path) &&
+            parameters.GetState_ParameterAsString(QStringLiteral("DocumentName"), name))
+            parameters.SetState_SetParameter(QStringLiteral("DocumentPath"), DocumentPathOf(name));
+        add(parameters.GetState_ToString());
     }
 }
 

@@ -67,6 +67,8 @@ public:
     const QString& ProjectPath() const { return FProjectPath; }
 
 private:
+    QString DocumentPathOf(const QString& AFileName);
+
     std::vector<InterfacePtr<ISchComponentLink>> FComponentLinks;
     QString FProjectPath;
 };

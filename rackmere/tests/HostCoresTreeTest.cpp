@@ -181,13 +181,12 @@ TEST(HostCoresTreeChild, DISABLED_ABoardProjectHeadsItsFPGAComponentsAndTheirPro
     const QString board =
         testing_support::WriteFile(boardFolder + u"/Main.PrjPcb"_qs,
                                    "[Design]\r\nVersion=1.0\r\n[Document1]\r\nDocumentPath=Sheet.SchDoc\r\n");
-    // The component's sub-project is written relative to the board, with the separators
-    // the project files carry.
+    // The structure as the board's compile writes it: the component's document by its file
+    // name, its sub-project relative to the board with the separators the project files carry.
     testing_support::WriteFile(boardFolder + u"/Main.PrjPcbStructure"_qs,
-                               ("Record=KORVO_FPGA_DEVICE|BaseComponentDesignator=U1|LibraryReference=FPGA_A|"
-                                "DocumentPath=" +
-                                boardFolder + "/Sheet.SchDoc|SubProjectPath=..\\fpga\\Soc.PrjFpg\n")
-                                   .toUtf8());
+                               "Record=FPGA_COMPONENT|BaseComponentDesignator=U1|DocumentName=Sheet.SchDoc|"
+                               "LibraryReference=FPGA_A|SubProjectPath=..\\fpga\\Soc.PrjFpg|Configuration=|"
+                               "Description=|KorvoDeviceId=\n");
     testing_support::WriteFile(fpgaFolder + u"/Top.SchDoc"_qs, "x");
     const QString fpga =
         testing_support::WriteFile(fpgaFolder + u"/Soc.PrjFpg"_qs,
