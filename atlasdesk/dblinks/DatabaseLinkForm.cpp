@@ -375,6 +375,16 @@ void TDatabaseLinkForm::TableChosen() {
     FillFieldGrid();
     RowsChanged();
     RefreshLookup();
+    // A listed table whose rows cannot be read (wrong quotes, no rights) is said once after
+    // each read of the columns, when the user first comes to it.
+    TTableLink* table = item ? FDocument.FindTableLink(item->text(0)) : nullptr;
+    if (table && FDocument.Connected() && table->ExistsInDatabase && !table->SelectWorks &&
+        !table->StructureReported) {
+        table->StructureReported = true;
+        ShowError(QStringLiteral("Could not get column list for table '%1'.\rPlease check your quote and "
+                                 "connection settings and try again.")
+                      .arg(FDocument.QualifiedTableName(*table)));
+    }
 }
 
 void TDatabaseLinkForm::FillFieldGrid() {

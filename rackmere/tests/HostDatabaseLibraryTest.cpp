@@ -451,8 +451,8 @@ TEST(HostDatabaseLibraryChild, DISABLED_TheRowsOfALibraryAreEditedThroughItsWind
         return commands;
     };
     EXPECT_EQ(commandsOf(*menu), (QStringList{QStringLiteral("Add Supplier Link To C10N"),
-                                     QStringLiteral("Add Supplier Link And Parameters To C10N"),
-                                     QStringLiteral("Import Into Parts.DBLib As CRCW06031K00")}));
+                                              QStringLiteral("Add Supplier Link And Parameters To C10N"),
+                                              QStringLiteral("Import Into Parts.DBLib As CRCW06031K00")}));
     SaveScreenshot(*menu, QStringLiteral("database-supplier-drop-menu"));
     EXPECT_TRUE(choose(*menu, QStringLiteral("Add Supplier Link To C10N")));
     EXPECT_EQ(RunProgram(QStringLiteral("sqlite3"),
@@ -489,8 +489,9 @@ TEST(HostDatabaseLibraryChild, DISABLED_TheRowsOfALibraryAreEditedThroughItsWind
                                          .arg(Row)});
     };
     // With all its data the item refreshes the same link, the maker's columns filled too.
-    EXPECT_EQ(dropAndChoose(QStringLiteral("Add Supplier Link And Parameters To C10N"), QStringLiteral("C10N")),
-              QStringLiteral("Acme|AC-R1K-B|Vishay|CRCW06031K00|http://example.com/crcw.pdf"));
+    EXPECT_EQ(
+        dropAndChoose(QStringLiteral("Add Supplier Link And Parameters To C10N"), QStringLiteral("C10N")),
+        QStringLiteral("Acme|AC-R1K-B|Vishay|CRCW06031K00|http://example.com/crcw.pdf"));
     // Imported, it is a new component named by its maker's part number, with all its data as
     // its first supplier link and its data sheet as a component link.
     EXPECT_EQ(dropAndChoose(QStringLiteral("Import Into Parts.DBLib As CRCW06031K00"),
@@ -509,10 +510,11 @@ TEST(HostDatabaseLibraryChild, DISABLED_TheRowsOfALibraryAreEditedThroughItsWind
     ASSERT_TRUE(dropOnC10N(*dragged));
     menu = dropMenu();
     ASSERT_TRUE(menu);
-    EXPECT_EQ(commandsOf(*menu), (QStringList{QStringLiteral("Add Supplier Link To C10N"),
-                                     QStringLiteral("Add Supplier Link And Parameters To C10N"),
-                                     QStringLiteral("Import Into Parts.DBLib: Microsoft Access databases are "
-                                                    "only read here (no Access engine) (greyed)")}));
+    EXPECT_EQ(commandsOf(*menu),
+              (QStringList{QStringLiteral("Add Supplier Link To C10N"),
+                           QStringLiteral("Add Supplier Link And Parameters To C10N"),
+                           QStringLiteral("Import Into Parts.DBLib: Microsoft Access databases are "
+                                          "only read here (no Access engine) (greyed)")}));
     SaveScreenshot(*menu, QStringLiteral("database-supplier-drop-menu-access"));
     menu->close();
     search->close();
@@ -757,6 +759,45 @@ TEST(HostDatabaseLibraryChild, DISABLED_ALibraryOnTheCommandLineOpensConnectedTo
                              "UpdateMode=0"));
     EXPECT_EQ(RunProgram(QStringLiteral("sqlite3"), {database, QStringLiteral("SELECT COUNT(*) FROM Parts")}),
               QStringLiteral("2"));
+}
+
+// A library whose quotes the database does not take: its table is listed, but its rows cannot
+// be read, and the editor says so once when the table is first shown, not again when the user
+// comes back to it.
+TEST(HostDatabaseLibraryChild, DISABLED_ATableWhoseRowsCannotBeReadIsSaidOnce) {
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("dblibquotes"));
+    const QString database = folder + QStringLiteral("/Parts.db");
+    ASSERT_EQ(RunProgram(QStringLiteral("sqlite3"),
+                         {database, QStringLiteral("CREATE TABLE Parts ([Part Number] TEXT, Value TEXT);")}),
+              QString());
+    const QString library = testing_support::WriteFile(
+        folder + QStringLiteral("/Parts.DBLib"),
+        QStringLiteral("[OutputDatabaseLinkFile]\nVersion=1.1\n[DatabaseLinks]\n"
+                       "ConnectionString=Provider=SQLite;Data Source=%1\nLeftQuote={\nRightQuote=}\n"
+                       "[Table1]\nSchemaName=\nTableName=Parts\nEnabled=True\n")
+            .arg(database)
+            .toUtf8());
+    host_driver::TShownDialogs notices;
+    host_driver::TWorkspaceHost host({library});
+    const QString said = QStringLiteral("Could not get column list for table 'Parts'.");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notices.Shown.filter(said).isEmpty(); }, 10000))
+        << notices.Shown.join(u'\n').toStdString();
+    auto* tables = qobject_cast<QTreeWidget*>(WidgetNamed("TableGrid"));
+    ASSERT_TRUE(tables && tables->topLevelItemCount() == 1);
+    EXPECT_EQ(tables->topLevelItem(0)->text(0).toStdString(), "Parts") << "the table is listed all the same";
+    tables->setCurrentItem(nullptr);
+    tables->setCurrentItem(tables->topLevelItem(0));
+    QCoreApplication::processEvents();
+    const QStringList shown = notices.Shown.filter(said);
+    ASSERT_EQ(shown.size(), 1) << notices.Shown.join(u'\n').toStdString();
+    EXPECT_TRUE(shown.first().endsWith(
+        QLatin1String("Please check your quote and connection settings and try again.")))
+        << shown.first().toStdString();
+}
+
+TEST(HostDatabaseLibraryRun, ATableWhoseRowsCannotBeReadIsSaidOnceInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostDatabaseLibraryChild.DISABLED_ATableWhoseRowsCannotBeReadIsSaidOnce"), QString());
 }
 
 TEST(HostDatabaseLibraryRun, ADatabaseLibraryOpensConnectedInTheRunningProgram) {
