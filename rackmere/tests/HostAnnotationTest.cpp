@@ -240,8 +240,9 @@ QAction* ActionNamed(const QList<QAction*>& Actions, const QString& Caption) {
 }
 
 // "Annotate Schematics..." of the project menu: the dialog lists the board's sheet and sums up
-// the settings; "Update Changes List" proposes the designators; "Accept Changes (Create ECO)"
-// runs them as one change order through the sheet's editor.
+// the settings ("All Off" leaves no sheet to annotate); "Update Changes List" proposes the
+// designators, and a second run reports no change from the first; "Accept Changes (Create
+// ECO)" runs them as one change order through the sheet's editor.
 TEST(HostAnnotationChild, DISABLED_TheAnnotateDialogProposesAndAcceptsTheDesignators) {
     const QString copy = host_driver::CopyOfDemoWorkspace();
     ASSERT_FALSE(copy.isEmpty());
@@ -256,7 +257,7 @@ TEST(HostAnnotationChild, DISABLED_TheAnnotateDialogProposesAndAcceptsTheDesigna
         return rows.join(u',');
     };
     QStringList asked;
-    QString sheets, summary, before, proposed;
+    QString sheets, summary, before, proposed, allOff;
     bool driven = false, ecoSeen = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -270,10 +271,19 @@ TEST(HostAnnotationChild, DISABLED_TheAnnotateDialogProposesAndAcceptsTheDesigna
             ASSERT_TRUE(grid && sheetGrid);
             for (int i = 0; i < sheetGrid->topLevelItemCount(); ++i)
                 sheets += sheetGrid->topLevelItem(i)->text(1) + u' ';
-            summary = modal->findChild<QPlainTextEdit*>(QStringLiteral("Memo_Summary"))->toPlainText();
+            auto* memo = modal->findChild<QPlainTextEdit*>(QStringLiteral("Memo_Summary"));
+            summary = memo->toPlainText();
             before = changes(grid);
-            modal->findChild<QAbstractButton*>(QStringLiteral("Button_UpdateChangesList"))->click();
+            // Every sheet off: the summary says only that, and nothing is listed to change.
+            modal->findChild<QAbstractButton*>(QStringLiteral("Button_AllOff"))->click();
+            allOff =
+                memo->toPlainText() + QStringLiteral(" rows ") + QString::number(grid->topLevelItemCount());
+            modal->findChild<QAbstractButton*>(QStringLiteral("Button_AllOn"))->click();
+            auto* update = modal->findChild<QAbstractButton*>(QStringLiteral("Button_UpdateChangesList"));
+            update->click();
             proposed = changes(grid);
+            // A second run changes nothing more than the first did.
+            update->click();
             host_panels::Save(modal->grab().toImage(), QStringLiteral("annotate-dialog-running"));
             auto* accept = modal->findChild<QAbstractButton*>(QStringLiteral("Button_AcceptChanges"));
             EXPECT_TRUE(accept->isEnabled());
@@ -302,6 +312,12 @@ TEST(HostAnnotationChild, DISABLED_TheAnnotateDialogProposesAndAcceptsTheDesigna
         << summary.toStdString();
     EXPECT_EQ(before.toStdString(), "R? -> R?,R? -> R?,U? -> U?");
     EXPECT_EQ(proposed.toStdString(), "R? -> R1,R? -> R2,U? -> U1");
+    EXPECT_EQ(allOff.toStdString(), "No schematic document is enabled for annotation. rows 0");
+    const QString report =
+        QStringLiteral("Change(s) made \r      %1 change(s) were made from previous state\r"
+                       "      %2 change(s) were made from original state\r");
+    EXPECT_EQ(asked.filter(QStringLiteral("change(s) were made")).join(u'|').toStdString(),
+              (report.arg(3).arg(3) + u'|' + report.arg(0).arg(3)).toStdString());
     const QString logged = QString::fromUtf8(testing_support::ReadFile(log));
     const QStringList calls = BoardSheetCalls(logged);
     EXPECT_EQ(calls.join(u'\n').toStdString(), "DM_Begin\n"
