@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMetaProperty>
@@ -220,7 +221,29 @@ TDatabaseLinkForm::TDatabaseLinkForm(TDatabaseLinkDocument& Document)
     DataPages = new QStackedWidget(Panel_Bottom);
     DataPages->setObjectName(QStringLiteral("DataPages"));
     FieldGrid = new TFieldMappingGrid(FDocument, DataPages);
-    BrowserGrid = new QTableView(DataPages);
+    // The browser's page: a filter over the rows, offered while the table's rows are read
+    // whole (at most the load-all limit), above the grid.
+    auto* browserPage = new QWidget(DataPages);
+    browserPage->setObjectName(QStringLiteral("Page_Browser"));
+    auto* browserLayout = new QVBoxLayout(browserPage);
+    browserLayout->setContentsMargins(0, 0, 0, 0);
+    browserLayout->setSpacing(2);
+    Panel_Filter = new QWidget(browserPage);
+    Panel_Filter->setObjectName(QStringLiteral("Panel_Filter"));
+    auto* filterLayout = new QHBoxLayout(Panel_Filter);
+    filterLayout->setContentsMargins(2, 2, 2, 0);
+    auto* filterLabel = new QLabel(QStringLiteral("&Filter:"), Panel_Filter);
+    Edit_Filter = new QLineEdit(Panel_Filter);
+    Edit_Filter->setObjectName(QStringLiteral("Edit_Filter"));
+    Edit_Filter->setClearButtonEnabled(true);
+    Edit_Filter->setPlaceholderText(QStringLiteral("Rows holding this text in any column"));
+    filterLabel->setBuddy(Edit_Filter);
+    filterLayout->addWidget(filterLabel);
+    filterLayout->addWidget(Edit_Filter, 1);
+    browserLayout->addWidget(Panel_Filter);
+    connect(Edit_Filter, &QLineEdit::textChanged, this, [this] { ApplyBrowserFilter(); });
+    BrowserGrid = new QTableView(browserPage);
+    browserLayout->addWidget(BrowserGrid, 1);
     BrowserGrid->setObjectName(QStringLiteral("BrowserGrid"));
     BrowserGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     BrowserGrid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -241,7 +264,7 @@ TDatabaseLinkForm::TDatabaseLinkForm(TDatabaseLinkDocument& Document)
     BrowserGrid->viewport()->setAcceptDrops(true);
     BrowserGrid->viewport()->installEventFilter(new TBrowserDropTarget(*this));
     DataPages->addWidget(FieldGrid);
-    DataPages->addWidget(BrowserGrid);
+    DataPages->addWidget(browserPage);
     dataLayout->addWidget(DataPages, 1);
     MainTabs = new QTabBar(Panel_Bottom);
     MainTabs->setObjectName(QStringLiteral("MainTabs"));
@@ -425,6 +448,19 @@ void TDatabaseLinkForm::SetTablesEnabled(bool Selected, bool Enabled) {
     if (changed) FDocument.SetModified(-1);
 }
 
+void TDatabaseLinkForm::ApplyBrowserFilter() {
+    QAbstractItemModel* model = BrowserGrid->model();
+    if (!model) return;
+    const QString text = Panel_Filter->isHidden() ? QString() : Edit_Filter->text().trimmed();
+    for (int r = 0; r < model->rowCount(); ++r) {
+        bool shown = text.isEmpty();
+        for (int c = 0; c < model->columnCount() && !shown; ++c)
+            shown = !BrowserGrid->isColumnHidden(c) &&
+                    model->index(r, c).data().toString().contains(text, Qt::CaseInsensitive);
+        BrowserGrid->setRowHidden(r, !shown);
+    }
+}
+
 bool TDatabaseLinkForm::IsBrowserTabShown() const {
     return MainTabs->currentIndex() == 1;
 }
@@ -463,6 +499,9 @@ void TDatabaseLinkForm::RowsChanged() {
             browser->SortColumn(), browser->SortDescending() ? Qt::DescendingOrder : Qt::AscendingOrder);
         FFilling = filling;
     }
+    // A table read in part would filter only the rows read so far: no filter then.
+    Panel_Filter->setVisible(model && browser->AllRowsLoaded());
+    ApplyBrowserFilter();
     if (model && browser->CurrentRow() >= 0)
         // The focused cell stays in its column.
         BrowserGrid->selectionModel()->setCurrentIndex(

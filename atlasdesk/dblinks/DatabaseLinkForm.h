@@ -13,6 +13,7 @@
 #include "rtl/plugin/forms/RT_PanelForms.h"
 #include "rtl/plugin/server/RT_ExternalForm.h"
 
+class QLineEdit;
 class QMenu;
 class QToolButton;
 class QStackedWidget;
@@ -46,6 +47,8 @@ public:
     // The browser's model changed: the grid shows it, with the current row.
     void RowsChanged();
     void FillFieldGrid();
+    // Only the rows holding the filter's text in a shown column stay shown (all without one).
+    void ApplyBrowserFilter();
 
     // The setup frame: the connection settings and the lookup section of the focused table.
     void LoadSettings();
@@ -83,6 +86,8 @@ public:
     QStackedWidget* DataPages;
     TFieldMappingGrid* FieldGrid;
     QTableView* BrowserGrid;
+    QWidget* Panel_Filter;
+    QLineEdit* Edit_Filter;
     QMenu* TableGridPopupMenu;
 
     // The table list's pop-up commands: every table's, or the selected tables', enabled flag.
@@ -93,7 +98,8 @@ public:
 private:
     TTableBrowserSeam* Browser() const;
     void ShowSupplierItemsMenu(TDatabaseLibDocument& Library,
-                               const InterfacePtr<IDragDropSupplierSourceRelationships>& Items, const QPoint& At);
+                               const InterfacePtr<IDragDropSupplierSourceRelationships>& Items,
+                               const QPoint& At);
     void TableChosen();
     void TabChanged(int Index);
     // The connection settings changed in the frame.

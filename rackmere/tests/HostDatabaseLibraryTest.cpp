@@ -800,6 +800,63 @@ TEST(HostDatabaseLibraryRun, ATableWhoseRowsCannotBeReadIsSaidOnceInTheRunningPr
         QStringLiteral("HostDatabaseLibraryChild.DISABLED_ATableWhoseRowsCannotBeReadIsSaidOnce"), QString());
 }
 
+// The table browser's filter: offered over a table read whole (10000 rows), where it keeps the
+// rows holding its text in any column; not over one of 10001 rows, which is read as the grid
+// scrolls.
+TEST(HostDatabaseLibraryChild, DISABLED_TheTableBrowserFiltersTheRowsOfATableReadWhole) {
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("dblibfilter"));
+    const QString database = folder + QStringLiteral("/Parts.db");
+    ASSERT_EQ(RunProgram(
+                  QStringLiteral("sqlite3"),
+                  {database,
+                   QStringLiteral("CREATE TABLE Parts ([Part Number] TEXT, Value TEXT, Footprint TEXT, "
+                                  "[Library Ref] TEXT); INSERT INTO Parts VALUES ('R1K', '1k', 'RES0603', "
+                                  "'RES'), ('R2K', '2k', 'RES0603', 'RES'), ('C1', '100n', 'CAP0402', 'CAP');"
+                                  "CREATE TABLE Whole (N INTEGER); CREATE TABLE Scrolled (N INTEGER);"
+                                  "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < "
+                                  "10001) INSERT INTO Scrolled SELECT x FROM c;"
+                                  "INSERT INTO Whole SELECT N FROM Scrolled WHERE N <= 10000;")}),
+              QString());
+    const QString library = WritePartsLibrary(folder, database, QString());
+    host_driver::TWorkspaceHost host({library});
+    const TRowsBrowser browser = ShowRowsBrowser(host, library);
+    ASSERT_TRUE(browser.Grid);
+    auto* filter = qobject_cast<QLineEdit*>(WidgetNamed("Edit_Filter"));
+    auto* tables = qobject_cast<QTreeWidget*>(WidgetNamed("TableGrid"));
+    ASSERT_TRUE(filter && tables);
+    const auto shownRows = [&] {
+        QStringList rows;
+        for (int r = 0; r < browser.Grid->model()->rowCount(); ++r)
+            if (!browser.Grid->isRowHidden(r)) rows << browser.Grid->model()->index(r, 0).data().toString();
+        return rows;
+    };
+    const auto choose = [&](const QString& Table) {
+        for (int i = 0; i < tables->topLevelItemCount(); ++i)
+            if (tables->topLevelItem(i)->text(0) == Table) tables->setCurrentItem(tables->topLevelItem(i));
+        QCoreApplication::processEvents();
+        return browser.Grid->model() ? browser.Grid->model()->rowCount() : -1;
+    };
+    EXPECT_TRUE(filter->isVisible()) << "a table of three rows is filtered";
+    filter->setText(QStringLiteral("1K"));
+    EXPECT_EQ(shownRows().join(u',').toStdString(), "R1K");
+    filter->setText(QStringLiteral("res0603"));
+    EXPECT_EQ(shownRows().join(u',').toStdString(), "R1K,R2K");
+    SaveScreenshot(*browser.Grid->window(), QStringLiteral("dblib-browser-filter"));
+    filter->clear();
+    EXPECT_EQ(shownRows().size(), 3);
+
+    EXPECT_EQ(choose(QStringLiteral("Whole")), 10000);
+    EXPECT_TRUE(filter->isVisible()) << "10000 rows are read whole";
+    EXPECT_GT(choose(QStringLiteral("Scrolled")), 10000);
+    EXPECT_FALSE(filter->isVisible()) << "10001 rows are read as the grid scrolls";
+}
+
+TEST(HostDatabaseLibraryRun, TheTableBrowserFiltersTheRowsOfATableReadWholeInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostDatabaseLibraryChild.DISABLED_TheTableBrowserFiltersTheRowsOfATableReadWhole"),
+        QString());
+}
+
 TEST(HostDatabaseLibraryRun, ADatabaseLibraryOpensConnectedInTheRunningProgram) {
     host_driver::RunChildScenario(
         QStringLiteral(
