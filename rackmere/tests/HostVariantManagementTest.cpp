@@ -383,8 +383,8 @@ TEST(HostVariantManagementRun, TheDetailedReportTablesTheVariedComponentsInTheRu
 // "Update Parameter Values From Library" of the options menu, on R1's cell of the second
 // variant: the library browser lists the installed KiCad symbol library and its components;
 // the update dialog offers the chosen component's fields (greyed and unticked where R1 has no
-// such parameter), and OK writes the library's Value as R1's varied value, which the saved
-// project holds.
+// such parameter), and OK writes the library's Value as R1's varied value and its Comment as
+// R1's alternate part, which the saved project holds.
 TEST(HostVariantManagementChild, DISABLED_AVariantsValueIsUpdatedFromALibraryComponent) {
     const QString copy = host_driver::CopyOfDemoWorkspace();
     ASSERT_FALSE(copy.isEmpty());
@@ -471,6 +471,18 @@ TEST(HostVariantManagementChild, DISABLED_AVariantsValueIsUpdatedFromALibraryCom
     EXPECT_FALSE(
         read.filter(QRegularExpression(QStringLiteral(
                         "^ProjectVariant2/ParamVariation\\d+=ParameterName=Value\\|VariantValue=10K$")))
+            .isEmpty())
+        << read.join(u'\n').toStdString();
+    // The library's Comment row becomes R1's alternate part; its Description row, which the
+    // library leaves empty, a varied Description.
+    EXPECT_FALSE(
+        read.filter(QRegularExpression(QStringLiteral(
+                        "^ProjectVariant2/Variation\\d+=Designator=R1\\|.*\\|Kind=2\\|AlternatePart=10K$")))
+            .isEmpty())
+        << read.join(u'\n').toStdString();
+    EXPECT_FALSE(
+        read.filter(QRegularExpression(QStringLiteral(
+                        "^ProjectVariant2/ParamVariation\\d+=ParameterName=Description\\|VariantValue=$")))
             .isEmpty())
         << read.join(u'\n').toStdString();
 }
