@@ -1,5 +1,7 @@
 #include "atlasdesk/dblinks/DatabaseLinkForm.h"
 
+#include <map>
+
 #include <algorithm>
 #include <tuple>
 
@@ -230,6 +232,7 @@ TDatabaseLinkForm::TDatabaseLinkForm(TDatabaseLinkDocument& Document)
     browserLayout->setSpacing(2);
     Panel_Filter = new QWidget(browserPage);
     Panel_Filter->setObjectName(QStringLiteral("Panel_Filter"));
+    Panel_Filter->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* filterLayout = new QHBoxLayout(Panel_Filter);
     filterLayout->setContentsMargins(2, 2, 2, 0);
     auto* filterLabel = new QLabel(QStringLiteral("&Filter:"), Panel_Filter);
@@ -240,10 +243,32 @@ TDatabaseLinkForm::TDatabaseLinkForm(TDatabaseLinkDocument& Document)
     filterLabel->setBuddy(Edit_Filter);
     filterLayout->addWidget(filterLabel);
     filterLayout->addWidget(Edit_Filter, 1);
+    auto* groupLabel = new QLabel(QStringLiteral("&Group By:"), Panel_Filter);
+    ComboBox_GroupBy = new QComboBox(Panel_Filter);
+    ComboBox_GroupBy->setObjectName(QStringLiteral("ComboBox_GroupBy"));
+    groupLabel->setBuddy(ComboBox_GroupBy);
+    filterLayout->addWidget(groupLabel);
+    filterLayout->addWidget(ComboBox_GroupBy);
     browserLayout->addWidget(Panel_Filter);
     connect(Edit_Filter, &QLineEdit::textChanged, this, [this] { ApplyBrowserFilter(); });
+    connect(ComboBox_GroupBy, &QComboBox::activated, this, [this] { GroupByChosen(); });
     BrowserGrid = new QTableView(browserPage);
     browserLayout->addWidget(BrowserGrid, 1);
+    // The rows grouped by a column's values: a group row per value (grey, with the count), its
+    // rows below; edits are made in the grid, shown again without a grouping.
+    BrowserGroups = new QTreeWidget(browserPage);
+    BrowserGroups->setObjectName(QStringLiteral("BrowserGroups"));
+    BrowserGroups->setSelectionBehavior(QAbstractItemView::SelectRows);
+    BrowserGroups->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    BrowserGroups->setVisible(false);
+    browserLayout->addWidget(BrowserGroups, 1);
+    connect(BrowserGroups, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* Item) {
+        TTableBrowserSeam* browser = Browser();
+        if (!Item || !Item->parent() || !browser || !BrowserGrid->model()) return;
+        const int row = Item->data(0, Qt::UserRole).toInt();
+        browser->SetCurrentRow(row);
+        BrowserGrid->selectRow(row);
+    });
     BrowserGrid->setObjectName(QStringLiteral("BrowserGrid"));
     BrowserGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     BrowserGrid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -323,7 +348,7 @@ TDatabaseLinkForm::TDatabaseLinkForm(TDatabaseLinkDocument& Document)
                                       [this, onSelected, value] { SetTablesEnabled(onSelected, value); });
     }
     // The data pages' pop-up menu is the host's.
-    for (QWidget* page : std::initializer_list<QWidget*>{FieldGrid, BrowserGrid}) {
+    for (QWidget* page : std::initializer_list<QWidget*>{FieldGrid, BrowserGrid, BrowserGroups}) {
         page->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(page, &QWidget::customContextMenuRequested, this, [this] { ShowHostMenu(); });
     }
@@ -450,15 +475,106 @@ void TDatabaseLinkForm::SetTablesEnabled(bool Selected, bool Enabled) {
 
 void TDatabaseLinkForm::ApplyBrowserFilter() {
     QAbstractItemModel* model = BrowserGrid->model();
-    if (!model) return;
     const QString text = Panel_Filter->isHidden() ? QString() : Edit_Filter->text().trimmed();
-    for (int r = 0; r < model->rowCount(); ++r) {
+    for (int r = 0; model && r < model->rowCount(); ++r) {
         bool shown = text.isEmpty();
         for (int c = 0; c < model->columnCount() && !shown; ++c)
             shown = !BrowserGrid->isColumnHidden(c) &&
                     model->index(r, c).data().toString().contains(text, Qt::CaseInsensitive);
         BrowserGrid->setRowHidden(r, !shown);
     }
+    ShowBrowserGroups();
+}
+
+QString TDatabaseLinkForm::GroupingColumn() const {
+    const TTableLink* table = FocusedTableLink();
+    const QAbstractItemModel* model = BrowserGrid->model();
+    if (!table || !model || Panel_Filter->isHidden()) return QString();
+    // The first grouping entry ("<caption>0=True") that names a column of the rows.
+    TParameterList grouping;
+    grouping.SetState_FromString(table->BrowserGrouping);
+    for (int i = 0; i < grouping.Count(); ++i) {
+        const TParameter& entry = grouping.GetState_ParameterByIndex(i);
+        if (entry.Value.trimmed().compare(QLatin1String("True"), Qt::CaseInsensitive) != 0) continue;
+        for (int c = 0; c < model->columnCount(); ++c)
+            if ((model->headerData(c, Qt::Horizontal).toString() + QLatin1Char('0')).trimmed().toUpper() ==
+                entry.Name.trimmed().toUpper())
+                return model->headerData(c, Qt::Horizontal).toString();
+    }
+    return QString();
+}
+
+void TDatabaseLinkForm::LoadGroupByChoices() {
+    const bool filling = FFilling;
+    FFilling = true;
+    ComboBox_GroupBy->clear();
+    ComboBox_GroupBy->addItem(QStringLiteral("<None>"));
+    if (const QAbstractItemModel* model = BrowserGrid->model())
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (!BrowserGrid->isColumnHidden(c))
+                ComboBox_GroupBy->addItem(model->headerData(c, Qt::Horizontal).toString());
+    ComboBox_GroupBy->setCurrentIndex(std::max(0, ComboBox_GroupBy->findText(GroupingColumn())));
+    FFilling = filling;
+}
+
+void TDatabaseLinkForm::GroupByChosen() {
+    TTableLink* table = FocusedTableLink();
+    if (FFilling || !table) return;
+    const QString column = ComboBox_GroupBy->currentIndex() > 0 ? ComboBox_GroupBy->currentText() : QString();
+    TParameterList grouping;
+    if (!column.isEmpty()) grouping.SetState_AddParameter(column + QLatin1Char('0'), QStringLiteral("True"));
+    const QString text = grouping.GetState_ToString().left(255);
+    if (text == table->BrowserGrouping) return;
+    table->BrowserGrouping = text;
+    FDocument.SetModified(-1);
+    ShowBrowserGroups();
+}
+
+void TDatabaseLinkForm::ShowBrowserGroups() {
+    const QAbstractItemModel* model = BrowserGrid->model();
+    const QString column = GroupingColumn();
+    int grouped = -1;
+    for (int c = 0; model && c < model->columnCount(); ++c)
+        if (model->headerData(c, Qt::Horizontal).toString() == column) grouped = c;
+    BrowserGroups->clear();
+    BrowserGroups->setVisible(grouped >= 0);
+    BrowserGrid->setVisible(grouped < 0);
+    if (grouped < 0) return;
+    QStringList captions;
+    std::vector<int> columns;
+    const QHeaderView* header = BrowserGrid->horizontalHeader();
+    for (int visual = 0; visual < model->columnCount(); ++visual)
+        if (const int c = header->logicalIndex(visual); c >= 0 && !BrowserGrid->isColumnHidden(c)) {
+            captions << model->headerData(c, Qt::Horizontal).toString();
+            columns.push_back(c);
+        }
+    BrowserGroups->setHeaderLabels(captions);
+    // The groups in the order of their values, the rows of each in the grid's order.
+    std::map<QString, std::vector<int>> groups;
+    std::map<QString, QString> shownValue;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        if (BrowserGrid->isRowHidden(r)) continue;
+        const QString value = model->index(r, grouped).data().toString();
+        groups[value.toLower()].push_back(r);
+        shownValue.emplace(value.toLower(), value);
+    }
+    const QBrush grey(QColor(128, 128, 128)), white(Qt::white);
+    for (const auto& [key, rows] : groups) {
+        auto* group = new QTreeWidgetItem(BrowserGroups);
+        group->setText(0, QStringLiteral("%1: %2 (%3)").arg(column, shownValue[key]).arg(rows.size()));
+        group->setFirstColumnSpanned(true);
+        for (int c = 0; c < BrowserGroups->columnCount(); ++c) {
+            group->setBackground(c, grey);
+            group->setForeground(c, white);
+        }
+        for (const int r : rows) {
+            auto* item = new QTreeWidgetItem(group);
+            for (size_t c = 0; c < columns.size(); ++c)
+                item->setText(int(c), model->index(r, columns[c]).data().toString());
+            item->setData(0, Qt::UserRole, r);
+        }
+    }
+    BrowserGroups->expandAll();
 }
 
 bool TDatabaseLinkForm::IsBrowserTabShown() const {
@@ -499,8 +615,9 @@ void TDatabaseLinkForm::RowsChanged() {
             browser->SortColumn(), browser->SortDescending() ? Qt::DescendingOrder : Qt::AscendingOrder);
         FFilling = filling;
     }
-    // A table read in part would filter only the rows read so far: no filter then.
+    // A table read in part would filter and group only the rows read so far: neither then.
     Panel_Filter->setVisible(model && browser->AllRowsLoaded());
+    LoadGroupByChoices();
     ApplyBrowserFilter();
     if (model && browser->CurrentRow() >= 0)
         // The focused cell stays in its column.

@@ -13,6 +13,7 @@
 #include "rtl/plugin/forms/RT_PanelForms.h"
 #include "rtl/plugin/server/RT_ExternalForm.h"
 
+class QComboBox;
 class QLineEdit;
 class QMenu;
 class QToolButton;
@@ -49,6 +50,9 @@ public:
     void FillFieldGrid();
     // Only the rows holding the filter's text in a shown column stay shown (all without one).
     void ApplyBrowserFilter();
+    // The column the focused table's rows are grouped by (its stored grouping), empty for
+    // none or while its rows are not read whole.
+    QString GroupingColumn() const;
 
     // The setup frame: the connection settings and the lookup section of the focused table.
     void LoadSettings();
@@ -88,6 +92,8 @@ public:
     QTableView* BrowserGrid;
     QWidget* Panel_Filter;
     QLineEdit* Edit_Filter;
+    QComboBox* ComboBox_GroupBy;
+    QTreeWidget* BrowserGroups;
     QMenu* TableGridPopupMenu;
 
     // The table list's pop-up commands: every table's, or the selected tables', enabled flag.
@@ -101,6 +107,11 @@ private:
                                const InterfacePtr<IDragDropSupplierSourceRelationships>& Items,
                                const QPoint& At);
     void TableChosen();
+    void LoadGroupByChoices();
+    // The user chose a column to group by (or none): kept as the table's grouping.
+    void GroupByChosen();
+    // The grouped rows shown in place of the grid while a grouping column is set.
+    void ShowBrowserGroups();
     void TabChanged(int Index);
     // The connection settings changed in the frame.
     void SettingsChanged();

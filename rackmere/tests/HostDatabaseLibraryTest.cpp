@@ -800,10 +800,11 @@ TEST(HostDatabaseLibraryRun, ATableWhoseRowsCannotBeReadIsSaidOnceInTheRunningPr
         QStringLiteral("HostDatabaseLibraryChild.DISABLED_ATableWhoseRowsCannotBeReadIsSaidOnce"), QString());
 }
 
-// The table browser's filter: offered over a table read whole (10000 rows), where it keeps the
-// rows holding its text in any column; not over one of 10001 rows, which is read as the grid
-// scrolls.
-TEST(HostDatabaseLibraryChild, DISABLED_TheTableBrowserFiltersTheRowsOfATableReadWhole) {
+// The table browser's filter and grouping: offered over a table read whole (10000 rows), where
+// the filter keeps the rows holding its text in any column and the rows show under a group row
+// per value of the grouping column (the library's stored grouping first, then the user's, which
+// the library saves); neither over one of 10001 rows, which is read as the grid scrolls.
+TEST(HostDatabaseLibraryChild, DISABLED_TheTableBrowserFiltersAndGroupsTheRowsOfATableReadWhole) {
     const QString folder = testing_support::MakeTempDir(QStringLiteral("dblibfilter"));
     const QString database = folder + QStringLiteral("/Parts.db");
     ASSERT_EQ(RunProgram(
@@ -818,12 +819,61 @@ TEST(HostDatabaseLibraryChild, DISABLED_TheTableBrowserFiltersTheRowsOfATableRea
                                   "INSERT INTO Whole SELECT N FROM Scrolled WHERE N <= 10000;")}),
               QString());
     const QString library = WritePartsLibrary(folder, database, QString());
+    QByteArray text = testing_support::ReadFile(library);
+    text.replace("UserWhereText=\n", "UserWhereText=\nBrowserOrder_Grouping=Footprint0=True\n");
+    testing_support::WriteFile(library, text);
+    // The save says that the two tables of numbers name no library symbol.
+    host_driver::TShownDialogs notices;
     host_driver::TWorkspaceHost host({library});
     const TRowsBrowser browser = ShowRowsBrowser(host, library);
     ASSERT_TRUE(browser.Grid);
     auto* filter = qobject_cast<QLineEdit*>(WidgetNamed("Edit_Filter"));
     auto* tables = qobject_cast<QTreeWidget*>(WidgetNamed("TableGrid"));
-    ASSERT_TRUE(filter && tables);
+    auto* groupBy = qobject_cast<QComboBox*>(WidgetNamed("ComboBox_GroupBy"));
+    auto* groups = qobject_cast<QTreeWidget*>(WidgetNamed("BrowserGroups"));
+    ASSERT_TRUE(filter && tables && groupBy && groups);
+    const InterfacePtr<IServerDocument> document = host.Client().GetDocumentByPath(library);
+    ASSERT_TRUE(document);
+    // "<group row>: <its rows' first cells>" of each group.
+    const auto groupRows = [&] {
+        QStringList shown;
+        for (int g = 0; g < groups->topLevelItemCount(); ++g) {
+            QStringList rows;
+            for (int r = 0; r < groups->topLevelItem(g)->childCount(); ++r)
+                rows << groups->topLevelItem(g)->child(r)->text(0);
+            shown << groups->topLevelItem(g)->text(0) + u'=' + rows.join(u',');
+        }
+        return shown.join(u'|');
+    };
+    const auto group = [&](const QString& Column) {
+        groupBy->setCurrentIndex(groupBy->findText(Column));
+        emit groupBy->activated(groupBy->currentIndex());
+    };
+    EXPECT_TRUE(groups->isVisible() && !browser.Grid->isVisible()) << "the stored grouping is shown";
+    EXPECT_EQ(groupBy->currentText().toStdString(), "Footprint");
+    EXPECT_EQ(groupRows().toStdString(), "Footprint: CAP0402 (1)=C1|Footprint: RES0603 (2)=R1K,R2K");
+    filter->setText(QStringLiteral("2k"));
+    EXPECT_EQ(groupRows().toStdString(), "Footprint: RES0603 (1)=R2K") << "the filter keeps its rows";
+    browser.Grid->window()->resize(640, 480);
+    QCoreApplication::processEvents();
+    SaveScreenshot(*browser.Grid->window(), QStringLiteral("dblib-browser-groups"));
+    filter->clear();
+    document->SetModified(0);
+    group(QStringLiteral("<None>"));
+    EXPECT_TRUE(browser.Grid->isVisible() && !groups->isVisible());
+    EXPECT_TRUE(document->GetModified()) << "a change of the grouping is a change of the library";
+    group(QStringLiteral("Library Ref"));
+    EXPECT_EQ(groupRows().toStdString(), "Library Ref: CAP (1)=C1|Library Ref: RES (2)=R1K,R2K");
+    ASSERT_TRUE(document->DoFileSave(QString()));
+    EXPECT_EQ(RunProgram(QStringLiteral("python3"),
+                         {QStringLiteral("-c"),
+                          QStringLiteral("import configparser,sys\nc=configparser.ConfigParser(interpolation="
+                                         "None)\nc.optionxform=str\nc.read(sys.argv[1])\n"
+                                         "print(c['Table1']['BrowserOrder_Grouping'])\n"),
+                          library})
+                  .toStdString(),
+              "Library Ref0=True");
+    group(QStringLiteral("<None>"));
     const auto shownRows = [&] {
         QStringList rows;
         for (int r = 0; r < browser.Grid->model()->rowCount(); ++r)
@@ -848,12 +898,13 @@ TEST(HostDatabaseLibraryChild, DISABLED_TheTableBrowserFiltersTheRowsOfATableRea
     EXPECT_EQ(choose(QStringLiteral("Whole")), 10000);
     EXPECT_TRUE(filter->isVisible()) << "10000 rows are read whole";
     EXPECT_GT(choose(QStringLiteral("Scrolled")), 10000);
-    EXPECT_FALSE(filter->isVisible()) << "10001 rows are read as the grid scrolls";
+    EXPECT_FALSE(filter->isVisible() || groupBy->isVisible()) << "10001 rows are read as the grid scrolls";
 }
 
-TEST(HostDatabaseLibraryRun, TheTableBrowserFiltersTheRowsOfATableReadWholeInTheRunningProgram) {
+TEST(HostDatabaseLibraryRun, TheTableBrowserFiltersAndGroupsTheRowsOfATableReadWholeInTheRunningProgram) {
     host_driver::RunChildScenario(
-        QStringLiteral("HostDatabaseLibraryChild.DISABLED_TheTableBrowserFiltersTheRowsOfATableReadWhole"),
+        QStringLiteral(
+            "HostDatabaseLibraryChild.DISABLED_TheTableBrowserFiltersAndGroupsTheRowsOfATableReadWhole"),
         QString());
 }
 
