@@ -1,5 +1,6 @@
 #include "atlasdesk/dblinks/DatabaseLinkForm.h"
 
+#include <cmath>
 #include <map>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QMetaProperty>
 #include <QMimeData>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -153,6 +155,40 @@ public:
             if (seam->OnRowsChanged) seam->OnRowsChanged();
         });
     }
+
+    // Rows alternate by their index: the first (and every second) in the button face lightened
+    // by a tenth, the others white, each cell with a line of the button face on its left; a
+    // selected row is in the highlight and its focused cell in the hot-light blue. The text
+    // stands 2 pixels in from the cell's corner.
+    void paint(QPainter* Painter, const QStyleOptionViewItem& Option,
+               const QModelIndex& Index) const override {
+        const QPalette& palette = Option.palette;
+        const bool selected = Option.state & QStyle::State_Selected;
+        const auto* view = qobject_cast<const QAbstractItemView*>(Option.widget);
+        QColor back = Qt::white;
+        QColor text = palette.color(QPalette::Text);
+        if (selected) {
+            back = view && view->currentIndex() == Index ? cHotLight : palette.color(QPalette::Highlight);
+            text = palette.color(QPalette::HighlightedText);
+        } else if (Index.row() % 2 == 0) {
+            const QColor face = palette.color(QPalette::Button);
+            const auto lighter = [](int Value) { return std::min(255, int(std::lround(Value * 1.1))); };
+            back = QColor(lighter(face.red()), lighter(face.green()), lighter(face.blue()));
+        }
+        Painter->save();
+        Painter->fillRect(Option.rect, back);
+        if (!selected) {
+            Painter->setPen(palette.color(QPalette::Button));
+            Painter->drawLine(Option.rect.topLeft(), Option.rect.bottomLeft());
+        }
+        Painter->setPen(text);
+        Painter->drawText(Option.rect.adjusted(2, 2, -2, 0),
+                          Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                          Index.data(Qt::DisplayRole).toString());
+        Painter->restore();
+    }
+
+    static inline const QColor cHotLight{0, 102, 204};
 
 private:
     std::function<TTableBrowserSeam*()> FBrowser;

@@ -892,6 +892,24 @@ TEST(HostDatabaseLibraryChild, DISABLED_TheTableBrowserFiltersAndGroupsTheRowsOf
     filter->setText(QStringLiteral("res0603"));
     EXPECT_EQ(shownRows().join(u',').toStdString(), "R1K,R2K");
     SaveScreenshot(*browser.Grid->window(), QStringLiteral("dblib-browser-filter"));
+    {
+        // The selected row in the highlight with its focused cell in the hot-light blue, the
+        // next row white; sampled away from the texts.
+        browser.Grid->selectionModel()->setCurrentIndex(browser.Grid->model()->index(0, 1),
+                                                        QItemSelectionModel::ClearAndSelect |
+                                                            QItemSelectionModel::Rows);
+        QCoreApplication::processEvents();
+        const QImage cells = browser.Grid->viewport()->grab().toImage();
+        const auto at = [&](int Row, int Column) {
+            const QRect cell = browser.Grid->visualRect(browser.Grid->model()->index(Row, Column));
+            return cells.pixelColor(cell.bottomRight() - QPoint(3, 3));
+        };
+        EXPECT_EQ(at(0, 1), QColor(0, 102, 204)) << at(0, 1).name().toStdString();
+        // The highlight of the window's state, active or not: neither white nor the focused blue.
+        EXPECT_NE(at(0, 2), QColor(Qt::white)) << at(0, 2).name().toStdString();
+        EXPECT_NE(at(0, 2), QColor(0, 102, 204)) << at(0, 2).name().toStdString();
+        EXPECT_EQ(at(1, 2), QColor(Qt::white)) << at(1, 2).name().toStdString();
+    }
     filter->clear();
     EXPECT_EQ(shownRows().size(), 3);
 
