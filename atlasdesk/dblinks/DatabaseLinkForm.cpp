@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QSqlTableModel>
 #include <QStackedWidget>
@@ -291,12 +292,35 @@ TDatabaseLinkForm::TDatabaseLinkForm(TDatabaseLinkDocument& Document)
     BrowserGrid = new QTableView(browserPage);
     browserLayout->addWidget(BrowserGrid, 1);
     // The rows grouped by a column's values: a group row per value (grey, with the count), its
-    // rows below; edits are made in the grid, shown again without a grouping.
+    // rows below, whose cells are edited as the grid's are.
     BrowserGroups = new QTreeWidget(browserPage);
     BrowserGroups->setObjectName(QStringLiteral("BrowserGroups"));
     BrowserGroups->setSelectionBehavior(QAbstractItemView::SelectRows);
-    BrowserGroups->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    BrowserGroups->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     BrowserGroups->setVisible(false);
+    // A row's cell edited under its group goes to the database as a grid cell's edit does.
+    connect(BrowserGroups, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* Item, int Column) {
+        const QAbstractItemModel* model = BrowserGrid->model();
+        if (!Item || !Item->parent() || !model) return;
+        const int row = Item->data(0, Qt::UserRole).toInt();
+        const QString caption = BrowserGroups->headerItem()->text(Column);
+        int column = -1;
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (model->headerData(c, Qt::Horizontal).toString() == caption) column = c;
+        if (column < 0) return;
+        const QString oldText = model->index(row, column).data(Qt::EditRole).toString();
+        const QString newText = Item->text(Column);
+        QTimer::singleShot(0, this, [this, row, caption, oldText, newText] {
+            TTableBrowserSeam* browser = Browser();
+            if (!browser) return;
+            try {
+                browser->CommitCellEdit(row, caption, oldText, newText);
+            } catch (const Exception& e) {
+                ShowError(e.Message());
+            }
+            if (browser->OnRowsChanged) browser->OnRowsChanged();
+        });
+    });
     browserLayout->addWidget(BrowserGroups, 1);
     connect(BrowserGroups, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* Item) {
         TTableBrowserSeam* browser = Browser();
@@ -572,6 +596,8 @@ void TDatabaseLinkForm::ShowBrowserGroups() {
     int grouped = -1;
     for (int c = 0; model && c < model->columnCount(); ++c)
         if (model->headerData(c, Qt::Horizontal).toString() == column) grouped = c;
+    // The rows put in are no edits.
+    const QSignalBlocker filling(BrowserGroups);
     BrowserGroups->clear();
     BrowserGroups->setVisible(grouped >= 0);
     BrowserGrid->setVisible(grouped < 0);
@@ -608,6 +634,7 @@ void TDatabaseLinkForm::ShowBrowserGroups() {
             for (size_t c = 0; c < columns.size(); ++c)
                 item->setText(int(c), model->index(r, columns[c]).data().toString());
             item->setData(0, Qt::UserRole, r);
+            item->setFlags(item->flags() | Qt::ItemIsEditable);
         }
     }
     BrowserGroups->expandAll();

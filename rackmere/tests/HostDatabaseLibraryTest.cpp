@@ -803,7 +803,8 @@ TEST(HostDatabaseLibraryRun, ATableWhoseRowsCannotBeReadIsSaidOnceInTheRunningPr
 // The table browser's filter and grouping: offered over a table read whole (10000 rows), where
 // the filter keeps the rows holding its text in any column and the rows show under a group row
 // per value of the grouping column (the library's stored grouping first, then the user's, which
-// the library saves); neither over one of 10001 rows, which is read as the grid scrolls.
+// the library saves), their cells edited there as in the grid; neither over one of 10001 rows,
+// which is read as the grid scrolls.
 TEST(HostDatabaseLibraryChild, DISABLED_TheTableBrowserFiltersAndGroupsTheRowsOfATableReadWhole) {
     const QString folder = testing_support::MakeTempDir(QStringLiteral("dblibfilter"));
     const QString database = folder + QStringLiteral("/Parts.db");
@@ -864,6 +865,52 @@ TEST(HostDatabaseLibraryChild, DISABLED_TheTableBrowserFiltersAndGroupsTheRowsOf
     EXPECT_TRUE(document->GetModified()) << "a change of the grouping is a change of the library";
     group(QStringLiteral("Library Ref"));
     EXPECT_EQ(groupRows().toStdString(), "Library Ref: CAP (1)=C1|Library Ref: RES (2)=R1K,R2K");
+
+    // R2K's Value edited under its group: another value is asked first (the watch answers it
+    // with OK, not Yes, and the old value stays); a change of letter case alone is not asked.
+    const auto r2kValue = [&]() -> QTreeWidgetItem* {
+        for (int g = 0; g < groups->topLevelItemCount(); ++g)
+            for (int r = 0; r < groups->topLevelItem(g)->childCount(); ++r)
+                if (groups->topLevelItem(g)->child(r)->text(0) == QLatin1String("R2K"))
+                    return groups->topLevelItem(g)->child(r);
+        return nullptr;
+    };
+    int valueColumn = -1;
+    for (int c = 0; c < groups->columnCount(); ++c)
+        if (groups->headerItem()->text(c) == QLatin1String("Value")) valueColumn = c;
+    ASSERT_GE(valueColumn, 0);
+    const auto editValue = [&](const char* Text) {
+        QTreeWidgetItem* item = r2kValue();
+        ASSERT_TRUE(item);
+        groups->setCurrentItem(item, valueColumn);
+        groups->editItem(item, valueColumn);
+        auto* line = groups->findChild<QLineEdit*>();
+        ASSERT_TRUE(line);
+        line->setText(QLatin1String(Text));
+        QTest::keyClick(line, Qt::Key_Return);
+    };
+    const QString readValue = QStringLiteral("SELECT Value FROM Parts WHERE [Part Number] = 'R2K'");
+    const qsizetype asked = notices.Shown.size();
+    editValue("2k2");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QTreeWidgetItem* item = r2kValue();
+            return notices.Shown.size() > asked && item && item->text(valueColumn) == QLatin1String("2k");
+        },
+        10000))
+        << notices.Shown.join(u'\n').toStdString();
+    EXPECT_TRUE(notices.Shown.last().endsWith(QLatin1String("Do you want to commit this change?")))
+        << notices.Shown.last().toStdString();
+    EXPECT_EQ(RunProgram(QStringLiteral("sqlite3"), {database, readValue}).toStdString(), "2k");
+    editValue("2K");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return RunProgram(QStringLiteral("sqlite3"), {database, readValue}) == QLatin1String("2K");
+        },
+        10000))
+        << "the database holds "
+        << RunProgram(QStringLiteral("sqlite3"), {database, readValue}).toStdString();
+    EXPECT_EQ(notices.Shown.size(), asked + 1) << notices.Shown.join(u'\n').toStdString();
     ASSERT_TRUE(document->DoFileSave(QString()));
     EXPECT_EQ(RunProgram(QStringLiteral("python3"),
                          {QStringLiteral("-c"),
