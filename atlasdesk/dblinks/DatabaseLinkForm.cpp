@@ -130,6 +130,22 @@ private:
 
 namespace {
 
+// The end of a cell's edit handed to the browser once the editor has closed (posting reads
+// the rows anew, which must not happen under the closing editor); its error is shown.
+void CommitCellEditLater(QObject* Context, std::function<TTableBrowserSeam*()> Browser, int Row,
+                         const QString& Column, const QString& OldText, const QString& NewText) {
+    QTimer::singleShot(0, Context, [Browser = std::move(Browser), Row, Column, OldText, NewText] {
+        TTableBrowserSeam* seam = Browser();
+        if (!seam) return;
+        try {
+            seam->CommitCellEdit(Row, Column, OldText, NewText);
+        } catch (const Exception& e) {
+            ShowError(e.Message());
+        }
+        if (seam->OnRowsChanged) seam->OnRowsChanged();
+    });
+}
+
 // Edits a browser cell through the browser: the model is never changed by the editor, the
 // edit's end asks and posts.
 class TBrowserCellDelegate : public QStyledItemDelegate {
@@ -143,18 +159,7 @@ public:
         const QString newText = Editor->property(property.constData()).toString();
         const QString oldText = Index.data(Qt::EditRole).toString();
         const QString column = Model->headerData(Index.column(), Qt::Horizontal).toString();
-        const int row = Index.row();
-        // Posting reads the rows anew, which must not happen under the closing editor.
-        QTimer::singleShot(0, Editor->parent(), [browser = FBrowser, row, column, oldText, newText] {
-            TTableBrowserSeam* seam = browser();
-            if (!seam) return;
-            try {
-                seam->CommitCellEdit(row, column, oldText, newText);
-            } catch (const Exception& e) {
-                ShowError(e.Message());
-            }
-            if (seam->OnRowsChanged) seam->OnRowsChanged();
-        });
+        CommitCellEditLater(Editor->parent(), FBrowser, Index.row(), column, oldText, newText);
     }
 
     // Rows alternate by their index: the first (and every second) in the button face lightened
@@ -308,18 +313,9 @@ TDatabaseLinkForm::TDatabaseLinkForm(TDatabaseLinkDocument& Document)
         for (int c = 0; c < model->columnCount(); ++c)
             if (model->headerData(c, Qt::Horizontal).toString() == caption) column = c;
         if (column < 0) return;
-        const QString oldText = model->index(row, column).data(Qt::EditRole).toString();
-        const QString newText = Item->text(Column);
-        QTimer::singleShot(0, this, [this, row, caption, oldText, newText] {
-            TTableBrowserSeam* browser = Browser();
-            if (!browser) return;
-            try {
-                browser->CommitCellEdit(row, caption, oldText, newText);
-            } catch (const Exception& e) {
-                ShowError(e.Message());
-            }
-            if (browser->OnRowsChanged) browser->OnRowsChanged();
-        });
+        CommitCellEditLater(
+            this, [this] { return Browser(); }, row, caption,
+            model->index(row, column).data(Qt::EditRole).toString(), Item->text(Column));
     });
     browserLayout->addWidget(BrowserGroups, 1);
     connect(BrowserGroups, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* Item) {
