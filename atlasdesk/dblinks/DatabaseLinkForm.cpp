@@ -41,7 +41,9 @@
 #include "atlasdesk/dblinks/SupplierColumns.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/binding/Rt_Process.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
+#include "rtl/plugin/forms/RT_Forms.h"
 #include "rtl/util/Rt_Param.h"
 
 namespace atlasdesk {
@@ -476,7 +478,15 @@ void TDatabaseLinkForm::TableChosen() {
     TTableBrowserSeam* browser = Browser();
     QTreeWidgetItem* item = TableGrid->currentItem();
     if (browser && item) browser->FocusTable(item->text(0));
-    FillFieldGrid();
+    {
+        // The table's columns are read under the busy cursor, its name in the status bar.
+        THourGlass busy;
+        if (item)
+            ShowPanelStatusText(QStringLiteral("Loading Table Structure: ") + item->text(0) +
+                                QStringLiteral("..."));
+        FillFieldGrid();
+        if (item) EndPanelStatusText();
+    }
     RowsChanged();
     RefreshLookup();
     // A listed table whose rows cannot be read (wrong quotes, no rights) is said once after
