@@ -246,8 +246,9 @@ QAction* ActionNamed(const QList<QAction*>& Actions, const QString& Caption) {
 
 // "Annotate Schematics..." of the project menu: the dialog lists the board's sheet and sums up
 // the settings ("All Off" leaves no sheet to annotate); "Update Changes List" proposes the
-// designators, and a second run reports no change from the first; "Accept Changes (Create
-// ECO)" runs them as one change order through the sheet's editor.
+// designators, and a second run reports no change from the first; "Reset All" takes them back
+// with nothing left to accept; "Accept Changes (Create ECO)" runs the proposals, made again, as
+// one change order through the sheet's editor.
 TEST(HostAnnotationChild, DISABLED_TheAnnotateDialogProposesAndAcceptsTheDesignators) {
     const QString copy = host_driver::CopyOfDemoWorkspace();
     ASSERT_FALSE(copy.isEmpty());
@@ -262,7 +263,7 @@ TEST(HostAnnotationChild, DISABLED_TheAnnotateDialogProposesAndAcceptsTheDesigna
         return rows.join(u',');
     };
     QStringList asked;
-    QString sheets, summary, before, proposed, allOff;
+    QString sheets, summary, before, proposed, allOff, afterReset;
     bool driven = false, ecoSeen = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -289,8 +290,18 @@ TEST(HostAnnotationChild, DISABLED_TheAnnotateDialogProposesAndAcceptsTheDesigna
             proposed = changes(grid);
             // A second run changes nothing more than the first did.
             update->click();
-            host_panels::Save(modal->grab().toImage(), QStringLiteral("annotate-dialog-running"));
+            // "Reset All" of the split button takes every proposal back to its prefix, which
+            // leaves nothing to accept; the next update proposes the designators again.
+            auto* reset = modal->findChild<QToolButton*>(QStringLiteral("Button_Reset"));
             auto* accept = modal->findChild<QAbstractButton*>(QStringLiteral("Button_AcceptChanges"));
+            ASSERT_TRUE(reset && reset->menu());
+            for (QAction* action : reset->menu()->actions())
+                if (action->text() == QLatin1String("Reset All")) action->trigger();
+            afterReset = changes(grid) + QStringLiteral(" accept ") +
+                         (accept->isEnabled() ? QStringLiteral("on") : QStringLiteral("off")) + u' ' +
+                         reset->text();
+            update->click();
+            host_panels::Save(modal->grab().toImage(), QStringLiteral("annotate-dialog-running"));
             EXPECT_TRUE(accept->isEnabled());
             accept->click();
             modal->findChild<QAbstractButton*>(QStringLiteral("Button_Close"))->click();
@@ -322,7 +333,10 @@ TEST(HostAnnotationChild, DISABLED_TheAnnotateDialogProposesAndAcceptsTheDesigna
         QStringLiteral("Change(s) made \r      %1 change(s) were made from previous state\r"
                        "      %2 change(s) were made from original state\r");
     EXPECT_EQ(asked.filter(QStringLiteral("change(s) were made")).join(u'|').toStdString(),
-              (report.arg(3).arg(3) + u'|' + report.arg(0).arg(3)).toStdString());
+              (report.arg(3).arg(3) + u'|' + report.arg(0).arg(3) + u'|' + report.arg(3).arg(0) + u'|' +
+               report.arg(3).arg(3))
+                  .toStdString());
+    EXPECT_EQ(afterReset.toStdString(), "R? -> R?,R? -> R?,U? -> U? accept off Reset All");
     const QString logged = QString::fromUtf8(testing_support::ReadFile(log));
     const QStringList calls = BoardSheetCalls(logged);
     EXPECT_EQ(calls.join(u'\n').toStdString(), "DM_Begin\n"
