@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDirIterator>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -381,7 +382,8 @@ TEST(HostVariantManagementRun, TheDetailedReportTablesTheVariedComponentsInTheRu
 }
 
 // "Update Parameter Values From Library" of the options menu, on R1's cell of the second
-// variant: the library browser lists the installed KiCad symbol library and its components;
+// variant: the library browser lists the installed KiCad symbol library and its components
+// (and, through "File...", a library that is not installed);
 // the update dialog offers the chosen component's fields (greyed and unticked where R1 has no
 // such parameter), and OK writes the library's Value as R1's varied value and its Comment as
 // R1's alternate part, which the saved project holds.
@@ -413,16 +415,41 @@ TEST(HostVariantManagementChild, DISABLED_AVariantsValueIsUpdatedFromALibraryCom
     ASSERT_TRUE(manager);
     manager->InstallLibrary(library);
 
+    // A library that is not installed, for the browser's "File...".
+    const QString capacitors =
+        testing_support::WriteFile(copy + QStringLiteral("/PicProgrammer/libs/Capacitors.kicad_sym"),
+                                   "(kicad_symbol_lib (version 20211014) (generator kicad_symbol_editor)\n"
+                                   "  (symbol \"C_100N\" (in_bom yes) (on_board yes)\n"
+                                   "    (property \"Reference\" \"C\" (id 0) (at 0 0 0))\n"
+                                   "    (property \"Value\" \"100n\" (id 1) (at 0 0 0))))\n");
+    QTimer files;
+    QObject::connect(&files, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QFileDialog*>(window);
+                dialog && dialog->isVisible() && !dialog->property("answered").toBool()) {
+                dialog->setProperty("answered", true);
+                dialog->setDirectory(QFileInfo(capacitors).absolutePath());
+                if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    name->setText(QFileInfo(capacitors).fileName());
+                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            }
+    });
+    files.start(50);
     QStringList libraries, components, offered;
-    QString band;
+    QString band, picked;
     host_driver::TModalWindowUser browser("BrowseSymbolForm", [&](QWidget& Form) {
         auto* list = Form.findChild<QComboBox*>(QStringLiteral("ComboBox_Libraries"));
         auto* names = Form.findChild<QListWidget*>(QStringLiteral("List_Components"));
-        if (!list || !names) return QStringLiteral("Button_Cancel");
+        auto* file = Form.findChild<QPushButton*>(QStringLiteral("Button_File"));
+        if (!list || !names || !file) return QStringLiteral("Button_Cancel");
         for (int i = 0; i < list->count(); ++i)
             libraries << list->itemText(i);
         for (int i = 0; i < names->count(); ++i)
             components << names->item(i)->text();
+        // "File..." adds the chosen library and shows its components.
+        file->click();
+        picked = list->currentText() + u':' + (names->count() > 0 ? names->item(0)->text() : QString());
+        list->setCurrentIndex(0);
         const QList<QListWidgetItem*> tenK = names->findItems(QStringLiteral("R_10K"), Qt::MatchExactly);
         if (tenK.isEmpty()) return QStringLiteral("Button_Cancel");
         names->setCurrentItem(tenK.first());
@@ -461,6 +488,7 @@ TEST(HostVariantManagementChild, DISABLED_AVariantsValueIsUpdatedFromALibraryCom
     ASSERT_EQ(browser.Shown, 1) << "the library browser opens";
     EXPECT_EQ(libraries.join(u',').toStdString(), "Resistors.kicad_sym");
     EXPECT_EQ(components.join(u',').toStdString(), "R_4K7,R_10K");
+    EXPECT_EQ(picked.toStdString(), "Capacitors.kicad_sym:C_100N");
     ASSERT_EQ(update.Shown, 1);
     EXPECT_EQ(band.toStdString(), "Parameters from Library Component R_10K in Resistors.kicad_sym");
     EXPECT_TRUE(offered.contains(QStringLiteral("True Value=10K"))) << offered.join(u'\n').toStdString();
