@@ -511,8 +511,21 @@ void TDatabaseLinkForm::FillFieldGrid() {
 
 void TDatabaseLinkForm::TabChanged(int Index) {
     if (FFilling) return;
+    TTableBrowserSeam* browser = Browser();
+    if (browser) browser->ShowDataBrowser(Index == 1);
+    // A table whose rows cannot be read keeps its field mappings shown, the reason in the
+    // setup panel.
+    if (Index == 1 && browser && FDocument.Connected() && !browser->FocusedTable().isEmpty() &&
+        !browser->HasDataSet()) {
+        browser->ShowDataBrowser(false);
+        FFilling = true;
+        MainTabs->setCurrentIndex(0);
+        FFilling = false;
+        Frame->SetMessage(QStringLiteral("The rows of %1 cannot be read: %2")
+                              .arg(browser->FocusedTable(), browser->LastError()));
+        Index = 0;
+    }
     DataPages->setCurrentIndex(Index == 1 ? 1 : 0);
-    if (TTableBrowserSeam* browser = Browser()) browser->ShowDataBrowser(Index == 1);
     RowsChanged();
 }
 

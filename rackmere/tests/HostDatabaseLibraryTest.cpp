@@ -763,13 +763,17 @@ TEST(HostDatabaseLibraryChild, DISABLED_ALibraryOnTheCommandLineOpensConnectedTo
 
 // A library whose quotes the database does not take: its table is listed, but its rows cannot
 // be read, and the editor says so once when the table is first shown, not again when the user
-// comes back to it.
+// comes back to it; a view whose table has gone is said too, and its Table Browser is refused.
 TEST(HostDatabaseLibraryChild, DISABLED_ATableWhoseRowsCannotBeReadIsSaidOnce) {
     const QString folder = testing_support::MakeTempDir(QStringLiteral("dblibquotes"));
     const QString database = folder + QStringLiteral("/Parts.db");
-    ASSERT_EQ(RunProgram(QStringLiteral("sqlite3"),
-                         {database, QStringLiteral("CREATE TABLE Parts ([Part Number] TEXT, Value TEXT);")}),
-              QString());
+    // Broken: a view whose table has gone, so that no reader gets its rows.
+    ASSERT_EQ(
+        RunProgram(QStringLiteral("sqlite3"),
+                   {database, QStringLiteral("CREATE TABLE Parts ([Part Number] TEXT, Value TEXT);"
+                                             "CREATE TABLE Gone (x TEXT); CREATE VIEW Broken AS SELECT x "
+                                             "FROM Gone; DROP TABLE Gone;")}),
+        QString());
     const QString library = testing_support::WriteFile(
         folder + QStringLiteral("/Parts.DBLib"),
         QStringLiteral("[OutputDatabaseLinkFile]\nVersion=1.1\n[DatabaseLinks]\n"
@@ -783,16 +787,30 @@ TEST(HostDatabaseLibraryChild, DISABLED_ATableWhoseRowsCannotBeReadIsSaidOnce) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !notices.Shown.filter(said).isEmpty(); }, 10000))
         << notices.Shown.join(u'\n').toStdString();
     auto* tables = qobject_cast<QTreeWidget*>(WidgetNamed("TableGrid"));
-    ASSERT_TRUE(tables && tables->topLevelItemCount() == 1);
-    EXPECT_EQ(tables->topLevelItem(0)->text(0).toStdString(), "Parts") << "the table is listed all the same";
-    tables->setCurrentItem(nullptr);
+    ASSERT_TRUE(tables && tables->topLevelItemCount() == 2);
+    EXPECT_EQ(tables->topLevelItem(1)->text(0).toStdString(), "Parts") << "the table is listed all the same";
     tables->setCurrentItem(tables->topLevelItem(0));
+    tables->setCurrentItem(tables->topLevelItem(1));
     QCoreApplication::processEvents();
     const QStringList shown = notices.Shown.filter(said);
     ASSERT_EQ(shown.size(), 1) << notices.Shown.join(u'\n').toStdString();
     EXPECT_TRUE(shown.first().endsWith(
         QLatin1String("Please check your quote and connection settings and try again.")))
         << shown.first().toStdString();
+    EXPECT_EQ(notices.Shown.filter(QStringLiteral("Could not get column list for table 'Broken'.")).size(), 1)
+        << notices.Shown.join(u'\n').toStdString();
+
+    // The Table Browser of the view: its rows cannot be read, so the field mappings stay shown
+    // and the setup panel says why.
+    tables->setCurrentItem(tables->topLevelItem(0));
+    auto* tabs = qobject_cast<QTabBar*>(WidgetNamed("MainTabs"));
+    auto* message = qobject_cast<QLabel*>(WidgetNamed("Label_Message"));
+    ASSERT_TRUE(tabs && message);
+    tabs->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_TRUE(message->text().startsWith(QLatin1String("The rows of Broken cannot be read: ")))
+        << message->text().toStdString();
 }
 
 TEST(HostDatabaseLibraryRun, ATableWhoseRowsCannotBeReadIsSaidOnceInTheRunningProgram) {
