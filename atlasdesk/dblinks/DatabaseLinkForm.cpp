@@ -1,5 +1,8 @@
 #include "atlasdesk/dblinks/DatabaseLinkForm.h"
 
+#include <cmath>
+#include <map>
+
 #include <algorithm>
 #include <tuple>
 
@@ -10,13 +13,16 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMetaProperty>
 #include <QMimeData>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QSqlTableModel>
 #include <QStackedWidget>
@@ -35,7 +41,9 @@
 #include "atlasdesk/dblinks/SupplierColumns.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/binding/Rt_Process.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
+#include "rtl/plugin/forms/RT_Forms.h"
 #include "rtl/util/Rt_Param.h"
 
 namespace atlasdesk {
@@ -124,6 +132,22 @@ private:
 
 namespace {
 
+// The end of a cell's edit handed to the browser once the editor has closed (posting reads
+// the rows anew, which must not happen under the closing editor); its error is shown.
+void CommitCellEditLater(QObject* Context, std::function<TTableBrowserSeam*()> Browser, int Row,
+                         const QString& Column, const QString& OldText, const QString& NewText) {
+    QTimer::singleShot(0, Context, [Browser = std::move(Browser), Row, Column, OldText, NewText] {
+        TTableBrowserSeam* seam = Browser();
+        if (!seam) return;
+        try {
+            seam->CommitCellEdit(Row, Column, OldText, NewText);
+        } catch (const Exception& e) {
+            ShowError(e.Message());
+        }
+        if (seam->OnRowsChanged) seam->OnRowsChanged();
+    });
+}
+
 // Edits a browser cell through the browser: the model is never changed by the editor, the
 // edit's end asks and posts.
 class TBrowserCellDelegate : public QStyledItemDelegate {
@@ -137,19 +161,42 @@ public:
         const QString newText = Editor->property(property.constData()).toString();
         const QString oldText = Index.data(Qt::EditRole).toString();
         const QString column = Model->headerData(Index.column(), Qt::Horizontal).toString();
-        const int row = Index.row();
-        // Posting reads the rows anew, which must not happen under the closing editor.
-        QTimer::singleShot(0, Editor->parent(), [browser = FBrowser, row, column, oldText, newText] {
-            TTableBrowserSeam* seam = browser();
-            if (!seam) return;
-            try {
-                seam->CommitCellEdit(row, column, oldText, newText);
-            } catch (const Exception& e) {
-                ShowError(e.Message());
-            }
-            if (seam->OnRowsChanged) seam->OnRowsChanged();
-        });
+        CommitCellEditLater(Editor->parent(), FBrowser, Index.row(), column, oldText, newText);
     }
+
+    // Rows alternate by their index: the first (and every second) in the button face lightened
+    // by a tenth, the others white, each cell with a line of the button face on its left; a
+    // selected row is in the highlight and its focused cell in the hot-light blue. The text
+    // stands 2 pixels in from the cell's corner.
+    void paint(QPainter* Painter, const QStyleOptionViewItem& Option,
+               const QModelIndex& Index) const override {
+        const QPalette& palette = Option.palette;
+        const bool selected = Option.state & QStyle::State_Selected;
+        const auto* view = qobject_cast<const QAbstractItemView*>(Option.widget);
+        QColor back = Qt::white;
+        QColor text = palette.color(QPalette::Text);
+        if (selected) {
+            back = view && view->currentIndex() == Index ? cHotLight : palette.color(QPalette::Highlight);
+            text = palette.color(QPalette::HighlightedText);
+        } else if (Index.row() % 2 == 0) {
+            const QColor face = palette.color(QPalette::Button);
+            const auto lighter = [](int Value) { return std::min(255, int(std::lround(Value * 1.1))); };
+            back = QColor(lighter(face.red()), lighter(face.green()), lighter(face.blue()));
+        }
+        Painter->save();
+        Painter->fillRect(Option.rect, back);
+        if (!selected) {
+            Painter->setPen(palette.color(QPalette::Button));
+            Painter->drawLine(Option.rect.topLeft(), Option.rect.bottomLeft());
+        }
+        Painter->setPen(text);
+        Painter->drawText(Option.rect.adjusted(2, 2, -2, 0),
+                          Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                          Index.data(Qt::DisplayRole).toString());
+        Painter->restore();
+    }
+
+    static inline const QColor cHotLight{0, 102, 204};
 
 private:
     std::function<TTableBrowserSeam*()> FBrowser;
@@ -220,7 +267,66 @@ TDatabaseLinkForm::TDatabaseLinkForm(TDatabaseLinkDocument& Document)
     DataPages = new QStackedWidget(Panel_Bottom);
     DataPages->setObjectName(QStringLiteral("DataPages"));
     FieldGrid = new TFieldMappingGrid(FDocument, DataPages);
-    BrowserGrid = new QTableView(DataPages);
+    // The browser's page: a filter over the rows, offered while the table's rows are read
+    // whole (at most the load-all limit), above the grid.
+    auto* browserPage = new QWidget(DataPages);
+    browserPage->setObjectName(QStringLiteral("Page_Browser"));
+    auto* browserLayout = new QVBoxLayout(browserPage);
+    browserLayout->setContentsMargins(0, 0, 0, 0);
+    browserLayout->setSpacing(2);
+    Panel_Filter = new QWidget(browserPage);
+    Panel_Filter->setObjectName(QStringLiteral("Panel_Filter"));
+    Panel_Filter->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* filterLayout = new QHBoxLayout(Panel_Filter);
+    filterLayout->setContentsMargins(2, 2, 2, 0);
+    auto* filterLabel = new QLabel(QStringLiteral("&Filter:"), Panel_Filter);
+    Edit_Filter = new QLineEdit(Panel_Filter);
+    Edit_Filter->setObjectName(QStringLiteral("Edit_Filter"));
+    Edit_Filter->setClearButtonEnabled(true);
+    Edit_Filter->setPlaceholderText(QStringLiteral("Rows holding this text in any column"));
+    filterLabel->setBuddy(Edit_Filter);
+    filterLayout->addWidget(filterLabel);
+    filterLayout->addWidget(Edit_Filter, 1);
+    auto* groupLabel = new QLabel(QStringLiteral("&Group By:"), Panel_Filter);
+    ComboBox_GroupBy = new QComboBox(Panel_Filter);
+    ComboBox_GroupBy->setObjectName(QStringLiteral("ComboBox_GroupBy"));
+    groupLabel->setBuddy(ComboBox_GroupBy);
+    filterLayout->addWidget(groupLabel);
+    filterLayout->addWidget(ComboBox_GroupBy);
+    browserLayout->addWidget(Panel_Filter);
+    connect(Edit_Filter, &QLineEdit::textChanged, this, [this] { ApplyBrowserFilter(); });
+    connect(ComboBox_GroupBy, &QComboBox::activated, this, [this] { GroupByChosen(); });
+    BrowserGrid = new QTableView(browserPage);
+    browserLayout->addWidget(BrowserGrid, 1);
+    // The rows grouped by a column's values: a group row per value (grey, with the count), its
+    // rows below, whose cells are edited as the grid's are.
+    BrowserGroups = new QTreeWidget(browserPage);
+    BrowserGroups->setObjectName(QStringLiteral("BrowserGroups"));
+    BrowserGroups->setSelectionBehavior(QAbstractItemView::SelectRows);
+    BrowserGroups->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    BrowserGroups->setVisible(false);
+    // A row's cell edited under its group goes to the database as a grid cell's edit does.
+    connect(BrowserGroups, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* Item, int Column) {
+        const QAbstractItemModel* model = BrowserGrid->model();
+        if (!Item || !Item->parent() || !model) return;
+        const int row = Item->data(0, Qt::UserRole).toInt();
+        const QString caption = BrowserGroups->headerItem()->text(Column);
+        int column = -1;
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (model->headerData(c, Qt::Horizontal).toString() == caption) column = c;
+        if (column < 0) return;
+        CommitCellEditLater(
+            this, [this] { return Browser(); }, row, caption,
+            model->index(row, column).data(Qt::EditRole).toString(), Item->text(Column));
+    });
+    browserLayout->addWidget(BrowserGroups, 1);
+    connect(BrowserGroups, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* Item) {
+        TTableBrowserSeam* browser = Browser();
+        if (!Item || !Item->parent() || !browser || !BrowserGrid->model()) return;
+        const int row = Item->data(0, Qt::UserRole).toInt();
+        browser->SetCurrentRow(row);
+        BrowserGrid->selectRow(row);
+    });
     BrowserGrid->setObjectName(QStringLiteral("BrowserGrid"));
     BrowserGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     BrowserGrid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -241,7 +347,7 @@ TDatabaseLinkForm::TDatabaseLinkForm(TDatabaseLinkDocument& Document)
     BrowserGrid->viewport()->setAcceptDrops(true);
     BrowserGrid->viewport()->installEventFilter(new TBrowserDropTarget(*this));
     DataPages->addWidget(FieldGrid);
-    DataPages->addWidget(BrowserGrid);
+    DataPages->addWidget(browserPage);
     dataLayout->addWidget(DataPages, 1);
     MainTabs = new QTabBar(Panel_Bottom);
     MainTabs->setObjectName(QStringLiteral("MainTabs"));
@@ -300,7 +406,7 @@ TDatabaseLinkForm::TDatabaseLinkForm(TDatabaseLinkDocument& Document)
                                       [this, onSelected, value] { SetTablesEnabled(onSelected, value); });
     }
     // The data pages' pop-up menu is the host's.
-    for (QWidget* page : std::initializer_list<QWidget*>{FieldGrid, BrowserGrid}) {
+    for (QWidget* page : std::initializer_list<QWidget*>{FieldGrid, BrowserGrid, BrowserGroups}) {
         page->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(page, &QWidget::customContextMenuRequested, this, [this] { ShowHostMenu(); });
     }
@@ -372,9 +478,27 @@ void TDatabaseLinkForm::TableChosen() {
     TTableBrowserSeam* browser = Browser();
     QTreeWidgetItem* item = TableGrid->currentItem();
     if (browser && item) browser->FocusTable(item->text(0));
-    FillFieldGrid();
+    {
+        // The table's columns are read under the busy cursor, its name in the status bar.
+        THourGlass busy;
+        if (item)
+            ShowPanelStatusText(QStringLiteral("Loading Table Structure: ") + item->text(0) +
+                                QStringLiteral("..."));
+        FillFieldGrid();
+        if (item) EndPanelStatusText();
+    }
     RowsChanged();
     RefreshLookup();
+    // A listed table whose rows cannot be read (wrong quotes, no rights) is said once after
+    // each read of the columns, when the user first comes to it.
+    TTableLink* table = item ? FDocument.FindTableLink(item->text(0)) : nullptr;
+    if (table && FDocument.Connected() && table->ExistsInDatabase && !table->SelectWorks &&
+        !table->StructureReported) {
+        table->StructureReported = true;
+        ShowError(QStringLiteral("Could not get column list for table '%1'.\rPlease check your quote and "
+                                 "connection settings and try again.")
+                      .arg(FDocument.QualifiedTableName(*table)));
+    }
 }
 
 void TDatabaseLinkForm::FillFieldGrid() {
@@ -387,8 +511,21 @@ void TDatabaseLinkForm::FillFieldGrid() {
 
 void TDatabaseLinkForm::TabChanged(int Index) {
     if (FFilling) return;
+    TTableBrowserSeam* browser = Browser();
+    if (browser) browser->ShowDataBrowser(Index == 1);
+    // A table whose rows cannot be read keeps its field mappings shown, the reason in the
+    // setup panel.
+    if (Index == 1 && browser && FDocument.Connected() && !browser->FocusedTable().isEmpty() &&
+        !browser->HasDataSet()) {
+        browser->ShowDataBrowser(false);
+        FFilling = true;
+        MainTabs->setCurrentIndex(0);
+        FFilling = false;
+        Frame->SetMessage(QStringLiteral("The rows of %1 cannot be read: %2")
+                              .arg(browser->FocusedTable(), browser->LastError()));
+        Index = 0;
+    }
     DataPages->setCurrentIndex(Index == 1 ? 1 : 0);
-    if (TTableBrowserSeam* browser = Browser()) browser->ShowDataBrowser(Index == 1);
     RowsChanged();
 }
 
@@ -413,6 +550,113 @@ void TDatabaseLinkForm::SetTablesEnabled(bool Selected, bool Enabled) {
     }
     FFilling = false;
     if (changed) FDocument.SetModified(-1);
+}
+
+void TDatabaseLinkForm::ApplyBrowserFilter() {
+    QAbstractItemModel* model = BrowserGrid->model();
+    const QString text = Panel_Filter->isHidden() ? QString() : Edit_Filter->text().trimmed();
+    for (int r = 0; model && r < model->rowCount(); ++r) {
+        bool shown = text.isEmpty();
+        for (int c = 0; c < model->columnCount() && !shown; ++c)
+            shown = !BrowserGrid->isColumnHidden(c) &&
+                    model->index(r, c).data().toString().contains(text, Qt::CaseInsensitive);
+        BrowserGrid->setRowHidden(r, !shown);
+    }
+    ShowBrowserGroups();
+}
+
+QString TDatabaseLinkForm::GroupingColumn() const {
+    const TTableLink* table = FocusedTableLink();
+    const QAbstractItemModel* model = BrowserGrid->model();
+    if (!table || !model || Panel_Filter->isHidden()) return QString();
+    // The first grouping entry ("<caption>0=True") that names a column of the rows.
+    TParameterList grouping;
+    grouping.SetState_FromString(table->BrowserGrouping);
+    for (int i = 0; i < grouping.Count(); ++i) {
+        const TParameter& entry = grouping.GetState_ParameterByIndex(i);
+        if (entry.Value.trimmed().compare(QLatin1String("True"), Qt::CaseInsensitive) != 0) continue;
+        for (int c = 0; c < model->columnCount(); ++c)
+            if ((model->headerData(c, Qt::Horizontal).toString() + QLatin1Char('0')).trimmed().toUpper() ==
+                entry.Name.trimmed().toUpper())
+                return model->headerData(c, Qt::Horizontal).toString();
+    }
+    return QString();
+}
+
+void TDatabaseLinkForm::LoadGroupByChoices() {
+    const bool filling = FFilling;
+    FFilling = true;
+    ComboBox_GroupBy->clear();
+    ComboBox_GroupBy->addItem(QStringLiteral("<None>"));
+    if (const QAbstractItemModel* model = BrowserGrid->model())
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (!BrowserGrid->isColumnHidden(c))
+                ComboBox_GroupBy->addItem(model->headerData(c, Qt::Horizontal).toString());
+    ComboBox_GroupBy->setCurrentIndex(std::max(0, ComboBox_GroupBy->findText(GroupingColumn())));
+    FFilling = filling;
+}
+
+void TDatabaseLinkForm::GroupByChosen() {
+    TTableLink* table = FocusedTableLink();
+    if (FFilling || !table) return;
+    const QString column = ComboBox_GroupBy->currentIndex() > 0 ? ComboBox_GroupBy->currentText() : QString();
+    TParameterList grouping;
+    if (!column.isEmpty()) grouping.SetState_AddParameter(column + QLatin1Char('0'), QStringLiteral("True"));
+    const QString text = grouping.GetState_ToString().left(255);
+    if (text == table->BrowserGrouping) return;
+    table->BrowserGrouping = text;
+    FDocument.SetModified(-1);
+    ShowBrowserGroups();
+}
+
+void TDatabaseLinkForm::ShowBrowserGroups() {
+    const QAbstractItemModel* model = BrowserGrid->model();
+    const QString column = GroupingColumn();
+    int grouped = -1;
+    for (int c = 0; model && c < model->columnCount(); ++c)
+        if (model->headerData(c, Qt::Horizontal).toString() == column) grouped = c;
+    // The rows put in are no edits.
+    const QSignalBlocker filling(BrowserGroups);
+    BrowserGroups->clear();
+    BrowserGroups->setVisible(grouped >= 0);
+    BrowserGrid->setVisible(grouped < 0);
+    if (grouped < 0) return;
+    QStringList captions;
+    std::vector<int> columns;
+    const QHeaderView* header = BrowserGrid->horizontalHeader();
+    for (int visual = 0; visual < model->columnCount(); ++visual)
+        if (const int c = header->logicalIndex(visual); c >= 0 && !BrowserGrid->isColumnHidden(c)) {
+            captions << model->headerData(c, Qt::Horizontal).toString();
+            columns.push_back(c);
+        }
+    BrowserGroups->setHeaderLabels(captions);
+    // The groups in the order of their values, the rows of each in the grid's order.
+    std::map<QString, std::vector<int>> groups;
+    std::map<QString, QString> shownValue;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        if (BrowserGrid->isRowHidden(r)) continue;
+        const QString value = model->index(r, grouped).data().toString();
+        groups[value.toLower()].push_back(r);
+        shownValue.emplace(value.toLower(), value);
+    }
+    const QBrush grey(QColor(128, 128, 128)), white(Qt::white);
+    for (const auto& [key, rows] : groups) {
+        auto* group = new QTreeWidgetItem(BrowserGroups);
+        group->setText(0, QStringLiteral("%1: %2 (%3)").arg(column, shownValue[key]).arg(rows.size()));
+        group->setFirstColumnSpanned(true);
+        for (int c = 0; c < BrowserGroups->columnCount(); ++c) {
+            group->setBackground(c, grey);
+            group->setForeground(c, white);
+        }
+        for (const int r : rows) {
+            auto* item = new QTreeWidgetItem(group);
+            for (size_t c = 0; c < columns.size(); ++c)
+                item->setText(int(c), model->index(r, columns[c]).data().toString());
+            item->setData(0, Qt::UserRole, r);
+            item->setFlags(item->flags() | Qt::ItemIsEditable);
+        }
+    }
+    BrowserGroups->expandAll();
 }
 
 bool TDatabaseLinkForm::IsBrowserTabShown() const {
@@ -453,6 +697,10 @@ void TDatabaseLinkForm::RowsChanged() {
             browser->SortColumn(), browser->SortDescending() ? Qt::DescendingOrder : Qt::AscendingOrder);
         FFilling = filling;
     }
+    // A table read in part would filter and group only the rows read so far: neither then.
+    Panel_Filter->setVisible(model && browser->AllRowsLoaded());
+    LoadGroupByChoices();
+    ApplyBrowserFilter();
     if (model && browser->CurrentRow() >= 0)
         // The focused cell stays in its column.
         BrowserGrid->selectionModel()->setCurrentIndex(

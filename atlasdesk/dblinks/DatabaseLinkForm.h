@@ -13,6 +13,8 @@
 #include "rtl/plugin/forms/RT_PanelForms.h"
 #include "rtl/plugin/server/RT_ExternalForm.h"
 
+class QComboBox;
+class QLineEdit;
 class QMenu;
 class QToolButton;
 class QStackedWidget;
@@ -46,6 +48,11 @@ public:
     // The browser's model changed: the grid shows it, with the current row.
     void RowsChanged();
     void FillFieldGrid();
+    // Only the rows holding the filter's text in a shown column stay shown (all without one).
+    void ApplyBrowserFilter();
+    // The column the focused table's rows are grouped by (its stored grouping), empty for
+    // none or while its rows are not read whole.
+    QString GroupingColumn() const;
 
     // The setup frame: the connection settings and the lookup section of the focused table.
     void LoadSettings();
@@ -83,6 +90,10 @@ public:
     QStackedWidget* DataPages;
     TFieldMappingGrid* FieldGrid;
     QTableView* BrowserGrid;
+    QWidget* Panel_Filter;
+    QLineEdit* Edit_Filter;
+    QComboBox* ComboBox_GroupBy;
+    QTreeWidget* BrowserGroups;
     QMenu* TableGridPopupMenu;
 
     // The table list's pop-up commands: every table's, or the selected tables', enabled flag.
@@ -93,8 +104,14 @@ public:
 private:
     TTableBrowserSeam* Browser() const;
     void ShowSupplierItemsMenu(TDatabaseLibDocument& Library,
-                               const InterfacePtr<IDragDropSupplierSourceRelationships>& Items, const QPoint& At);
+                               const InterfacePtr<IDragDropSupplierSourceRelationships>& Items,
+                               const QPoint& At);
     void TableChosen();
+    void LoadGroupByChoices();
+    // The user chose a column to group by (or none): kept as the table's grouping.
+    void GroupByChosen();
+    // The grouped rows shown in place of the grid while a grouping column is set.
+    void ShowBrowserGroups();
     void TabChanged(int Index);
     // The connection settings changed in the frame.
     void SettingsChanged();

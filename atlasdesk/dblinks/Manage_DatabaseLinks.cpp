@@ -855,6 +855,7 @@ void TDatabaseLinkDocument::RefreshTableList() {
 void TDatabaseLinkDocument::RefreshAllTableColumns() {
     for (const auto& table : TableLinks) {
         table->SelectWorks = false;
+        table->StructureReported = false;
         if (!table->ExistsInDatabase || table->ListedName.isEmpty()) continue;
         const std::vector<TSqlColumn> columns = FConnection.Columns(table->ListedName);
         for (const auto& link : table->FieldLinks)

@@ -90,6 +90,8 @@ public:
     QString ListedName;
     bool ListedAnew = false;
     bool SelectWorks = false;
+    // The editor said that the table cannot be read since its columns were last read.
+    bool StructureReported = false;
     std::vector<std::unique_ptr<TFieldLink>> FieldLinks;
 
     TFieldLink* AddFieldLink(const QString& Column);

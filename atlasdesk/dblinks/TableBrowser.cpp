@@ -140,6 +140,11 @@ void TTableBrowserSeam::PostCurrentRow(const TColumnValues& Values) {
 bool TTableBrowserSeam::CommitCellEdit(int Row, const QString& Column, const QString& OldText,
                                        const QString& NewText) {
     if (NewText == OldText) return false;
+    // A change of letter case alone is taken without a question.
+    if (NewText.compare(OldText, Qt::CaseInsensitive) == 0) {
+        PostRow(Row, {{Column, NewText}});
+        return true;
+    }
     const bool commit = MessageDlg(QStringLiteral("Do you want to commit this change?"), mtConfirmation,
                                    TMsgDlgButtons{mbYes, mbNo}) == mrYes;
     PostRow(Row, {{Column, commit ? NewText : OldText}});

@@ -39,7 +39,7 @@ public:
     bool AllRowsLoaded() const { return FAllRowsLoaded; }
     // The end of an edit of a cell of the grid: a text that differs from the old one is
     // posted after "Do you want to commit this change?" is answered Yes; No writes the old
-    // text back. Texts compare exactly, so a change of letter case is posted too. True when
+    // text back. A change of letter case alone is posted without the question. True when
     // the new text was posted.
     bool CommitCellEdit(int Row, const QString& Column, const QString& OldText, const QString& NewText);
     // The rows in the order of a column (read anew by the database), kept in the table

@@ -104,7 +104,12 @@ void TEditModelLocationForm::Radio_Click() {
 }
 
 void TEditModelLocationForm::Choose() {
-    const QString file = RunOpenFileDialog(windowTitle(), QStringLiteral("PCB Libraries|*.pcblib; *.lib"));
+    // This installation's footprint libraries are KiCad's: a footprint file names the library
+    // folder it lies in, and the dialog starts on that kind, in the folder of the location shown.
+    const QString shown = Edit_Location->text().trimmed();
+    const QString file = RunOpenFileDialog(
+        windowTitle(), QStringLiteral("PCB Libraries|*.pcblib; *.lib|KiCad Footprints|*.kicad_mod"), 2,
+        shown.isEmpty() ? QString() : (QFileInfo(shown).isDir() ? shown : QFileInfo(shown).absolutePath()));
     if (!file.isEmpty()) Edit_Location->setText(file);
 }
 

@@ -1,4 +1,5 @@
 #include "libraries/shelvane/LibraryManager.h"
+#include "libraries/shelvane/Form_BrowseSymbol.h"
 #include "libraries/shelvane/ModelTypes.h"
 
 #include <QCryptographicHash>
@@ -573,6 +574,33 @@ QString TLibraryManager::GetDatabaseModelFullLibPath(const QString& ADatabaseLib
     path.replace(u'\\', u'/');
     if (!QDir::isAbsolutePath(path)) path = QFileInfo(ADatabaseLibraryPath).absolutePath() + u'/' + path;
     return QFileInfo::exists(path) ? QDir::cleanPath(path) : QString();
+}
+
+bool TLibraryManager::BrowseSymbol(int32_t, QString& ALibraryPath, QString& AComponentName) {
+    TBrowseSymbolForm form(Installed(), [this](const QString& APath) {
+        TBrowsedLibrary library;
+        library.Path = APath;
+        try {
+            const TRead& read = Read(APath);
+            for (size_t i = 0; i < read.Symbols.size(); ++i) {
+                library.Names << read.Symbols[i].Name;
+                library.SymbolFiles << read.SymbolFiles.value(int(i));
+                QStringList fields;
+                for (const auto& [name, value] : read.Symbols[i].Properties)
+                    fields << name + u'=' + value;
+                library.Fields.push_back(fields);
+            }
+        } catch (const Exception& E) {
+            library.Error = E.Message();
+        }
+        return library;
+    });
+    form.Preselect(ALibraryPath, AComponentName);
+    QString path, name;
+    if (form.exec() != QDialog::Accepted || !form.Chosen(path, name)) return false;
+    ALibraryPath = path;
+    AComponentName = name;
+    return true;
 }
 
 bool TLibraryManager::PlaceLibraryComponent(const QString& ALibraryPath, const QString& ALibReference,

@@ -1,8 +1,8 @@
 // The integrated-library manager of the module: integrated libraries compiled from a
 // library package's KiCad source libraries, the user's installed libraries (kept in
 // "Shelvane/InstalledLibraries.txt" of the settings root, one path a line), their
-// components with footprints and parameters, and placement of a component on the current
-// schematic sheet through the schematic editor. An installed library's sources are
+// components with footprints and parameters, a browser to choose one, and placement of a
+// component on the current schematic sheet through the schematic editor. An installed library's sources are
 // extracted once into "Shelvane/Cache/" of the settings root (again when the library
 // changes), so that the editors read the symbols and footprints from files. The other calls
 // of the interface fail as not offered.
@@ -93,6 +93,9 @@ public:
     // database library (or as given when absolute), when it exists.
     QString GetDatabaseModelFullLibPath(const QString& ADatabaseLibraryPath, const QString& ALibraryPath,
                                         const QString& AReference, const QString& AKind) override;
+    // The library browser over the installed libraries (kind 3, a component's symbol): the
+    // symbol library file holding the chosen component and its name; false when cancelled.
+    bool BrowseSymbol(int32_t AKind, QString& ALibraryPath, QString& AComponentName) override;
     bool PlaceLibraryComponent(const QString& ALibraryPath, const QString& ALibReference,
                                const QString& AParameters) override;
 

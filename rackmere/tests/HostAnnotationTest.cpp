@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QMessageBox>
@@ -35,21 +36,25 @@
 namespace host_annotation_test {
 
 // Two resistors and an amplifier, none designated yet.
-QString BoardSheet() {
+QString BoardSheet(const QStringList& Designators = {QStringLiteral("R?"), QStringLiteral("R?"),
+                                                     QStringLiteral("U?")}) {
     QStringList parts;
-    for (const auto& [id, designator, x, y] :
-         {std::tuple{"RA", "R?", 0, 100}, std::tuple{"RB", "R?", 100, 100}, std::tuple{"UA", "U?", 0, 0}})
+    int n = 0;
+    for (const auto& [id, x, y] :
+         {std::tuple{"RA", 0, 100}, std::tuple{"RB", 100, 100}, std::tuple{"UA", 0, 0}}) {
+        const QString designator = Designators.value(n++);
         parts << QStringLiteral(R"j({"kind": "component", "id": "%1", "designator": "%2", "uniqueId": "%1",
             "at": [%3, %4], "bounds": [%5, %6, %7, %8], "designItemId": "%9",
             "pins": [{"designator": "1", "name": "A", "at": [%5, %4], "length": 10, "orientation": 2}]})j")
-                     .arg(QLatin1String(id), QLatin1String(designator))
+                     .arg(QLatin1String(id), designator)
                      .arg(x)
                      .arg(y)
                      .arg(x - 10)
                      .arg(y - 5)
                      .arg(x + 10)
                      .arg(y + 5)
-                     .arg(QLatin1String(designator).left(1));
+                     .arg(designator.left(1));
+    }
     return QStringLiteral(R"j({"objects": [%1]})j").arg(parts.join(u','));
 }
 
@@ -240,8 +245,10 @@ QAction* ActionNamed(const QList<QAction*>& Actions, const QString& Caption) {
 }
 
 // "Annotate Schematics..." of the project menu: the dialog lists the board's sheet and sums up
-// the settings; "Update Changes List" proposes the designators; "Accept Changes (Create ECO)"
-// runs them as one change order through the sheet's editor.
+// the settings ("All Off" leaves no sheet to annotate); "Update Changes List" proposes the
+// designators, and a second run reports no change from the first; "Reset All" takes them back
+// with nothing left to accept; "Accept Changes (Create ECO)" runs the proposals, made again, as
+// one change order through the sheet's editor.
 TEST(HostAnnotationChild, DISABLED_TheAnnotateDialogProposesAndAcceptsTheDesignators) {
     const QString copy = host_driver::CopyOfDemoWorkspace();
     ASSERT_FALSE(copy.isEmpty());
@@ -256,7 +263,7 @@ TEST(HostAnnotationChild, DISABLED_TheAnnotateDialogProposesAndAcceptsTheDesigna
         return rows.join(u',');
     };
     QStringList asked;
-    QString sheets, summary, before, proposed;
+    QString sheets, summary, before, proposed, allOff, afterReset;
     bool driven = false, ecoSeen = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -270,12 +277,31 @@ TEST(HostAnnotationChild, DISABLED_TheAnnotateDialogProposesAndAcceptsTheDesigna
             ASSERT_TRUE(grid && sheetGrid);
             for (int i = 0; i < sheetGrid->topLevelItemCount(); ++i)
                 sheets += sheetGrid->topLevelItem(i)->text(1) + u' ';
-            summary = modal->findChild<QPlainTextEdit*>(QStringLiteral("Memo_Summary"))->toPlainText();
+            auto* memo = modal->findChild<QPlainTextEdit*>(QStringLiteral("Memo_Summary"));
+            summary = memo->toPlainText();
             before = changes(grid);
-            modal->findChild<QAbstractButton*>(QStringLiteral("Button_UpdateChangesList"))->click();
+            // Every sheet off: the summary says only that, and nothing is listed to change.
+            modal->findChild<QAbstractButton*>(QStringLiteral("Button_AllOff"))->click();
+            allOff =
+                memo->toPlainText() + QStringLiteral(" rows ") + QString::number(grid->topLevelItemCount());
+            modal->findChild<QAbstractButton*>(QStringLiteral("Button_AllOn"))->click();
+            auto* update = modal->findChild<QAbstractButton*>(QStringLiteral("Button_UpdateChangesList"));
+            update->click();
             proposed = changes(grid);
-            host_panels::Save(modal->grab().toImage(), QStringLiteral("annotate-dialog-running"));
+            // A second run changes nothing more than the first did.
+            update->click();
+            // "Reset All" of the split button takes every proposal back to its prefix, which
+            // leaves nothing to accept; the next update proposes the designators again.
+            auto* reset = modal->findChild<QToolButton*>(QStringLiteral("Button_Reset"));
             auto* accept = modal->findChild<QAbstractButton*>(QStringLiteral("Button_AcceptChanges"));
+            ASSERT_TRUE(reset && reset->menu());
+            for (QAction* action : reset->menu()->actions())
+                if (action->text() == QLatin1String("Reset All")) action->trigger();
+            afterReset = changes(grid) + QStringLiteral(" accept ") +
+                         (accept->isEnabled() ? QStringLiteral("on") : QStringLiteral("off")) + u' ' +
+                         reset->text();
+            update->click();
+            host_panels::Save(modal->grab().toImage(), QStringLiteral("annotate-dialog-running"));
             EXPECT_TRUE(accept->isEnabled());
             accept->click();
             modal->findChild<QAbstractButton*>(QStringLiteral("Button_Close"))->click();
@@ -302,6 +328,15 @@ TEST(HostAnnotationChild, DISABLED_TheAnnotateDialogProposesAndAcceptsTheDesigna
         << summary.toStdString();
     EXPECT_EQ(before.toStdString(), "R? -> R?,R? -> R?,U? -> U?");
     EXPECT_EQ(proposed.toStdString(), "R? -> R1,R? -> R2,U? -> U1");
+    EXPECT_EQ(allOff.toStdString(), "No schematic document is enabled for annotation. rows 0");
+    const QString report =
+        QStringLiteral("Change(s) made \r      %1 change(s) were made from previous state\r"
+                       "      %2 change(s) were made from original state\r");
+    EXPECT_EQ(asked.filter(QStringLiteral("change(s) were made")).join(u'|').toStdString(),
+              (report.arg(3).arg(3) + u'|' + report.arg(0).arg(3) + u'|' + report.arg(3).arg(0) + u'|' +
+               report.arg(3).arg(3))
+                  .toStdString());
+    EXPECT_EQ(afterReset.toStdString(), "R? -> R?,R? -> R?,U? -> U? accept off Reset All");
     const QString logged = QString::fromUtf8(testing_support::ReadFile(log));
     const QStringList calls = BoardSheetCalls(logged);
     EXPECT_EQ(calls.join(u'\n').toStdString(), "DM_Begin\n"
@@ -315,6 +350,83 @@ TEST(HostAnnotationChild, DISABLED_TheAnnotateDialogProposesAndAcceptsTheDesigna
 TEST(HostAnnotationRun, TheAnnotateDialogProposesAndAcceptsTheDesignatorsInTheRunningProgram) {
     host_driver::RunChildScenario(
         QStringLiteral("HostAnnotationChild.DISABLED_TheAnnotateDialogProposesAndAcceptsTheDesignators"),
+        QString());
+}
+
+// "Back Annotate Schematics..." of the project menu: the dialog asks for the WAS-IS file as it
+// shows; the file's records rename R1 and R2, its record of a part the sheets lack is reported,
+// and "Accept Changes (Create ECO)" runs the renames as one change order.
+TEST(HostAnnotationChild, DISABLED_BackAnnotationRenamesThePartsTheWasIsFileNames) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    testing_support::WriteFile(
+        copy + QStringLiteral("/Board/Board.SchDoc"),
+        BoardSheet({QStringLiteral("R1"), QStringLiteral("R2"), QStringLiteral("U1")}).toUtf8());
+    const QString wasIs =
+        testing_support::WriteFile(copy + QStringLiteral("/Board/Board.WAS"), "R1 R5\r\nR2 R6\r\nQ9 Q1\r\n");
+    const TEcoProgram eco = EcoProgram();
+    const QString &log = eco.Log, &program = eco.Program;
+    QStringList asked;
+    QString chooser, proposed;
+    bool driven = false, ecoSeen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QFileDialog*>(window);
+                dialog && dialog->isVisible() && !dialog->property("answered").toBool()) {
+                dialog->setProperty("answered", true);
+                chooser = dialog->windowTitle();
+                dialog->selectFile(wasIs);
+                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            }
+        QWidget* modal = AnswerBoxesAndTheChangeOrder(asked, ecoSeen);
+        if (!modal || modal->objectName() != QLatin1String("AnnotationPropertiesForm") || driven ||
+            asked.filter(QStringLiteral("change(s) were made")).isEmpty())
+            return;
+        driven = true;
+        QTimer::singleShot(0, modal, [&, modal] {
+            auto* grid = modal->findChild<QTreeWidget*>(QStringLiteral("Grid_ChangeList"));
+            ASSERT_TRUE(grid);
+            for (int i = 0; i < grid->topLevelItemCount(); ++i)
+                proposed += grid->topLevelItem(i)->text(1) + QStringLiteral(" -> ") +
+                            grid->topLevelItem(i)->text(4) + u',';
+            modal->findChild<QAbstractButton*>(QStringLiteral("Button_AcceptChanges"))->click();
+            modal->findChild<QAbstractButton*>(QStringLiteral("Button_Close"))->click();
+        });
+    });
+    poll.start(50);
+    {
+        rackmere::TCommandLineClient client(program, {QStringLiteral("Atlasdesk")});
+        SetClient(client.ClientInterface().Get());
+        rackmere::CreateMainForm();
+        ASSERT_TRUE(client.StartServer(QStringLiteral("SCH")));
+        client.OpenDocumentsNamed(
+            {copy + QStringLiteral("/Demo.DsnWrk"), copy + QStringLiteral("/Board/Board.SchDoc")});
+        host_driver::SendProcess(client, "Atlasdesk:DocumentOptions",
+                                 "ObjectKind=Project|Action=BackAnnotate");
+        EXPECT_TRUE(driven && ecoSeen) << asked.join(u'\n').toStdString();
+        rackmere::FreeMainForm();
+    }
+    SetClient(nullptr);
+    poll.stop();
+    rackmere::FileExtensions_Free();
+
+    EXPECT_EQ(chooser.toStdString(), "Choose WAS-IS File for Back-Annotation from PCB");
+    EXPECT_EQ(asked.filter(QStringLiteral("Errors found during WAS-IS processing")).size(), 1)
+        << asked.join(u'\n').toStdString();
+    EXPECT_TRUE(asked.join(u'\n').contains(QLatin1String("1 Missing Parts")))
+        << asked.join(u'\n').toStdString();
+    EXPECT_EQ(proposed.toStdString(), "R1 -> R5,R2 -> R6,U1 -> U1,");
+    const QStringList calls = BoardSheetCalls(QString::fromUtf8(testing_support::ReadFile(log)));
+    EXPECT_EQ(calls.join(u'\n').toStdString(), "DM_Begin\n"
+                                               "DM_ChangeObject Perform kind 12 R1|R1 -> R5\n"
+                                               "DM_ChangeObject Perform kind 12 R2|R2 -> R6\n"
+                                               "DM_End");
+}
+
+TEST(HostAnnotationRun, BackAnnotationRenamesThePartsTheWasIsFileNamesInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostAnnotationChild.DISABLED_BackAnnotationRenamesThePartsTheWasIsFileNames"),
         QString());
 }
 

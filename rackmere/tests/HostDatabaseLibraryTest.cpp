@@ -451,8 +451,8 @@ TEST(HostDatabaseLibraryChild, DISABLED_TheRowsOfALibraryAreEditedThroughItsWind
         return commands;
     };
     EXPECT_EQ(commandsOf(*menu), (QStringList{QStringLiteral("Add Supplier Link To C10N"),
-                                     QStringLiteral("Add Supplier Link And Parameters To C10N"),
-                                     QStringLiteral("Import Into Parts.DBLib As CRCW06031K00")}));
+                                              QStringLiteral("Add Supplier Link And Parameters To C10N"),
+                                              QStringLiteral("Import Into Parts.DBLib As CRCW06031K00")}));
     SaveScreenshot(*menu, QStringLiteral("database-supplier-drop-menu"));
     EXPECT_TRUE(choose(*menu, QStringLiteral("Add Supplier Link To C10N")));
     EXPECT_EQ(RunProgram(QStringLiteral("sqlite3"),
@@ -489,8 +489,9 @@ TEST(HostDatabaseLibraryChild, DISABLED_TheRowsOfALibraryAreEditedThroughItsWind
                                          .arg(Row)});
     };
     // With all its data the item refreshes the same link, the maker's columns filled too.
-    EXPECT_EQ(dropAndChoose(QStringLiteral("Add Supplier Link And Parameters To C10N"), QStringLiteral("C10N")),
-              QStringLiteral("Acme|AC-R1K-B|Vishay|CRCW06031K00|http://example.com/crcw.pdf"));
+    EXPECT_EQ(
+        dropAndChoose(QStringLiteral("Add Supplier Link And Parameters To C10N"), QStringLiteral("C10N")),
+        QStringLiteral("Acme|AC-R1K-B|Vishay|CRCW06031K00|http://example.com/crcw.pdf"));
     // Imported, it is a new component named by its maker's part number, with all its data as
     // its first supplier link and its data sheet as a component link.
     EXPECT_EQ(dropAndChoose(QStringLiteral("Import Into Parts.DBLib As CRCW06031K00"),
@@ -509,10 +510,11 @@ TEST(HostDatabaseLibraryChild, DISABLED_TheRowsOfALibraryAreEditedThroughItsWind
     ASSERT_TRUE(dropOnC10N(*dragged));
     menu = dropMenu();
     ASSERT_TRUE(menu);
-    EXPECT_EQ(commandsOf(*menu), (QStringList{QStringLiteral("Add Supplier Link To C10N"),
-                                     QStringLiteral("Add Supplier Link And Parameters To C10N"),
-                                     QStringLiteral("Import Into Parts.DBLib: Microsoft Access databases are "
-                                                    "only read here (no Access engine) (greyed)")}));
+    EXPECT_EQ(commandsOf(*menu),
+              (QStringList{QStringLiteral("Add Supplier Link To C10N"),
+                           QStringLiteral("Add Supplier Link And Parameters To C10N"),
+                           QStringLiteral("Import Into Parts.DBLib: Microsoft Access databases are "
+                                          "only read here (no Access engine) (greyed)")}));
     SaveScreenshot(*menu, QStringLiteral("database-supplier-drop-menu-access"));
     menu->close();
     search->close();
@@ -757,6 +759,236 @@ TEST(HostDatabaseLibraryChild, DISABLED_ALibraryOnTheCommandLineOpensConnectedTo
                              "UpdateMode=0"));
     EXPECT_EQ(RunProgram(QStringLiteral("sqlite3"), {database, QStringLiteral("SELECT COUNT(*) FROM Parts")}),
               QStringLiteral("2"));
+}
+
+// A library whose quotes the database does not take: its table is listed, but its rows cannot
+// be read, and the editor says so once when the table is first shown, not again when the user
+// comes back to it; a view whose table has gone is said too, and its Table Browser is refused.
+TEST(HostDatabaseLibraryChild, DISABLED_ATableWhoseRowsCannotBeReadIsSaidOnce) {
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("dblibquotes"));
+    const QString database = folder + QStringLiteral("/Parts.db");
+    // Broken: a view whose table has gone, so that no reader gets its rows.
+    ASSERT_EQ(
+        RunProgram(QStringLiteral("sqlite3"),
+                   {database, QStringLiteral("CREATE TABLE Parts ([Part Number] TEXT, Value TEXT);"
+                                             "CREATE TABLE Gone (x TEXT); CREATE VIEW Broken AS SELECT x "
+                                             "FROM Gone; DROP TABLE Gone;")}),
+        QString());
+    const QString library = testing_support::WriteFile(
+        folder + QStringLiteral("/Parts.DBLib"),
+        QStringLiteral("[OutputDatabaseLinkFile]\nVersion=1.1\n[DatabaseLinks]\n"
+                       "ConnectionString=Provider=SQLite;Data Source=%1\nLeftQuote={\nRightQuote=}\n"
+                       "[Table1]\nSchemaName=\nTableName=Parts\nEnabled=True\n")
+            .arg(database)
+            .toUtf8());
+    host_driver::TShownDialogs notices;
+    host_driver::TWorkspaceHost host({library});
+    const QString said = QStringLiteral("Could not get column list for table 'Parts'.");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notices.Shown.filter(said).isEmpty(); }, 10000))
+        << notices.Shown.join(u'\n').toStdString();
+    auto* tables = qobject_cast<QTreeWidget*>(WidgetNamed("TableGrid"));
+    ASSERT_TRUE(tables && tables->topLevelItemCount() == 2);
+    EXPECT_EQ(tables->topLevelItem(1)->text(0).toStdString(), "Parts") << "the table is listed all the same";
+    tables->setCurrentItem(tables->topLevelItem(0));
+    tables->setCurrentItem(tables->topLevelItem(1));
+    QCoreApplication::processEvents();
+    const QStringList shown = notices.Shown.filter(said);
+    ASSERT_EQ(shown.size(), 1) << notices.Shown.join(u'\n').toStdString();
+    EXPECT_TRUE(shown.first().endsWith(
+        QLatin1String("Please check your quote and connection settings and try again.")))
+        << shown.first().toStdString();
+    EXPECT_EQ(notices.Shown.filter(QStringLiteral("Could not get column list for table 'Broken'.")).size(), 1)
+        << notices.Shown.join(u'\n').toStdString();
+
+    // The Table Browser of the view: its rows cannot be read, so the field mappings stay shown
+    // and the setup panel says why.
+    tables->setCurrentItem(tables->topLevelItem(0));
+    auto* tabs = qobject_cast<QTabBar*>(WidgetNamed("MainTabs"));
+    auto* message = qobject_cast<QLabel*>(WidgetNamed("Label_Message"));
+    ASSERT_TRUE(tabs && message);
+    tabs->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_TRUE(message->text().startsWith(QLatin1String("The rows of Broken cannot be read: ")))
+        << message->text().toStdString();
+}
+
+TEST(HostDatabaseLibraryRun, ATableWhoseRowsCannotBeReadIsSaidOnceInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostDatabaseLibraryChild.DISABLED_ATableWhoseRowsCannotBeReadIsSaidOnce"), QString());
+}
+
+// The table browser's filter and grouping: offered over a table read whole (10000 rows), where
+// the filter keeps the rows holding its text in any column and the rows show under a group row
+// per value of the grouping column (the library's stored grouping first, then the user's, which
+// the library saves), their cells edited there as in the grid; neither over one of 10001 rows,
+// which is read as the grid scrolls.
+TEST(HostDatabaseLibraryChild, DISABLED_TheTableBrowserFiltersAndGroupsTheRowsOfATableReadWhole) {
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("dblibfilter"));
+    const QString database = folder + QStringLiteral("/Parts.db");
+    ASSERT_EQ(RunProgram(
+                  QStringLiteral("sqlite3"),
+                  {database,
+                   QStringLiteral("CREATE TABLE Parts ([Part Number] TEXT, Value TEXT, Footprint TEXT, "
+                                  "[Library Ref] TEXT); INSERT INTO Parts VALUES ('R1K', '1k', 'RES0603', "
+                                  "'RES'), ('R2K', '2k', 'RES0603', 'RES'), ('C1', '100n', 'CAP0402', 'CAP');"
+                                  "CREATE TABLE Whole (N INTEGER); CREATE TABLE Scrolled (N INTEGER);"
+                                  "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < "
+                                  "10001) INSERT INTO Scrolled SELECT x FROM c;"
+                                  "INSERT INTO Whole SELECT N FROM Scrolled WHERE N <= 10000;")}),
+              QString());
+    const QString library = WritePartsLibrary(folder, database, QString());
+    QByteArray text = testing_support::ReadFile(library);
+    text.replace("UserWhereText=\n", "UserWhereText=\nBrowserOrder_Grouping=Footprint0=True\n");
+    testing_support::WriteFile(library, text);
+    // The save says that the two tables of numbers name no library symbol.
+    host_driver::TShownDialogs notices;
+    host_driver::TWorkspaceHost host({library});
+    const TRowsBrowser browser = ShowRowsBrowser(host, library);
+    ASSERT_TRUE(browser.Grid);
+    auto* filter = qobject_cast<QLineEdit*>(WidgetNamed("Edit_Filter"));
+    auto* tables = qobject_cast<QTreeWidget*>(WidgetNamed("TableGrid"));
+    auto* groupBy = qobject_cast<QComboBox*>(WidgetNamed("ComboBox_GroupBy"));
+    auto* groups = qobject_cast<QTreeWidget*>(WidgetNamed("BrowserGroups"));
+    ASSERT_TRUE(filter && tables && groupBy && groups);
+    const InterfacePtr<IServerDocument> document = host.Client().GetDocumentByPath(library);
+    ASSERT_TRUE(document);
+    // "<group row>: <its rows' first cells>" of each group.
+    const auto groupRows = [&] {
+        QStringList shown;
+        for (int g = 0; g < groups->topLevelItemCount(); ++g) {
+            QStringList rows;
+            for (int r = 0; r < groups->topLevelItem(g)->childCount(); ++r)
+                rows << groups->topLevelItem(g)->child(r)->text(0);
+            shown << groups->topLevelItem(g)->text(0) + u'=' + rows.join(u',');
+        }
+        return shown.join(u'|');
+    };
+    const auto group = [&](const QString& Column) {
+        groupBy->setCurrentIndex(groupBy->findText(Column));
+        emit groupBy->activated(groupBy->currentIndex());
+    };
+    EXPECT_TRUE(groups->isVisible() && !browser.Grid->isVisible()) << "the stored grouping is shown";
+    EXPECT_EQ(groupBy->currentText().toStdString(), "Footprint");
+    EXPECT_EQ(groupRows().toStdString(), "Footprint: CAP0402 (1)=C1|Footprint: RES0603 (2)=R1K,R2K");
+    filter->setText(QStringLiteral("2k"));
+    EXPECT_EQ(groupRows().toStdString(), "Footprint: RES0603 (1)=R2K") << "the filter keeps its rows";
+    browser.Grid->window()->resize(640, 480);
+    QCoreApplication::processEvents();
+    SaveScreenshot(*browser.Grid->window(), QStringLiteral("dblib-browser-groups"));
+    filter->clear();
+    document->SetModified(0);
+    group(QStringLiteral("<None>"));
+    EXPECT_TRUE(browser.Grid->isVisible() && !groups->isVisible());
+    EXPECT_TRUE(document->GetModified()) << "a change of the grouping is a change of the library";
+    group(QStringLiteral("Library Ref"));
+    EXPECT_EQ(groupRows().toStdString(), "Library Ref: CAP (1)=C1|Library Ref: RES (2)=R1K,R2K");
+
+    // R2K's Value edited under its group: another value is asked first (the watch answers it
+    // with OK, not Yes, and the old value stays); a change of letter case alone is not asked.
+    const auto r2kValue = [&]() -> QTreeWidgetItem* {
+        for (int g = 0; g < groups->topLevelItemCount(); ++g)
+            for (int r = 0; r < groups->topLevelItem(g)->childCount(); ++r)
+                if (groups->topLevelItem(g)->child(r)->text(0) == QLatin1String("R2K"))
+                    return groups->topLevelItem(g)->child(r);
+        return nullptr;
+    };
+    int valueColumn = -1;
+    for (int c = 0; c < groups->columnCount(); ++c)
+        if (groups->headerItem()->text(c) == QLatin1String("Value")) valueColumn = c;
+    ASSERT_GE(valueColumn, 0);
+    const auto editValue = [&](const char* Text) {
+        QTreeWidgetItem* item = r2kValue();
+        ASSERT_TRUE(item);
+        groups->setCurrentItem(item, valueColumn);
+        groups->editItem(item, valueColumn);
+        auto* line = groups->findChild<QLineEdit*>();
+        ASSERT_TRUE(line);
+        line->setText(QLatin1String(Text));
+        QTest::keyClick(line, Qt::Key_Return);
+    };
+    const QString readValue = QStringLiteral("SELECT Value FROM Parts WHERE [Part Number] = 'R2K'");
+    const qsizetype asked = notices.Shown.size();
+    editValue("2k2");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QTreeWidgetItem* item = r2kValue();
+            return notices.Shown.size() > asked && item && item->text(valueColumn) == QLatin1String("2k");
+        },
+        10000))
+        << notices.Shown.join(u'\n').toStdString();
+    EXPECT_TRUE(notices.Shown.last().endsWith(QLatin1String("Do you want to commit this change?")))
+        << notices.Shown.last().toStdString();
+    EXPECT_EQ(RunProgram(QStringLiteral("sqlite3"), {database, readValue}).toStdString(), "2k");
+    editValue("2K");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return RunProgram(QStringLiteral("sqlite3"), {database, readValue}) == QLatin1String("2K");
+        },
+        10000))
+        << "the database holds "
+        << RunProgram(QStringLiteral("sqlite3"), {database, readValue}).toStdString();
+    EXPECT_EQ(notices.Shown.size(), asked + 1) << notices.Shown.join(u'\n').toStdString();
+    ASSERT_TRUE(document->DoFileSave(QString()));
+    EXPECT_EQ(RunProgram(QStringLiteral("python3"),
+                         {QStringLiteral("-c"),
+                          QStringLiteral("import configparser,sys\nc=configparser.ConfigParser(interpolation="
+                                         "None)\nc.optionxform=str\nc.read(sys.argv[1])\n"
+                                         "print(c['Table1']['BrowserOrder_Grouping'])\n"),
+                          library})
+                  .toStdString(),
+              "Library Ref0=True");
+    group(QStringLiteral("<None>"));
+    const auto shownRows = [&] {
+        QStringList rows;
+        for (int r = 0; r < browser.Grid->model()->rowCount(); ++r)
+            if (!browser.Grid->isRowHidden(r)) rows << browser.Grid->model()->index(r, 0).data().toString();
+        return rows;
+    };
+    const auto choose = [&](const QString& Table) {
+        for (int i = 0; i < tables->topLevelItemCount(); ++i)
+            if (tables->topLevelItem(i)->text(0) == Table) tables->setCurrentItem(tables->topLevelItem(i));
+        QCoreApplication::processEvents();
+        return browser.Grid->model() ? browser.Grid->model()->rowCount() : -1;
+    };
+    EXPECT_TRUE(filter->isVisible()) << "a table of three rows is filtered";
+    filter->setText(QStringLiteral("1K"));
+    EXPECT_EQ(shownRows().join(u',').toStdString(), "R1K");
+    filter->setText(QStringLiteral("res0603"));
+    EXPECT_EQ(shownRows().join(u',').toStdString(), "R1K,R2K");
+    SaveScreenshot(*browser.Grid->window(), QStringLiteral("dblib-browser-filter"));
+    {
+        // The selected row in the highlight with its focused cell in the hot-light blue, the
+        // next row white; sampled away from the texts.
+        browser.Grid->selectionModel()->setCurrentIndex(browser.Grid->model()->index(0, 1),
+                                                        QItemSelectionModel::ClearAndSelect |
+                                                            QItemSelectionModel::Rows);
+        QCoreApplication::processEvents();
+        const QImage cells = browser.Grid->viewport()->grab().toImage();
+        const auto at = [&](int Row, int Column) {
+            const QRect cell = browser.Grid->visualRect(browser.Grid->model()->index(Row, Column));
+            return cells.pixelColor(cell.bottomRight() - QPoint(3, 3));
+        };
+        EXPECT_EQ(at(0, 1), QColor(0, 102, 204)) << at(0, 1).name().toStdString();
+        // The highlight of the window's state, active or not: neither white nor the focused blue.
+        EXPECT_NE(at(0, 2), QColor(Qt::white)) << at(0, 2).name().toStdString();
+        EXPECT_NE(at(0, 2), QColor(0, 102, 204)) << at(0, 2).name().toStdString();
+        EXPECT_EQ(at(1, 2), QColor(Qt::white)) << at(1, 2).name().toStdString();
+    }
+    filter->clear();
+    EXPECT_EQ(shownRows().size(), 3);
+
+    EXPECT_EQ(choose(QStringLiteral("Whole")), 10000);
+    EXPECT_TRUE(filter->isVisible()) << "10000 rows are read whole";
+    EXPECT_GT(choose(QStringLiteral("Scrolled")), 10000);
+    EXPECT_FALSE(filter->isVisible() || groupBy->isVisible()) << "10001 rows are read as the grid scrolls";
+}
+
+TEST(HostDatabaseLibraryRun, TheTableBrowserFiltersAndGroupsTheRowsOfATableReadWholeInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral(
+            "HostDatabaseLibraryChild.DISABLED_TheTableBrowserFiltersAndGroupsTheRowsOfATableReadWhole"),
+        QString());
 }
 
 TEST(HostDatabaseLibraryRun, ADatabaseLibraryOpensConnectedInTheRunningProgram) {

@@ -272,6 +272,14 @@ TEST(HostEmbeddedCompileChild, DISABLED_TheArm7ProjectCompilesLinksAndDownloads)
     projects->resize(300, 420);
     tree->expandAll();
     QApplication::processEvents();
+    // The files of the build that the project's options call for (the start-up file, the map,
+    // the memory linker file) are its generated documents.
+    for (const char* file : {"Arm7_cstart.c", "Arm7.map", "arm7_mem.lsl"}) {
+        QModelIndex node = host_panels::NodeOf(tree, QLatin1String(file));
+        while (node.isValid() && node.data().toString() != QLatin1String("Generated"))
+            node = node.parent();
+        EXPECT_TRUE(node.isValid()) << file << " is no generated document";
+    }
     host_panels::Save(
         testing_support::SideBySide(projects->grab().toImage(), messagesWindow->grab().toImage()),
         QStringLiteral("embedded-compile"));

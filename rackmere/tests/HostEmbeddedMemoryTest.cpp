@@ -359,10 +359,18 @@ TEST(HostEmbeddedMemoryChild, DISABLED_TheImportFromTheFPGADesignTakesTheCoresMe
         const char* Box;     // the box's text; none when nothing is to be said
         const char* Picture;
     } cases[] = {
-        {"Counter51.DsnWrk", "Counter51/Counter51.PrjEmb", {"ROM"}, {"IRAM", "ROM", "XRAM"}, nullptr,
+        {"Counter51.DsnWrk",
+         "Counter51/Counter51.PrjEmb",
+         {"ROM"},
+         {"IRAM", "ROM", "XRAM"},
+         nullptr,
          "embedded-memory-imported-from-fpga"},
-        {"Demo.DsnWrk", "Soft/Soft.PrjEmb", {"ROM1", "RAM1"}, {},
-         "Import failed: no open FPGA project has a processor core whose embedded project is \"Soft.PrjEmb\". "
+        {"Demo.DsnWrk",
+         "Soft/Soft.PrjEmb",
+         {"ROM1", "RAM1"},
+         {},
+         "Import failed: no open FPGA project has a processor core whose embedded project is "
+         "\"Soft.PrjEmb\". "
          "Open the FPGA project that holds it and compile it.",
          nullptr},
     };
@@ -373,7 +381,8 @@ TEST(HostEmbeddedMemoryChild, DISABLED_TheImportFromTheFPGADesignTakesTheCoresMe
         const QString project = copy + u'/' + QLatin1String(c.Project);
         host_driver::TWorkspaceHost host({copy + u'/' + QLatin1String(c.Workspace), project});
         const InterfacePtr<IWorkspace> workspace = GetWorkspace();
-        const InterfacePtr<IProject> embedded = workspace ? workspace->DM_GetProjectFromPath(project) : nullptr;
+        const InterfacePtr<IProject> embedded =
+            workspace ? workspace->DM_GetProjectFromPath(project) : nullptr;
         ASSERT_TRUE(embedded);
         embedded->DM_SetAsCurrentProject();
         host_driver::TShownDialogs dialogs;
@@ -408,15 +417,64 @@ TEST(HostEmbeddedMemoryChild, DISABLED_TheImportFromTheFPGADesignTakesTheCoresMe
         });
         host.Send("Atlasdesk:DocumentOptions", QStringLiteral("ObjectKind=Project|Action=ApplicationMemory"));
         EXPECT_EQ(user.Shown, 1);
-        EXPECT_EQ(rows, c.Rows) << rows.join(u',').toStdString() << "; " << dialogs.Shown.join(u'\n').toStdString();
+        EXPECT_EQ(rows, c.Rows) << rows.join(u',').toStdString() << "; "
+                                << dialogs.Shown.join(u'\n').toStdString();
         EXPECT_EQ(allRows, c.AllRows) << allRows.join(u',').toStdString();
         ASSERT_EQ(dialogs.Shown.size(), c.Box ? 1 : 0) << dialogs.Shown.join(u'\n').toStdString();
-        if (c.Box) EXPECT_TRUE(dialogs.Shown[0].endsWith(QLatin1String(c.Box))) << dialogs.Shown[0].toStdString();
+        if (c.Box)
+            EXPECT_TRUE(dialogs.Shown[0].endsWith(QLatin1String(c.Box))) << dialogs.Shown[0].toStdString();
     }
 }
 
 TEST(HostEmbeddedMemoryRun, TheImportFromTheFPGADesignTakesTheCoresMemoriesOrSaysWhy) {
     host_driver::RunChildScenario(
-        QStringLiteral("HostEmbeddedMemoryChild.DISABLED_TheImportFromTheFPGADesignTakesTheCoresMemoriesOrSaysWhy"),
+        QStringLiteral(
+            "HostEmbeddedMemoryChild.DISABLED_TheImportFromTheFPGADesignTakesTheCoresMemoriesOrSaysWhy"),
+        QString());
+}
+
+// A script reaches the embedded project through its interface: the tool chain it builds with,
+// the processor it names (the device's tool chain applied with it), a tool chain set and read
+// back, no build running, no hardware compile without the hardware compiler's tool chain and no
+// software platform; the same in DelphiScript and in VBScript.
+TEST(HostEmbeddedMemoryChild, DISABLED_AScriptAsksTheEmbeddedProjectForItsToolchainAndDevice) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString arm = copy + QStringLiteral("/Arm7/Arm7.PrjEmb");
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/Demo.DsnWrk"), arm});
+    host_driver::TShownDialogs dialogs;
+    const QString pas = testing_support::WriteFile(
+        copy + QStringLiteral("/Ask.pas"),
+        QStringLiteral("procedure Main;\nvar P, R;\nbegin\n  P := GetWorkspace.DM_GetProjectFromPath('%1');\n"
+                       "  R := P.DM_GetToolchain + '|' + BoolToStr(P.DM_ISRunning, True);\n"
+                       "  P.DM_SetDeviceName('LPC2138');\n  R := R + '|' + P.DM_GetDeviceName + '|' + "
+                       "P.DM_GetToolchain;\n  P.DM_SetToolchain('Borvale 8051');\n  R := R + '|' + "
+                       "P.DM_GetToolchain + '|' + BoolToStr(P.DM_CompileASP, True) + '|' + BoolToStr("
+                       "P.DM_GetEmbeddedStack = nil, True);\n  P.DM_SetToolchain('Borvale ARM');\n"
+                       "  ShowInfo(R);\nend;\n")
+            .arg(arm)
+            .toUtf8());
+    const QString vbs = testing_support::WriteFile(
+        copy + QStringLiteral("/Ask.vbs"),
+        QStringLiteral("Sub Main\r\n  Set P = GetWorkspace.DM_GetProjectFromPath(\"%1\")\r\n"
+                       "  R = P.DM_GetToolchain & \"|\" & P.DM_GetDeviceName\r\n"
+                       "  If P.DM_ISRunning Then R = R & \"|running\" Else R = R & \"|idle\"\r\n"
+                       "  ShowInfo R\r\nEnd Sub\r\n")
+            .arg(arm)
+            .toUtf8());
+    host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Main").arg(pas));
+    host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Main").arg(vbs));
+    const QStringList said = dialogs.Shown.filter(QStringLiteral("Borvale"));
+    ASSERT_EQ(said.size(), 2) << dialogs.Shown.join(u'\n').toStdString();
+    EXPECT_TRUE(
+        said[0].endsWith(QLatin1String("Borvale ARM|False|LPC2138|Borvale ARM|Borvale 8051|False|True")))
+        << said[0].toStdString();
+    EXPECT_TRUE(said[1].endsWith(QLatin1String("Borvale ARM|LPC2138|idle"))) << said[1].toStdString();
+}
+
+TEST(HostEmbeddedMemoryRun, AScriptAsksTheEmbeddedProjectForItsToolchainAndDevice) {
+    host_driver::RunChildScenario(
+        QStringLiteral(
+            "HostEmbeddedMemoryChild.DISABLED_AScriptAsksTheEmbeddedProjectForItsToolchainAndDevice"),
         QString());
 }

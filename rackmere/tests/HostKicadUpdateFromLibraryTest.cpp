@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -219,6 +220,8 @@ public:
     TChangeLibrarySteps(QString ALibrary, QString ALoose)
         : FLibraries{std::move(ALibrary), std::move(ALoose)} {}
     QStringList Changes;
+    // What "Choose..." showed (its filter and folder) and the location it gave.
+    QString Chooser, Chosen;
 
 private:
     // The row of the footprint chosen, and Change PCB Library asked for it.
@@ -263,9 +266,35 @@ private:
             path->click();
             for (QRadioButton* radio : dialog->findChildren<QRadioButton*>())
                 radio->setChecked(radio == path);
+            if (FDialogs == 0) {
+                // The first through "Choose...": a footprint file of the library's folder.
+                FChooseFrom = FLibraries[FDialogs++];
+                Click(*dialog, "Button_Choose");
+                return;
+            }
             location->setText(FLibraries[FDialogs++]);
             FSince.restart();
             Click(*dialog, "Button_OK");
+        }
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* files = qobject_cast<QFileDialog*>(window);
+                files && files->isVisible() && !FChooseFrom.isEmpty()) {
+                Chooser = files->selectedNameFilter() + u'|' + files->directory().absolutePath();
+                files->setDirectory(FChooseFrom);
+                if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    name->setText(QStringLiteral("RV2X4.kicad_mod"));
+                FChooseFrom.clear();
+                QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
+            }
+        if (QWidget* dialog = host_driver::VisibleWindow("EditModelLocationForm");
+            dialog && FDialogs == 1 && FChooseFrom.isEmpty() && !dialog->property("chosen").toBool()) {
+            auto* location = dialog->findChild<QLineEdit*>(QStringLiteral("Edit_Location"));
+            if (location && location->text().endsWith(QLatin1String(".kicad_mod"))) {
+                dialog->setProperty("chosen", true);
+                Chosen = location->text();
+                FSince.restart();
+                Click(*dialog, "Button_OK");
+            }
         }
         At(
             "SchImplementationEditorForm", 2, [this](QWidget& w) { return FDialogs == 1 && Settled(w); },
@@ -302,6 +331,8 @@ private:
         });
     }
     QString FLibraries[2];
+    // The library folder "Choose..." is to take a footprint file of.
+    QString FChooseFrom;
     int FDialogs = 0;
     QElapsedTimer FSince;
 };
@@ -418,7 +449,8 @@ TEST(HostKicadUpdateFromLibraryChild, DISABLED_TheResistorsTakeTheirLibrarySymbo
         EXPECT_EQ(footprintFile.toStdString(),
                   (models.FoundIn + QStringLiteral("/40tex-Ell600.kicad_mod")).toStdString());
         // Change PCB Library: RV2X4 (P3's and RV1's) into the project's sockets library, chosen
-        // by its folder; the DIP-28 socket's into a folder of no table, which is refused.
+        // through "Choose..." by a footprint file in its folder; the DIP-28 socket's into a
+        // folder of no table, which is refused.
         {
             // The sheet's view activated, as a user clicks it (Edit left the footprint library,
             // a free document, focused), so that the project is the demo's again.
@@ -431,6 +463,10 @@ TEST(HostKicadUpdateFromLibraryChild, DISABLED_TheResistorsTakeTheirLibrarySymbo
             changeDone = change.Done;
             changeProblems = change.Problems;
             changes = change.Changes;
+            EXPECT_TRUE(change.Chooser.startsWith(QLatin1String("KiCad Footprints (*.kicad_mod)|")))
+                << change.Chooser.toStdString();
+            EXPECT_TRUE(change.Chosen.endsWith(QLatin1String("/sockets.pretty/RV2X4.kicad_mod")))
+                << change.Chosen.toStdString();
         }
         const QString socketsRead = testing_support::WriteFile(
             folder + QStringLiteral("/sockets-after.kicad_sch"),

@@ -64,7 +64,7 @@ QString NewValueCellEdit(QWidget& AForm) {
     seen += QStringLiteral(" cancelled [%1]").arg(cell.data().toString());
     clickCheck();
     seen += cell.siblingAtColumn(2).data().toString() == QLatin1String("True") ? QStringLiteral(" checked")
-                                                                                : QStringLiteral(" unchecked");
+                                                                               : QStringLiteral(" unchecked");
     return seen;
 }
 
@@ -365,8 +365,9 @@ QStringList MemoryRows(QWidget& Dialog) {
 
 // "Configure Processor Memory..." of a processor on a KiCad sheet of an FPGA project, and its
 // "Import From Schematic": the memories come from the core and from the interconnect beside it,
-// its peripherals from the same interconnect; OK writes them into the component's
-// "Memory_Configuration", which the saved sheet holds for KiCad to read.
+// its peripherals from the same interconnect; "Add Memory..." of the list's menu checks its
+// entry's address and size, and "Delete Memory" takes the new one away again; OK writes them into
+// the component's "Memory_Configuration", which the saved sheet holds for KiCad to read.
 TEST(HostSheetComponentDialogsChild, DISABLED_TheProcessorsMemoriesComeFromTheInterconnectOnItsSheet) {
     const QString folder = testing_support::MakeTempDir(QStringLiteral("wishbone"));
     const QString project = WriteInterconnectProject(folder);
@@ -418,8 +419,29 @@ TEST(HostSheetComponentDialogsChild, DISABLED_TheProcessorsMemoriesComeFromTheIn
         emit group->activated(1);
         return QStringLiteral("Button_OK");
     });
-    QStringList before, memories, peripherals;
+    QStringList before, memories, peripherals, added, refused, afterDelete;
     QString title;
+    // "Add Memory..." of the list's menu: the entry dialog refuses an address that is no
+    // number and a size of 0, each with its message, and takes "64k" as the address.
+    host_driver::TModalWindowUser entry("ProcessorMemoryEntryForm", [&](QWidget& Dialog) {
+        auto* name = Dialog.findChild<QLineEdit*>(QStringLiteral("Edit_Name"));
+        auto* address = Dialog.findChild<QLineEdit*>(QStringLiteral("Edit_Address"));
+        auto* size = Dialog.findChild<QLineEdit*>(QStringLiteral("Edit_Size"));
+        auto* ok = Dialog.findChild<QPushButton*>(QStringLiteral("Button_OK"));
+        if (!name || !address || !size || !ok) return QStringLiteral("Button_Cancel");
+        const auto attempt = [&](const char* Address, const char* Size) {
+            const qsizetype shown = dialogs.Shown.size();
+            address->setText(QLatin1String(Address));
+            size->setText(QLatin1String(Size));
+            ok->click();
+            refused << dialogs.Shown.mid(shown).join(u'+') + (Dialog.isVisible() ? QString() : u"closed"_qs);
+        };
+        attempt("0xZZ", "1k");
+        attempt("64k", "0");
+        name->setText(QStringLiteral("SCRATCH"));
+        size->setText(QStringLiteral("1k"));
+        return QStringLiteral("Button_OK");
+    });
     // The memory page first; its "Configure Peripherals" (the configuration saved) opens the
     // peripherals page in its place.
     host_driver::TModalWindowUser editor("ProcessorMemoryEditorWrapperForm", [&](QWidget& Dialog) {
@@ -433,6 +455,24 @@ TEST(HostSheetComponentDialogsChild, DISABLED_TheProcessorsMemoriesComeFromTheIn
         }
         import->click();
         (first ? memories : peripherals) = MemoryRows(Dialog);
+        if (auto* list =
+                first ? Dialog.findChild<QTreeWidget*>(QStringLiteral("ListView_Memories")) : nullptr) {
+            // The list's menu as a right click opens it; the new memory is deleted again, so
+            // that the configuration saved is the imported one.
+            auto* menu = Dialog.findChild<QMenu*>(QStringLiteral("PopupMenu"));
+            const auto run = [&](const char* Caption) {
+                emit list->customContextMenuRequested(QPoint(2, 2));
+                for (QAction* action : menu ? menu->actions() : QList<QAction*>())
+                    if (action->text() == QLatin1String(Caption) && action->isEnabled()) {
+                        menu->hide();
+                        action->trigger();
+                    }
+            };
+            run("&Add Memory...");
+            added = MemoryRows(Dialog);
+            run("&Delete Memory");
+            afterDelete = MemoryRows(Dialog);
+        }
         Dialog.resize(900, 640);
         SaveScreenshot(Dialog, first ? QStringLiteral("processor-memory-imported-from-interconnect")
                                      : QStringLiteral("processor-peripherals-imported-from-interconnect"));
@@ -448,6 +488,14 @@ TEST(HostSheetComponentDialogsChild, DISABLED_TheProcessorsMemoriesComeFromTheIn
     EXPECT_EQ(memories.join(u',').toStdString(), "U1,SRAM1,FLASH1")
         << "before: " << before.join(u',').toStdString() << "; " << dialogs.Shown.join(u'\n').toStdString();
     EXPECT_EQ(peripherals.join(u',').toStdString(), "UART1") << dialogs.Shown.join(u'\n').toStdString();
+    EXPECT_EQ(entry.Shown, 1);
+    ASSERT_EQ(refused.size(), 2) << refused.join(u'|').toStdString();
+    EXPECT_TRUE(refused[0].endsWith(QLatin1String("Address format invalid"))) << refused[0].toStdString();
+    EXPECT_TRUE(refused[1].endsWith(QLatin1String("Size should be greater than 0")))
+        << refused[1].toStdString();
+    // Listed by address: 64k (0x10000) lies after U1 and before the interconnect's memories.
+    EXPECT_EQ(added.join(u',').toStdString(), "U1,SCRATCH,SRAM1,FLASH1");
+    EXPECT_EQ(afterDelete.join(u',').toStdString(), "U1,SRAM1,FLASH1");
     EXPECT_EQ(offered.join(u';').toStdString(), "WB1,SRAM1,FLASH1/Import;WB1,UART1/Import")
         << "each import asks which of the interconnect's items go onto the processor's one bus";
 

@@ -10,11 +10,15 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
-#include <QClipboard>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
 #include <QDirIterator>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -26,6 +30,8 @@
 
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/idl/ShelvaneInterfaces.h"
+#include "rtl/supplier/RT_ShelvaneModule.h"
 #include "testing/IniReadBack.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
@@ -38,6 +44,20 @@ int RowOf(const QAbstractItemModel& Model, int Column, const QString& Text) {
     for (int r = 0; r < Model.rowCount(); ++r)
         if (Model.index(r, Column).data().toString() == Text) return r;
     return -1;
+}
+
+// Clicks the grid's cell of the designator's row in Column as a user clicks it, then runs the
+// menu's entry of that caption; false when the row is not there.
+bool ClickCellAndRun(QTreeView& Grid, const QString& Designator, int Column, QMenu& Menu, const char* Entry) {
+    const int row = RowOf(*Grid.model(), 2, Designator);
+    if (row < 0) return false;
+    const QModelIndex cell = Grid.model()->index(row, Column);
+    Grid.scrollTo(cell);
+    QApplication::processEvents();
+    QTest::mouseClick(Grid.viewport(), Qt::LeftButton, {}, Grid.visualRect(cell).center());
+    for (QAction* action : Menu.actions())
+        if (action->text() == QLatin1String(Entry)) action->trigger();
+    return true;
 }
 
 } // namespace host_variant_management_test
@@ -65,13 +85,8 @@ TEST(HostVariantManagementChild, DISABLED_R2IsSetNotFittedInOneVariantAndSavedWi
         const int d11 = RowOf(model, 2, QStringLiteral("D11"));
         if (r2 < 0 || d11 < 0) return QStringLiteral("Button_Cancel");
         shownBefore << model.index(r2, 7).data().toString() << model.index(d11, 7).data().toString();
-        // The second variant's text column of R2, clicked as a user clicks it.
-        const QModelIndex cell = model.index(r2, 7);
-        grid->scrollTo(cell);
-        QApplication::processEvents();
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
-        for (QAction* action : menu->actions())
-            if (action->text() == QLatin1String("Set Selected As Not Fitted")) action->trigger();
+        // The second variant's text column of R2.
+        ClickCellAndRun(*grid, QStringLiteral("R2"), 7, *menu, "Set Selected As Not Fitted");
         shownAfter << model.index(r2, 6).data().toString() << model.index(r2, 7).data().toString();
         QApplication::processEvents();
         shot = SaveScreenshot(Form, QStringLiteral("variant-management"));
@@ -363,5 +378,145 @@ TEST(HostVariantManagementChild, DISABLED_TheDetailedReportTablesTheVariedCompon
 TEST(HostVariantManagementRun, TheDetailedReportTablesTheVariedComponentsInTheRunningProgram) {
     host_driver::RunChildScenario(
         QStringLiteral("HostVariantManagementChild.DISABLED_TheDetailedReportTablesTheVariedComponents"),
+        QString());
+}
+
+// "Update Parameter Values From Library" of the options menu, on R1's cell of the second
+// variant: the library browser lists the installed KiCad symbol library and its components
+// (and, through "File...", a library that is not installed);
+// the update dialog offers the chosen component's fields (greyed and unticked where R1 has no
+// such parameter), and OK writes the library's Value as R1's varied value and its Comment as
+// R1's alternate part, which the saved project holds.
+TEST(HostVariantManagementChild, DISABLED_AVariantsValueIsUpdatedFromALibraryComponent) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString sheet = copy + QStringLiteral("/PicProgrammer/pic_programmer.kicad_sch");
+    if (!QFileInfo::exists(sheet)) GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
+    const QString projectFile = copy + QStringLiteral("/PicProgrammer/PicProgrammer.PrjPcb");
+    const QString library = testing_support::WriteFile(
+        copy + QStringLiteral("/PicProgrammer/libs/Resistors.kicad_sym"),
+        "(kicad_symbol_lib (version 20211014) (generator kicad_symbol_editor)\n"
+        "  (symbol \"R_4K7\" (in_bom yes) (on_board yes)\n"
+        "    (property \"Reference\" \"R\" (id 0) (at 0 0 0))\n"
+        "    (property \"Value\" \"4K7\" (id 1) (at 0 0 0))\n"
+        "    (symbol \"R_4K7_1_1\" (pin passive line (at 0 2.54 270) (length 1.27) (name \"~\") (number "
+        "\"1\"))))\n"
+        "  (symbol \"R_10K\" (in_bom yes) (on_board yes)\n"
+        "    (property \"Reference\" \"R\" (id 0) (at 0 0 0))\n"
+        "    (property \"Value\" \"10K\" (id 1) (at 0 0 0))\n"
+        "    (property \"Tolerance\" \"1%\" (id 4) (at 0 0 0))\n"
+        "    (symbol \"R_10K_1_1\" (pin passive line (at 0 2.54 270) (length 1.27) (name \"~\") (number "
+        "\"1\"))))\n"
+        ")\n");
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), sheet});
+    ASSERT_TRUE(host.Client().StartServer(QStringLiteral("Shelvane")));
+    const InterfacePtr<IShelvaneManager> manager =
+        ShelvaneInterface<IShelvaneManager>("LibApi_GetLibraryManager");
+    ASSERT_TRUE(manager);
+    manager->InstallLibrary(library);
+
+    // A library that is not installed, for the browser's "File...".
+    const QString capacitors =
+        testing_support::WriteFile(copy + QStringLiteral("/PicProgrammer/libs/Capacitors.kicad_sym"),
+                                   "(kicad_symbol_lib (version 20211014) (generator kicad_symbol_editor)\n"
+                                   "  (symbol \"C_100N\" (in_bom yes) (on_board yes)\n"
+                                   "    (property \"Reference\" \"C\" (id 0) (at 0 0 0))\n"
+                                   "    (property \"Value\" \"100n\" (id 1) (at 0 0 0))))\n");
+    QTimer files;
+    QObject::connect(&files, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QFileDialog*>(window);
+                dialog && dialog->isVisible() && !dialog->property("answered").toBool()) {
+                dialog->setProperty("answered", true);
+                dialog->setDirectory(QFileInfo(capacitors).absolutePath());
+                if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    name->setText(QFileInfo(capacitors).fileName());
+                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            }
+    });
+    files.start(50);
+    QStringList libraries, components, offered;
+    QString band, picked;
+    host_driver::TModalWindowUser browser("BrowseSymbolForm", [&](QWidget& Form) {
+        auto* list = Form.findChild<QComboBox*>(QStringLiteral("ComboBox_Libraries"));
+        auto* names = Form.findChild<QListWidget*>(QStringLiteral("List_Components"));
+        auto* file = Form.findChild<QPushButton*>(QStringLiteral("Button_File"));
+        if (!list || !names || !file) return QStringLiteral("Button_Cancel");
+        for (int i = 0; i < list->count(); ++i)
+            libraries << list->itemText(i);
+        for (int i = 0; i < names->count(); ++i)
+            components << names->item(i)->text();
+        // "File..." adds the chosen library and shows its components.
+        file->click();
+        picked = list->currentText() + u':' + (names->count() > 0 ? names->item(0)->text() : QString());
+        list->setCurrentIndex(0);
+        const QList<QListWidgetItem*> tenK = names->findItems(QStringLiteral("R_10K"), Qt::MatchExactly);
+        if (tenK.isEmpty()) return QStringLiteral("Button_Cancel");
+        names->setCurrentItem(tenK.first());
+        SaveScreenshot(Form, QStringLiteral("library-browser"));
+        return QStringLiteral("Button_OK");
+    });
+    host_driver::TModalWindowUser update("UpdateVariantFromLibraryForm", [&](QWidget& Form) {
+        auto* grid = Form.findChild<QTreeView*>(QStringLiteral("Grid_Parameter"));
+        if (auto* label = Form.findChild<QLabel*>(QStringLiteral("Label_ParameterBand")))
+            band = label->text();
+        if (!grid) return QStringLiteral("Button_Cancel");
+        const QAbstractItemModel& model = *grid->model();
+        for (int r = 0; r < model.rowCount(); ++r)
+            offered << model.index(r, 0).data().toString() + u' ' + model.index(r, 1).data().toString() +
+                           u'=' + model.index(r, 2).data().toString();
+        SaveScreenshot(Form, QStringLiteral("variant-update-from-library"));
+        return QStringLiteral("Button_OK");
+    });
+    host_driver::TModalWindowUser user("VariantManagementForm", [&](QWidget& Form) {
+        Form.resize(1000, 620);
+        QApplication::processEvents();
+        auto* grid = Form.findChild<QTreeView*>(QStringLiteral("Grid_Components"));
+        auto* menu = Form.findChild<QMenu*>(QStringLiteral("PopupMenu_Options"));
+        if (!grid || !menu) return QStringLiteral("Button_Cancel");
+        if (!ClickCellAndRun(*grid, QStringLiteral("R1"), 7, *menu, "Update Parameter Values From Library"))
+            return QStringLiteral("Button_Cancel");
+        host_driver::PressLater(Form, "Button_OK");
+        return QStringLiteral("-");
+    });
+    QByteArray answer;
+    QString error;
+    const std::unique_ptr<QMenu> projectMenu = host_driver::ProjectNodeMenu(host, answer, error);
+    ASSERT_TRUE(projectMenu) << error.toStdString();
+    ASSERT_TRUE(host_driver::TriggerEntry(*projectMenu, QStringLiteral("Variants...")));
+    ASSERT_EQ(user.Shown, 1);
+    ASSERT_EQ(browser.Shown, 1) << "the library browser opens";
+    EXPECT_EQ(libraries.join(u',').toStdString(), "Resistors.kicad_sym");
+    EXPECT_EQ(components.join(u',').toStdString(), "R_4K7,R_10K");
+    EXPECT_EQ(picked.toStdString(), "Capacitors.kicad_sym:C_100N");
+    ASSERT_EQ(update.Shown, 1);
+    EXPECT_EQ(band.toStdString(), "Parameters from Library Component R_10K in Resistors.kicad_sym");
+    EXPECT_TRUE(offered.contains(QStringLiteral("True Value=10K"))) << offered.join(u'\n').toStdString();
+    EXPECT_TRUE(offered.contains(QStringLiteral("False Tolerance=1%"))) << offered.join(u'\n').toStdString();
+
+    ASSERT_TRUE(host_driver::TriggerEntry(*projectMenu, QStringLiteral("Save Project")));
+    const QStringList read = testing_support::IniByPython(projectFile);
+    EXPECT_FALSE(
+        read.filter(QRegularExpression(QStringLiteral(
+                        "^ProjectVariant2/ParamVariation\\d+=ParameterName=Value\\|VariantValue=10K$")))
+            .isEmpty())
+        << read.join(u'\n').toStdString();
+    // The library's Comment row becomes R1's alternate part; its Description row, which the
+    // library leaves empty, a varied Description.
+    EXPECT_FALSE(
+        read.filter(QRegularExpression(QStringLiteral(
+                        "^ProjectVariant2/Variation\\d+=Designator=R1\\|.*\\|Kind=2\\|AlternatePart=10K$")))
+            .isEmpty())
+        << read.join(u'\n').toStdString();
+    EXPECT_FALSE(
+        read.filter(QRegularExpression(QStringLiteral(
+                        "^ProjectVariant2/ParamVariation\\d+=ParameterName=Description\\|VariantValue=$")))
+            .isEmpty())
+        << read.join(u'\n').toStdString();
+}
+
+TEST(HostVariantManagementRun, AVariantsValueIsUpdatedFromALibraryComponentInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostVariantManagementChild.DISABLED_AVariantsValueIsUpdatedFromALibraryComponent"),
         QString());
 }

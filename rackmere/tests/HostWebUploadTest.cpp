@@ -194,8 +194,17 @@ TEST_F(HostWebUploadChild, DISABLED_AJobsWebMediumSetToTheFtpServerIsPublishedOn
     ASSERT_TRUE(document);
     document->SetModified(0);
     QString title;
+    QStringList urlShown;
     host_driver::TModalWindowUser settings("PublishWebSettingsForm", [&](QWidget& Form) {
         title = Form.windowTitle();
+        // The FTP page's "HTTP URL" is there only while the site is to be opened after export.
+        auto* open = Form.findChild<QCheckBox*>(QStringLiteral("Check_OpenOutput"));
+        auto* url = Form.findChild<QLineEdit*>(QStringLiteral("FTPDirectoryURL"));
+        Form.findChild<QComboBox*>(QStringLiteral("TargetType"))->setCurrentText(QStringLiteral("FTP"));
+        for (const bool on : {true, false, true}) {
+            open->setChecked(on);
+            urlShown << (url->isVisible() ? u"shown"_qs : u"hidden"_qs);
+        }
         SetFtpDestination(Form, Ftp, QStringLiteral("/pub/job"));
         return QStringLiteral("Btn_Ok");
     });
@@ -203,6 +212,7 @@ TEST_F(HostWebUploadChild, DISABLED_AJobsWebMediumSetToTheFtpServerIsPublishedOn
                                               QStringLiteral("Web Settings...")));
     ASSERT_EQ(settings.Shown, 1);
     EXPECT_EQ(title, "Publish To Web Settings");
+    EXPECT_EQ(urlShown.join(u',').toStdString(), "shown,hidden,shown");
     EXPECT_TRUE(document->GetModified());
 
     // F9 publishes the medium there without asking again.

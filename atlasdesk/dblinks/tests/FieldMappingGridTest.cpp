@@ -187,7 +187,7 @@ TEST(ModelParameterNumbers, ReadTheNumberAndTheForm) {
 }
 
 // A browser cell edit is asked before it is posted; No writes the old text back, and a
-// change of letter case is a change.
+// change of letter case alone is posted without the question.
 TEST_F(MappingGrid, BrowserCellEditsAreAskedPostedAndReadBack) {
     FForm->MainTabs->setCurrentIndex(1);
     QTableView& grid = *FForm->BrowserGrid;
@@ -213,22 +213,29 @@ TEST_F(MappingGrid, BrowserCellEditsAreAskedPostedAndReadBack) {
     };
     const QString read = QStringLiteral("SELECT Value FROM Parts WHERE [Part Number] = 'R1K'");
     {
-        testing_support::DialogAnswers yes(mrYes);
+        // A change of letter case alone is taken without the question.
+        testing_support::DialogAnswers no(mrNo);
         edit("R1K", "1K");
+        EXPECT_TRUE(no.Asked.empty());
+    }
+    EXPECT_EQ(Sqlite3Read(FDatabase, read), QStringLiteral("1K"));
+    {
+        testing_support::DialogAnswers yes(mrYes);
+        edit("R1K", "2k2");
         ASSERT_EQ(yes.Asked.size(), 1u);
         EXPECT_EQ(yes.Asked[0].Msg, QStringLiteral("Do you want to commit this change?"));
     }
-    EXPECT_EQ(Sqlite3Read(FDatabase, read), QStringLiteral("1K"));
+    EXPECT_EQ(Sqlite3Read(FDatabase, read), QStringLiteral("2k2"));
     {
         testing_support::DialogAnswers no(mrNo);
-        edit("R1K", "2k2");
+        edit("R1K", "1K");
         EXPECT_EQ(no.Asked.size(), 1u);
     }
-    EXPECT_EQ(Sqlite3Read(FDatabase, read), QStringLiteral("1K"));
+    EXPECT_EQ(Sqlite3Read(FDatabase, read), QStringLiteral("2k2")) << "No writes the old value back";
     {
         testing_support::DialogAnswers yes(mrYes);
-        edit("R1K", "1K");
-        EXPECT_TRUE(yes.Asked.empty());
+        edit("R1K", "2k2");
+        EXPECT_TRUE(yes.Asked.empty()) << "the same text is no change";
     }
     FForm->resize(900, 400);
     SaveScreenshot(*FForm, QStringLiteral("database-browser-grid"));
