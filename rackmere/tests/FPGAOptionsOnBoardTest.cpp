@@ -239,7 +239,7 @@ end;
     EXPECT_FALSE(softDevices.isEmpty());
     EXPECT_EQ(lines[1].trimmed(), softDevices.trimmed());
     EXPECT_EQ(lines[2], u"PROM File Generation"_qs);
-    EXPECT_EQ(lines[3], u"editable -1"_qs);
+    EXPECT_EQ(lines[3], u"editable True"_qs);
     EXPECT_EQ(lines[4], u"closed"_qs) << "the script goes on once the dialog is closed";
 
     EXPECT_EQ(seen.Title, u"Options for PROM File Generation"_qs);

@@ -459,6 +459,8 @@ TEST(HostEmbeddedMemoryChild, DISABLED_AScriptAsksTheEmbeddedProjectForItsToolch
         QStringLiteral("Sub Main\r\n  Set P = GetWorkspace.DM_GetProjectFromPath(\"%1\")\r\n"
                        "  R = P.DM_GetToolchain & \"|\" & P.DM_GetDeviceName\r\n"
                        "  If P.DM_ISRunning Then R = R & \"|running\" Else R = R & \"|idle\"\r\n"
+                       // A LongBool result is the script's Boolean.
+                       "  R = R & \"|\" & CStr(P.DM_ISRunning)\r\n"
                        "  ShowInfo R\r\nEnd Sub\r\n")
             .arg(arm)
             .toUtf8());
@@ -469,7 +471,7 @@ TEST(HostEmbeddedMemoryChild, DISABLED_AScriptAsksTheEmbeddedProjectForItsToolch
     EXPECT_TRUE(
         said[0].endsWith(QLatin1String("Borvale ARM|False|LPC2138|Borvale ARM|Borvale 8051|False|True")))
         << said[0].toStdString();
-    EXPECT_TRUE(said[1].endsWith(QLatin1String("Borvale ARM|LPC2138|idle"))) << said[1].toStdString();
+    EXPECT_TRUE(said[1].endsWith(QLatin1String("Borvale ARM|LPC2138|idle|False"))) << said[1].toStdString();
 }
 
 TEST(HostEmbeddedMemoryRun, AScriptAsksTheEmbeddedProjectForItsToolchainAndDevice) {

@@ -302,12 +302,12 @@ TEST(HostModelRoutinesChild, DISABLED_ABoardProjectsNetlistAndModelsAndACoreProj
     // (a bipolar transistor's substrate optional); the core project compiles its VHDL.
     EXPECT_EQ(lines.join(u'\n').toStdString(),
               QStringList({
-                              u"compiled -1"_qs,
+                              u"compiled True"_qs,
                               u"Board.Net MARISKNETLIST MARISKNETLIST R1(1 2) U1(2 8)"_qs,
                               u"Parts.Mdl MDL SIM BC547(NB NC NE NS(Optional)) D1N4148(N+ N-)"_qs,
                               u"Amp.Ckt CKT SIM OPAMP(IN+ IN- OUT VCC VEE)"_qs,
                               u"nets TRIG=2 VCC=2"_qs,
-                              u"core Core Project -1 -1 True Counter.vhd"_qs,
+                              u"core Core Project True True True Counter.vhd"_qs,
                           })
                   .join(u'\n')
                   .toStdString())

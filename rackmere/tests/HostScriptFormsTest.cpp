@@ -183,7 +183,7 @@ TEST(HostScriptFormsChild, DISABLED_FormsAndInstrumentsOnTheLiveBoard) {
                           .arg(bank));
     ASSERT_EQ(lines.size(), 2) << lines.join(u'\n').toStdString();
     EXPECT_EQ(lines[0], u"60"_qs);
-    EXPECT_EQ(lines[1], u"100 1"_qs);
+    EXPECT_EQ(lines[1], u"100 True"_qs);
     uint32_t outputs = 0;
     ASSERT_EQ(getOutputs(0, bank, 0, &outputs), 0);
     EXPECT_EQ(outputs & 0xFF, 0xA5u);

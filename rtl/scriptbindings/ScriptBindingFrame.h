@@ -656,6 +656,16 @@ using TSignatureMaker = TScriptSignature (*)(const TGUID& iid, const void* membe
 template <class R, class... A> TScriptSignature MakeIntfSignature(const TGUID& iid, const void* member) {
     return IntfSignature<R, A...>(iid, *static_cast<R (IInterface::*const*)(A...)>(member));
 }
+// A LongBool result (0 or any other number) reaches scripts as the Boolean it stands for,
+// as a Boolean result does.
+template <class R, class... A> TScriptSignature MakeIntfBoolResultSignature(const TGUID& iid, const void* member) {
+    TScriptSignature signature = MakeIntfSignature<R, A...>(iid, member);
+    signature.ResultType = QStringLiteral("Boolean");
+    signature.Adapter = [call = std::move(signature.Adapter)](TScriptable* self, TClass cls, TScriptArgs args) {
+        return TScriptValue(call(self, cls, args).AsInteger() != 0);
+    };
+    return signature;
+}
 template <class R, class... A>
 TScriptSignature MakeIntfWrapperSignature(const TGUID& iid, const void* member) {
     return IntfWrapperSignature<R, A...>(iid, *static_cast<R (IInterface::*const*)(A...)>(member));

@@ -1626,6 +1626,8 @@ def signature_maker(model, op):
                 f"0x{layer_mask(op):X}u, {signature}>")
     if op.wrapper or object_params(op):
         return f"MakeIntfWrapperSignature<{signature}>"
+    if op.result == "LongBool":
+        return f"MakeIntfBoolResultSignature<{signature}>"
     return f"MakeIntfSignature<{signature}>"
 
 
@@ -1690,7 +1692,7 @@ def type_units(model):
 
 def adapter_weight(make, op):
     weight = 1 + len(op.params)
-    return weight if make.startswith("MakeIntfSignature<") else 2 * weight
+    return weight if make.startswith(("MakeIntfSignature<", "MakeIntfBoolResultSignature<")) else 2 * weight
 
 
 def adapter_groups(model):
