@@ -10,9 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QTreeWidget>
@@ -30,6 +32,7 @@
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/DesignSignalTexts.h"
 #include "testing/TestSupport.h"
+#include "testing/WindowAnswers.h"
 
 using namespace rackmere;
 
@@ -321,6 +324,38 @@ TEST(HostDIOApplicationDesignChild, DISABLED_TheLinksEditorTakesTheDesignsDigita
     EXPECT_EQ(testing_support::DesignInstrumentText(*editor.DesignInstruments().front()),
               u"U14 (ID = 3): in KEYS[3..0]=5, out LEDS[7..0]=0"_qs);
     EXPECT_EQ(editor.List_DesignSignals->topLevelItemCount(), 1);
+
+    // The user splits the keys into one link a bit, and adds an output link through the link
+    // dialog, whose new row offers the design's outputs.
+    for (QTreeWidgetItem* item :
+         editor.List_DesignSignals->findItems(u"KEYS[3..0]"_qs, Qt::MatchExactly | Qt::MatchRecursive))
+        item->setSelected(true);
+    ASSERT_TRUE(editor.actSplitSel->isEnabled());
+    editor.actSplitSel->trigger();
+    QString offered;
+    const testing_support::TWhenWindowShows dialog(
+        [](QWidget& Window) { return Window.objectName() == u"EditSignalLinkForm"_qs; },
+        [&](QWidget& Window) {
+            Window.findChild<QLineEdit*>(u"Edit_Name"_qs)->setText(u"Lamps"_qs);
+            Window.findChild<QAbstractButton*>(u"Button_AddSignalChunk"_qs)->click();
+            if (auto* signal = Window.findChild<QComboBox*>(u"Combo_SignalName"_qs))
+                offered = signal->currentText();
+            Window.findChild<QAbstractButton*>(u"Button_OK"_qs)->click();
+        });
+    editor.actAddOutputVirtual->trigger();
+    EXPECT_EQ(dialog.Shown, 1);
+    EXPECT_EQ(offered, u"U14:LEDS"_qs);
+    QStringList links;
+    for (TIOSignalLink* link : editor.Links())
+        links << (link->IsInput() ? u"in "_qs : u"out "_qs) + link->GetCompoundSignalName();
+    EXPECT_EQ(links.join(u", "_qs).toStdString(),
+              "in U14:KEYS[3], in U14:KEYS[2], in U14:KEYS[1], in U14:KEYS[0], out U14:LEDS[7..0]");
+    // Each row shows its kind's picture: the instrument, an input, an output.
+    EXPECT_FALSE(editor.List_DesignSignals->topLevelItem(0)->icon(0).isNull());
+    EXPECT_FALSE(editor.List_VirtualSignals->topLevelItem(0)->icon(0).isNull());
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    gui_fakes::SaveShot(&editor, u"HostDIOApplicationDesign_SignalLinks"_qs);
     ASSERT_NO_FATAL_FAILURE(host_driver::GoOffline(form));
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
 }
