@@ -49,10 +49,16 @@ void AnswerPendingAsks() {
     for (const QString& path : paths)
         if (const QString root = WorkingCopyRoot(path); !root.isEmpty()) byRoot[root] << path;
     if (byRoot.empty()) return;
-    // The module stays loaded once loaded: its library is asked again at every refresh.
     HMODULE module = nullptr;
     InterfacePtr<ISVNVcsProvider> provider;
     if (!LoadSvnProvider(module, provider) || !provider) return;
+    // The module stays loaded from the first ask on (its library is asked again at every
+    // refresh); a later load of it only counts it once more, which is given back at once.
+    static HMODULE kept = nullptr;
+    if (!kept)
+        kept = module;
+    else if (module && module == kept)
+        FreeLibrary(module);
     for (const auto& [root, files] : byRoot) {
         try {
             const InterfacePtr<ISVNWorkingCopy> copy = provider->CreateWorkingCopy();
