@@ -322,9 +322,28 @@ TEST(HostWorkspacePanelsChild, DISABLED_TheGoldenHintShadesTheScreenUnderIt) {
     rackmere::TServerViewPanelForm* window = nullptr;
     QTreeView* tree = ShowProjectsTree(&window);
     ASSERT_TRUE(tree);
-    // Wide enough that the hint lies over the panel.
-    window->resize(1000, 460);
+    // Wide enough that the hint lies over the panel; the pointer away from it, so that no
+    // move of the mouse takes the hint down again.
+    window->setGeometry(QRect(40, 40, 1000, 460));
+    QCursor::setPos(window->screen(), 1500, 950);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->frameGeometry().contains(QCursor::pos()); }, 5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return tree->width() > 900; }, 5000));
+    // The screen shows the panel as it draws itself (a busy X server draws it later), so
+    // that what the hint takes from the screen is the panel.
+    const auto shownAsDrawn = [&] {
+        const QImage drawn = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect area(window->mapToGlobal(QPoint(0, 0)), drawn.size());
+        const QImage shown = window->screen()
+                                 ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        if (shown.size() != drawn.size()) return false;
+        for (int y = 0; y < drawn.height(); y += 16)
+            for (int x = 0; x < drawn.width(); x += 16)
+                if (shown.pixel(x, y) != drawn.pixel(x, y)) return false;
+        return true;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(shownAsDrawn, 10000)) << "the screen shows the panel";
     const QRect row = tree->visualRect(NodeOf(tree, QStringLiteral("Board.SchDoc")));
     const QPoint at(row.left() + 20, row.center().y());
     QHelpEvent help(QEvent::ToolTip, at, tree->viewport()->mapToGlobal(at));
@@ -338,7 +357,8 @@ TEST(HostWorkspacePanelsChild, DISABLED_TheGoldenHintShadesTheScreenUnderIt) {
     QImage screen;
     const auto onScreen = [&] {
         screen = hint->screen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-        return screen.pixelColor(place.left() + place.width() / 2, place.top() + 6) == QColor(196, 183, 157);
+        // Inside the box, left of its text.
+        return screen.pixelColor(place.left() + 5, place.center().y()) == QColor(196, 183, 157);
     };
     ASSERT_TRUE(QTest::qWaitFor(onScreen, 5000)) << "the hint's box is drawn";
     // The panel as it draws itself under the hint's corner (outside the shadow) and under
