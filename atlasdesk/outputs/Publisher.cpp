@@ -307,10 +307,8 @@ namespace {
 void OpenPublishedPdf(const QString& File) {
     if (!QFileInfo::exists(File)) return;
     if (OpenPDFFile(File, 1)) return;
-    ShowWarning(QStringLiteral("%1 was written, but no PDF viewer could be started for it: install one, or "
-                               "make one the desktop's default for PDF files (xdg-mime default ... "
-                               "application/pdf).")
-                    .arg(File));
+    ShowWarning(QStringLiteral("%1 was written, but no PDF viewer could be started for it: %2.")
+                    .arg(File, NoPDFViewerAdvice()));
 }
 
 } // namespace

@@ -16,45 +16,6 @@ namespace {
 
 constexpr int cSize = 16;
 
-// A project: a binder with the kind's colour and its letter.
-QImage ProjectPicture(const QColor& Colour, QChar Letter) {
-    QImage pixmap(cSize, cSize, QImage::Format_ARGB32_Premultiplied);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Colour.darker(160));
-    p.setBrush(Colour);
-    p.drawRoundedRect(QRectF(1.5, 2.5, 13, 12), 2, 2);
-    p.setBrush(Colour.lighter(150));
-    p.drawRect(QRectF(1.5, 2.5, 13, 3));
-    QFont font;
-    font.setPixelSize(9);
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(Qt::white);
-    p.drawText(QRect(1, 5, 14, 10), Qt::AlignCenter, QString(Letter));
-    return pixmap;
-}
-
-// A document: a page with a folded corner, a band of the kind's colour and its tag.
-QImage DocumentPicture(const QColor& Colour, const QString& Tag) {
-    QImage pixmap(cSize, cSize, QImage::Format_ARGB32_Premultiplied);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    DrawSheetIcon(p);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Colour);
-    p.drawRect(QRectF(3, 6, 10, 7));
-    QFont font;
-    font.setPixelSize(Tag.size() > 1 ? 6 : 7);
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(Qt::white);
-    p.drawText(QRect(3, 6, 10, 7), Qt::AlignCenter, Tag);
-    return pixmap;
-}
-
 QImage Folder(bool Empty) {
     QImage pixmap(cSize, cSize, QImage::Format_ARGB32_Premultiplied);
     pixmap.fill(Qt::transparent);
@@ -213,7 +174,7 @@ QPixmap ObjectKindImage(int32_t ObjectId, const QString& DocumentKind) {
     QImage picture;
     for (const TProjectLook& look : cProjectLooks)
         if (look.ObjectId == ObjectId)
-            picture = ProjectPicture(QColor::fromRgb(look.Colour), QChar(look.Letter));
+            picture = DrawProjectPicture(QColor::fromRgb(look.Colour), QChar(look.Letter));
     if (!picture.isNull()) {
         cache.insert(key, picture);
         return QPixmap::fromImage(picture);
@@ -237,7 +198,7 @@ QPixmap ObjectKindImage(int32_t ObjectId, const QString& DocumentKind) {
         break;
     default: {
         const TDocumentLook look = DocumentLook(ObjectId, DocumentKind);
-        picture = DocumentPicture(QColor::fromRgb(look.Colour), QString::fromLatin1(look.Tag));
+        picture = DrawDocumentPicture(QColor::fromRgb(look.Colour), QString::fromLatin1(look.Tag));
     }
     }
     cache.insert(key, picture);

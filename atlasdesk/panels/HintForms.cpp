@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "rtl/plugin/images/RT_ImageProcessing.h"
+
 namespace atlasdesk {
 
 THintForm::THintForm(QWidget* Owner)
@@ -64,6 +66,7 @@ void THintForm::ShowNow() {
     FTimer->stop();
     FShown = true;
     setGeometry(FBounds);
+    BeforeShow();
     show();
     raise();
     update();
@@ -109,21 +112,57 @@ QRect TGoldenHintForm::FitHintRect(const QRect& Rect) const {
 }
 
 void TGoldenHintForm::PaintHint(const QRect& Rect, const QStringList& Lines) {
-    setAttribute(Qt::WA_TranslucentBackground);
-    FPicture = QImage(Rect.size(), QImage::Format_ARGB32_Premultiplied);
-    FPicture.fill(Qt::transparent);
-    QPainter painter(&FPicture);
-    const QRect box =
-        QRect(QPoint(0, 0), Rect.size()).adjusted(cShadowLeft, cShadowTop, -cShadowRight, -cShadowBottom);
-    // The soft shadow, drawn: eight bands along the right and bottom edges, offset 4, each
-    // further one lighter, over whatever lies behind the window.
-    const QRect shadow = box.adjusted(0, 0, -1, -1).translated(4, 4);
-    for (int i = 1; i <= 8; ++i) {
-        const double darken = 0.5 + i / 16.0; // the factor the background keeps
-        QColor band(0, 0, 0, int(std::lround(255 * (1.0 - darken))));
-        painter.fillRect(QRect(shadow.right() + i - 4, shadow.top() + i, 1, shadow.height() - i + 1), band);
-        painter.fillRect(QRect(shadow.left() + i, shadow.bottom() + i - 4, shadow.width() - i + 1, 1), band);
+    // Where the hint takes the screen under itself, that is taken just before it shows (the
+    // windows below have repainted by then); until then it shades the window colour.
+    QImage under;
+    if (FromScreen()) {
+        under = QImage(Rect.size(), QImage::Format_RGB32);
+        under.fill(palette().color(QPalette::Window));
     }
+    Compose(under, Lines);
+}
+
+void TGoldenHintForm::BeforeShow() {
+    if (!FromScreen()) return;
+    QImage under;
+    CaptureScreenRect(under, geometry().adjusted(0, 0, -1, -1));
+    if (under.size() == size()) Compose(under, Lines());
+}
+
+bool TGoldenHintForm::FromScreen() const {
+    // Where the X server shows windows, a window cannot let what lies behind it through
+    // unless a compositing manager runs (its clear pixels show black), so the hint shades a
+    // picture of the screen. Decided once per window: a translucent one stays so.
+    if (testAttribute(Qt::WA_TranslucentBackground)) return false;
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+void TGoldenHintForm::Compose(const QImage& Under, const QStringList& Lines) {
+    const QSize size = HintSize();
+    const QRect box =
+        QRect(QPoint(0, 0), size).adjusted(cShadowLeft, cShadowTop, -cShadowRight, -cShadowBottom);
+    if (!Under.isNull()) {
+        // The screen under the hint, shaded in the eight bands right of and below the box.
+        QImage shaded = Under.convertToFormat(QImage::Format_RGB32);
+        DrawSoftShadow(shaded, box.left(), box.top(), box.right() + 1, box.bottom() + 1);
+        FPicture = shaded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    } else {
+        setAttribute(Qt::WA_TranslucentBackground);
+        FPicture = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        FPicture.fill(Qt::transparent);
+        QPainter shade(&FPicture);
+        // The soft shadow, drawn: eight bands along the right and bottom edges, offset 4, each
+        // further one lighter, over whatever lies behind the window.
+        const QRect shadow = box.adjusted(0, 0, -1, -1).translated(4, 4);
+        for (int i = 1; i <= 8; ++i) {
+            const double darken = 0.5 + i / 16.0; // the factor the background keeps
+            QColor band(0, 0, 0, int(std::lround(255 * (1.0 - darken))));
+            shade.fillRect(QRect(shadow.right() + i - 4, shadow.top() + i, 1, shadow.height() - i + 1), band);
+            shade.fillRect(QRect(shadow.left() + i, shadow.bottom() + i - 4, shadow.width() - i + 1, 1),
+                           band);
+        }
+    }
+    QPainter painter(&FPicture);
     painter.fillRect(box, cGolden);
     painter.setPen(cTextColor);
     int top = box.top() + 5;

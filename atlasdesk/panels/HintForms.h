@@ -1,5 +1,6 @@
 // Hints the panels show after a short delay at a point: a plain one, and the golden one
-// with a soft shadow at its right and bottom, painted rather than taken from the screen.
+// with a soft shadow at its right and bottom: the screen under it shaded where the X server
+// shows it, else drawn over what lies behind the window.
 #pragma once
 
 #include <QImage>
@@ -33,6 +34,9 @@ public:
 protected:
     virtual void PaintHint(const QRect& Rect, const QStringList& Lines);
     virtual void ClearHint() {}
+    // Called at the place the hint takes, just before it shows.
+    virtual void BeforeShow() {}
+    QSize HintSize() const { return FBounds.size(); }
     void paintEvent(QPaintEvent* Event) override;
 
 private:
@@ -59,9 +63,15 @@ public:
 protected:
     void PaintHint(const QRect& Rect, const QStringList& Lines) override;
     void ClearHint() override { FPicture = QImage(); }
+    void BeforeShow() override;
     void paintEvent(QPaintEvent* Event) override;
 
 private:
+    // Whether the shadow shades a picture of the screen under the hint.
+    bool FromScreen() const;
+    // The picture of the hint over Under (the screen beneath it), or over what lies behind
+    // a translucent window when Under is none.
+    void Compose(const QImage& Under, const QStringList& Lines);
     QImage FPicture;
 };
 

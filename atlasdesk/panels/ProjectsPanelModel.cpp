@@ -10,6 +10,7 @@
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/model/TextCompare.h"
+#include "atlasdesk/panels/VersionControlStatus.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "platform/TextCase.h"
@@ -1119,6 +1120,8 @@ void TProjectsTreeModel::AddDocumentNode(TProject* Project, TSourceDocument* Doc
     node->Texts[eColumnNameSort] = std::move(caption);
     if (!FVersionControlStatus.isEmpty())
         node->Texts[eColumnVCSStatus] = FVersionControlStatus.value(CaseFolded(node->Path));
+    // Asked again at each refresh, as a save or a commit changes the state.
+    if (FSettings.ShowVCSStatus) AskVersionControlStatus(node->Path);
     parent->Add(node);
 }
 
@@ -1404,6 +1407,7 @@ QVariant TProjectsTreeModel::data(const QModelIndex& Index, int Role) const {
         return node->Texts[Index.column()];
     case Qt::ToolTipRole:
         if (Index.column() == eColumnStatus) return StatusHint(node->Texts[eColumnStatus]);
+        if (Index.column() == eColumnVCSStatus) return node->Texts[eColumnVCSStatus];
         return FSettings.PathInformation && !node->Path.isEmpty() ? node->Path : node->Texts[eColumnMain];
     case cNodeKindRole:
         return int(node->Kind);

@@ -366,10 +366,25 @@ void TProjectsCellDelegate::paint(QPainter* Painter, const QStyleOptionViewItem&
         if (Index.column() != eColumnMain) Painter->drawLine(cell.topLeft(), cell.bottomLeft());
         Painter->drawLine(cell.topLeft(), cell.topRight());
     }
-    if (source.column() == eColumnStatus || source.column() == eColumnVCSStatus) {
-        if (source.column() == eColumnStatus && kind != eNodeCategory) {
+    if (source.column() == eColumnStatus) {
+        if (kind != eNodeCategory) {
             const QPixmap image = StatusImage(source.data(cStatusImageRole).toInt());
             if (!image.isNull()) Painter->drawPixmap(cell.topLeft() + QPoint(2, 1), image);
+        }
+    } else if (source.column() == eColumnVCSStatus) {
+        // The version-control state's icon (its text is the cell's hint), and the text
+        // beside it where the column is made wide enough.
+        const QString state = source.data().toString();
+        QRect textRect = cell.adjusted(1, 0, -2, 0);
+        if (const int32_t image = GetVcsStatusImageIndex(state); image >= 0) {
+            MainImageList()->Draw(*Painter, textRect.left(), cell.top() + (cell.height() - 16) / 2, image);
+            textRect.setLeft(textRect.left() + 19);
+        }
+        if (textRect.width() >= 24) {
+            Painter->setFont(font);
+            Painter->setPen(text);
+            Painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
+                              Option.fontMetrics.elidedText(state, Qt::ElideRight, textRect.width()));
         }
     } else {
         QRect textRect = cell.adjusted(3, 2, -3, 0);

@@ -9,8 +9,8 @@
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/controls/widgets/XPExtCtrls.h"
 #include "rtl/output/Rt_PDF.h"
-#include "rtl/plugin/forms/RT_Navigation.h"
 #include "rtl/plugin/forms/RT_Forms.h"
+#include "rtl/plugin/forms/RT_Navigation.h"
 
 namespace atlasdesk {
 
@@ -103,7 +103,8 @@ void TWebBrowserFrame::WebBrowserBeforeNavigate(const QString& Address, bool& Ca
         Navigate(decision.Address);
         break;
     case eBrowserNavigation_OpenPDF:
-        Outlets().OpenPDFLink(decision.Address);
+        // The user is told why a document did not open.
+        if (!Outlets().OpenPDFLink(decision.Address)) ShowWarning(PDFNotOpenedText(decision.Address));
         break;
     case eBrowserNavigation_OpenOutside: {
         FInCtrlClick = true;

@@ -154,6 +154,7 @@ void TKorvoCore::Import_FromParameters(char* Parameters) {
 
 void TKorvoCore::Import(const QString& Parameters) {
     FChildCores.Clear();
+    FComponentConfiguration.clear();
     TParameterList list;
     ParseParameters(Parameters, list);
     QString documentName;
@@ -185,6 +186,8 @@ void TKorvoCore::Import(const QString& Parameters) {
             documentName = value;
         } else if (SameText(name, QStringLiteral("ProgramDownloadAddress"))) {
             FProgramDownloadAddress = DownloadAddressFromHex(value);
+        } else if (SameText(name, QStringLiteral("ConfigurationParameters"))) {
+            FComponentConfiguration = value.trimmed();
         } else if (SameText(name.left(9), QStringLiteral("ChildCore")) && !value.isEmpty()) {
             FChildCores.Add(value);
         }
@@ -223,6 +226,8 @@ QString TKorvoCore::Export_ToParameterString() {
     SetState_ParameterInString(text, QStringLiteral("DocumentName"), FComponentDocumentPath);
     SetState_ParameterInString(text, QStringLiteral("ProgramDownloadAddress"),
                                AddressToHex(FProgramDownloadAddress));
+    if (!FComponentConfiguration.isEmpty())
+        SetState_ParameterInString(text, QStringLiteral("ConfigurationParameters"), FComponentConfiguration);
     for (int i = 0; i < FChildCores.Count(); ++i)
         SetState_ParameterInString(text, QStringLiteral("ChildCore%1").arg(i), FChildCores.Strings(i));
     return text;

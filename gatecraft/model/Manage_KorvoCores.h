@@ -127,6 +127,9 @@ protected:
     QString FUniqueId;
     QString FComponentUniqueId;
     QString FDescription;
+    // The component's configuration as the design gives it (a digital-I/O core's signals),
+    // handed on in the export so that readers of the core find it there.
+    QString FComponentConfiguration;
     int64_t FProgramDownloadAddress = 0;
     QString FAspComponentDesignator;
     QString FDeviceName;

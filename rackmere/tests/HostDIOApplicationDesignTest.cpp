@@ -10,9 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QTreeWidget>
@@ -25,8 +27,12 @@
 #include "rackmere/vfs/FileExtensions.h"
 #include "rtl/binding/RT_QuillrunBinder.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
+#include "rtl/dio/Form_SignalLinksEditor.h"
+#include "rtl/dio/RT_Digital_IO.h"
 #include "rtl/workspace/RT_Workspace.h"
+#include "testing/DesignSignalTexts.h"
 #include "testing/TestSupport.h"
+#include "testing/WindowAnswers.h"
 
 using namespace rackmere;
 
@@ -99,7 +105,9 @@ end;
                                                               .toUtf8());
 }
 
-TDesign WriteDesign(const QString& ASubProjectPath, const QString& AFpgaName) {
+// ADigitalIO: the fields of the digital-I/O core's part beside those of its chain position.
+TDesign WriteDesign(const QString& ASubProjectPath, const QString& AFpgaName,
+                    const TFields& ADigitalIO = {}) {
     TDesign design;
     const QString root = testing_support::MakeTempDir(u"design"_qs);
     design.Folder = root + u"/soc"_qs;
@@ -124,7 +132,8 @@ TDesign WriteDesign(const QString& ASubProjectPath, const QString& AFpgaName) {
         parts += SheetPart(ADesignator, ALibrary, AOrder, AFields);
     };
     for (int32_t index = 0; index < int32_t(std::size(cSoftChain)); ++index)
-        add("U" + QByteArray::number(index + 10), cSoftChain[index], index, {});
+        add("U" + QByteArray::number(index + 10), cSoftChain[index], index,
+            QByteArray(cSoftChain[index]) == "DIGITAL_IO" ? ADigitalIO : TFields{});
     add("U_APP", cApplicationName, cApplicationDevice,
         {{"ConfiguratorName", "Custom_Instrument"},
          {"ConfigurationParameters", "ID[Blinker]{}StorageType[0]{}SubProjectPath[" +
@@ -265,6 +274,92 @@ TEST(HostDIOApplicationDesignChild, DISABLED_ApplicationMadeFromTheDesign) {
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
 }
 
+// The form designer's links editor takes the design signals of the FPGA project that holds
+// the form's script project: the user links the script project to the design's digital-I/O
+// core as its sub-project (the structure's "Set Sub Project"), the board's FPGA is linked to
+// the design, and a reimport lists the core's signals as its configuration names them.
+TEST(HostDIOApplicationDesignChild, DISABLED_TheLinksEditorTakesTheDesignsDigitalIOSignals) {
+    const gui_fakes::TTrayScope tray(true);
+    host_driver::TShownDialogs dialogs(true);
+    const TDesign design =
+        WriteDesign(u"app/Blinker.PrjScr"_qs, cFpga,
+                    {{"ConfigurationParameters",
+                      "ID[3]{}Input0Name[KEYS{1}3..0{2}]{}Input0InitValue[5]{}Input2Name[LOST]{}"
+                      "Output0Name[LEDS{1}7..0{2}]"}});
+    const QString script = design.Folder + u"/app/Blinker.PrjScr"_qs;
+    rackmere::FileExtensions_Create(testing_support::BinDir());
+    host_driver::TDriverHost host(testing_support::SystemDir());
+    host.Client().OpenDocumentsNamed({design.Project});
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    ASSERT_TRUE(workspace);
+    const InterfacePtr<IProject> project = workspace->DM_GetProjectFromPath(design.Project);
+    ASSERT_TRUE(project && project->DM_Compile());
+    TMainForm* form = MainForm();
+    ASSERT_NO_FATAL_FAILURE(host_driver::GoLive(form, dialogs.Shown));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const InterfacePtr<IKorvoCore> core = ApplicationCore();
+            return core && core->GetComponentDesignator() == u"U_APP"_qs;
+        },
+        cStepTimeout))
+        << "the board's FPGA is linked to the design";
+
+    // The script project becomes the digital-I/O core's sub-project, as the structure's pop-up
+    // menu sets it.
+    workspace->DM_SetRightClickCompStructure(design.Project, u"DIGITAL_IO"_qs,
+                                             u"\\5d10a000-0000-4000-8000-000000000014"_qs);
+    host.SendCommand("Atlasdesk:SetSubProject", u"ActionParameter="_qs + script);
+    ASSERT_EQ(project->DM_OwnedProjectCount(), 1) << dialogs.Shown.join(u'\n').toStdString();
+    const InterfacePtr<IProject> owned = project->DM_OwnedProjects(0);
+    ASSERT_TRUE(owned);
+    EXPECT_EQ(owned->DM_ProjectFullPath(), script);
+
+    // The links editor of a form of that project imports the design's signals.
+    owned->DM_SetAsCurrentProject();
+    QObject designed;
+    designed.setProperty("DesignMode", true);
+    TSignalLinksEditorForm editor(new TSignalLinkManager(&designed));
+    editor.ReimportDesign();
+    ASSERT_EQ(editor.DesignInstruments().size(), 1u) << dialogs.Shown.join(u'\n').toStdString();
+    EXPECT_EQ(testing_support::DesignInstrumentText(*editor.DesignInstruments().front()),
+              u"U14 (ID = 3): in KEYS[3..0]=5, out LEDS[7..0]=0"_qs);
+    EXPECT_EQ(editor.List_DesignSignals->topLevelItemCount(), 1);
+
+    // The user splits the keys into one link a bit, and adds an output link through the link
+    // dialog, whose new row offers the design's outputs.
+    for (QTreeWidgetItem* item :
+         editor.List_DesignSignals->findItems(u"KEYS[3..0]"_qs, Qt::MatchExactly | Qt::MatchRecursive))
+        item->setSelected(true);
+    ASSERT_TRUE(editor.actSplitSel->isEnabled());
+    editor.actSplitSel->trigger();
+    QString offered;
+    const testing_support::TWhenWindowShows dialog(
+        [](QWidget& Window) { return Window.objectName() == u"EditSignalLinkForm"_qs; },
+        [&](QWidget& Window) {
+            Window.findChild<QLineEdit*>(u"Edit_Name"_qs)->setText(u"Lamps"_qs);
+            Window.findChild<QAbstractButton*>(u"Button_AddSignalChunk"_qs)->click();
+            if (auto* signal = Window.findChild<QComboBox*>(u"Combo_SignalName"_qs))
+                offered = signal->currentText();
+            Window.findChild<QAbstractButton*>(u"Button_OK"_qs)->click();
+        });
+    editor.actAddOutputVirtual->trigger();
+    EXPECT_EQ(dialog.Shown, 1);
+    EXPECT_EQ(offered, u"U14:LEDS"_qs);
+    QStringList links;
+    for (TIOSignalLink* link : editor.Links())
+        links << (link->IsInput() ? u"in "_qs : u"out "_qs) + link->GetCompoundSignalName();
+    EXPECT_EQ(links.join(u", "_qs).toStdString(),
+              "in U14:KEYS[3], in U14:KEYS[2], in U14:KEYS[1], in U14:KEYS[0], out U14:LEDS[7..0]");
+    // Each row shows its kind's picture: the instrument, an input, an output.
+    EXPECT_FALSE(editor.List_DesignSignals->topLevelItem(0)->icon(0).isNull());
+    EXPECT_FALSE(editor.List_VirtualSignals->topLevelItem(0)->icon(0).isNull());
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    gui_fakes::SaveShot(&editor, u"HostDIOApplicationDesign_SignalLinks"_qs);
+    ASSERT_NO_FATAL_FAILURE(host_driver::GoOffline(form));
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+}
+
 namespace {
 
 void RunDesignScenario(const QString& ASubProjectPath, bool ARefused) {
@@ -277,6 +372,12 @@ void RunDesignScenario(const QString& ASubProjectPath, bool ARefused) {
 }
 
 } // namespace
+
+TEST(HostDIOApplicationDesign, TheLinksEditorTakesTheDesignsDigitalIOSignals) {
+    host_driver::RunChildScenario(
+        u"HostDIOApplicationDesignChild.DISABLED_TheLinksEditorTakesTheDesignsDigitalIOSignals"_qs, QString(),
+        u"1"_qs, QString(), cSoftDevices);
+}
 
 TEST(HostDIOApplicationDesign, TheDesignsScriptProjectRunsFromTheApplicationsEntry) {
     RunDesignScenario(u"app/Blinker.PrjScr"_qs, false);

@@ -562,6 +562,42 @@ end;
     EXPECT_EQ(opened(), (QStringList{guide, guide, guide}));
 }
 
+// A page's link to a PDF document that no viewer can be started for says why, and how to get one.
+TEST(HostHomeLinksChild, DISABLED_APdfThatCannotBeOpenedSaysWhy) {
+    const QString root = testing_support::MakeTempDir(QStringLiteral("noviewer"));
+    // A desktop that names no program for PDF documents.
+    qputenv("XDG_DATA_HOME", (root + QStringLiteral("/data")).toUtf8());
+    qputenv("XDG_DATA_DIRS", (root + QStringLiteral("/none")).toUtf8());
+    qputenv("XDG_CONFIG_DIRS", (root + QStringLiteral("/none")).toUtf8());
+    const QString guide = testing_support::WriteFile(root + QStringLiteral("/Guide.pdf"), "%PDF-1.4\n");
+    host_driver::TWorkspaceHost host({});
+    const InterfacePtr<IClient> client = host.Client().ClientInterface();
+    ASSERT_TRUE(hhl::OpenHomePage());
+    InterfacePtr<INavigator> navigator;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (navigator = hhl::HomeNavigator(client)) != nullptr; }, 10000));
+    // The boxes of every module of the program, answered as the user would.
+    host_driver::TShownDialogs dialogs;
+    // A local page's link to the document, and the same at a bookmark.
+    const QString link = QUrl::fromLocalFile(guide).toString();
+    for (const QString& address : {link, link + QStringLiteral("#Bookmark=Setup")}) {
+        dialogs.Shown.clear();
+        navigator->NavigateTo(address);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialogs.Shown.isEmpty(); }, 10000))
+            << address.toStdString() << " said nothing";
+        const QString said = dialogs.Shown.value(0);
+        EXPECT_TRUE(
+            said.contains(guide + QStringLiteral(" could not be opened: no PDF viewer could be started")))
+            << dialogs.Shown.join(u'\n').toStdString();
+        EXPECT_TRUE(said.contains(QLatin1String("xdg-mime")))
+            << "how to get a viewer: " << said.toStdString();
+    }
+}
+
+TEST(HostHomeLinksRun, APdfThatCannotBeOpenedSaysWhy) {
+    host_driver::RunChildScenario(QStringLiteral("HostHomeLinksChild.DISABLED_APdfThatCannotBeOpenedSaysWhy"),
+                                  QString());
+}
+
 TEST(HostHomeLinksRun, AViewerThatCannotJumpToAPageOpensTheGuideAndSaysSo) {
     host_driver::RunChildScenario(
         QStringLiteral("HostHomeLinksChild.DISABLED_AViewerThatCannotJumpToAPageOpensTheGuideAndSaysSo"),

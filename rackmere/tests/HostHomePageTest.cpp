@@ -138,6 +138,12 @@ TEST(HostHomePageChild, DISABLED_TheHomePageListsTheDemoAndOpensItsRecentProject
     EXPECT_EQ(rows, QStringList(
                         {"Documents: ", "Projects: Blinky.PrjFpg, Board.PrjPcb", "Workspaces: Demo.DsnWrk"}))
         << rows.join(u'\n').toStdString();
+    // Each recent item shows the picture of its kind of document.
+    for (const char* item : {"Blinky.PrjFpg", "Board.PrjPcb", "Demo.DsnWrk"}) {
+        QTreeWidgetItem* row = hhp::RecentRow(recent, QLatin1String(item));
+        ASSERT_TRUE(row) << item;
+        EXPECT_FALSE(row->icon(0).pixmap(16, 16).toImage().isNull()) << item << " has no picture";
+    }
     auto* caption = page->findChild<QLabel*>(QStringLiteral("Label_TopCaption"));
     ASSERT_TRUE(caption);
     EXPECT_EQ(caption->text(), QStringLiteral("Not signed in")) << "nobody is signed in to the portal";

@@ -15,7 +15,9 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
+#include "rackmere/tests/HostPanelSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/Screenshot.h"
@@ -95,6 +97,33 @@ TEST(HostOpenFromVersionControlChild, DISABLED_AProjectFolderIsCheckedOutAndItsP
             {QStringLiteral("info"), QStringLiteral("--show-item"), QStringLiteral("url"), project}, error);
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     EXPECT_EQ(status.trimmed().toStdString(), (url + QStringLiteral("/PicProgrammer.PrjPcb")).toStdString());
+
+    // The Projects panel shows each document's state in the working copy: a sheet changed
+    // since the checkout as modified, the others as not modified, each with its icon and the
+    // state as the cell's hint.
+    {
+        QFile sheet(work + QStringLiteral("/PicProgrammer/pic_sockets.kicad_sch"));
+        ASSERT_TRUE(sheet.open(QIODevice::Append));
+        sheet.write("\n");
+    }
+    rackmere::TServerViewPanelForm* window = nullptr;
+    QTreeView* tree = host_panels::ShowProjectsTree(&window);
+    ASSERT_TRUE(tree);
+    // The state the row of that caption shows in one of its columns; empty for none.
+    const auto stateOf = [&](const QString& Caption) {
+        const QModelIndex node = host_panels::NodeOf(tree, Caption);
+        for (int column = 1; node.isValid() && column < tree->model()->columnCount(node.parent()); ++column)
+            if (const QString text = node.siblingAtColumn(column).data().toString();
+                text == QLatin1String("Modified") || text == QLatin1String("No modification"))
+                return text;
+        return QString();
+    };
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !stateOf(QStringLiteral("pic_sockets.kicad_sch")).isEmpty(); }, 30000))
+        << host_panels::Captions(tree).join(u'\n').toStdString();
+    EXPECT_EQ(stateOf(QStringLiteral("pic_sockets.kicad_sch")), QStringLiteral("Modified"));
+    EXPECT_EQ(stateOf(QStringLiteral("pic_programmer.kicad_sch")), QStringLiteral("No modification"));
+    SaveScreenshot(*window, QStringLiteral("projects-version-control-status"));
 }
 
 TEST(HostOpenFromVersionControlRun, AProjectFolderIsCheckedOutAndItsProjectOpenedInTheRunningProgram) {

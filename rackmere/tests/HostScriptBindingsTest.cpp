@@ -105,7 +105,8 @@ begin
   Options := Page.InputValues;
   Writeln(F, 'page ', Page.UniqueKey, ' ', Page.WindowWidth, ' ', Page.PageRenderer = nil, ' ', Options.Width);
   Writeln(F, 'libraries ', IsDBLibrary('%2/Parts.DbLib'), ' ', IsDBLibrary('%2/Parts.SVNDBLib'), ' ',
-          IsDBLibrary('%2/Parts.SchLib'), ' ', CalculateLibraryIdentifier(2, '%2/Parts.DbLib', 'Resistors'));
+          IsDBLibrary('%2/Parts.SchLib'), ' ', CalculateLibraryIdentifier(2, '%2/Parts.DbLib', 'Resistors'), ' ',
+          IsDesignLibraryFile('%2/Parts.designlib'), ' ', IsDesignLibraryFile('%2/Parts.DesignLib.txt'));
   CloseFile(F);
 end;
 )")
@@ -145,6 +146,6 @@ end;
     // The output framework's classes: a page a script made, with its typed fields.
     EXPECT_EQ(lines[5], QStringLiteral("page page one 210 True 0"));
     // The scripting plug-in's own copy of the runtime asks the host for a library's kind.
-    EXPECT_EQ(lines[6], QStringLiteral("libraries True True False Parts.DbLib/Resistors"));
+    EXPECT_EQ(lines[6], QStringLiteral("libraries True True False Parts.DbLib/Resistors True False"));
     EXPECT_TRUE(codes.contains(7321)) << "the listening server received the script's notification";
 }

@@ -311,6 +311,75 @@ TEST(HostWorkspacePanelsChild, DISABLED_AFreshStartsProjectsPanelNamesItsWorkspa
     Save(window->grab().toImage(), QStringLiteral("workspace-projects-panel-fresh-start"));
 }
 
+// On an X server, where a window lets nothing through without a compositing manager, the
+// golden hint's shadow is the screen under it shaded: light where the panel is light, never
+// the black of clear pixels.
+TEST(HostWorkspacePanelsChild, DISABLED_TheGoldenHintShadesTheScreenUnderIt) {
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    host_driver::TWorkspaceHost host({copy + "/Demo.DsnWrk"});
+    rackmere::TServerViewPanelForm* window = nullptr;
+    QTreeView* tree = ShowProjectsTree(&window);
+    ASSERT_TRUE(tree);
+    // Wide enough that the hint lies over the panel; the pointer away from it, so that no
+    // move of the mouse takes the hint down again.
+    window->setGeometry(QRect(40, 40, 1000, 460));
+    QCursor::setPos(window->screen(), 1500, 950);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->frameGeometry().contains(QCursor::pos()); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree->width() > 900; }, 5000));
+    // The screen shows the panel as it draws itself (a busy X server draws it later), so
+    // that what the hint takes from the screen is the panel.
+    const auto shownAsDrawn = [&] {
+        const QImage drawn = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect area(window->mapToGlobal(QPoint(0, 0)), drawn.size());
+        const QImage shown = window->screen()
+                                 ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        if (shown.size() != drawn.size()) return false;
+        for (int y = 0; y < drawn.height(); y += 16)
+            for (int x = 0; x < drawn.width(); x += 16)
+                if (shown.pixel(x, y) != drawn.pixel(x, y)) return false;
+        return true;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(shownAsDrawn, 10000)) << "the screen shows the panel";
+    const QRect row = tree->visualRect(NodeOf(tree, QStringLiteral("Board.SchDoc")));
+    const QPoint at(row.left() + 20, row.center().y());
+    QHelpEvent help(QEvent::ToolTip, at, tree->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(tree->viewport(), &help);
+    QWidget* hint = window->findChild<QWidget*>(QStringLiteral("ProjectsPanelHint"));
+    ASSERT_TRUE(hint);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hint->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(hint));
+    // What the screen shows, the hint included, once the server has drawn it.
+    const QRect place = hint->geometry();
+    QImage screen;
+    const auto onScreen = [&] {
+        screen = hint->screen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        // Inside the box, left of its text.
+        return screen.pixelColor(place.left() + 5, place.center().y()) == QColor(196, 183, 157);
+    };
+    ASSERT_TRUE(QTest::qWaitFor(onScreen, 5000)) << "the hint's box is drawn";
+    // The panel as it draws itself under the hint's corner (outside the shadow) and under
+    // the shadow's band at the box's right.
+    const QImage panel = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const auto under = [&](const QPoint& Global) { return panel.pixelColor(window->mapFromGlobal(Global)); };
+    const QPoint corner = place.topLeft();
+    const QPoint band(place.right() - 6, place.center().y());
+    ASSERT_TRUE(window->frameGeometry().contains(corner) && window->frameGeometry().contains(band));
+    EXPECT_EQ(screen.pixelColor(corner), under(corner)) << "the corner shows the panel under it";
+    EXPECT_LT(screen.pixelColor(band).lightness(), under(band).lightness()) << "the shadow darkens";
+    EXPECT_GT(screen.pixelColor(band).lightness(), under(band).lightness() / 2) << "softly, never black";
+    Save(screen.copy(place.adjusted(-30, -30, 30, 30)), QStringLiteral("workspace-golden-hint-on-screen"));
+}
+
+TEST(HostWorkspacePanelsRun, TheGoldenHintShadesTheScreenUnderItOnAnXServer) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostWorkspacePanelsChild.DISABLED_TheGoldenHintShadesTheScreenUnderIt"), QString(),
+        QStringLiteral("1"), QString(), QString(), true);
+}
+
 TEST(HostWorkspacePanelsRun, RackmereShowsTheWorkspacesPanelsFromItsMenus) {
     for (const char16_t* scenario :
          {u"HostWorkspacePanelsChild.DISABLED_TheProjectsPanelShowsTheDemoWorkspaceAndMovesADocument",

@@ -169,6 +169,6 @@ QString AddressToText(int64_t Value) {
 }
 
 bool GetWorkspaceMemoryService(InterfacePtr<IWorkspaceEmbeddedTools>& Service) {
-    Service = GetWorkspaceEmbeddedTools();
+    Service = GetEmbeddedMemoryWorkspace();
     return bool(Service);
 }

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
@@ -20,6 +21,7 @@
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/device/Rt_KorvoWorkspace.h"
 #include "rtl/dio/RT_Digital_IO.h"
+#include "rtl/util/RT_ImageList.h"
 #include "rtl/util/RT_Numbers.h"
 #include "rtl/util/Rt_Param.h"
 
@@ -386,6 +388,26 @@ QAction* MakeAction(QWidget* AOwner, QToolBar* ABar, const char* AName, const QS
     return action;
 }
 
+// The trees' pictures: 0 an output signal or link, 1 an input one, 2 an instrument.
+QIcon TreeImage(int AIndex) {
+    if (AIndex == 2) return MainImageList()->Icon(cImageIndex_Component);
+    QPixmap picture(16, 16);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool input = AIndex == 1;
+    const QColor colour = input ? QColor(30, 110, 200) : QColor(40, 150, 60);
+    // A pin at the right; an input's arrow points at it, an output's away from it.
+    painter.fillRect(QRectF(12, 4, 3, 8), QColor(60, 60, 60));
+    painter.setPen(QPen(colour, 2, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(2, 8), QPointF(10, 8));
+    const double tip = input ? 10 : 2, back = input ? 6.5 : 5.5;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawPolygon(QPolygonF({QPointF(tip, 8), QPointF(back, 4.5), QPointF(back, 11.5)}));
+    return QIcon(picture);
+}
+
 QWidget* Side(QWidget* AParent, const QString& ACaption, QToolBar*& ABar, QTreeWidget*& ATree,
               const char* ATreeName) {
     auto* panel = new QWidget(AParent);
@@ -450,7 +472,8 @@ TSignalLinksEditorForm::TSignalLinksEditorForm(TSignalLinkManager* AManager)
         setWindowTitle(QStringLiteral("Editing ") + AManager->objectName() + QStringLiteral(".SignalLinks"));
         connect(AManager, &QObject::destroyed, this, [this] { close(); });
     }
-    resize(560, 360);
+    // Wide enough that both toolbars show all their buttons.
+    resize(1000, 360);
     OpenEditors().emplace_back(this);
     RebuildDesignTree();
     RebuildLinksTree();
@@ -509,8 +532,10 @@ void TSignalLinksEditorForm::RebuildDesignTree() {
     List_DesignSignals->clear();
     for (const auto& instrument : FInstruments) {
         auto* root = new QTreeWidgetItem(List_DesignSignals, QStringList{instrument->DisplayText()});
+        root->setIcon(0, TreeImage(2));
         for (const auto& signal : instrument->Signals) {
             auto* item = new QTreeWidgetItem(root, QStringList{signal->Name});
+            item->setIcon(0, TreeImage(signal->IsInput ? 1 : 0));
             item->setData(0, Qt::UserRole, QVariant::fromValue<quintptr>(quintptr(signal.get())));
             item->setData(0, Qt::UserRole + 1, signal->IsInput);
         }
@@ -531,6 +556,7 @@ void TSignalLinksEditorForm::RebuildLinksTree() {
     List_VirtualSignals->clear();
     for (TIOSignalLink* link : Links()) {
         auto* item = new QTreeWidgetItem(List_VirtualSignals, QStringList{link->objectName()});
+        item->setIcon(0, TreeImage(link->IsInput() ? 1 : 0));
         item->setData(0, Qt::UserRole, QVariant::fromValue<quintptr>(quintptr(link)));
         item->setSelected(std::find(selected.begin(), selected.end(), link) != selected.end());
     }

@@ -213,3 +213,19 @@ bool OpenPDFLink(const QString& Link) {
     const QString bookmark = values.Values(QStringLiteral("Bookmark"));
     return bookmark.isEmpty() ? OpenPDFFile(file, 1) : OpenPDFFileAtNamedDest(file, bookmark);
 }
+
+QString NoPDFViewerAdvice() {
+    return QStringLiteral("install one, or make one the desktop's default for PDF files (xdg-mime default "
+                          "... application/pdf)");
+}
+
+QString PDFNotOpenedText(const QString& FileOrLink) {
+    const int at = FileOrLink.toUpper().indexOf(QStringLiteral(".PDF#"));
+    const QString file = at < 0 ? FileOrLink : FileOrLink.left(at + 4);
+    if (!QFileInfo::exists(ExistingOrHelpFile(file)))
+        return QStringLiteral(
+                   "%1 could not be opened: there is no such document, here or in the help folder %2.")
+            .arg(file, SpecialFolder_VarnoxHelp());
+    return QStringLiteral("%1 could not be opened: no PDF viewer could be started for it; %2.")
+        .arg(file, NoPDFViewerAdvice());
+}

@@ -18,6 +18,12 @@ bool OpenPDFFileAtNamedDest(const QString& FileName, const QString& NamedDest);
 // "manual.pdf#Bookmark=Setup" opens manual.pdf at the destination Setup; a link without a
 // bookmark opens at page 1.
 bool OpenPDFLink(const QString& Link);
+// What to tell the user when a PDF document (a file name, or a link "<file>.pdf#...") could
+// not be opened: that it is not there (nor in the help folder), or that no PDF viewer could be
+// started for it.
+QString PDFNotOpenedText(const QString& FileOrLink);
+// How to get a PDF viewer the program can start.
+QString NoPDFViewerAdvice();
 
 // The desktop's viewer for PDF documents: the program and the arguments its desktop entry
 // puts around the file ("%f" stands for the file); empty when none is configured.

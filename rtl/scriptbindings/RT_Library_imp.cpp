@@ -15,6 +15,7 @@ void Register_RT_Library_imp() {
     lists.Add(QStringLiteral("RT_Library_imp.Records"));
     BindRoutine("IsIntLibrary", ScriptRoutine(&::IsIntLibrary));
     BindRoutine("IsDBLibrary", ScriptRoutine(&::IsDBLibrary));
+    BindRoutine("IsDesignLibraryFile", ScriptRoutine(&::IsDesignLibraryFile));
     BindRoutine("IsCompositeLibrary", ScriptRoutine(&::IsCompositeLibrary));
     BindRoutine("CompareLibraryIdentifiers", ScriptRoutine(&::CompareLibraryIdentifiers));
     BindRoutine("ConvertLibraryIdentifier", ScriptRoutine(&::ConvertLibraryIdentifier));

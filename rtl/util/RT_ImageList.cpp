@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include <QFont>
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
@@ -110,6 +111,41 @@ void DrawSheetIcon(QPainter& p) {
     p.setBrush(Qt::white);
     p.drawPath(page);
     p.drawPolyline(QPolygonF({QPointF(10.5, 0.5), QPointF(10.5, 3.5), QPointF(13.5, 3.5)}));
+}
+
+QImage DrawProjectPicture(const QColor& Colour, QChar Letter) {
+    QImage pixmap = BlankIcon();
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Colour.darker(160));
+    p.setBrush(Colour);
+    p.drawRoundedRect(QRectF(1.5, 2.5, 13, 12), 2, 2);
+    p.setBrush(Colour.lighter(150));
+    p.drawRect(QRectF(1.5, 2.5, 13, 3));
+    QFont font;
+    font.setPixelSize(9);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRect(1, 5, 14, 10), Qt::AlignCenter, QString(Letter));
+    return pixmap;
+}
+
+QImage DrawDocumentPicture(const QColor& Colour, const QString& Tag) {
+    QImage pixmap = BlankIcon();
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    DrawSheetIcon(p);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Colour);
+    p.drawRect(QRectF(3, 6, 10, 7));
+    QFont font;
+    font.setPixelSize(Tag.size() > 1 ? 6 : 7);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRect(3, 6, 10, 7), Qt::AlignCenter, Tag);
+    return pixmap;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include <QColor>
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -54,6 +55,10 @@ public:
 
 // A blank page with a folded corner in a 16 x 16 picture: the base of document icons.
 void DrawSheetIcon(QPainter& Canvas);
+// 16 x 16 pictures on a transparent background: a project as a binder of the kind's colour
+// with its letter, a document as a page with a band of the kind's colour and its tag.
+QImage DrawProjectPicture(const QColor& Colour, QChar Letter);
+QImage DrawDocumentPicture(const QColor& Colour, const QString& Tag);
 
 // Indexes of the shared list that other units name.
 constexpr int32_t cImageIndex_Info = 71; // also "no error" and a file that became available

@@ -14,6 +14,7 @@
 #include "rtl/idl/ClientServerInterfacesStubs.h"
 #include "rtl/idl/KorvoWorkspaceInterfacesStubs.h"
 #include "rtl/workspace/RT_Workspace.h"
+#include "testing/DesignSignalTexts.h"
 #include "testing/DialogAnswers.h"
 #include "testing/FakeWorkspace.h"
 #include "testing/Screenshot.h"
@@ -237,7 +238,9 @@ class TLink : public TInterfacedObject<IProjectLinkStub> {
 public:
     InterfacePtr<IProject> GetProject() override { return Project; }
     int32_t GetKorvoCoreCount_Instrument() override { return int32_t(Cores.size()); }
-    InterfacePtr<IKorvoCore> GetKorvoCore_Instrument(int32_t Index) override { return Cores.at(size_t(Index)); }
+    InterfacePtr<IKorvoCore> GetKorvoCore_Instrument(int32_t Index) override {
+        return Cores.at(size_t(Index));
+    }
     InterfacePtr<IProject> Project;
     std::vector<InterfacePtr<IKorvoCore>> Cores;
 };
@@ -282,12 +285,7 @@ TEST(SignalLinkDesign, ReimportTakesTheDigitalIOCoresOfTheScriptProjectsFpgaProj
     TSignalLinksEditorForm editor(form.Manager);
     editor.ReimportDesign();
     ASSERT_EQ(editor.DesignInstruments().size(), 1u);
-    const TDesignSignalInstrument& instrument = *editor.DesignInstruments().front();
-    QStringList signalTexts;
-    for (const auto& signal : instrument.Signals)
-        signalTexts << (signal->IsInput ? u"in "_qs : u"out "_qs) + signal->Name + u'=' +
-                           QString::number(signal->InitValue);
-    EXPECT_EQ(instrument.DisplayText() + u": "_qs + signalTexts.join(u", "_qs),
+    EXPECT_EQ(testing_support::DesignInstrumentText(*editor.DesignInstruments().front()),
               u"U14 (ID = 3): in KEYS[3..0]=5, out LEDS[7..0]=0"_qs);
     EXPECT_EQ(fpga->Compiles, 1);
     EXPECT_EQ(editor.List_DesignSignals->topLevelItemCount(), 1);

@@ -7,15 +7,16 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cstdio>
 
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Process.h"
-#include "rtl/controls/hosting/ExternalFormComponent.h"
 #include "rtl/controls/buttons/WinXPButtons.h"
 #include "rtl/controls/containers/XPThemeForm.h"
+#include "rtl/controls/hosting/ExternalFormComponent.h"
 #include "rtl/plugin/forms/RT_ExceptionReport.h"
 #include "rtl/plugin/forms/RT_FormTranslation.h"
 #include "rtl/plugin/forms/RT_FormUtils.h"
@@ -207,9 +208,16 @@ int32_t TFormWithHelp::ShowModal() {
     return exec();
 }
 
+void TFormWithHelp::SetF1Handled(bool Value) {
+    FF1Handled = Value;
+    // A request that F1 brings comes at once, if at all (the desktop here sends none): a
+    // later click of the caption's help button is answered.
+    if (Value) QTimer::singleShot(0, this, [this] { FF1Handled = false; });
+}
+
 bool TFormWithHelp::HandleHelpKey(int Key, Qt::KeyboardModifiers Modifiers, QWidget* Control) {
     if (!FHelpEnabled || Key != Qt::Key_F1) return false;
-    FF1Handled = true;
+    SetF1Handled(true);
     if (Modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier))
         ForwardKeyToHost(cVirtualKey_F1, Modifiers);
     else

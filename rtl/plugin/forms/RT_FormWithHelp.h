@@ -74,7 +74,9 @@ public:
     bool HelpEnabled() const { return FHelpEnabled; }
     void SetHelpEnabled(bool Value) { FHelpEnabled = Value; }
     bool F1Handled() const { return FF1Handled; }
-    void SetF1Handled(bool Value) { FF1Handled = Value; }
+    // Marks that F1 was answered, so that a help request F1 itself brings is not answered
+    // twice; the mark lasts until the program next turns to its events.
+    void SetF1Handled(bool Value);
     const std::optional<QFont>& FormFont() const { return FFormFont; }
 
 protected:

@@ -173,8 +173,9 @@ bool NavigateToDestination(const QString& Destination) {
     QString pdf = target;
     int32_t page = 0;
     if (SplitPdfPageAddress(pdf, page)) {
-        // A page address counts as handled even when no reader could be started.
-        Openers().OpenPDFFile(pdf, page);
+        // A page address counts as handled even when no reader could be started: the user is
+        // told why nothing opened.
+        if (!Openers().OpenPDFFile(pdf, page)) ShowWarning(PDFNotOpenedText(pdf));
         return true;
     }
 

@@ -55,6 +55,46 @@ QImage IconForExtension(const QString& Suffix, int Size) {
     return image;
 }
 
+// The installation's own pictures of the document kinds, drawn rather than shipped as
+// files: projects as binders with a letter, documents as pages with a tag.
+struct TKindLook {
+    const char* Kind;
+    QRgb Colour;
+    const char* Tag;
+    bool Project;
+};
+constexpr TKindLook cKindLooks[] = {
+    {"PCBPROJECT", 0x2E8B3C, "P", true},
+    {"FPGAPROJECT", 0xC0602A, "F", true},
+    {"COREPROJECT", 0x7A4AA0, "C", true},
+    {"EMBEDDEDPROJECT", 0x2F6FC0, "E", true},
+    {"INTEGRATEDLIBRARY", 0x8A5A20, "L", true},
+    {"SCRIPTPROJECT", 0x208080, "S", true},
+    {"PROJECTGROUP", 0x505A64, "W", true},
+    {"SCH", 0x2F6FC0, "S", false},
+    {"SCHLIB", 0x2F6FC0, "SL", false},
+    {"PCB", 0x2E8B3C, "P", false},
+    {"PCBLIB", 0x2E8B3C, "PL", false},
+    {"INTLIBRARY", 0x8A5A20, "IL", false},
+    {"VHDL", 0xC0602A, "V", false},
+    {"VERILOG", 0xC0602A, "v", false},
+    {"EDIF", 0x8A3FA8, "E", false},
+    {"CONSTRAINT", 0xB03030, "C", false},
+    {"OUTPUTJOB", 0x7A4AA0, "O", false},
+    {"PDF", 0xA02020, "PDF", false},
+};
+
+// The drawn picture of a document kind (case ignored); none for a name that is no kind the
+// shared list knows. Kinds without a look of their own get a plain grey page.
+QImage KindPicture(const QString& Kind) {
+    for (const TKindLook& look : cKindLooks)
+        if (Kind.compare(QLatin1String(look.Kind), Qt::CaseInsensitive) == 0)
+            return look.Project ? DrawProjectPicture(QColor::fromRgb(look.Colour), QLatin1Char(look.Tag[0]))
+                                : DrawDocumentPicture(QColor::fromRgb(look.Colour), QLatin1String(look.Tag));
+    if (GetImageIndexForDocumentKind(Kind) < 0) return QImage();
+    return DrawDocumentPicture(QColor(0x9A, 0x9A, 0x9A), Kind.left(1).toUpper());
+}
+
 int32_t AddCached(const QString& Name, const QImage& Image) {
     const int32_t index = MainImageList()->Add(WithFuchsiaMask(Image));
     NameCache().insert(Name, index);
@@ -86,9 +126,13 @@ int32_t GetImageIndexByName(const QString& Name) {
         FindFileIgnoringCase(system + QStringLiteral("DocumentImages/") + Name + QStringLiteral(".bmp"));
     if (file.isEmpty())
         file = FindFileIgnoringCase(system + QStringLiteral("Buttons/") + Name + QStringLiteral(".bmp"));
-    if (file.isEmpty()) return -1;
-    const QImage picture(file);
-    return picture.isNull() ? -1 : AddCached(Name, picture);
+    if (!file.isEmpty()) {
+        const QImage picture(file);
+        if (!picture.isNull()) return AddCached(Name, picture);
+    }
+    // A picture file of a kind's name, where one is installed, takes the place of the drawn one.
+    const QImage drawn = KindPicture(Name);
+    return drawn.isNull() ? -1 : AddCached(Name, drawn);
 }
 
 int32_t GetImageIndexForFileName(const QString& FileName, bool CheckForTextFiles) {

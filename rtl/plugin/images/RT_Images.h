@@ -13,8 +13,9 @@ class QImage;
 // Draws picture Index on a clFuchsia background, which becomes the transparent colour.
 void GetImageListBitmap(int32_t Index, QImage& Bitmap);
 // A cached name, "UNKNOWN..." (the desktop's icon for the name's extension), or
-// DocumentImages/<name>.bmp, else Buttons/<name>.bmp of the installation's system folder;
-// -1 when there is none (not cached, so a later call tries again).
+// DocumentImages/<name>.bmp, else Buttons/<name>.bmp of the installation's system folder,
+// else the installation's drawn picture of the document kind of that name; -1 when there
+// is none (not cached, so a later call tries again).
 int32_t GetImageIndexByName(const QString& Name);
 int32_t GetImageIndexForFileName(const QString& FileName, bool CheckForTextFiles);
 int32_t GetImageIndexForDocument(const QString& FileName);

@@ -89,7 +89,7 @@ QString MemoryKindNameToKey(TMemoryLayer Layer, const QString& Name) {
     return u"rom"_qs;
 }
 
-InterfacePtr<IWorkspaceEmbeddedTools> GetWorkspaceEmbeddedTools() {
+InterfacePtr<IWorkspaceEmbeddedTools> GetEmbeddedMemoryWorkspace() {
     InterfacePtr<IWorkspaceEmbeddedTools> result;
     if (InterfacePtr<IWorkspace> workspace = GetWorkspace()) Supports(workspace, result);
     return result;

@@ -33,5 +33,6 @@ int64_t HexStrToInt64(const QString& Text);
 // layer without kinds.
 QString MemoryKindKeyToName(TMemoryLayer Layer, const QString& Key);
 QString MemoryKindNameToKey(TMemoryLayer Layer, const QString& Name);
-// The workspace's embedded-project tools; nil without a workspace or the tools.
-InterfacePtr<IWorkspaceEmbeddedTools> GetWorkspaceEmbeddedTools();
+// The workspace's embedded-memory service (its embedded-project tools); nil without a
+// workspace or when it does not offer them.
+InterfacePtr<IWorkspaceEmbeddedTools> GetEmbeddedMemoryWorkspace();

@@ -9,14 +9,14 @@
 
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/controls/buttons/WinXPButtons.h"
+#include "rtl/controls/containers/XPSplit.h"
 #include "rtl/controls/edits/XPEdits.h"
 #include "rtl/controls/widgets/XPLabels.h"
-#include "rtl/controls/containers/XPSplit.h"
 #include "rtl/output/Rt_PDF.h"
+#include "rtl/plugin/forms/RT_FormUtils.h"
 #include "rtl/plugin/forms/RT_Navigation.h"
 #include "rtl/plugin/forms/RT_OptionsForms.h"
 #include "rtl/plugin/forms/RT_PluginUI.h"
-#include "rtl/plugin/forms/RT_FormUtils.h"
 #include "rtl/plugin/tests/PluginFormsFakes.h"
 
 namespace {
@@ -261,13 +261,24 @@ TEST_F(Navigation, ViewAddresses) {
 }
 
 TEST_F(Navigation, DestinationsGoWhereTheyBelong) {
+    QStringList said;
+    const TDialogHook previous = SetDialogHook([&](TDialogRequest& Request) {
+        said << Request.Msg;
+        return int32_t(mrOk);
+    });
     EXPECT_TRUE(NavigateToDestination(u"HTTPS://example.invalid/pins"_qs));
     EXPECT_TRUE(NavigateToDestination(u"/h/Pins.pdf#page=12"_qs));
     EXPECT_TRUE(NavigateToDestination(u"Guide.PDF#PAGE="_qs));
+    SetDialogHook(previous);
     QString helpGuide;
     GetHelpFileToUse(u"Guide.PDF"_qs, helpGuide);
     EXPECT_EQ(FOpened, QStringList({u"shell HTTPS://example.invalid/pins"_qs, u"pdf /h/Pins.pdf 12"_qs,
                                     u"pdf "_qs + helpGuide + u" -1"_qs}));
+    // Neither document is there, and the user is told so rather than shown nothing.
+    ASSERT_EQ(said.size(), 2) << said.join(u'\n').toStdString();
+    EXPECT_TRUE(said[0].startsWith(u"/h/Pins.pdf could not be opened: there is no such document"_qs))
+        << said[0].toStdString();
+    EXPECT_TRUE(said[1].startsWith(helpGuide + u" could not be opened"_qs)) << said[1].toStdString();
     QString notPdf = u"/h/notes.txt#PAGE=3"_qs;
     int32_t page = 0;
     EXPECT_FALSE(SplitPdfPageAddress(notPdf, page));

@@ -56,6 +56,13 @@ TEST(SharedImages, NamedPicturesAndStatus) {
     EXPECT_EQ(GetVcsStatusImageIndex(u"Modified"_qs), 161);
     EXPECT_EQ(GetVcsStatusImageIndex(u"modified"_qs), -1);
     EXPECT_EQ(GetImageIndexByName(u"NoSuchPicture%1"_qs.arg(QCoreApplication::applicationPid())), -1);
+    // A document kind without a picture file of its own gets the installation's drawn one.
+    const int32_t project = GetImageIndexByName(u"FpgaProject"_qs);
+    ASSERT_GE(project, 0);
+    const QImage drawn = MainImageList()->Image(project);
+    EXPECT_GT(drawn.pixelColor(8, 10).alpha(), 0) << "a picture, not a blank";
+    EXPECT_EQ(GetImageIndexByName(u"FpgaProject"_qs), project) << "cached";
+    EXPECT_NE(MainImageList()->Image(GetImageIndexByName(u"SCH"_qs)), drawn);
 
     // The desktop's icon for an extension, asked without touching anyone's files.
     const QString temp = QDir::tempPath();
