@@ -4,7 +4,8 @@
 // letter case finds the same project), new documents moved into the focused project, the
 // Output panel's lines, the options storage, recovery and zoom settings, the change, message
 // and local history managers, the default PCB kind, the file-ownership bulk warning (a file
-// registered outside one is refused), a project loaded hidden, device sheet harness lists.
+// registered outside one is refused), a project loaded hidden, device sheet harness lists;
+// closing the focused project focuses the last project left.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -126,6 +127,20 @@ TEST(HostWorkspaceRoutinesChild, DISABLED_AScriptCallsEveryRoutineOfTheWorkspace
                   .join(u'\n')
                   .toStdString());
     EXPECT_EQ(dialogs.Shown.join(u'\n').toStdString(), "");
+
+    // Closing the focused project focuses the last of those left, the hidden one included;
+    // closing that too, the one before it.
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    ASSERT_TRUE(workspace);
+    const auto focused = [&] { return workspace->DM_FocusedProject()->DM_ProjectFileName().toStdString(); };
+    workspace->DM_GetProjectFromPath(other)->DM_SetAsCurrentProject();
+    ASSERT_EQ(focused(), "Other.PrjPcb");
+    QStringList closed;
+    for (int i = 0; i < 2; ++i) {
+        host.Send("Atlasdesk:CloseObject", QStringLiteral("ObjectKind=Project"));
+        closed << QString::fromStdString(focused());
+    }
+    EXPECT_EQ(closed.join(u' ').toStdString(), "Hidden.PrjPcb Main.PrjPcb");
 }
 
 TEST(HostWorkspaceRoutinesRun, AScriptCallsEveryRoutineOfTheWorkspaceInTheRunningProgram) {
