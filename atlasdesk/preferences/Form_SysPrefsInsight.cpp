@@ -177,7 +177,7 @@ TSysPrefsForm_DesignInsight::TSysPrefsForm_DesignInsight(QWidget* Owner)
     : TOptionsForm(Owner) {
     setObjectName(QStringLiteral("SysPrefsForm_DesignInsight"));
     setWindowTitle(QStringLiteral("Design Insight"));
-    resize(500, 450);
+    resize(500, 470);
     Check_EnableDocumentInsight =
         Check(this, "Check_EnableDocumentInsight", QStringLiteral("Enable &Document Insight"), 8, 8);
     Note(this, QStringLiteral("Shows a preview of a document from the Projects panel and the documents bar."),
@@ -199,6 +199,12 @@ TSysPrefsForm_DesignInsight::TSysPrefsForm_DesignInsight(QWidget* Owner)
     Group_ConnectivityOptions = new QGroupBox(QStringLiteral("Connectivity Insight Options"), this);
     Group_ConnectivityOptions->setObjectName(QStringLiteral("Group_ConnectivityOptions"));
     Group_ConnectivityOptions->setGeometry(8, 186, 484, 240);
+    // The previews are drawn by the host, and this host draws none.
+    Note(this,
+         QStringLiteral("This installation draws no document, project or connectivity previews: the settings "
+                        "are kept for a host that does."),
+         8, 432, 484, 34)
+        ->setObjectName(QStringLiteral("Label_NoPreviews"));
     Label_HoverDelay = Label(Group_ConnectivityOptions, QStringLiteral("Mouse Hover Delay:"), 12, 28, 120);
     Track_ConnectivityInsightHoverDelay =
         Track(Group_ConnectivityOptions, "Track_ConnectivityInsightHoverDelay", 140, 22, 300);

@@ -284,6 +284,8 @@ TEST(HostPreferencesChild, DISABLED_TheInsightUpdatesAndReleasePagesKeepWhatTheU
         EXPECT_EQ(delayControls(page(Dialog)), "1 1 1") << "object hints still on hover";
         grid->topLevelItem(2)->setCheckState(1, Qt::Unchecked);
         EXPECT_EQ(delayControls(page(Dialog)), "0 0 0");
+        auto* note = page(Dialog)->findChild<QLabel*>(QStringLiteral("Label_NoPreviews"));
+        EXPECT_TRUE(note && note->isVisibleTo(&Dialog)) << "the page says that no previews are drawn here";
         Dialog.show();
         SaveScreenshot(Dialog, "prefs-design-insight-preview-disabled");
         Dialog.hide();
