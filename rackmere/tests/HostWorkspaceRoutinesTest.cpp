@@ -4,17 +4,22 @@
 // letter case finds the same project), new documents moved into the focused project, the
 // Output panel's lines, the options storage, recovery and zoom settings, the change, message
 // and local history managers, the default PCB kind, the file-ownership bulk warning (a file
-// registered outside one is refused), a project loaded hidden, device sheet harness lists;
+// registered outside one is refused), the open dialog choosing two files, a project loaded
+// hidden, device sheet harness lists;
 // closing the focused project focuses the last project left.
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QTimer>
 
 #include "rackmere/tests/HostPanelSupport.h"
 #include "rackmere/tests/HostScriptRunSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "testing/TestSupport.h"
+#include "testing/WindowAnswers.h"
 
 namespace host_workspace_routines {
 
@@ -64,6 +69,9 @@ begin
   Writeln(F, 'harness ', L <> nil, ' ', L.DM_GetState_HarnessDefinitionCount);
   W.DM_DestroyHarnessDefinitionList(L);
   Writeln(F, 'device sheet ', W.DM_IsReferencedAsDeviceSheet('%2'));
+  S := '';
+  N := nil;
+  Writeln(F, 'dialog ', W.DM_RunOpenDocumentDialog('Choose a document', True, S, 0, 0, N), ' ', N.Count, ' ', N.Items(0) = S);
   P := W.DM_LoadProjectHidden('{HIDDEN}');
   Writeln(F, 'hidden ', P.DM_ProjectFileName, ' ', W.DM_ProjectCount);
   CloseFile(F);
@@ -91,6 +99,18 @@ TEST(HostWorkspaceRoutinesChild, DISABLED_AScriptCallsEveryRoutineOfTheWorkspace
                                                     QString::fromUtf8(script).arg(out, project).toUtf8());
     host_driver::TWorkspaceHost host({project});
     host_driver::TShownDialogs dialogs;
+    // The open dialog the script runs, answered with the two other project files.
+    QString dialogTitle;
+    testing_support::TWhenWindowShows chooser(
+        [](QWidget& Window) { return qobject_cast<QFileDialog*>(&Window) != nullptr; },
+        [&](QWidget& Window) {
+            auto& dialog = static_cast<QFileDialog&>(Window);
+            dialogTitle = dialog.windowTitle();
+            dialog.setDirectory(folder);
+            if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->setText(QStringLiteral("\"Other.PrjPcb\" \"Hidden.PrjPcb\""));
+            QTimer::singleShot(0, &dialog, &QDialog::accept);
+        });
     host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Main").arg(main));
     // What the script asked to be shown is shown.
     for (const char* panel : {"Messages", "To-Do"}) {
@@ -122,11 +142,13 @@ TEST(HostWorkspaceRoutinesChild, DISABLED_AScriptCallsEveryRoutineOfTheWorkspace
                               u"bulk True"_qs,
                               u"harness True 0"_qs,
                               u"device sheet False"_qs,
+                              u"dialog -1 2 True"_qs,
                               u"hidden Hidden.PrjPcb 4"_qs,
                           })
                   .join(u'\n')
                   .toStdString());
     EXPECT_EQ(dialogs.Shown.join(u'\n').toStdString(), "");
+    EXPECT_EQ(dialogTitle.toStdString(), "Choose a document");
 
     // Closing the focused project focuses the last of those left, the hidden one included;
     // closing that too, the one before it.
