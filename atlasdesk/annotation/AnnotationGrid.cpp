@@ -94,10 +94,7 @@ QStringList AnnotationScopeTexts() {
 }
 
 uint8_t AnnotationScopeOfText(const QString& Text) {
-    const QStringList texts = AnnotationScopeTexts();
-    for (qsizetype i = 0; i < texts.size(); ++i)
-        if (texts[i].compare(Text, Qt::CaseInsensitive) == 0) return uint8_t(i);
-    return 0;
+    return uint8_t(AnnotationSelectionScopeFromName(Text, eAnnotateAll));
 }
 
 QWidget* TScopeDelegate::createEditor(QWidget* Parent, const QStyleOptionViewItem&,

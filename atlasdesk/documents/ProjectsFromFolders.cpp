@@ -7,6 +7,7 @@
 
 #include "atlasdesk/documents/DocumentRoutines.h"
 #include "atlasdesk/documents/Form_ExtractedLibraryExist.h"
+#include "atlasdesk/documents/OpenDocumentDialog.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/panels/WorkspaceForm.h"
 #include "atlasdesk/projects/Project.h"
@@ -163,11 +164,15 @@ std::vector<TProject*> SearchForProjects(const QString& Folder, bool IncludeSubf
 }
 
 bool RunProjectSearch(const QString& StartFolder) {
-    const QString chosen =
-        RunBrowseForFolderDialog(QStringLiteral("Choose path to search for projects"), StartFolder).trimmed();
+    // The chooser starts where the user last looked, as the open dialogs do.
+    QString chosen = RunBrowseForFolderDialog(QStringLiteral("Choose path to search for projects"),
+                                              GetInitialFolder(StartFolder))
+                         .trimmed();
     if (chosen.isEmpty() || !QFileInfo(chosen).isDir()) return false;
+    if (!chosen.endsWith(u'/')) chosen += u'/';
     const int32_t answer = ConfirmNoYesCancel(QStringLiteral("Include Sub-Folders In Search for Projects?"));
     if (answer == mrCancel) return true;
+    SetLastUsedFolder(chosen);
     SearchForProjects(chosen, answer == mrYes);
     return true;
 }

@@ -5,11 +5,27 @@
 namespace atlasdesk {
 
 namespace {
+
 const char* const cScopeNames[] = {"All", "Ignore Selected Parts", "Only Selected Parts"};
+
+bool SameTextAscii(const QString& A, const QString& B) {
+    if (A.size() != B.size()) return false;
+    const auto lower = [](char16_t C) { return C >= u'A' && C <= u'Z' ? char16_t(C + 32) : C; };
+    for (qsizetype i = 0; i < A.size(); ++i)
+        if (lower(A[i].unicode()) != lower(B[i].unicode())) return false;
+    return true;
 }
+
+} // namespace
 
 QString AnnotationScopeName(uint8_t Scope) {
     return Scope < std::size(cScopeNames) ? QLatin1String(cScopeNames[Scope]) : QString();
+}
+
+int32_t AnnotationSelectionScopeFromName(const QString& Name, int32_t Default) {
+    for (uint8_t scope = 0; scope < std::size(cScopeNames); ++scope)
+        if (SameTextAscii(Name, QLatin1String(cScopeNames[scope]))) return scope;
+    return Default;
 }
 
 int32_t IntegerOfText(const QString* Text, int32_t Default) {
@@ -62,11 +78,7 @@ void TDocumentAnnotationOptions::ReadFromKeyTexts(const TKeyTexts& Texts) {
     Suffix = Texts[3] ? *Texts[3] : QString();
     Order = IntegerOfText(Texts[4], -1);
     if (const QString* name = Texts[5]) {
-        for (uint8_t i = 0; i < std::size(cScopeNames); ++i)
-            if (name->compare(QLatin1String(cScopeNames[i]), Qt::CaseInsensitive) == 0) {
-                Scope = i;
-                break;
-            }
+        Scope = uint8_t(AnnotationSelectionScopeFromName(*name, Scope));
     } else {
         Scope = BoolOfText(Texts[6], false) ? eAnnotateIgnoreSelected : eAnnotateAll;
     }

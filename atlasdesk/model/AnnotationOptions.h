@@ -15,6 +15,9 @@ enum TAnnotationScope : uint8_t { eAnnotateAll, eAnnotateIgnoreSelected, eAnnota
 
 // "All", "Ignore Selected Parts", "Only Selected Parts"; empty outside the scopes.
 QString AnnotationScopeName(uint8_t Scope);
+// The scope whose name equals Name without regard to ASCII case; Default for any other text.
+// Every reader of a stored or chosen scope name goes through it.
+int32_t AnnotationSelectionScopeFromName(const QString& Name, int32_t Default);
 
 // What a typed ini read answers for a key's text (none when the key is missing): the
 // integer, or the default for a missing key or a text that is no integer; a Boolean is an

@@ -28,14 +28,6 @@ void Unlink(TAbstractObject* Object) {
     item->LinkObject = nullptr;
 }
 
-bool SameTextAscii(const QString& A, const QString& B) {
-    if (A.size() != B.size()) return false;
-    const auto lower = [](char16_t C) { return C >= u'A' && C <= u'Z' ? char16_t(C + 32) : C; };
-    for (qsizetype i = 0; i < A.size(); ++i)
-        if (lower(A[i].unicode()) != lower(B[i].unicode())) return false;
-    return true;
-}
-
 } // namespace
 
 void LinkNetItemsToNets(TSourceDocument& Document) {
@@ -59,12 +51,6 @@ void ClearLinkObjects(TSourceDocument& Document) {
         if (auto* component = static_cast<TPart*>(Document.Components.GetItem(c)))
             for (int32_t p = 0; p < component->Pins.GetCount(); ++p)
                 Unlink(component->Pins.GetItem(p));
-}
-
-int32_t AnnotationSelectionScopeFromName(const QString& Name, int32_t Default) {
-    for (uint8_t scope = eAnnotateAll; scope <= eAnnotateOnlySelected; ++scope)
-        if (SameTextAscii(Name, AnnotationScopeName(scope))) return scope;
-    return Default;
 }
 
 } // namespace atlasdesk

@@ -21,8 +21,4 @@ void ClearPhysicalNetLinks(TSourceDocument& Document);
 // Clears both ends of the link of every sheet entry and every component pin.
 void ClearLinkObjects(TSourceDocument& Document);
 
-// The scope whose name ("All", "Ignore Selected Parts", "Only Selected Parts") equals Name
-// without regard to ASCII case; Default for any other text.
-int32_t AnnotationSelectionScopeFromName(const QString& Name, int32_t Default);
-
 } // namespace atlasdesk

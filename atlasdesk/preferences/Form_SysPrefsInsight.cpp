@@ -1,9 +1,13 @@
 #include "atlasdesk/preferences/Form_SysPrefsInsight.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -13,9 +17,9 @@
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/controls/buttons/WinXPButtons.h"
 #include "rtl/controls/buttons/XPButton.h"
+#include "rtl/controls/containers/XPGroups.h"
 #include "rtl/controls/edits/XPButtonEdits.h"
 #include "rtl/controls/edits/XPCombo.h"
-#include "rtl/controls/containers/XPGroups.h"
 #include "rtl/controls/widgets/XPLabels.h"
 #include "rtl/controls/widgets/XPTrack.h"
 #include "rtl/files/Rt_SpecialFolders.h"
@@ -33,7 +37,51 @@ const QStringList cFrequencies{QStringLiteral("Never"),      QStringLiteral("On 
 const QString cUpdatesAddress = QStringLiteral("https://updates.varnox.com/designer");
 const QString cUpdatesInformation = QStringLiteral("https://www.varnox.com/software-updates");
 
+// The insight grid's cells: a preview cell the rules forbid to change keeps its value but is
+// drawn as a disabled check box over the cell's colour.
+class TInsightCellDelegate : public QStyledItemDelegate {
+public:
+    explicit TInsightCellDelegate(TSysPrefsForm_DesignInsight& Form)
+        : QStyledItemDelegate(Form.Grid_Insight)
+        , FForm(Form) {}
+
+    void paint(QPainter* Painter, const QStyleOptionViewItem& Option,
+               const QModelIndex& Index) const override {
+        using TInsight = TSysPrefsForm_DesignInsight;
+        const auto row = TInsight::TRow(Index.row());
+        const auto column = TInsight::TColumn(Index.column());
+        if (Index.column() < 1 || Index.parent().isValid() || FForm.CellEditable(row, column))
+            return QStyledItemDelegate::paint(Painter, Option, Index);
+        QStyleOptionViewItem option(Option);
+        initStyleOption(&option, Index);
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        // The cell's ground, the box drawn disabled where the style puts it, the text greyed.
+        const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, widget);
+        const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &option, widget);
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, Painter, widget);
+        DrawDisabledCheckBox(*Painter, box, FForm.Cell(row, column), widget);
+        Painter->save();
+        Painter->setPen(option.palette.color(QPalette::Disabled, QPalette::Text));
+        Painter->drawText(text.adjusted(2, 0, 0, 0), int(option.displayAlignment), option.text);
+        Painter->restore();
+    }
+
+private:
+    TSysPrefsForm_DesignInsight& FForm;
+};
+
 } // namespace
+
+void DrawDisabledCheckBox(QPainter& Canvas, const QRect& Rect, bool Checked, const QWidget* Widget) {
+    QStyleOptionButton option;
+    option.rect = Rect;
+    option.state = Checked ? QStyle::State_On : QStyle::State_Off;
+    if (Widget) option.palette = Widget->palette();
+    option.palette.setCurrentColorGroup(QPalette::Disabled);
+    QStyle* style = Widget ? Widget->style() : QApplication::style();
+    style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &Canvas, Widget);
+}
 
 // ---- updates
 
@@ -41,21 +89,21 @@ TSysPrefsForm_VarnoxUpdate::TSysPrefsForm_VarnoxUpdate(QWidget* Owner)
     : TOptionsForm(Owner) {
     setObjectName(QStringLiteral("SysPrefsForm_VarnoxUpdate"));
     setWindowTitle(QStringLiteral("Varnox Update"));
-    resize(500, 330);
-    TXPGroupBox* source = Group(this, QStringLiteral("Select source for updates"), 8, 8, 484, 150);
+    resize(500, 348);
+    TXPGroupBox* source = Group(this, QStringLiteral("Select source for updates"), 8, 8, 484, 162);
     Note(source,
          QStringLiteral(
              "Updates (hot fixes and power packs) are downloaded from the web through your account, "
              "or copied by other users into a network folder that the network path points to."),
-         12, 20, 460, 34);
-    rbURL = Radio(source, "rbURL", QStringLiteral("Varnox Account"), 12, 58, 200);
-    rbNetworkPath = Radio(source, "rbNetworkPath", QStringLiteral("Network path"), 12, 80, 120);
-    deNetworkPath = FolderEdit(source, "deNetworkPath", QStringLiteral("Network path"), 140, 78, 332);
-    Label(source, QStringLiteral("Updates will be downloaded to :"), 12, 110, 180);
+         12, 20, 460, 48);
+    rbURL = Radio(source, "rbURL", QStringLiteral("Varnox Account"), 12, 70, 200);
+    rbNetworkPath = Radio(source, "rbNetworkPath", QStringLiteral("Network path"), 12, 92, 120);
+    deNetworkPath = FolderEdit(source, "deNetworkPath", QStringLiteral("Network path"), 140, 90, 332);
+    Label(source, QStringLiteral("Updates will be downloaded to :"), 12, 122, 180);
     txtPathToDownloadUpdates = FolderEdit(source, "txtPathToDownloadUpdates",
-                                          QStringLiteral("Updates will be downloaded to"), 12, 124, 380);
-    btnExplore = Button(source, "btnExplore", QStringLiteral("&Explore"), 398, 122);
-    TXPGroupBox* checking = Group(this, QStringLiteral("Automatic checking"), 8, 166, 484, 96);
+                                          QStringLiteral("Updates will be downloaded to"), 12, 136, 380);
+    btnExplore = Button(source, "btnExplore", QStringLiteral("&Explore"), 398, 134);
+    TXPGroupBox* checking = Group(this, QStringLiteral("Automatic checking"), 8, 178, 484, 96);
     Note(checking,
          QStringLiteral("Here you can specify how often Varnox Designer will check for new updates."), 12, 20,
          460, 20);
@@ -64,7 +112,13 @@ TSysPrefsForm_VarnoxUpdate::TSysPrefsForm_VarnoxUpdate(QWidget* Owner)
     cbFrequency->setObjectName(QStringLiteral("cbFrequency"));
     cbFrequency->SetStyle(csDropDownList);
     cbFrequency->setGeometry(130, 46, 220, 21);
-    XPURLLabel1 = Label(this, QStringLiteral("Read more..."), 12, 272, 100, "XPURLLabel1");
+    XPURLLabel1 = Label(this, QStringLiteral("Read more..."), 12, 284, 100, "XPURLLabel1");
+    // The settings are the update service's; no such service comes with this installation.
+    Note(this,
+         QStringLiteral("This installation fetches no updates itself: the settings are kept for the update "
+                        "service, which is not part of it."),
+         12, 306, 476, 34)
+        ->setObjectName(QStringLiteral("Label_NoUpdateService"));
     XPURLLabel1->OnClick = [] {
         if (!InTestMode()) QDesktopServices::openUrl(QUrl(cUpdatesInformation));
     };
@@ -123,32 +177,42 @@ TSysPrefsForm_DesignInsight::TSysPrefsForm_DesignInsight(QWidget* Owner)
     : TOptionsForm(Owner) {
     setObjectName(QStringLiteral("SysPrefsForm_DesignInsight"));
     setWindowTitle(QStringLiteral("Design Insight"));
-    resize(500, 420);
+    resize(500, 470);
     Check_EnableDocumentInsight =
         Check(this, "Check_EnableDocumentInsight", QStringLiteral("Enable &Document Insight"), 8, 8);
     Note(this, QStringLiteral("Shows a preview of a document from the Projects panel and the documents bar."),
-         26, 26, 466, 18);
+         26, 26, 466, 32);
     Check_EnableProjectInsight =
-        Check(this, "Check_EnableProjectInsight", QStringLiteral("Enable &Project Insight"), 8, 52);
+        Check(this, "Check_EnableProjectInsight", QStringLiteral("Enable &Project Insight"), 8, 62);
     Note(
         this,
         QStringLiteral("Shows a table of document previews when the pointer rests on a project's icon in the "
                        "Projects panel."),
-        26, 70, 466, 18);
-    Check_EnableConnectivityInsight =
-        Check(this, "Check_EnableConnectivityInsight", QStringLiteral("Enable &Connectivity Insight"), 8, 96);
+        26, 80, 466, 32);
+    Check_EnableConnectivityInsight = Check(this, "Check_EnableConnectivityInsight",
+                                            QStringLiteral("Enable &Connectivity Insight"), 8, 116);
     Note(
         this,
         QStringLiteral("Shows the connective relationships of net objects, previews of child sheets, of net "
                        "connectivity across the project and of sub-parts, ordered by the project hierarchy."),
-        26, 114, 466, 34);
+        26, 134, 466, 48);
     Group_ConnectivityOptions = new QGroupBox(QStringLiteral("Connectivity Insight Options"), this);
     Group_ConnectivityOptions->setObjectName(QStringLiteral("Group_ConnectivityOptions"));
-    Group_ConnectivityOptions->setGeometry(8, 154, 484, 240);
+    Group_ConnectivityOptions->setGeometry(8, 186, 484, 240);
+    // The previews are drawn by the host, and this host draws none.
+    Note(this,
+         QStringLiteral("This installation draws no document, project or connectivity previews: the settings "
+                        "are kept for a host that does."),
+         8, 432, 484, 34)
+        ->setObjectName(QStringLiteral("Label_NoPreviews"));
     Label_HoverDelay = Label(Group_ConnectivityOptions, QStringLiteral("Mouse Hover Delay:"), 12, 28, 120);
     Track_ConnectivityInsightHoverDelay =
         Track(Group_ConnectivityOptions, "Track_ConnectivityInsightHoverDelay", 140, 22, 300);
     Track_ConnectivityInsightHoverDelay->SetMax(4000);
+    Label_HoverDelayMin =
+        Label(Group_ConnectivityOptions, QStringLiteral("0s"), 140, 44, 30, "Label_HoverDelayMin");
+    Label_HoverDelayMax =
+        Label(Group_ConnectivityOptions, QStringLiteral("4s"), 424, 44, 30, "Label_HoverDelayMax");
     Grid_Insight = new QTreeWidget(Group_ConnectivityOptions);
     Grid_Insight->setObjectName(QStringLiteral("Grid_Insight"));
     Grid_Insight->setGeometry(12, 60, 460, 120);
@@ -162,6 +226,7 @@ TSysPrefsForm_DesignInsight::TSysPrefsForm_DesignInsight(QWidget* Owner)
         for (const int column : {1, 2})
             item->setCheckState(column, Qt::Unchecked), item->setText(column, QStringLiteral("False"));
     }
+    Grid_Insight->setItemDelegate(new TInsightCellDelegate(*this));
     Grid_Insight->expandAll();
     Check_EnableConnectivityInsight->OnClick = [this] { ApplyRules(); };
     // A click on a cell is the user's: refused where the rules forbid it.
@@ -210,13 +275,15 @@ bool TSysPrefsForm_DesignInsight::CellEditable(TRow Row, TColumn Column) const {
 void TSysPrefsForm_DesignInsight::ApplyRules() {
     Group_ConnectivityOptions->setVisible(Check_EnableConnectivityInsight->Checked());
     const bool delay = Cell(eDocumentTree, eMouseHover) || Cell(eObjectHints, eMouseHover);
-    Label_HoverDelay->setEnabled(delay);
-    Track_ConnectivityInsightHoverDelay->setEnabled(delay);
-    // A preview cell that cannot be edited is shown greyed, its value kept.
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             Label_HoverDelay, Track_ConnectivityInsightHoverDelay, Label_HoverDelayMin, Label_HoverDelayMax})
+        control->setEnabled(delay);
+    // A preview cell that cannot be edited is drawn disabled (the delegate), its value kept.
     for (const TColumn column : {eMouseHover, eAltDoubleClick})
         RowItem(eDocumentPreview)
             ->setForeground(int(column),
                             CellEditable(eDocumentPreview, column) ? QBrush() : QBrush(Qt::gray));
+    Grid_Insight->viewport()->update();
 }
 
 void TSysPrefsForm_DesignInsight::DoSetStateControls() {
@@ -321,7 +388,8 @@ void TSysPrefsForm_ReleaseManagement::GetStateControls() {
 
 void TSysPrefsForm_ReleaseManagement::SetDefaultState() {
     RadioButton_ProjectFolder->SetChecked(true);
-    QString folder = SpecialFolder_MyDocuments();
+    // Releases shared by the machine's users: the documents folder of all users.
+    QString folder = SpecialFolder_AllUserDocuments();
     if (!folder.endsWith(u'/')) folder += u'/';
     Edit_GlobalRepository->SetText(folder + QStringLiteral("Releases"));
     Check_MarkAllFilesReadOnly->SetChecked(false);

@@ -7,6 +7,8 @@
 #include "rtl/plugin/forms/RT_OptionsForms.h"
 
 class QGroupBox;
+class QPainter;
+class QRect;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TXPButton;
@@ -40,6 +42,10 @@ public:
     TXPLabel* XPURLLabel1;
 };
 
+// A check box drawn disabled into Rect, checked or not, in the style's own look: a cell whose
+// value is kept but cannot be changed.
+void DrawDisabledCheckBox(QPainter& Canvas, const QRect& Rect, bool Checked, const QWidget* Widget);
+
 class TSysPrefsForm_DesignInsight : public TOptionsForm {
 public:
     enum TRow { eDocumentTree, eDocumentPreview, eObjectHints };
@@ -66,6 +72,9 @@ public:
     QGroupBox* Group_ConnectivityOptions;
     TXPLabel* Label_HoverDelay;
     TXPTrackBar* Track_ConnectivityInsightHoverDelay;
+    // The track's ends, "0s" and "4s".
+    TXPLabel* Label_HoverDelayMin;
+    TXPLabel* Label_HoverDelayMax;
     QTreeWidget* Grid_Insight;
 
 private:

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <QVariant>
 
 #include <cstring>
 
@@ -67,6 +68,19 @@ namespace {
     X(PrefUseLuna, true)                                                                                     \
     X(UseSystemLocaleLanguage, true)                                                                         \
     X(UseLocalizedDialogs, false)
+
+// Preferences this host keeps in the user's settings (the Design Insight page sets them),
+// with the answer before the user sets one.
+#define RACKMERE_KEPT_BOOL_PREFS(X)                                                                          \
+    X(PrefEnableDocumentInsight, true)                                                                       \
+    X(PrefEnableProjectInsight, true)                                                                        \
+    X(PrefEnableConnectivityInsight, true)                                                                   \
+    X(PrefConnectivityInsightHoverTree, true)                                                                \
+    X(PrefConnectivityInsightHoverPreview, true)                                                             \
+    X(PrefConnectivityInsightHoverTextHint, true)                                                            \
+    X(PrefConnectivityInsightClickTree, true)                                                                \
+    X(PrefConnectivityInsightClickPreview, true)                                                             \
+    X(PrefConnectivityInsightClickTextHint, true)
 
 // The other exports, by name, for the list of what this host exports.
 #define RACKMERE_OTHER_EXPORTS(X)                                                                            \
@@ -249,6 +263,8 @@ QStringList ClientApiExportNames() {
     RACKMERE_STUB_BOOL_PREFS(RACKMERE_NAME_BOOL)
     RACKMERE_STUB_INT_PREFS(RACKMERE_NAME_INT)
     RACKMERE_CONSTANT_BOOL_PREFS(RACKMERE_NAME_CONST)
+    RACKMERE_KEPT_BOOL_PREFS(RACKMERE_NAME_CONST)
+    RACKMERE_NAME_BOOL(PrefConnectivityInsightHoverDelay)
     RACKMERE_OTHER_EXPORTS(RACKMERE_NAME_OTHER)
 #undef RACKMERE_NAME_BOOL
 #undef RACKMERE_NAME_INT
@@ -317,6 +333,69 @@ void ClientAPI_SetReloadDocumentsModifiedOutside(TConfirmationOption Value) {
             QStringLiteral("The preference ReloadDocumentsModifiedOutside could not be saved: %1")
                 .arg(QString::fromUtf8(e.what())));
     }
+}
+
+namespace {
+
+// A preference kept beside ReloadDocumentsModifiedOutside; Default while the user has set none
+// or the stored value is no number.
+int32_t ReadKeptPreference(const QString& Name, int32_t Default) {
+    try {
+        TRegistry registry;
+        if (!registry.OpenKeyReadOnly(ReloadPreferenceKey()) || !registry.ValueExists(Name)) return Default;
+        return registry.ReadInteger(Name);
+    } catch (const std::exception&) {
+        return Default;
+    }
+}
+
+QString ReadKeptText(const QString& Name) {
+    try {
+        TRegistry registry;
+        if (!registry.OpenKeyReadOnly(ReloadPreferenceKey()) || !registry.ValueExists(Name)) return QString();
+        return registry.ReadString(Name);
+    } catch (const std::exception&) {
+        return QString();
+    }
+}
+
+// Several values of one preference page saved together, or none of them.
+void WriteKeptPreferences(const QList<std::pair<QString, QVariant>>& Values) {
+    try {
+        TRegistryBatch batch(HKEY_CURRENT_USER);
+        TRegistry registry;
+        if (!registry.OpenKey(ReloadPreferenceKey(), true)) return;
+        for (const auto& [name, value] : Values)
+            if (value.typeId() == QMetaType::QString)
+                registry.WriteString(name, value.toString());
+            else
+                registry.WriteInteger(name, value.toInt());
+    } catch (const std::exception& e) {
+        rackmere::HostLog_Write(
+            QStringLiteral("The preferences %1 could not be saved: %2")
+                .arg(Values.isEmpty() ? QString() : Values.front().first, QString::fromUtf8(e.what())));
+    }
+}
+
+} // namespace
+
+#define RACKMERE_DEFINE_KEPT_BOOL(Name, Default)                                                             \
+    bool ClientAPI_Get##Name() {                                                                             \
+        return ReadKeptPreference(QStringLiteral(#Name), Default) != 0;                                      \
+    }                                                                                                        \
+    void ClientAPI_Set##Name(bool Value) {                                                                   \
+        WriteKeptPreferences({{QStringLiteral(#Name), int32_t(Value)}});                                     \
+    }
+RACKMERE_KEPT_BOOL_PREFS(RACKMERE_DEFINE_KEPT_BOOL)
+#undef RACKMERE_DEFINE_KEPT_BOOL
+
+int32_t ClientAPI_GetPrefConnectivityInsightHoverDelay() {
+    return ReadKeptPreference(QStringLiteral("PrefConnectivityInsightHoverDelay"),
+                              cDesignInsight_DefaultConnectivityInsightHoverDelay);
+}
+
+void ClientAPI_SetPrefConnectivityInsightHoverDelay(int32_t Value) {
+    WriteKeptPreferences({{QStringLiteral("PrefConnectivityInsightHoverDelay"), Value}});
 }
 
 void ClientAPI_GetClientInterface(IClient** Result) {
@@ -399,12 +478,29 @@ bool ClientAPI_GetHelpFileAndTopic(const QString&, QString* HelpFile, QString* T
     return false;
 }
 
-void ClientAPI_QueryUpdatesInfo(QString*, QString*, LongBool*, QString*, TWebUpdate_CheckFrequency*) {
-    NotImplemented("ClientAPI_QueryUpdatesInfo");
+// Where updates come from and how often to look: kept for the update service, which is not part
+// of this installation (its page says so); the program itself fetches nothing.
+void ClientAPI_QueryUpdatesInfo(QString* UpdatesAddress, QString* UpdatesNetworkPath,
+                                LongBool* UseNetworkPath, QString* DownloadFolder,
+                                TWebUpdate_CheckFrequency* CheckFrequency) {
+    if (UpdatesAddress) *UpdatesAddress = ReadKeptText(QStringLiteral("UpdatesAddress"));
+    if (UpdatesNetworkPath) *UpdatesNetworkPath = ReadKeptText(QStringLiteral("UpdatesNetworkPath"));
+    if (UseNetworkPath)
+        *UseNetworkPath = ReadKeptPreference(QStringLiteral("UpdatesUseNetworkPath"), 0) ? -1 : 0;
+    if (DownloadFolder) *DownloadFolder = ReadKeptText(QStringLiteral("UpdatesDownloadFolder"));
+    // A stored number outside the list is handed on as it is: the page shows no choice for it.
+    if (CheckFrequency)
+        *CheckFrequency = TWebUpdate_CheckFrequency(
+            ReadKeptPreference(QStringLiteral("UpdatesCheckFrequency"), wucfEveryDay));
 }
-void ClientAPI_SetUpdatesInfo(const QString&, const QString&, LongBool, const QString&,
-                              TWebUpdate_CheckFrequency) {
-    NotImplemented("ClientAPI_SetUpdatesInfo");
+void ClientAPI_SetUpdatesInfo(const QString& UpdatesAddress, const QString& UpdatesNetworkPath,
+                              LongBool UseNetworkPath, const QString& DownloadFolder,
+                              TWebUpdate_CheckFrequency CheckFrequency) {
+    WriteKeptPreferences({{QStringLiteral("UpdatesAddress"), UpdatesAddress},
+                          {QStringLiteral("UpdatesNetworkPath"), UpdatesNetworkPath},
+                          {QStringLiteral("UpdatesUseNetworkPath"), int32_t(UseNetworkPath != 0)},
+                          {QStringLiteral("UpdatesDownloadFolder"), DownloadFolder},
+                          {QStringLiteral("UpdatesCheckFrequency"), int32_t(CheckFrequency)}});
 }
 void ClientAPI_SpecialFolder_VarnoxLocalApplicationData(QString*) {
     NotImplemented("ClientAPI_SpecialFolder_VarnoxLocalApplicationData");

@@ -1,7 +1,8 @@
 // The host's ClientAPI_ exports, through which every plug-in reaches the host: the client
 // interface, file and file-name helpers that understand virtual paths, the current output
-// generator, start-up and shut-down messages, error information, and the editor
-// preferences of a full workstation, which this host does not keep (those exports are stubs).
+// generator, start-up and shut-down messages, error information, the design-insight and update
+// preferences, kept in the user's settings, and the editor preferences of a full workstation,
+// which this host does not keep (those exports are stubs).
 //
 // Declared from the export contract so that a definition that drifts from it does not
 // compile. Not to be included together with client/Rt_ClientAPI.h, whose wrappers bear

@@ -93,7 +93,7 @@ TNamedMenuHost ClientMenuHost(TClient& Client) {
                Client.GetServerModuleByName(Server) != nullptr || Client.StartServer(Server);
     };
     host.State = [&Client](const QString& Process, const QString& Parameters, bool& Enabled, bool& Checked,
-                           bool& Visible, QString& Reason) {
+                           bool& Visible, QString& Reason, QString& Caption) {
         QByteArray process = Process.toUtf8(), parameters = Parameters.toUtf8();
         QByteArray caption(256, '\0'), image(256, '\0');
         LongBool enabled = -1, checked = 0, visible = -1;
@@ -102,8 +102,7 @@ TNamedMenuHost ClientMenuHost(TClient& Client) {
         Enabled = enabled != 0;
         Checked = checked != 0;
         Visible = visible != 0;
-        QString shownCaption;
-        SplitCommandStateCaption(QString::fromUtf8(caption.constData()), shownCaption, Reason);
+        SplitCommandStateCaption(QString::fromUtf8(caption.constData()), Caption, Reason);
     };
     host.WhyNotRunnable = [&Client](const QString& Process) { return WhyProcessCannotRun(Client, Process); };
     host.Run = [&Client](const QString& Process, const QString& Parameters) {

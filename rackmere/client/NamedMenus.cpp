@@ -75,9 +75,10 @@ void AddEntries(QMenu& Menu, const std::vector<TNamedMenuEntry>& Entries, const 
             continue;
         }
         bool enabled = true, checked = false, visible = true;
-        QString stateFailure, reason;
+        QString stateFailure, reason, stateCaption;
         try {
-            if (Host.State) Host.State(entry.Process, entry.Parameters, enabled, checked, visible, reason);
+            if (Host.State)
+                Host.State(entry.Process, entry.Parameters, enabled, checked, visible, reason, stateCaption);
         } catch (...) {
             // One entry whose state cannot be read must not cost the whole menu: it shows
             // greyed with the reason.
@@ -88,7 +89,9 @@ void AddEntries(QMenu& Menu, const std::vector<TNamedMenuEntry>& Entries, const 
             visible = true;
         }
         if (!visible) continue;
-        QAction* action = Menu.addAction(entry.Caption);
+        const bool fromState = entry.Caption == QLatin1String("*");
+        if (fromState && stateCaption.isEmpty()) continue;
+        QAction* action = Menu.addAction(fromState ? stateCaption : entry.Caption);
         action->setEnabled(enabled);
         // A greyed entry says why, as its tool tip and in the status bar's text.
         if (const QString why = !stateFailure.isEmpty() ? stateFailure : (enabled ? QString() : reason);

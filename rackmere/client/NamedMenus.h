@@ -8,7 +8,9 @@
 //             | indent "-"                                      a separator
 //   process   = server ":" name                                 e.g. "Atlasdesk:CloseObject"
 //   parameters: the rest of the line, as the process takes it ("ObjectKind=Document")
-// Blank lines and lines starting with "#" are skipped; captions hold no comma.
+// Blank lines and lines starting with "#" are skipped; captions hold no comma. An item whose
+// caption is "*" takes the caption its process's state gives (a list of files, one item a
+// file), and is left out while the state gives none.
 #pragma once
 
 #include <functional>
@@ -41,9 +43,10 @@ struct TNamedMenuHost {
     // Whether the server's processes can run (its module is loaded).
     std::function<bool(const QString& Server)> IsRegistered;
     // The process's state for the parameters; all on when not set. Reason: why an entry that
-    // is off cannot run, shown with the greyed entry (empty when the process gives none).
+    // is off cannot run, shown with the greyed entry (empty when the process gives none);
+    // Caption: the caption the state gives (empty when none), which a "*" item shows.
     std::function<void(const QString& Process, const QString& Parameters, bool& Enabled, bool& Checked,
-                       bool& Visible, QString& Reason)>
+                       bool& Visible, QString& Reason, QString& Caption)>
         State;
     // Why the process cannot run though its server is registered; empty when it can (or when
     // not set). Such an entry shows greyed, the reason as its tool tip.

@@ -1,8 +1,8 @@
 // The host with the real workspace module compiles a board project whose only source is an
 // EDIF netlist: the flattened design read through the project's interfaces has the
-// netlist's parts, pins and nets; a netlist the parser rejects leaves an error message of
-// the compile. Run in a child process, so that the runtime binds the module loaded by this
-// process and no other.
+// netlist's parts, pins and nets, also when its keywords are written in capitals; a netlist
+// the parser rejects leaves an error message of the compile that says what was found where. Run in a child
+// process, so that the runtime binds the module loaded by this process and no other.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -64,7 +64,25 @@ TEST_F(HostEdifNetlist, DISABLED_ChildCompilesABoardProjectOfAnEdifNetlist) {
     QStringList messages;
     for (int32_t i = 0; i < failed->DM_ViolationCount(); ++i)
         messages << failed->DM_Violations(i)->DM_DetailString();
-    EXPECT_EQ(messages.filter(QStringLiteral("Board.edf")).size(), 1) << messages.join(u'\n').toStdString();
+    // The file ends inside the construct: nothing was found where "(" of its next part belongs,
+    // and the message says where.
+    ASSERT_EQ(messages.filter(QStringLiteral("Board.edf")).size(), 1) << messages.join(u'\n').toStdString();
+    const QString message = messages.filter(QStringLiteral("Board.edf")).front();
+    EXPECT_TRUE(message.contains(QStringLiteral("Syntax Error - Found \"\"")) &&
+                message.contains(QStringLiteral("Expected (")) && message.contains(QStringLiteral("Line: 1")))
+        << message.toStdString();
+
+    // Keywords in capitals read alike, and a view named NETLIST, written like a keyword, is
+    // the same view wherever it is named: the netlist compiles to the same nets.
+    const QString upper = WriteProject(root + QStringLiteral("/Upper"), QByteArray(cNetlist).toUpper());
+    ASSERT_TRUE(workspace->DM_OpenProject(upper, false));
+    const InterfacePtr<IProject> capitals = workspace->DM_GetProjectFromPath(upper);
+    ASSERT_TRUE(capitals);
+    ASSERT_EQ(capitals->DM_Compile(), -1);
+    const InterfacePtr<IDocument> upperFlat = capitals->DM_DocumentFlattened();
+    ASSERT_TRUE(upperFlat);
+    EXPECT_EQ(DocumentNetTexts(upperFlat), QStringList({">VIN R1-1", "R1-2 R2-1"}))
+        << DocumentNetTexts(upperFlat).join(u'|').toStdString();
 }
 
 TEST(HostEdifNetlistRun, ABoardProjectOfAnEdifNetlistCompilesThroughTheWorkspaceModule) {

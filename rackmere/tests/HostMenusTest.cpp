@@ -299,6 +299,9 @@ const struct {
      "the walk closed the text's window after Open, so nothing is left to close"},
     {"Projects: PicProgrammer.PrjPcb: Close Project Documents",
      "no document of the project is open by its turn"},
+    {"Projects: Scripts.PrjScr: Hide Project",
+     "Show All Hidden Documents showed the project's units, whose windows the walk hid again, so nothing "
+     "is left to hide; HostWorkspaceViewsRun hides and shows a document"},
     {"Devices: *: Reset*", "resets the device or its processor over JTAG, which shows nothing on the screen"},
     {"Devices: *: Pause",
      "stops the processor over JTAG, which shows nothing on the screen; the menu's Pause and "

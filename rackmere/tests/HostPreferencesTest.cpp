@@ -25,6 +25,8 @@
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/controls/edits/XPButtonEdits.h"
+#include "rtl/controls/widgets/XPLabels.h"
+#include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/idl/GatecraftWorkspacePreferences.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
 #include "rtl/supplier/Rt_SupplierManager.h"
@@ -237,6 +239,108 @@ TEST(HostPreferencesChild, DISABLED_SetupPreferencesOpensAtTheNamedPage) {
         EXPECT_GE(controls, 1) << "a control to set";
     }
     EXPECT_EQ(notices.Shown.join(u'\n').toStdString(), "");
+}
+
+// The workspace's Design Insight, Varnox Update and Release Management pages keep what the
+// user sets: with the hover "Document Tree" cell cleared the hover "Document Preview" cell is
+// drawn disabled and refuses a click while its value stays; with the hover "Object Hints"
+// cleared too, the delay and its "0s" and "4s" ends are disabled; a frequency chosen and a
+// release setting are shown again when the dialog opens next (the host keeps them), the
+// update page says that no update service comes with the installation, and the release
+// page's defaults clear the read-only choice and point at the shared documents folder.
+TEST(HostPreferencesChild, DISABLED_TheInsightUpdatesAndReleasePagesKeepWhatTheUserSets) {
+    host_driver::TWorkspaceHost host({});
+    const auto page = [](rackmere::TOptionsForm& Dialog) { return Dialog.Stack_Pages->currentWidget(); };
+    const auto delayControls = [](QWidget* Page) {
+        QStringList enabled;
+        for (const char* name :
+             {"Track_ConnectivityInsightHoverDelay", "Label_HoverDelayMin", "Label_HoverDelayMax"}) {
+            QWidget* control = Page->findChild<QWidget*>(QLatin1String(name));
+            enabled << (control ? QString::number(control->isEnabled()) : QStringLiteral("absent"));
+        }
+        return enabled.join(u' ').toStdString();
+    };
+    const auto hoverColumn = [](QTreeWidget* Grid) {
+        QStringList cells;
+        for (int row = 0; row < Grid->topLevelItemCount(); ++row)
+            cells << Grid->topLevelItem(row)->text(1);
+        return cells.join(u' ').toStdString();
+    };
+    WithWorkspacePage("DesignInsight", [&](rackmere::TOptionsForm& Dialog) {
+        auto* grid = page(Dialog)->findChild<QTreeWidget*>(QStringLiteral("Grid_Insight"));
+        EXPECT_TRUE(grid);
+        if (!grid) return false;
+        Dialog.ButtonDefaults->click();
+        EXPECT_EQ(hoverColumn(grid), "True True True") << "the page's defaults";
+        QStringList ends;
+        for (const char* name : {"Label_HoverDelayMin", "Label_HoverDelayMax"})
+            if (auto* label = page(Dialog)->findChild<TXPLabel*>(QLatin1String(name)))
+                ends << label->Caption();
+        EXPECT_EQ(ends.join(u' ').toStdString(), "0s 4s");
+        // The user's clicks on the cells of the "Mouse Hover" column.
+        grid->topLevelItem(0)->setCheckState(1, Qt::Unchecked);
+        grid->topLevelItem(1)->setCheckState(1, Qt::Unchecked);
+        EXPECT_EQ(grid->topLevelItem(1)->checkState(1), Qt::Checked) << "the preview cell refuses the click";
+        EXPECT_EQ(delayControls(page(Dialog)), "1 1 1") << "object hints still on hover";
+        grid->topLevelItem(2)->setCheckState(1, Qt::Unchecked);
+        EXPECT_EQ(delayControls(page(Dialog)), "0 0 0");
+        auto* note = page(Dialog)->findChild<QLabel*>(QStringLiteral("Label_NoPreviews"));
+        EXPECT_TRUE(note && note->isVisibleTo(&Dialog)) << "the page says that no previews are drawn here";
+        Dialog.show();
+        SaveScreenshot(Dialog, "prefs-design-insight-preview-disabled");
+        Dialog.hide();
+        return true;
+    });
+    WithWorkspacePage("DesignInsight", [&](rackmere::TOptionsForm& Dialog) {
+        auto* grid = page(Dialog)->findChild<QTreeWidget*>(QStringLiteral("Grid_Insight"));
+        EXPECT_EQ(grid ? hoverColumn(grid) : std::string(), "False True False") << "kept by the host";
+        EXPECT_EQ(delayControls(page(Dialog)), "0 0 0");
+        return false;
+    });
+
+    WithWorkspacePage("VarnoxUpdate", [&](rackmere::TOptionsForm& Dialog) {
+        auto* frequency = page(Dialog)->findChild<QComboBox*>(QStringLiteral("cbFrequency"));
+        EXPECT_TRUE(frequency);
+        if (!frequency) return false;
+        EXPECT_EQ(frequency->count(), 7);
+        frequency->setCurrentIndex(frequency->findText(QStringLiteral("Every week")));
+        auto* note = page(Dialog)->findChild<QLabel*>(QStringLiteral("Label_NoUpdateService"));
+        EXPECT_TRUE(note && note->isVisibleTo(&Dialog) && note->text().contains(QStringLiteral("no updates")))
+            << "the page says that nothing here fetches updates";
+        Dialog.show();
+        SaveScreenshot(Dialog, "prefs-varnox-update-says-no-service");
+        Dialog.hide();
+        return true;
+    });
+    WithWorkspacePage("VarnoxUpdate", [&](rackmere::TOptionsForm& Dialog) {
+        auto* frequency = page(Dialog)->findChild<QComboBox*>(QStringLiteral("cbFrequency"));
+        EXPECT_EQ(frequency ? frequency->currentText() : QString(), "Every week");
+        return false;
+    });
+
+    WithWorkspacePage("ReleaseManagement", [&](rackmere::TOptionsForm& Dialog) {
+        auto* readOnly = page(Dialog)->findChild<QCheckBox*>(QStringLiteral("Check_MarkAllFilesReadOnly"));
+        EXPECT_TRUE(readOnly);
+        if (!readOnly) return false;
+        readOnly->setChecked(!readOnly->isChecked());
+        return true;
+    });
+    bool readOnlyKept = false;
+    WithWorkspacePage("ReleaseManagement", [&](rackmere::TOptionsForm& Dialog) {
+        auto* readOnly = page(Dialog)->findChild<QCheckBox*>(QStringLiteral("Check_MarkAllFilesReadOnly"));
+        auto* path = page(Dialog)->findChild<QLineEdit*>(QStringLiteral("Edit_GlobalRepository"));
+        EXPECT_TRUE(readOnly && path);
+        if (!readOnly || !path) return false;
+        readOnlyKept = readOnly->isChecked();
+        Dialog.ButtonDefaults->click();
+        EXPECT_FALSE(readOnly->isChecked()) << "the defaults clear it";
+        QString shared = SpecialFolder_AllUserDocuments();
+        if (!shared.endsWith(u'/')) shared += u'/';
+        EXPECT_EQ(path->text(), shared + QStringLiteral("Releases"));
+        EXPECT_FALSE(path->isEnabled()) << "releases in the project folder";
+        return false;
+    });
+    EXPECT_FALSE(readOnlyKept) << "the preference is on at first; the user cleared it";
 }
 
 // The devices view's "Firmware Updates" page: it shows the catalogue's locations and how
@@ -474,6 +578,11 @@ TEST(HostPreferencesRun, TheFirmwareUpdatesPageSetsHowOftenTheCatalogueIsFetched
     host_driver::RunChildScenario(
         u"HostPreferencesChild.DISABLED_TheFirmwareUpdatesPageSetsHowOftenTheCatalogueIsFetched"_qs,
         QString());
+}
+
+TEST(HostPreferencesRun, TheInsightUpdatesAndReleasePagesKeepWhatTheUserSets) {
+    host_driver::RunChildScenario(
+        u"HostPreferencesChild.DISABLED_TheInsightUpdatesAndReleasePagesKeepWhatTheUserSets"_qs, QString());
 }
 
 TEST(HostPreferencesRun, SetupPreferencesOpensTheDialogAtTheModulesPage) {

@@ -1,7 +1,8 @@
 // "Projects From Folder..." of the workspace menu in the running program: the user chooses a
 // folder of KiCad sheets and boards and includes its sub-folders; each folder of design
 // documents becomes a board project holding them, a file without extension is told about,
-// and the workspace of the new projects is kept in the chosen folder, where it is read back.
+// and the workspace of the new projects is kept in the chosen folder, where it is read back;
+// the next search starts in that folder.
 // Run in a child process, so that the host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
@@ -44,11 +45,17 @@ TEST(HostProjectsFromFolderChild, DISABLED_EachFolderOfDesignDocumentsBecomesAPr
     // The folder chooser, answered with the folder; the question about sub-folders, Yes;
     // every other box read and closed.
     QString chooserTitle;
+    QStringList chooserStarts;
     testing_support::TWhenWindowShows chooser(
         [](QWidget& Window) { return qobject_cast<QFileDialog*>(&Window) != nullptr; },
         [&](QWidget& Window) {
             auto& dialog = static_cast<QFileDialog&>(Window);
             chooserTitle = dialog.windowTitle();
+            chooserStarts << dialog.directory().absolutePath();
+            if (chooserStarts.size() > 1) {
+                QTimer::singleShot(0, &dialog, &QDialog::reject);
+                return;
+            }
             dialog.setDirectory(designs);
             dialog.selectFile(designs);
             QTimer::singleShot(0, &dialog, &QDialog::accept);
@@ -122,6 +129,15 @@ TEST(HostProjectsFromFolderChild, DISABLED_EachFolderOfDesignDocumentsBecomesAPr
     EXPECT_TRUE(projects.filter(QStringLiteral("Sheets.PrjPcb")).size() == 1 &&
                 projects.filter(QStringLiteral("Board.PrjPcb")).size() == 1)
         << projects.join(u'|').toStdString();
+
+    // The next search starts in the folder searched last; cancelling it asks nothing more.
+    const std::unique_ptr<QMenu> again =
+        host_driver::ProjectNodeMenu(host, answer, error, "MNAtlasdeskMenu_Workspace");
+    ASSERT_TRUE(again) << error.toStdString();
+    ASSERT_TRUE(host_driver::TriggerEntry(*again, QStringLiteral("Projects From Folder...")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chooserStarts.size() == 2; }, 60000));
+    EXPECT_EQ(chooserStarts[1].toStdString(), designs.toStdString());
+    EXPECT_EQ(asked.size(), 2) << asked.join(u'\n').toStdString();
 }
 
 TEST(HostProjectsFromFolderRun, EachFolderOfDesignDocumentsBecomesAProjectInTheRunningProgram) {

@@ -1,7 +1,8 @@
 // The views dialog in the running program: the Projects panel's workspace menu "Views..." lists
 // the open documents and the panels with whether each is shown; ticking a panel shows it, and
-// "Hide Selected" hides a document's window. Run in a child process, so that the host's
-// modules are loaded by this run alone.
+// "Hide Selected" hides a document's window, which the project menu's "Show Hidden Documents"
+// lists by its file name and shows again. Run in a child process, so that the host's modules
+// are loaded by this run alone.
 #include <gtest/gtest.h>
 
 #include <QPushButton>
@@ -74,6 +75,25 @@ TEST(HostWorkspaceViewsChild, DISABLED_TheWorkspaceMenusViewsShowsAPanelAndHides
     host_panels::DoubleClick(tree, host_panels::NodeOf(tree, QStringLiteral("Blinky.vhd")));
     EXPECT_TRUE(document->GetIsShown());
     EXPECT_TRUE(host_panels::ShownEditorOf(QStringLiteral("Blinky.vhd")));
+
+    // Hidden by its name in a list (the empty second name ends the list), the one hidden
+    // document is an item of the project menu's "Show Hidden Documents", which shows it again;
+    // with nothing hidden the submenu is gone.
+    host.Send("Atlasdesk:HideObject",
+              QStringLiteral("ObjectKind=DocumentList|Document1=%1|Document2=|Document3=%2")
+                  .arg(vhdl, copy + QStringLiteral("/Board/Board.SchDoc")));
+    EXPECT_FALSE(document->GetIsShown());
+    bool chosen = false;
+    const QStringList projectMenu =
+        host_panels::ChooseFromMenu(tree, host_panels::NodeOf(tree, QStringLiteral("Blinky.PrjFpg")),
+                                    QStringLiteral("Show Hidden Documents/Blinky.vhd"), QString(), &chosen);
+    EXPECT_TRUE(chosen) << projectMenu.join(u'|').toStdString();
+    EXPECT_TRUE(document->GetIsShown());
+    EXPECT_TRUE(host_panels::ShownEditorOf(QStringLiteral("Blinky.vhd")));
+    const QStringList nothingHidden = host_panels::ChooseFromMenu(
+        tree, host_panels::NodeOf(tree, QStringLiteral("Blinky.PrjFpg")), QStringLiteral("no such entry"));
+    EXPECT_FALSE(nothingHidden.contains(QStringLiteral("Show Hidden Documents")))
+        << nothingHidden.join(u'|').toStdString();
 }
 
 TEST(HostWorkspaceViewsRun, TheWorkspaceMenusViewsShowsAPanelAndHidesADocumentInTheRunningProgram) {

@@ -119,11 +119,15 @@ TEST_F(ProjectsFromFolders, TheSearchMakesTheProjectsAndKeepsThemInTheFolder) {
     WriteFile(Root + "/Board/Board.SchDoc", "s");
     WriteFile(Root + "/Board/Board.PcbDoc", "p");
     WriteFile(Root + "/Libs/Parts.SchLib", "l");
-    QStringList asked;
+    QStringList asked, starts;
+    QString chosen; // the folder browser's answer; empty: the folder it starts in
     int32_t subfolders = mrCancel;
     const TDialogHook previous = SetDialogHook([&](TDialogRequest& Request) {
         asked << (asked.isEmpty() ? Request.Caption : Request.Msg);
-        // The folder browser is answered with the folder it starts in.
+        if (asked.size() == 1) {
+            starts << Request.Msg;
+            if (!chosen.isEmpty()) Request.Msg = chosen;
+        }
         return int32_t(asked.size() == 1 ? mrOk : subfolders);
     });
     EXPECT_TRUE(RunProjectSearch(Root));
@@ -139,7 +143,10 @@ TEST_F(ProjectsFromFolders, TheSearchMakesTheProjectsAndKeepsThemInTheFolder) {
     EXPECT_TRUE(RunProjectSearch(Root));
     EXPECT_EQ(Made, QStringList({"Board.PrjPcb", "Libs.LibPkg"}));
     asked.clear();
+    chosen = Root + "/NotThere";
     EXPECT_FALSE(RunProjectSearch(Root + "/NotThere")) << "a folder that is not there";
+    // A start folder that is not there gives way to the folder searched last.
+    EXPECT_EQ(starts.last(), Root + "/");
     SetDialogHook(previous);
 }
 

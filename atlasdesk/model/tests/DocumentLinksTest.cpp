@@ -1,6 +1,7 @@
 // Document-wide back-links of net items and the annotation scope names.
 #include <gtest/gtest.h>
 
+#include "atlasdesk/model/AnnotationOptions.h"
 #include "atlasdesk/model/DocumentLinks.h"
 #include "testing/DesignBuilder.h"
 

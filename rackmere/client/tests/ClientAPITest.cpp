@@ -55,11 +55,11 @@ TEST(ClientApiExports, APlugInBindsEveryExportTheHostHasAndGetsTheHostsClient) {
     bound.sort();
     unbound.sort();
     lacks.sort();
-    EXPECT_EQ(bound.size(), 113);
+    EXPECT_EQ(bound.size(), 133);
     EXPECT_EQ(unbound, lacks);
     for (const QString& name : bound)
         EXPECT_TRUE(rackmere::ClientApiExportNames().contains(name)) << name.toStdString();
-    EXPECT_EQ(rackmere::ClientApiExportNames().size(), 120);
+    EXPECT_EQ(rackmere::ClientApiExportNames().size(), 140);
 
     EXPECT_EQ(r.value("Client").value<quintptr>(),
               reinterpret_cast<quintptr>(client.ClientInterface().Get()));
@@ -70,9 +70,17 @@ TEST(ClientApiExports, APlugInBindsEveryExportTheHostHasAndGetsTheHostsClient) {
     EXPECT_EQ(r.value("ExtractFileDirFromPath").toString(), u"C:\\x\\"_qs);
 
     // Inside the host: the stubs answer false or 0, the exports the host lacks give the
-    // runtime's defaults, the system-locale language and the own XP look are on.
+    // runtime's defaults, the system-locale language and the own XP look are on, and the
+    // design-insight preferences the user has not set are all on.
     const QVariantMap expected{{"PrefUseLuna", true},
+                               {"PrefEnableDocumentInsight", true},
+                               {"PrefEnableProjectInsight", true},
+                               {"PrefEnableConnectivityInsight", true},
+                               {"PrefConnectivityInsightHoverTree", true},
+                               {"PrefConnectivityInsightHoverPreview", true},
                                {"PrefConnectivityInsightHoverTextHint", true},
+                               {"PrefConnectivityInsightClickTree", true},
+                               {"PrefConnectivityInsightClickPreview", true},
                                {"PrefConnectivityInsightClickTextHint", true},
                                {"UseExternalWebBrowser", true},
                                {"UseSystemLocaleLanguage", true},

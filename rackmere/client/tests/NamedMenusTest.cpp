@@ -74,7 +74,7 @@ TEST(NamedMenus, TheMenuAsksEachEntrysStateAndLeavesOutWhatCannotRun) {
     TNamedMenuHost host;
     host.IsRegistered = [](const QString& Server) { return Server == "Atlasdesk"; };
     host.State = [&](const QString& Process, const QString&, bool& Enabled, bool&, bool& Visible,
-                     QString& Reason) {
+                     QString& Reason, QString&) {
         asked << Process;
         Visible = !Process.endsWith("HideObject");
         Enabled = !Process.endsWith("SaveObject");
@@ -107,6 +107,33 @@ TEST(NamedMenus, TheMenuAsksEachEntrysStateAndLeavesOutWhatCannotRun) {
     EXPECT_EQ(asked, (QStringList{"Atlasdesk:OpenObject", "Atlasdesk:HideObject"}));
 }
 
+// A "*" item shows the caption its state gives, one item a file of a list, and is left out
+// while the state gives none: a submenu of such items alone goes with them.
+TEST(NamedMenus, AStarItemShowsTheCaptionItsStateGives) {
+    QStringList errors;
+    const auto entries = ParseNamedMenu(QStringLiteral("Show Hidden Documents\n"
+                                                       "  *, Atlasdesk:ShowHiddenDocument, Index=1\n"
+                                                       "  *, Atlasdesk:ShowHiddenDocument, Index=2\n"
+                                                       "  *, Atlasdesk:ShowHiddenDocument, Index=3\n"),
+                                        errors);
+    ASSERT_TRUE(errors.isEmpty());
+    QStringList hidden{QStringLiteral("A.PcbDoc"), QStringLiteral("R&&D.SchDoc")}, ran;
+    TNamedMenuHost host;
+    host.State = [&](const QString&, const QString& Parameters, bool&, bool&, bool& Visible, QString&,
+                     QString& Caption) {
+        const int index = Parameters.section(u'=', 1).toInt();
+        Visible = index <= hidden.size();
+        if (Visible) Caption = hidden[index - 1];
+    };
+    host.Run = [&](const QString&, const QString& Parameters) { ran << Parameters; };
+    const auto menu = BuildNamedMenu(entries, host);
+    EXPECT_EQ(Shape(*menu), "Show Hidden Documents\n  A.PcbDoc\n  R&&D.SchDoc\n");
+    menu->actions().first()->menu()->actions().last()->trigger();
+    EXPECT_EQ(ran, QStringList{"Index=2"});
+    hidden.clear();
+    EXPECT_EQ(Shape(*BuildNamedMenu(entries, host)), "");
+}
+
 // A module whose state or process fails (its interface answers a failure) costs neither the
 // menu nor the program: the entry shows greyed with the reason, a failed run is reported, and
 // the other entries go on.
@@ -119,7 +146,7 @@ TEST(NamedMenus, AFailingStateOrRunIsReportedAndTheMenuGoesOn) {
     ASSERT_TRUE(errors.isEmpty());
     QStringList failed, ran;
     TNamedMenuHost host;
-    host.State = [](const QString& Process, const QString&, bool&, bool&, bool&, QString&) {
+    host.State = [](const QString& Process, const QString&, bool&, bool&, bool&, QString&, QString&) {
         if (Process.endsWith("DocumentOptions"))
             throw ESafecallException(E_UNEXPECTED, QStringLiteral("not supported"));
     };
