@@ -225,6 +225,13 @@ private:
         if (wire->Vertices.size() < 2) D.Fail(Item, QStringLiteral("a wire needs two points"));
         wire->Location = wire->Vertices.front();
         Box(wire, wire->Vertices);
+        // KiCad's stroke types: default and solid draw solid, the dash-dot ones dashed.
+        if (const uint32_t type = D.Find(D.Find(Item, "stroke"), "type"); type != cSExprNone) {
+            const QByteArrayView style = D.Raw(D.Item(type, 1));
+            wire->LineStyle = style == "dot"                               ? sch::eLineStyleDotted
+                              : style.startsWith("dash") ? sch::eLineStyleDashed
+                                                         : sch::eLineStyleSolid;
+        }
         // The grids each end lies on, measured from the sheet's top left corner.
         for (const sch::TLocation& v : wire->Vertices)
             for (const int32_t grid : cKicadGrids) {
@@ -371,6 +378,11 @@ private:
         const uint32_t effects = D.Find(Property, "effects");
         for (uint32_t c : D.Children(effects))
             if (D.Raw(c) == "hide") AField->Hidden = true;
+        for (uint32_t word : D.Children(D.Find(effects, "justify"))) {
+            const QByteArrayView raw = D.Raw(word);
+            if (raw == "left" || raw == "right") AField->HJustify = raw == "left" ? -1 : 1;
+            if (raw == "bottom" || raw == "top") AField->VJustify = raw == "bottom" ? -1 : 1;
+        }
         if (const uint32_t size = D.Find(D.Find(effects, "font"), "size"); size != cSExprNone)
             AField->TextHeight = std::max(1, MilsOf(Coord(size, 1)));
         AField->SetBounds(AField->Location.X, AField->Location.Y, AField->Location.X + 50,

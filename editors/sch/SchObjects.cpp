@@ -224,19 +224,92 @@ int32_t TSchSheet::GridCoordinateClosest(int32_t ACoord) {
     return int32_t(ACoord - down < up - ACoord ? down : up);
 }
 
-void TSchWire::SetState_Vertex(int32_t I, const sch::TLocation& ALocation) {
-    if (I < 1 || I > int32_t(Vertices.size()) + 1)
-        throw Exception(QStringLiteral("a wire has no vertex %1 (it has %2)").arg(I).arg(Vertices.size()));
-    NotePlaceChanged(Sheet, this);
-    if (I == int32_t(Vertices.size()) + 1)
-        Vertices.push_back(ALocation);
+namespace {
+
+// Vertex I (from 1) of a wire or polyline set, the one past the last added; its place and box
+// follow its first point and all its points.
+template <class T> void SetVertexOf(T& Object, int32_t I, const sch::TLocation& ALocation, const char* AKind) {
+    std::vector<sch::TLocation>& vertices = Object.Vertices;
+    if (I < 1 || I > int32_t(vertices.size()) + 1)
+        throw Exception(QStringLiteral("a %1 has no vertex %2 (it has %3, from 1)")
+                            .arg(QLatin1String(AKind))
+                            .arg(I)
+                            .arg(vertices.size()));
+    NotePlaceChanged(Object.Sheet, &Object);
+    if (I == int32_t(vertices.size()) + 1)
+        vertices.push_back(ALocation);
     else
-        Vertices[size_t(I - 1)] = ALocation;
-    if (I == 1) Location = ALocation;
-    SetBounds(Vertices.front().X, Vertices.front().Y, Vertices.front().X, Vertices.front().Y);
-    for (const sch::TLocation& v : Vertices)
-        SetBounds(std::min(Bounds[0], v.X), std::min(Bounds[1], v.Y), std::max(Bounds[2], v.X),
-                  std::max(Bounds[3], v.Y));
+        vertices[size_t(I - 1)] = ALocation;
+    if (I == 1) Object.Location = ALocation;
+    Object.SetBounds(vertices.front().X, vertices.front().Y, vertices.front().X, vertices.front().Y);
+    for (const sch::TLocation& v : vertices)
+        Object.SetBounds(std::min(Object.Bounds[0], v.X), std::min(Object.Bounds[1], v.Y),
+                         std::max(Object.Bounds[2], v.X), std::max(Object.Bounds[3], v.Y));
+}
+
+} // namespace
+
+void TSchWire::SetState_Vertex(int32_t I, const sch::TLocation& ALocation) {
+    SetVertexOf(*this, I, ALocation, "wire");
+}
+
+void TSchDrawing::SetState_Vertex(int32_t I, const sch::TLocation& ALocation) {
+    SetVertexOf(*this, I, ALocation, "line");
+}
+
+void TSchDrawing::SetState_VerticesCount(int32_t ACount) {
+    NotePlaceChanged(Sheet, this);
+    Vertices.resize(size_t(std::max(0, ACount)), Vertices.empty() ? Location : Vertices.back());
+}
+
+// A copy of vertex I put before it (false for no such vertex), as a user splits a segment.
+bool TSchDrawing::InsertVertex(int32_t I) {
+    if (I < 1 || I > int32_t(Vertices.size())) return false;
+    NotePlaceChanged(Sheet, this);
+    Vertices.insert(Vertices.begin() + (I - 1), Vertices[size_t(I - 1)]);
+    return true;
+}
+
+// Vertex I taken away, I left at the vertex that follows (false for no such vertex).
+bool TSchDrawing::RemoveVertex(int32_t& I) {
+    if (I < 1 || I > int32_t(Vertices.size())) return false;
+    NotePlaceChanged(Sheet, this);
+    Vertices.erase(Vertices.begin() + (I - 1));
+    if (!Vertices.empty()) Location = Vertices.front();
+    return true;
+}
+
+void TSchDrawing::ClearAllVertices() {
+    NotePlaceChanged(Sheet, this);
+    Vertices.clear();
+}
+
+int32_t TSchSheet::CountContextMenuObjects(sch::TSchObjectSet AObjectSet) {
+    const InterfacePtr<ISch_HitTest> hits = PopupMenuHitTest();
+    int32_t count = 0;
+    for (int32_t i = 0; hits && i < hits->GetState_HitTestCount(); ++i)
+        if (const InterfacePtr<ISch_GraphicalObject> object = hits->GetState_HitObject(i);
+            object && AObjectSet.Contains(sch::TSchObjectId(object->GetState_ObjectId())))
+            ++count;
+    return count;
+}
+
+std::pair<int32_t, int32_t> FieldFrameSigns(const ISch_BasicContainer* AOwner, int32_t AOrientation) {
+    const auto* component = dynamic_cast<const TSchComponent*>(AOwner);
+    if (!component) return {1, 1};
+    const TSymbolFrame& frame = component->BodyPins.Frame;
+    const bool across = QuarterTurnsOf(AOrientation) % 2 == 1;
+    // The way the text runs and the side above it in the symbol's frame (Y up), carried
+    // through the symbol's turn and mirrors.
+    int32_t runX = across ? 0 : 1, runY = across ? 1 : 0;
+    int32_t upX = across ? -1 : 0, upY = across ? 0 : 1;
+    frame.Turn(runX, runY);
+    frame.Turn(upX, upY);
+    // The way the sheet draws it: left to right, or upwards with its top to the left.
+    const bool drawnAcross = (QuarterTurnsOf(AOrientation) + frame.QuarterTurns) % 2 == 1;
+    const int32_t along = drawnAcross ? runY : runX;
+    const int32_t above = drawnAcross ? -upX : upY;
+    return {along < 0 ? -1 : 1, above < 0 ? -1 : 1};
 }
 
 InterfacePtr<ISch_BasicContainer> TSchWire::Replicate() {

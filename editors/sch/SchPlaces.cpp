@@ -169,6 +169,41 @@ private:
         }
     }
 
+    // A field's "(justify ...)" as KiCad writes it: its words for a side (left or right,
+    // bottom or top), none for a centred field, a mirror kept; what reads the same stays.
+    void Justify(uint32_t Field, int32_t H, int32_t V) {
+        const uint32_t effects = D.Find(Field, "effects");
+        const uint32_t justify = D.Find(effects, "justify");
+        int32_t wasH = 0, wasV = 0;
+        bool mirror = false;
+        for (uint32_t word : D.Children(justify)) {
+            const QByteArrayView raw = D.Raw(word);
+            if (raw == "left" || raw == "right") wasH = raw == "left" ? -1 : 1;
+            if (raw == "bottom" || raw == "top") wasV = raw == "bottom" ? -1 : 1;
+            mirror = mirror || raw == "mirror";
+        }
+        if (H == wasH && V == wasV) return;
+        if (effects == cSExprNone) {
+            Unwritten << QStringLiteral("a field's justification (its item has no effects to hold it)");
+            return;
+        }
+        QByteArray words;
+        if (H) words += H < 0 ? " left" : " right";
+        if (V) words += V < 0 ? " bottom" : " top";
+        if (mirror) words += " mirror";
+        if (justify == cSExprNone) {
+            const uint32_t end = D.Node(effects).End - 1;
+            Splices.push_back({end, end, " (justify" + words + ')'});
+        } else if (words.isEmpty()) {
+            uint32_t begin = D.Node(justify).Begin;
+            while (begin > 0 && FSheet.Bytes[begin - 1] == ' ')
+                --begin;
+            Splices.push_back({begin, D.Node(justify).End, QByteArray()});
+        } else {
+            Replace(justify, "(justify" + words + ')');
+        }
+    }
+
     // The fields of the model's object: each at its place; the nodes written.
     template <class T> std::set<uint32_t> Fields(T& Owner) {
         std::set<uint32_t> written;
@@ -176,7 +211,11 @@ private:
             if (!Field || Field->FileNode.End <= Field->FileNode.Begin) return;
             const uint32_t node = NodeOf(*Field);
             if (node == cSExprNone) return;
-            if (const uint32_t at = D.Find(node, "at"); at != cSExprNone) Place(at, Field->Location);
+            if (const uint32_t at = D.Find(node, "at"); at != cSExprNone) {
+                Place(at, Field->Location);
+                Angle(at, Field->Orientation);
+            }
+            Justify(node, Field->HJustify, Field->VJustify);
             written.insert(node);
         };
         for (const auto& child : Owner.Children) {

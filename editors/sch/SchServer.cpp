@@ -14,6 +14,7 @@
 #include "editors/sch/SchFootprintModels.h"
 #include "editors/sch/SchLibrary.h"
 #include "editors/sch/SchPlaces.h"
+#include "editors/sch/SchReasons.h"
 #include "editors/sch/SchWriteBack.h"
 #include "platform/NotSupported.h"
 #include "platform/WholeFile.h"
@@ -44,6 +45,7 @@ std::pair<int32_t, int32_t> TSchPreferences::SheetSize(sch::TSheetStyle S) {
 TSchRobot::TSchRobot() = default;
 TSchRobot::~TSchRobot() = default;
 TSchServer::TSchServer() {
+    InstallSchReasons();
     // A root's records of placements are written through the root's open sheet.
     SetOpenSheetFinder([this](const QString& Path) { return OpenSheet(Path); });
 }

@@ -390,7 +390,7 @@ private:
     void Object(ISch_BasicContainer* AObject, bool AOwnerSelected) {
         InterfacePtr<ISch_GraphicalObject> drawn;
         if (!Supports(AObject, drawn)) return;
-        if (Hidden(AObject, *drawn)) return;
+        if (!drawn->GetState_EnableDraw() || Hidden(AObject, *drawn)) return;
         const bool highlighted = FMarks && !FSheet.Highlighted.empty() &&
                                  (FSheet.Highlighted.count(static_cast<const IInterface*>(AObject)) != 0 ||
                                   (!FLit.empty() && FLit.count(dynamic_cast<const TSchWire*>(AObject)) != 0));
@@ -489,11 +489,11 @@ private:
         } else if (auto* designator = dynamic_cast<TSchDesignator*>(AObject)) {
             if (!designator->Hidden)
                 Text(designator->Location, ShownReference(*designator), Colour(cText, selected),
-                     designator->TextHeight, Upright(*designator), Qt::AlignHCenter | Qt::AlignVCenter);
+                     designator->TextHeight, Upright(*designator), Justified(*designator));
         } else if (auto* field = dynamic_cast<TSchParameter*>(AObject)) {
             if (!field->Hidden && field->Name != QLatin1String("Comment"))
                 Text(field->Location, field->Text, Colour(cText, selected), field->TextHeight,
-                     Upright(*field), Qt::AlignHCenter | Qt::AlignVCenter);
+                     Upright(*field), Justified(*field));
         }
     }
 
@@ -513,6 +513,13 @@ private:
     // Whether a field reads upwards: its angle is in its symbol's frame, so a symbol turned a
     // quarter turns its fields with it (a field at 90 of a symbol at 90 reads across), as KiCad
     // shows them; a mirror turns none.
+    // How a field's text stands about its place, as KiCad justifies it through its symbol.
+    template <class Field> static Qt::Alignment Justified(const Field& AField) {
+        int32_t along = 0, across = 0;
+        AField.DrawnJustification(along, across);
+        return (along > 0 ? Qt::AlignLeft : along < 0 ? Qt::AlignRight : Qt::AlignHCenter) |
+               (across > 0 ? Qt::AlignBottom : across < 0 ? Qt::AlignTop : Qt::AlignVCenter);
+    }
     template <class Field> static bool Upright(const Field& AField) {
         const auto* component = dynamic_cast<const TSchComponent*>(AField.Owner);
         return (AField.Orientation + (component ? component->BodyPins.Frame.QuarterTurns : 0)) % 2 == 1;
