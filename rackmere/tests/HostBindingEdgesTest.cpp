@@ -240,6 +240,21 @@ TEST(HostBindingEdgesChild, DISABLED_TheServersOfAKicadDesignAtTheirEdges) {
             {"unitletter", "F := SchServer.GetSchDocumentByPath('%DIR%/Parts.kicad_sym'); O := F.GetState_SchComponentByLibRef('U'); V := O.FullPartDesignator(2) + ' ' + BoolToStr(O.IsMultiPartComponent, True) + ' ' + BoolToStr(O.InLibrary, True) + ' ' + BoolToStr(O.InSheet, True);", "UB True True False"},
             {"vertical", ENTRY("Power Supply") "V := BoolToStr(O.IsVertical, True);", "False"},
             {"wire", "S := SchServer.GetSchDocumentByPath('%SHEET%'); I := S.SchIterator_Create; I.AddFilter_ObjectSet(MkSet(eWire)); O := I.FirstSchObject; S.SchIterator_Destroy(I); L := O.Vertex[1]; M := O.Vertex[2]; O.RotateBy90(L, eRotate90); F := O.Vertex[2]; V := BoolToStr((F.X - L.X = L.Y - M.Y) and (F.Y - L.Y = M.X - L.X), True); O.RotateBy90(L, eRotate270);", "True"},
+            // A field's anchors as the sheet draws it: LED1's reference, justified left, runs on
+            // from its place; D3's, justified right in a symbol turned 270 degrees and mirrored,
+            // ends at it. Setting the anchors sets the justification that draws them so.
+            {"anchor", PART("LED1") "F := O.Designator; V := IntToStr(F.TextHorzAnchor) + IntToStr(F.TextVertAnchor) + ' ' + IntToStr(F.Justification);", "21 3"},
+            {"anchorturned", PART("D3") "F := O.Designator; V := IntToStr(F.TextHorzAnchor) + IntToStr(F.TextVertAnchor) + ' ' + IntToStr(F.Justification);", "31 5"},
+            {"anchorset", PART("LED1") "F := O.Designator; F.TextHorzAnchor := eTextHorzAnchor_Right; F.TextVertAnchor := eTextVertAnchor_Top; V := IntToStr(F.Justification) + ' ' + IntToStr(F.TextHorzAnchor) + IntToStr(F.TextVertAnchor); F.Justification := eJustify_CenterLeft;", "8 32"},
+            {"anchorsetturned", PART("D3") "F := O.Designator; F.TextHorzAnchor := eTextHorzAnchor_Left; V := IntToStr(F.Justification) + ' ' + IntToStr(F.TextHorzAnchor); F.TextHorzAnchor := eTextHorzAnchor_Right;", "3 2"},
+            {"anchornone", PART("LED1") "O.Designator.TextHorzAnchor := eTextHorzAnchor_None;", "!EScriptStatusError Call failed with status 0x8000FFFF: KiCad 6 anchors every text at its place"},
+            // A polyline's points edited in place; a vertex outside them said so.
+            {"polyline", "S := SchServer.GetSchDocumentByPath('%SHEET%'); I := S.SchIterator_Create; I.AddFilter_ObjectSet(MkSet(ePolyline)); O := I.FirstSchObject; S.SchIterator_Destroy(I); L := O.Vertex[2]; V := IntToStr(O.VerticesCount); O.InsertVertex(2); V := V + ' ' + IntToStr(O.VerticesCount) + ' ' + BoolToStr(O.Vertex[3].Y = L.Y, True); F := 2; O.RemoveVertex(F); V := V + ' ' + IntToStr(O.VerticesCount) + ' ' + BoolToStr(O.Vertex[2].Y = L.Y, True);", "2 3 True 2 True"},
+            {"vertex0", "S := SchServer.GetSchDocumentByPath('%SHEET%'); I := S.SchIterator_Create; I.AddFilter_ObjectSet(MkSet(eWire)); O := I.FirstSchObject; S.SchIterator_Destroy(I); V := O.Vertex[0];", "!EScriptStatusError Call failed with status 0x8000FFFF: a wire has no vertex 0 (it has 2, from 1)"},
+            // An object the script keeps from being drawn; what KiCad's sheet has no place for says why.
+            {"enabledraw", FIRST_PART "O.EnableDraw := False; V := BoolToStr(O.EnableDraw, True); O.EnableDraw := True;", "False"},
+            {"pagesize", "S := SchServer.GetSchDocumentByPath('%SHEET%'); S.SetState_SheetSizeX(100);", "!EScriptStatusError Call failed with status 0x8000FFFF: ISch_Document::SetState_SheetSizeX: the page, grid and title block of a KiCad 6 sheet"},
+            {"alias", FIRST_PART "O.Alias_Add('X');", "!EScriptStatusError Call failed with status 0x8000FFFF: ISch_Component::Alias_Add: KiCad 6 symbols have no aliases"},
         },
         sheet, board, files, kept);
     const std::vector<TEdge> vbs = WithPaths(
@@ -632,6 +647,9 @@ TEST(HostBindingEdgesChild, DISABLED_AScriptTurnsSymbolsOfTheShownSheetAndReadsW
         QStringLiteral("procedure Main;\nvar S, I, O;\nbegin\n  S := SchServer.GetSchDocumentByPath('%1');\n"
                        "  I := S.SchIterator_Create;\n  I.AddFilter_ObjectSet(MkSet(eSchComponent));\n"
                        "  O := I.FirstSchObject;\n  while O <> nil do\n  begin\n"
+                       "    if O.Designator.Text = 'LED1' then\n    begin\n"
+                       "      O.Designator.TextHorzAnchor := eTextHorzAnchor_Right;\n"
+                       "      O.Designator.TextVertAnchor := eTextVertAnchor_Top;\n    end;\n"
                        "    if O.Designator.Text = 'LOGO2' then O.Mirror(O.Location)\n"
                        "    else O.RotateBy90(O.Location, eRotate90);\n    O := I.NextSchObject;\n  end;\n"
                        "  S.SchIterator_Destroy(I);\n  I := S.SchIterator_Create;\n  I.AddFilter_ObjectSet(MkSet(eWire, eNetLabel));\n"
@@ -647,7 +665,8 @@ TEST(HostBindingEdgesChild, DISABLED_AScriptTurnsSymbolsOfTheShownSheetAndReadsW
                        "  O := I.FirstSchObject;\n  while O <> nil do\n  begin\n    L := O.Location;\n"
                        "    R := R + IntToStr(O.ObjectId) + ' ' + IntToStr(L.X) + ',' + IntToStr(L.Y);\n"
                        "    if O.ObjectId = eSchComponent then R := R + ' ' + O.Designator.Text + ' ' + "
-                       "IntToStr(O.Orientation) + ' ' + BoolToStr(O.IsMirrored, True);\n"
+                       "IntToStr(O.Orientation) + ' ' + BoolToStr(O.IsMirrored, True) + ' ' + "
+                       "IntToStr(O.Designator.Justification);\n"
                        "    if O.ObjectId = eWire then R := R + ' to ' + IntToStr(O.Vertex[2].X) + ',' + IntToStr(O.Vertex[2].Y);\n"
                        "    R := R + #10;\n    O := I.NextSchObject;\n  end;\n  S.SchIterator_Destroy(I);\n  ShowInfo(R);\nend;\n")
             .arg(sheet)
@@ -679,6 +698,9 @@ TEST(HostBindingEdgesChild, DISABLED_AScriptTurnsSymbolsOfTheShownSheetAndReadsW
     };
     const QString turned = placesNow();
     EXPECT_TRUE(turned.contains(u" LOGO2 0 True"_qs)) << turned.toStdString();
+    // LED1's reference, turned with its symbol and anchored right and top as drawn, is
+    // justified right and top in its own frame.
+    EXPECT_TRUE(turned.contains(u" LED1 1 False 8"_qs)) << turned.toStdString();
 
     // Saved, the file takes every place, and the Messages panel has nothing to say of them.
     const auto warnings = [&] {
@@ -706,6 +728,9 @@ TEST(HostBindingEdgesChild, DISABLED_AScriptTurnsSymbolsOfTheShownSheetAndReadsW
         return QString::fromUtf8(File).remove(placing);
     };
     EXPECT_EQ(withoutPlaces(saved), withoutPlaces(original));
+    // As KiCad writes a field's justification, in its effects.
+    EXPECT_TRUE(QString::fromUtf8(saved).contains(QRegularExpression(
+        QStringLiteral(R"(\(property "Reference" "LED1" [^\n]*\n\s*\(effects \(font \(size [^)]*\)\) \(justify right top\)\))"))));
     EXPECT_TRUE(document->DoFileSave(QString()));
     EXPECT_EQ(testing_support::ReadFile(sheet), saved) << "a second save has nothing to write";
 
