@@ -19,6 +19,138 @@ TSchMark::TSchMark(int32_t AKind, const QString& AText)
     : TSchGraphicalT(AKind, AText) {}
 TSchMark::~TSchMark() = default;
 
+namespace {
+
+// The interfaces of an object's kind that its class does not derive from, answered for it: the
+// face answers only the interfaces given (the ones a script reaches the kind's own methods
+// through); every other, the object's identity and its reference count are the object's.
+template <class TOwner, class TDefault, class TFaced> class TSchFace : public TDefault, public TSchFaceBase {
+public:
+    TSchFace(TOwner& AOwner, std::initializer_list<TGUID> AFaces)
+        : Owner(AOwner)
+        , FFaces(AFaces) {}
+    HRESULT Ask(const TGUID& iid, void** obj) noexcept override { return QueryInterface(iid, obj); }
+    HRESULT QueryInterface(const TGUID& iid, void** obj) noexcept override {
+        if (!obj) return E_POINTER;
+        for (const TGUID& face : FFaces)
+            if (face == iid)
+                if (void* found = AsAncestor<TFaced>(this, iid)) {
+                    *obj = found;
+                    Owner._AddRef();
+                    return S_OK;
+                }
+        return Owner.QueryInterface(iid, obj);
+    }
+    int32_t _AddRef() noexcept override { return Owner._AddRef(); }
+    int32_t _Release() noexcept override { return Owner._Release(); }
+
+protected:
+    TOwner& Owner;
+
+private:
+    template <class I> static void* AsAncestor(I* AFace, const TGUID& iid) {
+        if (iid == I::IID) return static_cast<IInterface*>(AFace);
+        if constexpr (std::is_same_v<typename I::Parent, IInterface>)
+            return nullptr;
+        else
+            return AsAncestor<typename I::Parent>(AFace, iid);
+    }
+    std::vector<TGUID> FFaces;
+};
+
+// The owner's face of that class, made when first asked for.
+template <class TFace, class TOwner>
+HRESULT FaceOf(TOwner& AOwner, std::initializer_list<TGUID> AFaces, const TGUID& iid, void** obj) {
+    if (!AOwner.Face) AOwner.Face = std::make_unique<TFace>(AOwner, AFaces);
+    return AOwner.Face->Ask(iid, obj);
+}
+
+// A KiCad junction: drawn at KiCad's default size, never locked.
+class TJunctionFace : public TSchFace<TSchMark, ISch_JunctionDefault, ISch_Junction> {
+public:
+    using TSchFace::TSchFace;
+    sch::TSize GetState_Size() override { return sch::eSmall; }
+    bool GetState_Locked() override { return false; }
+};
+
+// A KiCad power symbol as the sheet draws it: a bar over its net's name.
+class TPowerFace : public TSchFace<TSchMark, ISch_PowerObjectDefault, ISch_PowerObject> {
+public:
+    using TSchFace::TSchFace;
+    sch::TPowerObjectStyle GetState_Style() override { return sch::ePowerBar; }
+    bool GetState_ShowNetName() override { return true; }
+};
+
+// A KiCad text of several lines: left-justified from its place in KiCad's stroke font, in the
+// sheet's text colour, neither wrapped, framed nor clipped; its box is the text's.
+class TTextFrameFace : public TSchFace<TSchMark, ISch_TextFrameDefault, ISch_TextFrame> {
+public:
+    using TSchFace::TSchFace;
+    int32_t GetState_FontId() override { return Owner.GetState_FontId(); }
+    TColor GetState_TextColor() override { return Owner.Color; }
+    sch::THorizontalAlign GetState_Alignment() override { return sch::eLeftAlign; }
+    bool GetState_WordWrap() override { return false; }
+    bool GetState_ShowBorder() override { return false; }
+    bool GetState_ClipToRect() override { return false; }
+    sch::TLocation GetState_Corner() override { return {Owner.Bounds[2], Owner.Bounds[3]}; }
+    sch::TSize GetState_LineWidth() override { return sch::eZeroSize; }
+    bool GetState_IsSolid() override { return false; }
+    bool GetState_Transparent() override { return true; }
+};
+
+// A KiCad bus entry: a thin solid line from its place to its other end, which a save writes
+// as the entry's size.
+class TBusEntryFace : public TSchFace<TSchMark, ISch_LineDefault, ISch_Line> {
+public:
+    using TSchFace::TSchFace;
+    sch::TLocation GetState_Corner() override { return Owner.End; }
+    void SetState_Corner(const sch::TLocation& ALocation) override {
+        NotePlaceChanged(Owner.Sheet, &Owner);
+        Owner.End = ALocation;
+        Owner.SetBounds(Owner.Location.X, Owner.Location.Y, ALocation.X, ALocation.Y);
+    }
+    sch::TSize GetState_LineWidth() override { return sch::eSmall; }
+    sch::TLineStyle GetState_LineStyle() override { return sch::eLineStyleSolid; }
+};
+
+// A KiCad polyline of a sheet: thin and solid, with no arrows or other shapes at its ends.
+class TPolylineFace : public TSchFace<TSchDrawing, ISch_PolylineDefault, ISch_Polyline> {
+public:
+    using TSchFace::TSchFace;
+    sch::TLineStyle GetState_LineStyle() override { return sch::eLineStyleSolid; }
+    sch::TLineShape GetState_StartLineShape() override { return sch::eLineShapeNone; }
+    sch::TLineShape GetState_EndLineShape() override { return sch::eLineShapeNone; }
+    sch::TSize GetState_LineShapeSize() override { return sch::eSmall; }
+};
+
+} // namespace
+
+HRESULT TSchMark::QueryInterface(const TGUID& iid, void** obj) noexcept {
+    try {
+        if (ObjectId == sch::eJunction && iid == ISch_Junction::IID)
+            return FaceOf<TJunctionFace>(*this, {ISch_Junction::IID}, iid, obj);
+        if (ObjectId == sch::ePowerObject && iid == ISch_PowerObject::IID)
+            return FaceOf<TPowerFace>(*this, {ISch_PowerObject::IID}, iid, obj);
+        if (ObjectId == sch::eTextFrame && (iid == ISch_TextFrame::IID || iid == ISch_Rectangle::IID))
+            return FaceOf<TTextFrameFace>(*this, {ISch_TextFrame::IID, ISch_Rectangle::IID}, iid, obj);
+        if (ObjectId == sch::eBusEntry && iid == ISch_Line::IID)
+            return FaceOf<TBusEntryFace>(*this, {ISch_Line::IID}, iid, obj);
+    } catch (...) {
+        return E_FAIL;
+    }
+    return TSchGraphicalT::QueryInterface(iid, obj);
+}
+
+HRESULT TSchDrawing::QueryInterface(const TGUID& iid, void** obj) noexcept {
+    try {
+        if (ObjectId == sch::ePolyline && (iid == ISch_Polyline::IID || iid == ISch_BasicPolyline::IID))
+            return FaceOf<TPolylineFace>(*this, {ISch_Polyline::IID, ISch_BasicPolyline::IID}, iid, obj);
+    } catch (...) {
+        return E_FAIL;
+    }
+    return TSchGraphicalT::QueryInterface(iid, obj);
+}
+
 TSchRectangle::TSchRectangle()
     : TSchGraphicalT(sch::eRectangle) {}
 TSchRectangle::~TSchRectangle() = default;

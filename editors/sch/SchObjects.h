@@ -83,6 +83,14 @@ inline int32_t MirroredDirection(int32_t QuarterTurns) {
     return QuarterTurnsOf(2 - QuarterTurns);
 }
 
+// An interface of an object's kind that its class does not derive from, answered for it by a
+// part of the object (SchObjects.cpp), which lives and counts its references with it.
+class TSchFaceBase {
+public:
+    virtual ~TSchFaceBase() = default;
+    virtual HRESULT Ask(const TGUID& iid, void** obj) noexcept = 0;
+};
+
 template <class Base, class... More> class TSchObjectT : public TInterfacedObject<Base, More...> {
 public:
     explicit TSchObjectT(int32_t AKind, const QString& AText = QString())
@@ -382,6 +390,10 @@ public:
     }
     // A copy of a power symbol's object is placed from its library instead.
     InterfacePtr<ISch_BasicContainer> Replicate() override;
+    // The interface of its kind besides a label's (a junction's, a power object's, a text
+    // frame's, a bus entry's line), answered by a face of the mark (SchObjects.cpp).
+    HRESULT QueryInterface(const TGUID& iid, void** obj) noexcept override;
+    std::unique_ptr<TSchFaceBase> Face;
     // A label the file does not draw (a hierarchical label's local name).
     bool Implied = false;
     // Where a net label's text stands in the file, for renaming its net.
@@ -431,6 +443,9 @@ public:
         TSchGraphicalT::Mirror(Axis);
         MirrorAllAbout(Vertices, Axis);
     }
+    // A sheet's polyline answers a polyline's interfaces through a face (SchObjects.cpp).
+    HRESULT QueryInterface(const TGUID& iid, void** obj) noexcept override;
+    std::unique_ptr<TSchFaceBase> Face;
     std::vector<sch::TLocation> Vertices;
     bool Filled = false;
     // A circle: its centre and a point on it.

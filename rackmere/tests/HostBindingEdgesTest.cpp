@@ -251,6 +251,15 @@ TEST(HostBindingEdgesChild, DISABLED_TheServersOfAKicadDesignAtTheirEdges) {
             // A polyline's points edited in place; a vertex outside them said so.
             {"polyline", "S := SchServer.GetSchDocumentByPath('%SHEET%'); I := S.SchIterator_Create; I.AddFilter_ObjectSet(MkSet(ePolyline)); O := I.FirstSchObject; S.SchIterator_Destroy(I); L := O.Vertex[2]; V := IntToStr(O.VerticesCount); O.InsertVertex(2); V := V + ' ' + IntToStr(O.VerticesCount) + ' ' + BoolToStr(O.Vertex[3].Y = L.Y, True); F := 2; O.RemoveVertex(F); V := V + ' ' + IntToStr(O.VerticesCount) + ' ' + BoolToStr(O.Vertex[2].Y = L.Y, True);", "2 3 True 2 True"},
             {"vertex0", "S := SchServer.GetSchDocumentByPath('%SHEET%'); I := S.SchIterator_Create; I.AddFilter_ObjectSet(MkSet(eWire)); O := I.FirstSchObject; S.SchIterator_Destroy(I); V := O.Vertex[0];", "!EScriptStatusError Call failed with status 0x8000FFFF: a wire has no vertex 0 (it has 2, from 1)"},
+            // A junction, power object, text of several lines and polyline answer their kinds'
+            // own interfaces beside a label's or line's.
+#define FIRST_OF(KIND) "S := SchServer.GetSchDocumentByPath('%SHEET%'); I := S.SchIterator_Create; I.AddFilter_ObjectSet(MkSet(" KIND ")); O := I.FirstSchObject; S.SchIterator_Destroy(I); "
+            {"junctionface", FIRST_OF("eJunction") "V := IntToStr(O.Size) + ' ' + BoolToStr(O.Locked, True) + ' ' + BoolToStr(O.Location.X > 0, True);", "1 False True"},
+            {"junctionsize", FIRST_OF("eJunction") "O.Size := eLarge;", "!EScriptStatusError Call failed with status 0x8000FFFF: ISch_Junction::SetState_Size: KiCad 6 draws a junction"},
+            {"powerface", FIRST_OF("ePowerObject") "V := IntToStr(O.Style) + ' ' + BoolToStr(O.ShowNetName, True) + ' ' + BoolToStr(O.Text <> '', True) + ' ' + IntToStr(O.FontID);", "2 True True 1"},
+            {"textface", FIRST_OF("eTextFrame") "V := IntToStr(O.Alignment) + ' ' + BoolToStr(O.WordWrap, True) + ' ' + BoolToStr(Pos(#10, O.Text) > 0, True) + ' ' + IntToStr(O.FontID) + ' ' + BoolToStr(O.Corner.X >= O.Location.X, True);", "1 False True 1 True"},
+            {"polylineface", FIRST_OF("ePolyline") "V := IntToStr(O.LineStyle) + IntToStr(O.StartLineShape) + IntToStr(O.EndLineShape) + ' ' + IntToStr(O.VerticesCount);", "000 2"},
+#undef FIRST_OF
             // An object the script keeps from being drawn; what KiCad's sheet has no place for says why.
             {"enabledraw", FIRST_PART "O.EnableDraw := False; V := BoolToStr(O.EnableDraw, True); O.EnableDraw := True;", "False"},
             {"pagesize", "S := SchServer.GetSchDocumentByPath('%SHEET%'); S.SetState_SheetSizeX(100);", "!EScriptStatusError Call failed with status 0x8000FFFF: ISch_Document::SetState_SheetSizeX: the page, grid and title block of a KiCad 6 sheet"},
