@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include "platform/Exception.h"
+#include "rtl/binding/Rt_Dialogs.h"
 
 namespace sch_editor {
 
@@ -424,6 +425,11 @@ int32_t TSchSheet::CountContextMenuObjects(sch::TSchObjectSet AObjectSet) {
             object && AObjectSet.Contains(sch::TSchObjectId(object->GetState_ObjectId())))
             ++count;
     return count;
+}
+
+bool EditFieldValue(const QString& AName, QString& AValue) {
+    return RunInputBox(QStringLiteral("Parameter Properties"),
+                       QStringLiteral("%1:").arg(AName.isEmpty() ? QStringLiteral("Value") : AName), AValue);
 }
 
 std::pair<int32_t, int32_t> FieldFrameSigns(const ISch_BasicContainer* AOwner, int32_t AOrientation) {

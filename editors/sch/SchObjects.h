@@ -489,6 +489,9 @@ public:
 // carry the field's justification as KiCad draws fields (1, 1 for a field of no symbol).
 std::pair<int32_t, int32_t> FieldFrameSigns(const ISch_BasicContainer* AOwner, int32_t AOrientation);
 
+// The program's own box for a field's value, as its user edits it; false when cancelled.
+bool EditFieldValue(const QString& AName, QString& AValue);
+
 // A field of a component or sheet symbol, and where its value stands in the file (a
 // string token, ValueBegin == ValueEnd for none), for writing a changed value back.
 template <class Base> class TSchParameterT : public TSchGraphicalT<Base> {
@@ -547,6 +550,16 @@ public:
         if (Value == sch::eTextVertAnchor_None) RaiseNoAnchor();
         const int32_t drawn = Value == sch::eTextVertAnchor_Bottom ? 1 : Value == sch::eTextVertAnchor_Top ? -1 : 0;
         SetJustify(HJustify, -drawn * AcrossSign());
+    }
+    // The field's value as the user types it in the program's box; a save writes a changed one.
+    bool Import_FromUser() override {
+        QString value = this->Text;
+        if (!EditFieldValue(Name, value)) return false;
+        if (value != this->Text) {
+            this->Text = value;
+            this->GraphicallyInvalidate();
+        }
+        return true;
     }
     // Turned about its place, as KiCad turns a field (its angle in its symbol's frame).
     void SetState_Orientation(sch::TRotationBy90 Value) override {

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QContextMenuEvent>
 #include <QImage>
+#include <QInputDialog>
 #include <QMenu>
 #include <QFileInfo>
 #include <QProcess>
@@ -818,6 +819,45 @@ TEST(HostBindingEdgesChild, DISABLED_AScriptTurnsSymbolsOfTheShownSheetAndReadsW
     EXPECT_EQ(dialogs.Shown.join(u'|').toStdString(),
               "Library Rule Check: R: pins 2 missing from its numbers\nQ: no reference prefix\nQ: no footprint\n"
               "Q: no description\nQ: pin 1 has no name\nQ: pin 1 more than once");
+
+    // A field's own box takes what the user types, and the save writes it as the field's
+    // value; cancelled, the box changes nothing.
+    const QString edit = testing_support::WriteFile(
+        design + QStringLiteral("/Edit.pas"),
+        QStringLiteral("procedure Main;\nvar S, I, O, F;\nbegin\n  S := SchServer.GetSchDocumentByPath('%1');\n"
+                       "  I := S.SchIterator_Create;\n  I.AddFilter_ObjectSet(MkSet(eSchComponent));\n"
+                       "  O := I.FirstSchObject;\n  while O.Designator.Text <> 'R27' do O := I.NextSchObject;\n"
+                       "  S.SchIterator_Destroy(I);\n  F := FindParameterByName(O, 'Value');\n"
+                       "  ShowInfo(BoolToStr(F.Import_FromUser, True) + ' ' + F.Text);\nend;\n")
+            .arg(sheet)
+            .toUtf8());
+    // The module shows its own box: answered from the event loop it waits in.
+    QStringList asked;
+    QTimer answer;
+    answer.setInterval(20);
+    answer.callOnTimeout([&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QInputDialog*>(window); box && box->isVisible()) {
+                asked << box->windowTitle() + u' ' + box->labelText() + u' ' + box->textValue();
+                if (asked.size() > 1) {
+                    box->reject();
+                } else {
+                    box->setTextValue(u"4k7"_qs);
+                    box->accept();
+                }
+            }
+    });
+    answer.start();
+    dialogs.Shown.clear();
+    host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Main").arg(edit));
+    host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Main").arg(edit));
+    answer.stop();
+    EXPECT_EQ(asked.join(u'|').toStdString(), "Parameter Properties Value: 330k|Parameter Properties Value: 4k7");
+    EXPECT_EQ(dialogs.Shown.join(u'|').toStdString(), "Information: True 4k7|Information: False 4k7");
+    const InterfacePtr<IServerDocument> edited = host.Client().GetDocumentByPath(sheet);
+    ASSERT_TRUE(edited);
+    EXPECT_TRUE(edited->DoFileSave(QString()));
+    EXPECT_TRUE(testing_support::ReadFile(sheet).contains("(property \"Value\" \"4k7\" (id 1)"));
 }
 
 TEST(HostBindingEdgesRun, AScriptTurnsSymbolsOfTheShownSheetAndReadsWhatItsMenuWasOpenedOn) {

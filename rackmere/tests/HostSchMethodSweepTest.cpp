@@ -215,6 +215,9 @@ QString SweepScript(const TModel& AModel, const std::vector<TDesign>& ADesigns, 
     // An object of a kind not swept yet in this design.
     QString dispatch = u"procedure Sweep(O, D);\nvar K;\nbegin\n  K := IntToStr(O.ObjectId);\n"
                        "  if Seen.IndexOf(K) >= 0 then Exit;\n  Seen.Add(K);\n"_qs;
+    // An implementation's first model link with it.
+    dispatch += u"  if (O.ObjectId = eImplementation) and (O.DatafileLinkCount > 0) then\n"
+                "    Sweep_ISch_ModelDatafileLink(O.DatafileLink[0], D + ' datafile');\n"_qs;
     for (const auto& kind : Kinds())
         dispatch += QStringLiteral("  if O.ObjectId = %1 then begin Sweep_%2(O, D + ' %1'); Exit; end;\n")
                         .arg(QLatin1String(kind.first), QLatin1String(kind.second));
@@ -241,9 +244,9 @@ QString SweepScript(const TModel& AModel, const std::vector<TDesign>& ADesigns, 
               "  S.SchIterator_Destroy(I);\n"
               "  if O <> nil then Sweep_ISch_HitTest(S.CreateHitTest(eHitTest_AllObjects, O.Location), D + ' hittest');\n"
               "  I := S.SchIterator_Create;\n  Sweep_ISch_Iterator(I, D + ' iterator');\n  S.SchIterator_Destroy(I);\n"
-              "  C := S.WireConnections;\n  Sweep_IConnectionsArray(C, D + ' connections');\n"
               "  C := S.WireConnections;\n  P := nil;\n  if C.ConnectionsCount > 0 then P := C.Connection[0];\n"
               "  Sweep_IConnection(P, D + ' connection');\n"
+              "  Sweep_IConnectionsArray(C, D + ' connections');\n"
               "  I := S.SchIterator_Create;\n  I.AddFilter_ObjectSet(MkSet(eNetLabel, ePort));\n  O := I.FirstSchObject;\n"
               "  S.SchIterator_Destroy(I);\n  Sweep_IHarnessTypeHolder(O, D + ' harness');\n"
               "  if L = '' then begin Writeln(F, D, ' library absent'); Exit; end;\n"
@@ -253,8 +256,7 @@ QString SweepScript(const TModel& AModel, const std::vector<TDesign>& ADesigns, 
               "  O := SchServer.GetSchDocumentByPath(L);\n  if O = nil then begin Writeln(F, D, ' library not opened'); Exit; end;\n"
               "  C := O.Sch_LibraryRuleChecker_Create;\n  C.ShowReport := False;\n"
               "  Sweep_ISch_LibraryRuleChecker(C, D + ' rulechecker');\n"
-              "  SweepWithin(O, D + ' library', 0);\n  Seen.Clear;\n"
-              "  Sweep_ISch_Component(O.CurrentSchComponent, D + ' libsymbol');\n"
+              "  Seen.Clear;\n  SweepWithin(O, D + ' library', 0);\n"
               "  Sweep_ISch_Lib(O, D + ' lib');\nend;\n\n"_qs;
     script += u"procedure Main;\nvar S, P;\nbegin\n  N := 0;\n  Seen := TStringList.Create;\n"_qs +
               QStringLiteral("  AssignFile(F, '%1');\n  Rewrite(F);\n").arg(AOut);
