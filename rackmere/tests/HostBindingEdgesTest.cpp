@@ -289,6 +289,9 @@ TEST(HostBindingEdgesChild, DISABLED_TheServersOfAKicadDesignAtTheirEdges) {
             {"turn", "S = SchServer().GetSchDocumentByPath('%SHEET%'); I = S.SchIterator_Create(); I.AddFilter_ObjectSet(MkSet(eSchComponent)); O = I.FirstSchObject(); S.SchIterator_Destroy(I); O.Mirror(O.Location); V = O.IsMirrored + ' ' + O.IsMultiPartComponent(); O.Mirror(O.Location);", "true false"},
             {"lists", "S = SchServer().GetSchDocumentByPath('%SHEET%'); L = TList.Create(); FindAllObjectsByID(S, eWire, L); V = L.Count;", "145"},
             {"labelfont", "S = SchServer().GetSchDocumentByPath('%SHEET%'); I = S.SchIterator_Create(); I.AddFilter_ObjectSet(MkSet(eNetLabel)); O = I.FirstSchObject(); S.SchIterator_Destroy(I); V = O.Text + ' ' + O.FontID + O.Orientation + O.Justification;", "REG18 100"},
+            // A junction's own interface and a field's anchors, as JScript reaches them.
+            {"junctionface", "S = SchServer().GetSchDocumentByPath('%SHEET%'); I = S.SchIterator_Create(); I.AddFilter_ObjectSet(MkSet(eJunction)); O = I.FirstSchObject(); S.SchIterator_Destroy(I); V = O.Size + ' ' + O.Locked;", "1 false"},
+            {"anchor", "S = SchServer().GetSchDocumentByPath('%SHEET%'); I = S.SchIterator_Create(); I.AddFilter_ObjectSet(MkSet(eSchComponent)); O = I.FirstSchObject(); while (O.Designator.Text != 'LED1') O = I.NextSchObject(); S.SchIterator_Destroy(I); V = O.Designator.TextHorzAnchor + ' ' + O.Designator.Justification;", "2 3"},
             {"conn", "S = SchServer().GetSchDocumentByPath('%SHEET%'); V = S.WireConnections.GetConnectionAt(null) == null;", "true"},
         },
         sheet, board, files, kept);

@@ -349,8 +349,9 @@ TEST(HostSchMethodSweepChild, DISABLED_NoPublishedSchematicMethodAnswersABareNot
             line.contains(u" has no sweep"_qs))
             swept << line;
     }
-    std::printf("%s in %lld ms; %lld bare\n%s\n", qPrintable(lines.last()), ms, qlonglong(bareOnes.size()),
-                qPrintable(swept.join(u'\n')));
+    std::printf("%s in %lld ms; %lld bare\n%s\ndialogs cancelled: %s\nboxes: %s\n", qPrintable(lines.last()), ms,
+                qlonglong(bareOnes.size()), qPrintable(swept.join(u'\n')), qPrintable(dialogs.Opened.join(u'|')),
+                qPrintable(boxes.Shown.join(u'|').left(2000)));
     for (const auto& [message, count] : why) std::printf("%5d %s\n", count, qPrintable(message.left(200)));
     for (const TDesign& d : designs) {
         const QString root = d.Name + u" sheet swept"_qs;
