@@ -693,10 +693,10 @@ public:
     }
     int32_t GetState_PinLength() override { return PinLength; }
     // KiCad draws the name and the number as the pin's symbol says (pin_names, pin_numbers),
-    // every pin in the sheet's one line width, and gives a pin no description.
+    // and gives a pin no bus width and no description.
     bool GetState_ShowName() override { return Texts.ShowName; }
     bool GetState_ShowDesignator() override { return Texts.ShowNumber; }
-    int32_t GetState_Width() override { return sch::eSmall; }
+    int32_t GetState_Width() override { return 0; }
     QString GetState_Description() override { return QString(); }
     // The symbol the pin belongs to (none for a pin of no symbol), and the pin as a net list
     // names it: the symbol's reference, "-" and the pin's number ("U1-3").
