@@ -11,6 +11,7 @@
 // works over the KiCad model or its message says why.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -313,6 +314,10 @@ TEST(HostSchMethodSweepChild, DISABLED_NoPublishedSchematicMethodAnswersABareNot
         ReadModel(QStringLiteral(RACKMERE_SOURCE_DIR) + u"/rtl/idl/SchServerInterfaces.idl"_qs);
     const std::vector<TDesign> designs = CopiesOfTheDesigns(corpus);
     ASSERT_FALSE(designs.empty());
+    // The corpus's designs; one that is not there is said so and not swept.
+    for (const char* name : {"bms-c1", "cynthion", "lwdo-sdr", "scalenode-cm4", "scan2000"})
+        if (std::none_of(designs.begin(), designs.end(), [&](const TDesign& d) { return d.Name == QLatin1String(name); }))
+            std::printf("%s is not in the corpus: not swept\n", name);
     const QString folder = testing_support::MakeTempDir(u"sch sweep"_qs);
     const QString out = folder + u"/swept.txt"_qs;
     const QString script =
