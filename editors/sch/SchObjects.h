@@ -468,6 +468,9 @@ public:
     }
     bool GetState_IsSolid() override { return Solid; }
     void SetState_IsSolid(bool AValue) override { Solid = AValue; }
+    // KiCad draws a symbol's rectangle in the body's thin line, its fill never see-through.
+    sch::TSize GetState_LineWidth() override { return sch::eSmall; }
+    bool GetState_Transparent() override { return false; }
     void MoveByXY(int32_t X, int32_t Y) override {
         TSchGraphicalT::MoveByXY(X, Y);
         Corner.X += X, Corner.Y += Y;

@@ -194,7 +194,8 @@ const TReason cReasons[] = {
      "a KiCad 6 text of several lines stands at its place in the theme's colour, left-justified, "
      "neither wrapped, framed nor clipped: change it in KiCad"},
     {"ISch_Rectangle::SetState_*",
-     "a KiCad 6 text of several lines has no frame: its box is its text's"},
+     "KiCad 6 draws a symbol's rectangle in its body's line and fill, and a text of several lines in "
+     "the box of its text: change them in KiCad"},
     {"ISch_Line::SetState_*",
      "a KiCad 6 bus entry is drawn in the bus's line as its theme says: only its ends move (Corner)"},
     {"ISch_Polyline::SetState_*",

@@ -259,6 +259,11 @@ QString SweepScript(const TModel& AModel, const std::vector<TDesign>& ADesigns, 
               "  Sweep_ISch_LibraryRuleChecker(C, D + ' rulechecker');\n"
               "  Seen.Clear;\n  SweepWithin(O, D + ' library', 0);\n"
               "  Sweep_ISch_Lib(O, D + ' lib');\nend;\n\n"_qs;
+    // What the server makes of each kind, once, for the kinds no design holds.
+    script += u"procedure SweepMade;\nvar K, O;\nbegin\n  Seen.Clear;\n"
+              "  for K := eFirstObjectID to eLastObjectId do\n  begin\n    O := nil;\n"
+              "    try O := SchServer.SchObjectFactory(K, eCreate_Default); except Note('made', 'SchObjectFactory'); end;\n"
+              "    if O <> nil then Sweep(O, 'made');\n  end;\nend;\n\n"_qs;
     script += u"procedure Main;\nvar S, P;\nbegin\n  N := 0;\n  Seen := TStringList.Create;\n"_qs +
               QStringLiteral("  AssignFile(F, '%1');\n  Rewrite(F);\n").arg(AOut);
     for (const TDesign& d : ADesigns) {
@@ -272,7 +277,7 @@ QString SweepScript(const TModel& AModel, const std::vector<TDesign>& ADesigns, 
         script += QStringLiteral("    SweepServices(S, '%1', '%2');\n    Sweep_ISch_Sheet(S, '%2 sheet');\n  end;\n")
                       .arg(d.Library, d.Name);
     }
-    script += u"  Writeln(F, 'calls ', N);\n  CloseFile(F);\nend;\n"_qs;
+    script += u"  SweepMade;\n  Writeln(F, 'calls ', N);\n  CloseFile(F);\nend;\n"_qs;
     return script;
 }
 
