@@ -274,7 +274,8 @@ QString SweepScript(const TModel& AModel, const std::vector<TDesign>& ADesigns, 
             script += QStringLiteral("    P := SchServer.GetSchDocumentByPath('%1');\n"
                                      "    if P = nil then Writeln(F, '%2 sheet %1 not opened') else SweepWithin(P, '%2', 0);\n")
                           .arg(sheet, d.Name);
-        script += QStringLiteral("    SweepServices(S, '%1', '%2');\n    Sweep_ISch_Sheet(S, '%2 sheet');\n  end;\n")
+        script += QStringLiteral("    SweepServices(S, '%1', '%2');\n    Sweep_ISch_Sheet(S, '%2 sheet');\n  end;\n"
+                                 "  Writeln(F, '%2 calls to ', N);\n")
                       .arg(d.Library, d.Name);
     }
     script += u"  SweepMade;\n  Writeln(F, 'calls ', N);\n  CloseFile(F);\nend;\n"_qs;
@@ -356,7 +357,7 @@ TEST(HostSchMethodSweepChild, DISABLED_NoPublishedSchematicMethodAnswersABareNot
         if (bare.match(line).hasMatch()) bareOnes << line;
         else if (line.contains(u'!')) ++why[line.section(u'!', 1)];
         if (line.endsWith(u" swept"_qs) || line.endsWith(u" absent"_qs) || line.contains(u" not opened"_qs) ||
-            line.contains(u" has no sweep"_qs))
+            line.contains(u" has no sweep"_qs) || line.contains(u" calls to "_qs))
             swept << line;
     }
     std::printf("%s in %lld ms; %lld bare\n%s\ndialogs cancelled: %s\nboxes: %s\n", qPrintable(lines.last()), ms,
