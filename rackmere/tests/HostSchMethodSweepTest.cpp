@@ -350,7 +350,7 @@ TEST(HostSchMethodSweepChild, DISABLED_NoPublishedSchematicMethodAnswersABareNot
     const QStringList lines = QString::fromUtf8(testing_support::ReadFile(out)).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty()) << boxes.Shown.join(u'\n').toStdString();
     ASSERT_TRUE(lines.last().startsWith(u"calls "_qs)) << lines.last().toStdString();
-    static const QRegularExpression bare(QStringLiteral(R"([!:] ?I\w+::\w+ is not supported$)"));
+    static const QRegularExpression bare(QStringLiteral(R"([\s!:]I\w+::\w+ is not supported$)"));
     QStringList bareOnes, swept;
     std::map<QString, int> why;
     for (const QString& line : lines) {
