@@ -228,7 +228,7 @@ private:
         // KiCad's stroke types: default and solid draw solid, the dash-dot ones dashed.
         if (const uint32_t type = D.Find(D.Find(Item, "stroke"), "type"); type != cSExprNone) {
             const QByteArrayView style = D.Raw(D.Item(type, 1));
-            wire->LineStyle = style == "dot"                               ? sch::eLineStyleDotted
+            wire->LineStyle = style == "dot"             ? sch::eLineStyleDotted
                               : style.startsWith("dash") ? sch::eLineStyleDashed
                                                          : sch::eLineStyleSolid;
         }

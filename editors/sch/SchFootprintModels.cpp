@@ -36,8 +36,8 @@ void TSchDatafileLink::SetState_EntityName(const QString& AValue) {
 
 void TSchDatafileLink::SetState_FileKind(const QString& AValue) {
     if (AValue.compare(GetState_FileKind(), Qt::CaseInsensitive) != 0)
-        throw Exception(QStringLiteral("%1: a KiCad 6 symbol links a footprint (PCBLIB) and no other model")
-                            .arg(AValue));
+        throw Exception(
+            QStringLiteral("%1: a KiCad 6 symbol links a footprint (PCBLIB) and no other model").arg(AValue));
 }
 
 InterfacePtr<ISch_ModelDatafileLink> TSchFootprintModel::GetState_SchDatafileLink(int32_t I) {

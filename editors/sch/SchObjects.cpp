@@ -361,7 +361,8 @@ namespace {
 
 // Vertex I (from 1) of a wire or polyline set, the one past the last added; its place and box
 // follow its first point and all its points.
-template <class T> void SetVertexOf(T& Object, int32_t I, const sch::TLocation& ALocation, const char* AKind) {
+template <class T>
+void SetVertexOf(T& Object, int32_t I, const sch::TLocation& ALocation, const char* AKind) {
     std::vector<sch::TLocation>& vertices = Object.Vertices;
     if (I < 1 || I > int32_t(vertices.size()) + 1)
         throw Exception(QStringLiteral("a %1 has no vertex %2 (it has %3, from 1)")

@@ -335,7 +335,9 @@ class TSchMark : public TSchGraphicalT<ISch_LabelDefault, IHarnessTypeHolderDefa
 public:
     TSchMark(int32_t AKind, const QString& AText);
     ~TSchMark() override;
-    QString GetState_DisplayString() override { return OverrideDisplayString.isEmpty() ? Text : OverrideDisplayString; }
+    QString GetState_DisplayString() override {
+        return OverrideDisplayString.isEmpty() ? Text : OverrideDisplayString;
+    }
     // What the view shows in place of the text while the program runs (never written).
     QString GetState_OverrideDisplayString() override { return OverrideDisplayString; }
     void SetState_OverrideDisplayString(const QString& Value) override {
@@ -529,29 +531,38 @@ public:
         return sch::TTextJustification((VJustify + 1) * 3 + HJustify + 1);
     }
     void SetState_Justification(sch::TTextJustification Value) override {
-        const int32_t v = std::clamp(int32_t(Value), 0, 8);
+        const int32_t v = int32_t(Value);
+        if (v < 0 || v > 8) throw Exception(QStringLiteral("%1 is no text justification (0 to 8)").arg(v));
         SetJustify(v % 3 - 1, v / 3 - 1);
     }
     // Which side of the text its place holds as the sheet draws it (Both: its middle).
     sch::TTextHorzAnchor GetState_TextHorzAnchor() override {
         int32_t along = 0, across = 0;
         DrawnJustification(along, across);
-        return along > 0 ? sch::eTextHorzAnchor_Left : along < 0 ? sch::eTextHorzAnchor_Right : sch::eTextHorzAnchor_Both;
+        return along > 0   ? sch::eTextHorzAnchor_Left
+               : along < 0 ? sch::eTextHorzAnchor_Right
+                           : sch::eTextHorzAnchor_Both;
     }
     sch::TTextVertAnchor GetState_TextVertAnchor() override {
         int32_t along = 0, across = 0;
         DrawnJustification(along, across);
-        return across > 0 ? sch::eTextVertAnchor_Bottom : across < 0 ? sch::eTextVertAnchor_Top : sch::eTextVertAnchor_Both;
+        return across > 0   ? sch::eTextVertAnchor_Bottom
+               : across < 0 ? sch::eTextVertAnchor_Top
+                            : sch::eTextVertAnchor_Both;
     }
     // The justification that draws the text so (its symbol's turn and mirrors undone).
     void SetState_TextHorzAnchor(sch::TTextHorzAnchor Value) override {
         if (Value == sch::eTextHorzAnchor_None) RaiseNoAnchor();
-        const int32_t drawn = Value == sch::eTextHorzAnchor_Left ? 1 : Value == sch::eTextHorzAnchor_Right ? -1 : 0;
+        const int32_t drawn = Value == sch::eTextHorzAnchor_Left    ? 1
+                              : Value == sch::eTextHorzAnchor_Right ? -1
+                                                                    : 0;
         SetJustify(-drawn * AlongSign(), VJustify);
     }
     void SetState_TextVertAnchor(sch::TTextVertAnchor Value) override {
         if (Value == sch::eTextVertAnchor_None) RaiseNoAnchor();
-        const int32_t drawn = Value == sch::eTextVertAnchor_Bottom ? 1 : Value == sch::eTextVertAnchor_Top ? -1 : 0;
+        const int32_t drawn = Value == sch::eTextVertAnchor_Bottom ? 1
+                              : Value == sch::eTextVertAnchor_Top  ? -1
+                                                                   : 0;
         SetJustify(HJustify, -drawn * AcrossSign());
     }
     // The field's value as the user types it in the program's box; a save writes a changed one.
@@ -629,8 +640,9 @@ private:
         this->GraphicallyInvalidate();
     }
     [[noreturn]] static void RaiseNoAnchor() {
-        throw Exception(QStringLiteral("KiCad 6 anchors every text at its place: left, right or both (centred); "
-                                       "top, bottom or both"));
+        throw Exception(
+            QStringLiteral("KiCad 6 anchors every text at its place: left, right or both (centred); "
+                           "top, bottom or both"));
     }
 };
 

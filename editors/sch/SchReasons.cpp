@@ -60,7 +60,8 @@ const TReason cReasons[] = {
     {"ISch_Document::SetState_Unit",
      "a KiCad 6 sheet is measured in millimetres in its file; the unit shown is the preferences' "
      "(SchServer.Preferences.DefaultUnit)"},
-    {"ISch_Document::SetState_LoadFormat", "the format is the file's: the sheet was read from a KiCad 6 file"},
+    {"ISch_Document::SetState_LoadFormat",
+     "the format is the file's: the sheet was read from a KiCad 6 file"},
     {"ISch_Document::SetState_*",
      "the page, grid and title block of a KiCad 6 sheet are its file's paper and title block and "
      "KiCad's own grid, which this editor does not write: set them in KiCad (Page Settings, Grid)"},
@@ -79,11 +80,13 @@ const TReason cReasons[] = {
      "KiCad 6 joins wire segments itself and keeps each as drawn: a sheet's wires are written back as "
      "they are"},
     {"ISch_Sheet::Varnox_UpdateDItemId",
-     "a KiCad 6 sheet has no design items of a Varnox server: its symbols name their libraries "
-     "(LibReference, SourceLibraryName)"},
+     "a KiCad 6 sheet has no design items: its symbols name their libraries (LibReference, "
+     "SourceLibraryName)"},
     // A symbol of a sheet or library.
-    {"ISch_Component::Alias_*", "KiCad 6 symbols have no aliases: each name is a symbol of its own (derived symbols)"},
-    {"ISch_Component::SetState_Alias*", "KiCad 6 symbols have no aliases: each name is a symbol of its own (derived symbols)"},
+    {"ISch_Component::Alias_*",
+     "KiCad 6 symbols have no aliases: each name is a symbol of its own (derived symbols)"},
+    {"ISch_Component::SetState_Alias*",
+     "KiCad 6 symbols have no aliases: each name is a symbol of its own (derived symbols)"},
     {"ISch_Component::AddDisplayMode",
      "a KiCad 6 symbol's body styles (normal and De Morgan) come from its library: edit them in KiCad's "
      "symbol editor"},
@@ -92,16 +95,20 @@ const TReason cReasons[] = {
      "symbol editor"},
     {"ISch_Component::SetState_DisplayMode*",
      "this editor shows a KiCad 6 symbol in its first body style and writes no other: change it in KiCad"},
-    {"ISch_Component::AddPart", "a KiCad 6 symbol's units come from its library: add them in KiCad's symbol editor"},
-    {"ISch_Component::DeletePart", "a KiCad 6 symbol's units come from its library: remove them in KiCad's symbol editor"},
+    {"ISch_Component::AddPart",
+     "a KiCad 6 symbol's units come from its library: add them in KiCad's symbol editor"},
+    {"ISch_Component::DeletePart",
+     "a KiCad 6 symbol's units come from its library: remove them in KiCad's symbol editor"},
     {"ISch_Component::SetState_PartCountNoPart0",
      "a KiCad 6 symbol's units come from its library: change them in KiCad's symbol editor"},
     {"ISch_Component::AddSchImplementation",
      "a KiCad 6 symbol's footprint is its Footprint field: set that field's Text"},
     {"ISch_Component::RemoveSchImplementation",
      "a KiCad 6 symbol's footprint is its Footprint field: set that field's Text"},
-    {"ISch_Component::GetState_DatabaseLibraryKeys", "KiCad 6 has no database libraries: a symbol names its library"},
-    {"ISch_Component::SetState_DatabaseTableName", "KiCad 6 has no database libraries: a symbol names its library"},
+    {"ISch_Component::GetState_DatabaseLibraryKeys",
+     "KiCad 6 has no database libraries: a symbol names its library"},
+    {"ISch_Component::SetState_DatabaseTableName",
+     "KiCad 6 has no database libraries: a symbol names its library"},
     {"ISch_Component::SetState_LibraryPath",
      "a KiCad 6 symbol names its library by lib_id through the project's sym-lib-table, which this "
      "editor does not write: change it in KiCad (Change Symbol)"},
@@ -123,7 +130,8 @@ const TReason cReasons[] = {
     {"ISch_Component::SetState_IsUserConfigurable", "KiCad 6 has no configurable symbols"},
     {"ISch_Component::SetState_VariantOption", "KiCad 6 sheets have no variants"},
     {"ISch_Component::SetState_FilePosition", "the file position of a symbol is where it was read"},
-    {"ISch_Component::SetState_PinsMoveable", "a KiCad 6 symbol's pins come from its library and do not move alone"},
+    {"ISch_Component::SetState_PinsMoveable",
+     "a KiCad 6 symbol's pins come from its library and do not move alone"},
     {"ISch_Component::SetState_OverideColors",
      "KiCad 6 draws every symbol in the colours of its colour theme: a symbol keeps no colours of its own"},
     {"ISch_Component::SetState_PinColor",
@@ -166,8 +174,7 @@ const TReason cReasons[] = {
     // Pins, ports, sheet symbols and entries.
     {"ISch_Pin::SetState_UniqueId", "a KiCad 6 pin is known by its number; its id is the sheet's"},
     {"ISch_Port::GetState_HarnessColor", "KiCad 6 has no signal harnesses"},
-    {"ISch_Port::SetState_Alignment",
-     "a KiCad 6 label's text stands by its shape and turn: set Orientation"},
+    {"ISch_Port::SetState_Alignment", "a KiCad 6 label's text stands by its shape and turn: set Orientation"},
     {"ISch_Port::SetState_TextColor",
      "KiCad 6 draws labels in the colours of its colour theme: a label keeps no colour of its own"},
     {"ISch_SheetEntry::SetState_*",
@@ -176,7 +183,8 @@ const TReason cReasons[] = {
     {"ISch_SheetSymbol::SetState_*",
      "a KiCad 6 sheet symbol is written back only where it stands: its size, look and file are set in "
      "KiCad"},
-    {"ISch_SheetSymbol::ChangeSymbolType", "KiCad 6 has no device sheets: a sheet symbol places a sheet file"},
+    {"ISch_SheetSymbol::ChangeSymbolType",
+     "KiCad 6 has no device sheets: a sheet symbol places a sheet file"},
     {"ISch_RectangularGroup::SetState_XSize",
      "a KiCad 6 sheet symbol is written back only where it stands: its size is set in KiCad"},
     {"ISch_RectangularGroup::SetState_YSize",
@@ -239,7 +247,8 @@ const TReason cReasons[] = {
     {"ISch_Port::GetState_TextColor",
      "KiCad 6 draws labels in the colours of its colour theme: a label keeps no colour of its own"},
     {"ISch_Pin::GetState_UniqueId", "a KiCad 6 pin is known by its number; its id is the sheet's"},
-    {"ISch_Preferences::GridPresetAt", "KiCad's grid is the sheet's (SnapGridSize): there are no grid presets"},
+    {"ISch_Preferences::GridPresetAt",
+     "KiCad's grid is the sheet's (SnapGridSize): there are no grid presets"},
     {"ISch_Preferences::Import_FromUser",
      "the schematic editor has no preferences dialog of its own: set the preferences from the script "
      "(SchServer.Preferences); KiCad keeps its own"},

@@ -517,8 +517,12 @@ private:
     template <class Field> static Qt::Alignment Justified(const Field& AField) {
         int32_t along = 0, across = 0;
         AField.DrawnJustification(along, across);
-        return (along > 0 ? Qt::AlignLeft : along < 0 ? Qt::AlignRight : Qt::AlignHCenter) |
-               (across > 0 ? Qt::AlignBottom : across < 0 ? Qt::AlignTop : Qt::AlignVCenter);
+        return (along > 0   ? Qt::AlignLeft
+                : along < 0 ? Qt::AlignRight
+                            : Qt::AlignHCenter) |
+               (across > 0   ? Qt::AlignBottom
+                : across < 0 ? Qt::AlignTop
+                             : Qt::AlignVCenter);
     }
     template <class Field> static bool Upright(const Field& AField) {
         const auto* component = dynamic_cast<const TSchComponent*>(AField.Owner);
