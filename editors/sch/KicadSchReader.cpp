@@ -270,6 +270,7 @@ private:
         TSchMark* mark = Mark(Item, Kind, Name(text));
         if (text != cSExprNone && D.Node(text).Kind == eSExprString) {
             mark->TextToken = {D.Node(text).Begin, D.Node(text).End};
+            mark->FileText = mark->Text;
             FSheet->Tokens.push_back(&mark->TextToken);
         }
     }

@@ -398,8 +398,10 @@ public:
     std::unique_ptr<TSchFaceBase> Face;
     // A label the file does not draw (a hierarchical label's local name).
     bool Implied = false;
-    // Where a net label's text stands in the file, for renaming its net.
+    // Where a net label's text stands in the file, for renaming its net, and the text as read,
+    // so that only a changed name is written.
     TFileToken TextToken;
+    QString FileText;
     // A label's text direction in quarter turns; a bus entry's other end.
     int32_t Orientation = 0;
     sch::TLocation End;

@@ -831,7 +831,10 @@ TEST(HostBindingEdgesChild, DISABLED_AScriptTurnsSymbolsOfTheShownSheetAndReadsW
                        "  I := S.SchIterator_Create;\n  I.AddFilter_ObjectSet(MkSet(eSchComponent));\n"
                        "  O := I.FirstSchObject;\n  while O.Designator.Text <> 'R27' do O := I.NextSchObject;\n"
                        "  S.SchIterator_Destroy(I);\n  F := FindParameterByName(O, 'Value');\n"
-                       "  ShowInfo(BoolToStr(F.Import_FromUser, True) + ' ' + F.Text);\nend;\n")
+                       "  ShowInfo(BoolToStr(F.Import_FromUser, True) + ' ' + F.Text);\n"
+                       "  I := S.SchIterator_Create;\n  I.AddFilter_ObjectSet(MkSet(eNetLabel));\n"
+                       "  O := I.FirstSchObject;\n  while O.Text <> 'LED_RED' do O := I.NextSchObject;\n"
+                       "  S.SchIterator_Destroy(I);\n  O.Text := 'LED_R';\nend;\n")
             .arg(sheet)
             .toUtf8());
     // The module shows its own box: answered from the event loop it waits in.
@@ -860,7 +863,12 @@ TEST(HostBindingEdgesChild, DISABLED_AScriptTurnsSymbolsOfTheShownSheetAndReadsW
     const InterfacePtr<IServerDocument> edited = host.Client().GetDocumentByPath(sheet);
     ASSERT_TRUE(edited);
     EXPECT_TRUE(edited->DoFileSave(QString()));
-    EXPECT_TRUE(testing_support::ReadFile(sheet).contains("(property \"Value\" \"4k7\" (id 1)"));
+    const QByteArray written = testing_support::ReadFile(sheet);
+    EXPECT_TRUE(written.contains("(property \"Value\" \"4k7\" (id 1)"));
+    // A label the script renamed is written with its new name, as a change order renames it
+    // (each run renames one of the sheet's two LED_RED labels).
+    EXPECT_TRUE(written.contains("(label \"LED_R\"")) << "the renamed label";
+    EXPECT_FALSE(written.contains("(label \"LED_RED\""));
 }
 
 TEST(HostBindingEdgesRun, AScriptTurnsSymbolsOfTheShownSheetAndReadsWhatItsMenuWasOpenedOn) {
