@@ -93,7 +93,9 @@ public:
             else if (head == "text")
                 ReadText(item);
             else if (head == "polyline")
-                Keep(ReadDrawing(FSheet, item, sch::ePolyline, nullptr, 0), item);
+                // A sheet's graphic line: KiCad draws it dashed by default.
+                Keep(ReadDrawing(FSheet, item, sch::ePolyline, nullptr, 0), item)->LineStyle =
+                    StrokeStyle(item, sch::eLineStyleDashed);
             else if (head == "symbol")
                 ReadSymbol(item);
             else if (head == "sheet")
@@ -225,13 +227,7 @@ private:
         if (wire->Vertices.size() < 2) D.Fail(Item, QStringLiteral("a wire needs two points"));
         wire->Location = wire->Vertices.front();
         Box(wire, wire->Vertices);
-        // KiCad's stroke types: default and solid draw solid, the dash-dot ones dashed.
-        if (const uint32_t type = D.Find(D.Find(Item, "stroke"), "type"); type != cSExprNone) {
-            const QByteArrayView style = D.Raw(D.Item(type, 1));
-            wire->LineStyle = style == "dot"             ? sch::eLineStyleDotted
-                              : style.startsWith("dash") ? sch::eLineStyleDashed
-                                                         : sch::eLineStyleSolid;
-        }
+        wire->LineStyle = StrokeStyle(Item, sch::eLineStyleSolid);
         // The grids each end lies on, measured from the sheet's top left corner.
         for (const sch::TLocation& v : wire->Vertices)
             for (const int32_t grid : cKicadGrids) {
@@ -309,6 +305,18 @@ private:
     }
 
     // A drawing of a body (Frame given) or of the sheet.
+    // The line style of the item's stroke as KiCad draws it: its "default" is the kind's own
+    // (Default), the dash-dot ones dashed.
+    sch::TLineStyle StrokeStyle(uint32_t Item, sch::TLineStyle Default) const {
+        const uint32_t type = D.Find(D.Find(Item, "stroke"), "type");
+        if (type == cSExprNone) return Default;
+        const QByteArrayView style = D.Raw(D.Item(type, 1));
+        return style == "dot"              ? sch::eLineStyleDotted
+               : style.startsWith("dash") ? sch::eLineStyleDashed
+               : style == "solid"         ? sch::eLineStyleSolid
+                                          : Default;
+    }
+
     template <class Owner>
     TSchDrawing* ReadDrawing(Owner* AOwner, uint32_t Item, int32_t Kind, const TSymbolFrame* Frame,
                              int32_t Part) {

@@ -114,11 +114,12 @@ public:
     sch::TLineStyle GetState_LineStyle() override { return sch::eLineStyleSolid; }
 };
 
-// A KiCad polyline of a sheet: thin and solid, with no arrows or other shapes at its ends.
+// A KiCad polyline of a sheet: thin, in its stroke's style, with no arrows or other shapes at
+// its ends.
 class TPolylineFace : public TSchFace<TSchDrawing, ISch_PolylineDefault, ISch_Polyline> {
 public:
     using TSchFace::TSchFace;
-    sch::TLineStyle GetState_LineStyle() override { return sch::eLineStyleSolid; }
+    sch::TLineStyle GetState_LineStyle() override { return Owner.LineStyle; }
     sch::TLineShape GetState_StartLineShape() override { return sch::eLineShapeNone; }
     sch::TLineShape GetState_EndLineShape() override { return sch::eLineShapeNone; }
     sch::TSize GetState_LineShapeSize() override { return sch::eSmall; }

@@ -452,6 +452,8 @@ public:
     std::unique_ptr<TSchFaceBase> Face;
     std::vector<sch::TLocation> Vertices;
     bool Filled = false;
+    // As its stroke gives it (a symbol's body lines are solid).
+    sch::TLineStyle LineStyle = sch::eLineStyleSolid;
     // A circle: its centre and a point on it.
     bool Circle = false;
 };

@@ -207,7 +207,8 @@ const TReason cReasons[] = {
     {"ISch_Line::SetState_*",
      "a KiCad 6 bus entry is drawn in the bus's line as its theme says: only its ends move (Corner)"},
     {"ISch_Polyline::SetState_*",
-     "KiCad 6 draws a sheet's polylines thin and solid, with nothing at their ends: change them in KiCad"},
+     "KiCad 6 draws a sheet's polylines thin, in their stroke's style, with nothing at their ends: "
+     "change them in KiCad"},
     // Wires, buses and lines.
     {"ISch_BasicPolyline::SetState_LineStyle",
      "KiCad 6 draws wires, buses and lines in the style of their stroke, which this editor does not "

@@ -223,14 +223,15 @@ private:
     }
 
     // The pen changes only where its colour or width does: a sheet's objects mostly share one.
-    void Pen(const QColor& Colour, double WidthMils) {
+    void Pen(const QColor& Colour, double WidthMils, Qt::PenStyle Style = Qt::SolidLine) {
         const double width = std::max(1.0, WidthMils * FScale);
-        if (!FPenSet || FPenColour != Colour || FPenWidth != width) {
-            QPen pen(Colour, width);
+        if (!FPenSet || FPenColour != Colour || FPenWidth != width || FPenStyle != Style) {
+            QPen pen(Colour, width, Style);
             pen.setCapStyle(Qt::RoundCap);
             FPainter.setPen(pen);
             FPenColour = Colour;
             FPenWidth = width;
+            FPenStyle = Style;
             FPenSet = true;
         }
         FPainter.setBrush(Qt::NoBrush);
@@ -568,7 +569,10 @@ private:
 
     void Shape(const TSchDrawing& ADrawing, bool Selected) {
         const bool body = ADrawing.Owner && dynamic_cast<TSchComponent*>(ADrawing.Owner);
-        Pen(Colour(body ? cBody : cBus, Selected), body ? 10 : 6);
+        Pen(Colour(body ? cBody : cBus, Selected), body ? 10 : 6,
+            ADrawing.LineStyle == sch::eLineStyleDashed  ? Qt::DashLine
+            : ADrawing.LineStyle == sch::eLineStyleDotted ? Qt::DotLine
+                                                          : Qt::SolidLine);
         if (ADrawing.Filled) FPainter.setBrush(cBodyFill);
         const auto& v = ADrawing.Vertices;
         QPainterPath path;
@@ -785,6 +789,7 @@ private:
     bool FPenSet = false;
     QColor FPenColour;
     double FPenWidth = 0;
+    Qt::PenStyle FPenStyle = Qt::SolidLine;
     int FFontPixels = 0;
     // The texts this paint shaped, shared with the pictures it makes.
     TTexts FOwnTexts;

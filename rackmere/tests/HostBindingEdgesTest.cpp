@@ -259,7 +259,8 @@ TEST(HostBindingEdgesChild, DISABLED_TheServersOfAKicadDesignAtTheirEdges) {
             {"junctionsize", FIRST_OF("eJunction") "O.Size := eLarge;", "!EScriptStatusError Call failed with status 0x8000FFFF: ISch_Junction::SetState_Size: KiCad 6 draws a junction"},
             {"powerface", FIRST_OF("ePowerObject") "V := IntToStr(O.Style) + ' ' + BoolToStr(O.ShowNetName, True) + ' ' + BoolToStr(O.Text <> '', True) + ' ' + IntToStr(O.FontID);", "2 True True 1"},
             {"textface", FIRST_OF("eTextFrame") "V := IntToStr(O.Alignment) + ' ' + BoolToStr(O.WordWrap, True) + ' ' + BoolToStr(Pos(#10, O.Text) > 0, True) + ' ' + IntToStr(O.FontID) + ' ' + BoolToStr(O.Corner.X >= O.Location.X, True);", "1 False True 1 True"},
-            {"polylineface", FIRST_OF("ePolyline") "V := IntToStr(O.LineStyle) + IntToStr(O.StartLineShape) + IntToStr(O.EndLineShape) + ' ' + IntToStr(O.VerticesCount);", "000 2"},
+            // The sheet's first graphic line, of KiCad's default stroke: dashed.
+            {"polylineface", FIRST_OF("ePolyline") "V := IntToStr(O.LineStyle) + IntToStr(O.StartLineShape) + IntToStr(O.EndLineShape) + ' ' + IntToStr(O.VerticesCount);", "100 2"},
 #undef FIRST_OF
             // An object the script keeps from being drawn; what KiCad's sheet has no place for says why.
             {"enabledraw", FIRST_PART "O.EnableDraw := False; V := BoolToStr(O.EnableDraw, True); O.EnableDraw := True;", "False"},
