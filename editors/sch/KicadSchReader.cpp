@@ -311,7 +311,7 @@ private:
         const uint32_t type = D.Find(D.Find(Item, "stroke"), "type");
         if (type == cSExprNone) return Default;
         const QByteArrayView style = D.Raw(D.Item(type, 1));
-        return style == "dot"              ? sch::eLineStyleDotted
+        return style == "dot"             ? sch::eLineStyleDotted
                : style.startsWith("dash") ? sch::eLineStyleDashed
                : style == "solid"         ? sch::eLineStyleSolid
                                           : Default;

@@ -570,7 +570,7 @@ private:
     void Shape(const TSchDrawing& ADrawing, bool Selected) {
         const bool body = ADrawing.Owner && dynamic_cast<TSchComponent*>(ADrawing.Owner);
         Pen(Colour(body ? cBody : cBus, Selected), body ? 10 : 6,
-            ADrawing.LineStyle == sch::eLineStyleDashed  ? Qt::DashLine
+            ADrawing.LineStyle == sch::eLineStyleDashed   ? Qt::DashLine
             : ADrawing.LineStyle == sch::eLineStyleDotted ? Qt::DotLine
                                                           : Qt::SolidLine);
         if (ADrawing.Filled) FPainter.setBrush(cBodyFill);
