@@ -120,6 +120,7 @@ class TPolylineFace : public TSchFace<TSchDrawing, ISch_PolylineDefault, ISch_Po
 public:
     using TSchFace::TSchFace;
     sch::TLineStyle GetState_LineStyle() override { return Owner.LineStyle; }
+    void SetState_LineStyle(sch::TLineStyle AValue) override { SetLineStyleOf(Owner, AValue); }
     sch::TLineShape GetState_StartLineShape() override { return sch::eLineShapeNone; }
     sch::TLineShape GetState_EndLineShape() override { return sch::eLineShapeNone; }
     sch::TSize GetState_LineShapeSize() override { return sch::eSmall; }

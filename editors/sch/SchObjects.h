@@ -69,6 +69,15 @@ inline void MirrorAllAbout(std::vector<sch::TLocation>& Points, const sch::TLoca
     for (sch::TLocation& p : Points)
         p.X = 2 * Axis.X - p.X;
 }
+// A wire's or line's style set, for the save to write into its stroke.
+template <class T> void SetLineStyleOf(T& Object, sch::TLineStyle AValue) {
+    if (AValue < sch::eLineStyleSolid || AValue > sch::eLineStyleDotted)
+        throw Exception(QStringLiteral("%1 is no line style (0 to 2)").arg(int(AValue)));
+    if (AValue == Object.LineStyle) return;
+    NotePlaceChanged(Object.Sheet, &Object);
+    Object.LineStyle = AValue;
+    Object.GraphicallyInvalidate();
+}
 // Vertex I of a wire's or line's points, numbered from 1.
 inline sch::TLocation VertexOf(const std::vector<sch::TLocation>& Points, int32_t I, const char* AKind) {
     if (I < 1 || I > int32_t(Points.size()))
@@ -292,8 +301,9 @@ public:
     int32_t GetState_VerticesCount() override { return int32_t(Vertices.size()); }
     sch::TLocation GetState_Vertex(int32_t I) override { return VertexOf(Vertices, I, "wire"); }
     sch::TSize GetState_LineWidth() override { return sch::eSmall; }
-    // As its file's stroke gives it.
+    // As its file's stroke gives it; a save writes a changed one into the stroke.
     sch::TLineStyle GetState_LineStyle() override { return LineStyle; }
+    void SetState_LineStyle(sch::TLineStyle AValue) override { SetLineStyleOf(*this, AValue); }
     sch::TLineStyle LineStyle = sch::eLineStyleSolid;
     // A KiCad wire is drawn by hand as a line: not filled, not see-through, not underlined.
     bool GetState_IsSolid() override { return false; }

@@ -38,9 +38,14 @@ public:
 
     void Write(ISch_BasicContainer* Object) {
         if (auto* component = dynamic_cast<TSchComponent*>(Object)) return Symbol(*component);
-        if (auto* wire = dynamic_cast<TSchWire*>(Object)) return Points(*wire, wire->Vertices, false);
-        if (auto* drawing = dynamic_cast<TSchDrawing*>(Object))
+        if (auto* wire = dynamic_cast<TSchWire*>(Object)) {
+            Stroke(*wire, sch::eLineStyleSolid);
+            return Points(*wire, wire->Vertices, false);
+        }
+        if (auto* drawing = dynamic_cast<TSchDrawing*>(Object)) {
+            Stroke(*drawing, sch::eLineStyleDashed);
             return Points(*drawing, drawing->Vertices, true);
+        }
         if (auto* mark = dynamic_cast<TSchMark*>(Object)) return Mark(*mark);
         if (auto* port = dynamic_cast<TSchPort*>(Object)) {
             if (const uint32_t node = NodeOf(*port); node != cSExprNone)
@@ -51,12 +56,14 @@ public:
     }
 
 private:
-    // The file's item of the object; none for an object not read from the file.
-    template <class T> uint32_t NodeOf(T& Object) {
+    // The file's item of the object; none for an object not read from the file, or whose item
+    // is gone (named in Unwritten, unless Quiet).
+    template <class T> uint32_t NodeOf(T& Object, bool Quiet = false) {
         const TFileToken& token = Object.FileNode;
         if (token.End <= token.Begin) return cSExprNone;
         const auto found = FNodes.find(token.Begin);
         if (found != FNodes.end() && D.Node(found->second).End == token.End) return found->second;
+        if (Quiet) return cSExprNone;
         Unwritten << QStringLiteral("%1 at %2,%3: its item is no longer found in the file")
                          .arg(Object.GetState_DescriptionString())
                          .arg(Object.Location.X)
@@ -231,6 +238,29 @@ private:
         const TSymbolFrame before = FileFrame(node);
         Orient(node, Component.BodyPins.Frame);
         Follow(node, Fields(Component), before, Component.BodyPins.Frame);
+    }
+
+    // A wire's or line's "(type ...)" in its stroke as KiCad writes the style (Default: what
+    // its "default" draws); what reads the same stays.
+    template <class T> void Stroke(T& Object, sch::TLineStyle Default) {
+        // Its points' writing names an item that is gone.
+        const uint32_t node = NodeOf(Object, true);
+        if (node == cSExprNone) return;
+        const uint32_t type = D.Find(D.Find(node, "stroke"), "type");
+        const uint32_t word = D.Item(type, 1);
+        const QByteArrayView was = word == cSExprNone ? QByteArrayView("default") : D.Raw(word);
+        const sch::TLineStyle read = was == "dot"              ? sch::eLineStyleDotted
+                                     : was.startsWith("dash") ? sch::eLineStyleDashed
+                                     : was == "solid"         ? sch::eLineStyleSolid
+                                                              : Default;
+        if (read == Object.LineStyle) return;
+        if (word == cSExprNone) {
+            Unwritten << QStringLiteral("a line style (its item has no stroke type to hold it)");
+            return;
+        }
+        Replace(word, Object.LineStyle == sch::eLineStyleDashed   ? "dash"
+                      : Object.LineStyle == sch::eLineStyleDotted ? "dot"
+                                                                  : "solid");
     }
 
     template <class T> void Points(T& Object, const std::vector<sch::TLocation>& Vertices, bool Polyline) {

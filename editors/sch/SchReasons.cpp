@@ -210,9 +210,6 @@ const TReason cReasons[] = {
      "KiCad 6 draws a sheet's polylines thin, in their stroke's style, with nothing at their ends: "
      "change them in KiCad"},
     // Wires, buses and lines.
-    {"ISch_BasicPolyline::SetState_LineStyle",
-     "KiCad 6 draws wires, buses and lines in the style of their stroke, which this editor does not "
-     "write: set it in KiCad"},
     {"ISch_Polygon::SetState_IsSolid", "a KiCad 6 wire or line has no fill"},
     {"ISch_Polygon::SetState_Transparent", "a KiCad 6 wire or line has no fill"},
     {"ISch_Polygon::SetState_LineWidth",

@@ -236,6 +236,11 @@ private:
         }
         FPainter.setBrush(Qt::NoBrush);
     }
+    static Qt::PenStyle PenStyleOf(sch::TLineStyle AStyle) {
+        return AStyle == sch::eLineStyleDashed   ? Qt::DashLine
+               : AStyle == sch::eLineStyleDotted ? Qt::DotLine
+                                                 : Qt::SolidLine;
+    }
     // A line in model units.
     void Line(const sch::TLocation& A, const sch::TLocation& B) {
         FPainter.drawLine(FTransform.map(P(A)), FTransform.map(P(B)));
@@ -409,7 +414,7 @@ private:
             if (auto* pin = dynamic_cast<TSchPin*>(AObject)) return Pin(*pin, selected);
         if (auto* wire = dynamic_cast<TSchWire*>(AObject)) {
             const bool bus = wire->ObjectId == sch::eBus;
-            Pen(Colour(bus ? cBus : cWire, selected), bus ? 12 : FHighlight ? 14 : 6);
+            Pen(Colour(bus ? cBus : cWire, selected), bus ? 12 : FHighlight ? 14 : 6, PenStyleOf(wire->LineStyle));
             for (size_t i = 1; i < wire->Vertices.size(); ++i)
                 Line(wire->Vertices[i - 1], wire->Vertices[i]);
         } else if (auto* mark = dynamic_cast<TSchMark*>(AObject)) {
@@ -569,10 +574,7 @@ private:
 
     void Shape(const TSchDrawing& ADrawing, bool Selected) {
         const bool body = ADrawing.Owner && dynamic_cast<TSchComponent*>(ADrawing.Owner);
-        Pen(Colour(body ? cBody : cBus, Selected), body ? 10 : 6,
-            ADrawing.LineStyle == sch::eLineStyleDashed   ? Qt::DashLine
-            : ADrawing.LineStyle == sch::eLineStyleDotted ? Qt::DotLine
-                                                          : Qt::SolidLine);
+        Pen(Colour(body ? cBody : cBus, Selected), body ? 10 : 6, PenStyleOf(ADrawing.LineStyle));
         if (ADrawing.Filled) FPainter.setBrush(cBodyFill);
         const auto& v = ADrawing.Vertices;
         QPainterPath path;

@@ -835,7 +835,10 @@ TEST(HostBindingEdgesChild, DISABLED_AScriptTurnsSymbolsOfTheShownSheetAndReadsW
                        "  ShowInfo(BoolToStr(F.Import_FromUser, True) + ' ' + F.Text);\n"
                        "  I := S.SchIterator_Create;\n  I.AddFilter_ObjectSet(MkSet(eNetLabel));\n"
                        "  O := I.FirstSchObject;\n  while O.Text <> 'LED_RED' do O := I.NextSchObject;\n"
-                       "  S.SchIterator_Destroy(I);\n  O.Text := 'LED_R';\nend;\n")
+                       "  S.SchIterator_Destroy(I);\n  O.Text := 'LED_R';\n"
+                       "  I := S.SchIterator_Create;\n  I.AddFilter_ObjectSet(MkSet(ePolyline));\n"
+                       "  O := I.FirstSchObject;\n  S.SchIterator_Destroy(I);\n  O.LineStyle := eLineStyleDotted;\n"
+                       "end;\n")
             .arg(sheet)
             .toUtf8());
     // The module shows its own box: answered from the event loop it waits in.
@@ -870,6 +873,8 @@ TEST(HostBindingEdgesChild, DISABLED_AScriptTurnsSymbolsOfTheShownSheetAndReadsW
     // (each run renames one of the sheet's two LED_RED labels).
     EXPECT_TRUE(written.contains("(label \"LED_R\"")) << "the renamed label";
     EXPECT_FALSE(written.contains("(label \"LED_RED\""));
+    // The sheet's first graphic line, dotted by the script, as KiCad writes its stroke.
+    EXPECT_TRUE(written.contains("(polyline (pts (xy 58.42 27.94) (xy 58.42 40.64))\n    (stroke (width 0) (type dot)"));
 }
 
 TEST(HostBindingEdgesRun, AScriptTurnsSymbolsOfTheShownSheetAndReadsWhatItsMenuWasOpenedOn) {
