@@ -249,7 +249,7 @@ private:
         const uint32_t type = D.Find(D.Find(node, "stroke"), "type");
         const uint32_t word = D.Item(type, 1);
         const QByteArrayView was = word == cSExprNone ? QByteArrayView("default") : D.Raw(word);
-        const sch::TLineStyle read = was == "dot"              ? sch::eLineStyleDotted
+        const sch::TLineStyle read = was == "dot"             ? sch::eLineStyleDotted
                                      : was.startsWith("dash") ? sch::eLineStyleDashed
                                      : was == "solid"         ? sch::eLineStyleSolid
                                                               : Default;
