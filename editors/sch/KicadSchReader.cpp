@@ -309,12 +309,7 @@ private:
     // (Default), the dash-dot ones dashed.
     sch::TLineStyle StrokeStyle(uint32_t Item, sch::TLineStyle Default) const {
         const uint32_t type = D.Find(D.Find(Item, "stroke"), "type");
-        if (type == cSExprNone) return Default;
-        const QByteArrayView style = D.Raw(D.Item(type, 1));
-        return style == "dot"             ? sch::eLineStyleDotted
-               : style.startsWith("dash") ? sch::eLineStyleDashed
-               : style == "solid"         ? sch::eLineStyleSolid
-                                          : Default;
+        return type == cSExprNone ? Default : StrokeTypeStyle(D.Raw(D.Item(type, 1)), Default);
     }
 
     template <class Owner>

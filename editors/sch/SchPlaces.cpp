@@ -247,20 +247,14 @@ private:
         const uint32_t node = NodeOf(Object, true);
         if (node == cSExprNone) return;
         const uint32_t type = D.Find(D.Find(node, "stroke"), "type");
-        const uint32_t word = D.Item(type, 1);
-        const QByteArrayView was = word == cSExprNone ? QByteArrayView("default") : D.Raw(word);
-        const sch::TLineStyle read = was == "dot"             ? sch::eLineStyleDotted
-                                     : was.startsWith("dash") ? sch::eLineStyleDashed
-                                     : was == "solid"         ? sch::eLineStyleSolid
-                                                              : Default;
+        const uint32_t word = type == cSExprNone ? cSExprNone : D.Item(type, 1);
+        const sch::TLineStyle read = word == cSExprNone ? Default : StrokeTypeStyle(D.Raw(word), Default);
         if (read == Object.LineStyle) return;
         if (word == cSExprNone) {
             Unwritten << QStringLiteral("a line style (its item has no stroke type to hold it)");
             return;
         }
-        Replace(word, Object.LineStyle == sch::eLineStyleDashed   ? "dash"
-                      : Object.LineStyle == sch::eLineStyleDotted ? "dot"
-                                                                  : "solid");
+        Replace(word, StrokeTypeOf(Object.LineStyle));
     }
 
     template <class T> void Points(T& Object, const std::vector<sch::TLocation>& Vertices, bool Polyline) {

@@ -414,11 +414,8 @@ private:
             if (auto* pin = dynamic_cast<TSchPin*>(AObject)) return Pin(*pin, selected);
         if (auto* wire = dynamic_cast<TSchWire*>(AObject)) {
             const bool bus = wire->ObjectId == sch::eBus;
-            Pen(Colour(bus ? cBus : cWire, selected),
-                bus          ? 12
-                : FHighlight ? 14
-                             : 6,
-                PenStyleOf(wire->LineStyle));
+            const double width = bus ? 12 : FHighlight ? 14 : 6;
+            Pen(Colour(bus ? cBus : cWire, selected), width, PenStyleOf(wire->LineStyle));
             for (size_t i = 1; i < wire->Vertices.size(); ++i)
                 Line(wire->Vertices[i - 1], wire->Vertices[i]);
         } else if (auto* mark = dynamic_cast<TSchMark*>(AObject)) {
