@@ -93,7 +93,9 @@ public:
             else if (head == "text")
                 ReadText(item);
             else if (head == "polyline")
-                Keep(ReadDrawing(FSheet, item, sch::ePolyline, nullptr, 0), item);
+                // A sheet's graphic line: KiCad draws it dashed by default.
+                Keep(ReadDrawing(FSheet, item, sch::ePolyline, nullptr, 0), item)->LineStyle =
+                    StrokeStyle(item, sch::eLineStyleDashed);
             else if (head == "symbol")
                 ReadSymbol(item);
             else if (head == "sheet")
@@ -225,6 +227,7 @@ private:
         if (wire->Vertices.size() < 2) D.Fail(Item, QStringLiteral("a wire needs two points"));
         wire->Location = wire->Vertices.front();
         Box(wire, wire->Vertices);
+        wire->LineStyle = StrokeStyle(Item, sch::eLineStyleSolid);
         // The grids each end lies on, measured from the sheet's top left corner.
         for (const sch::TLocation& v : wire->Vertices)
             for (const int32_t grid : cKicadGrids) {
@@ -263,6 +266,7 @@ private:
         TSchMark* mark = Mark(Item, Kind, Name(text));
         if (text != cSExprNone && D.Node(text).Kind == eSExprString) {
             mark->TextToken = {D.Node(text).Begin, D.Node(text).End};
+            mark->FileText = mark->Text;
             FSheet->Tokens.push_back(&mark->TextToken);
         }
     }
@@ -301,6 +305,13 @@ private:
     }
 
     // A drawing of a body (Frame given) or of the sheet.
+    // The line style of the item's stroke as KiCad draws it: its "default" is the kind's own
+    // (Default), the dash-dot ones dashed.
+    sch::TLineStyle StrokeStyle(uint32_t Item, sch::TLineStyle Default) const {
+        const uint32_t type = D.Find(D.Find(Item, "stroke"), "type");
+        return type == cSExprNone ? Default : StrokeTypeStyle(D.Raw(D.Item(type, 1)), Default);
+    }
+
     template <class Owner>
     TSchDrawing* ReadDrawing(Owner* AOwner, uint32_t Item, int32_t Kind, const TSymbolFrame* Frame,
                              int32_t Part) {
@@ -371,6 +382,11 @@ private:
         const uint32_t effects = D.Find(Property, "effects");
         for (uint32_t c : D.Children(effects))
             if (D.Raw(c) == "hide") AField->Hidden = true;
+        for (uint32_t word : D.Children(D.Find(effects, "justify"))) {
+            const QByteArrayView raw = D.Raw(word);
+            if (raw == "left" || raw == "right") AField->HJustify = raw == "left" ? -1 : 1;
+            if (raw == "bottom" || raw == "top") AField->VJustify = raw == "bottom" ? -1 : 1;
+        }
         if (const uint32_t size = D.Find(D.Find(effects, "font"), "size"); size != cSExprNone)
             AField->TextHeight = std::max(1, MilsOf(Coord(size, 1)));
         AField->SetBounds(AField->Location.X, AField->Location.Y, AField->Location.X + 50,

@@ -861,7 +861,9 @@ bool TSchDocument::DM_RemoveObject(TECO_Mode Mode, const InterfacePtr<IDMObject>
 
 LongBool TSchDocument::GetModified() {
     if (TSchSheet* sheet = FServer->OpenSheet(FSheetPath)) {
-        if (!sheet->Added.empty() || !sheet->Removed.empty() || FieldsChangedSinceRead(*sheet)) return -1;
+        if (!sheet->Added.empty() || !sheet->Removed.empty() || FieldsChangedSinceRead(*sheet) ||
+            LabelsRenamedSinceRead(*sheet))
+            return -1;
         if (PlacesDifferFromFile(*sheet)) return -1;
         for (const auto& child : sheet->Children)
             if (auto* symbol = dynamic_cast<const TSchComponent*>(child.Get());
@@ -894,6 +896,7 @@ LongBool TSchDocument::SaveToFile(const QString&) {
     if (std::vector<TFieldEdit> units = UnitEditsOf(*sheet); !units.empty())
         WriteFieldEdits(*sheet, std::move(units));
     WriteFieldsChangedSinceRead(*sheet);
+    WriteLabelsRenamedSinceRead(*sheet);
     WriteRemovedObjects(*sheet);
     if (sheet->PlacesChanged) {
         const QStringList unwritten = WriteChangedPlaces(*sheet);

@@ -30,6 +30,16 @@ TSchFootprintModel::TSchFootprintModel(const QString& ALibraryId)
 
 TSchFootprintModel::~TSchFootprintModel() = default;
 
+void TSchDatafileLink::SetState_EntityName(const QString& AValue) {
+    FModel.SetState_ModelName(AValue);
+}
+
+void TSchDatafileLink::SetState_FileKind(const QString& AValue) {
+    if (AValue.compare(GetState_FileKind(), Qt::CaseInsensitive) != 0)
+        throw Exception(
+            QStringLiteral("%1: a KiCad 6 symbol links a footprint (PCBLIB) and no other model").arg(AValue));
+}
+
 InterfacePtr<ISch_ModelDatafileLink> TSchFootprintModel::GetState_SchDatafileLink(int32_t I) {
     if (I != 0 || !Text.contains(u':')) return nullptr;
     return InterfacePtr<ISch_ModelDatafileLink>(new TSchDatafileLink(*this));

@@ -21,6 +21,10 @@ public:
     QString GetState_Location() override;
     void SetState_Location(const QString& AValue) override;
     QString GetState_FileKind() override { return QStringLiteral("PCBLIB"); }
+    // The footprint's name in its library, as its model names it.
+    void SetState_EntityName(const QString& AValue) override;
+    // A KiCad 6 symbol links its footprint only: the kind stays PCBLIB.
+    void SetState_FileKind(const QString& AValue) override;
     TLibIdentifierKind GetState_LibIdentifierKind() override { return eLibIdentifierKind_NameNoType; }
     QString GetState_LibraryIdentifier() override { return GetState_Location(); }
 

@@ -486,14 +486,16 @@ void TSchPin::SetState_FormalType(sch::TStdLogicState) {
     throw Exception(QStringLiteral("%1: a KiCad pin has no formal type").arg(Described(*this)));
 }
 
-void TSchPin::SetState_ShowName(bool) {
+void TSchPin::SetState_ShowName(bool AValue) {
+    if (AValue == Texts.ShowName) return;
     throw Exception(
         QStringLiteral("%1: KiCad shows or hides the names of all a symbol's pins at once, in the "
                        "symbol's pin_names")
             .arg(Described(*this)));
 }
 
-void TSchPin::SetState_ShowDesignator(bool) {
+void TSchPin::SetState_ShowDesignator(bool AValue) {
+    if (AValue == Texts.ShowNumber) return;
     throw Exception(QStringLiteral("%1: KiCad shows or hides the numbers of all a symbol's pins at once, in "
                                    "the symbol's pin_numbers")
                         .arg(Described(*this)));

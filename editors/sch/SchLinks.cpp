@@ -222,6 +222,34 @@ template <class F> void EachFieldChangedSinceRead(const TSchSheet& Sheet, F&& Vi
 
 } // namespace
 
+namespace {
+
+std::vector<TSchMark*> LabelsRenamed(const TSchSheet& Sheet) {
+    std::vector<TSchMark*> renamed;
+    for (const auto& child : Sheet.Children)
+        if (auto* label = dynamic_cast<TSchMark*>(child.Get());
+            label && label->TextToken.Begin != label->TextToken.End && label->Text != label->FileText)
+            renamed.push_back(label);
+    return renamed;
+}
+
+} // namespace
+
+bool LabelsRenamedSinceRead(const TSchSheet& Sheet) {
+    return !LabelsRenamed(Sheet).empty();
+}
+
+void WriteLabelsRenamedSinceRead(TSchSheet& Sheet) {
+    const std::vector<TSchMark*> renamed = LabelsRenamed(Sheet);
+    if (renamed.empty()) return;
+    std::vector<TFieldEdit> edits;
+    for (TSchMark* label : renamed)
+        edits.push_back(TFieldEdit{&label->TextToken, label->Text, &label->Text, false, true});
+    WriteFieldEdits(Sheet, std::move(edits));
+    for (TSchMark* label : renamed)
+        label->FileText = label->Text;
+}
+
 bool FieldsChangedSinceRead(const TSchSheet& Sheet) {
     bool changed = false;
     EachFieldChangedSinceRead(Sheet, [&](TSchComponent&, TSchParameter&) { changed = true; });

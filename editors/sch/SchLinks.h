@@ -24,6 +24,10 @@ void SetComponentFieldValue(TSchComponent& Component, const QString& Name, const
 // fields). Raises EFileError (the file as it was) or EAtomicSaveError.
 bool FieldsChangedSinceRead(const TSchSheet& Sheet);
 void WriteFieldsChangedSinceRead(TSchSheet& Sheet);
+// Labels of the file a script renamed (their Text) since it was read: the save writes their
+// names as KiCad escapes them. Raises as the fields' do.
+bool LabelsRenamedSinceRead(const TSchSheet& Sheet);
+void WriteLabelsRenamedSinceRead(TSchSheet& Sheet);
 
 QString PinSwapIdOf(const TSchPin& Pin);
 // An empty id takes the pin out of the list. Raises EFileError for an id holding "|" or "=".

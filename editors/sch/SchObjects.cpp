@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include "platform/Exception.h"
+#include "rtl/binding/Rt_Dialogs.h"
 
 namespace sch_editor {
 
@@ -18,6 +19,140 @@ TSchWire::~TSchWire() = default;
 TSchMark::TSchMark(int32_t AKind, const QString& AText)
     : TSchGraphicalT(AKind, AText) {}
 TSchMark::~TSchMark() = default;
+
+namespace {
+
+// The interfaces of an object's kind that its class does not derive from, answered for it: the
+// face answers only the interfaces given (the ones a script reaches the kind's own methods
+// through); every other, the object's identity and its reference count are the object's.
+template <class TOwner, class TDefault, class TFaced> class TSchFace : public TDefault, public TSchFaceBase {
+public:
+    TSchFace(TOwner& AOwner, std::initializer_list<TGUID> AFaces)
+        : Owner(AOwner)
+        , FFaces(AFaces) {}
+    HRESULT Ask(const TGUID& iid, void** obj) noexcept override { return QueryInterface(iid, obj); }
+    HRESULT QueryInterface(const TGUID& iid, void** obj) noexcept override {
+        if (!obj) return E_POINTER;
+        for (const TGUID& face : FFaces)
+            if (face == iid)
+                if (void* found = AsAncestor<TFaced>(this, iid)) {
+                    *obj = found;
+                    Owner._AddRef();
+                    return S_OK;
+                }
+        return Owner.QueryInterface(iid, obj);
+    }
+    int32_t _AddRef() noexcept override { return Owner._AddRef(); }
+    int32_t _Release() noexcept override { return Owner._Release(); }
+
+protected:
+    TOwner& Owner;
+
+private:
+    template <class I> static void* AsAncestor(I* AFace, const TGUID& iid) {
+        if (iid == I::IID) return static_cast<IInterface*>(AFace);
+        if constexpr (std::is_same_v<typename I::Parent, IInterface>)
+            return nullptr;
+        else
+            return AsAncestor<typename I::Parent>(AFace, iid);
+    }
+    std::vector<TGUID> FFaces;
+};
+
+// The owner's face of that class, made when first asked for.
+template <class TFace, class TOwner>
+HRESULT FaceOf(TOwner& AOwner, std::initializer_list<TGUID> AFaces, const TGUID& iid, void** obj) {
+    if (!AOwner.Face) AOwner.Face = std::make_unique<TFace>(AOwner, AFaces);
+    return AOwner.Face->Ask(iid, obj);
+}
+
+// A KiCad junction: drawn at KiCad's default size, never locked.
+class TJunctionFace : public TSchFace<TSchMark, ISch_JunctionDefault, ISch_Junction> {
+public:
+    using TSchFace::TSchFace;
+    sch::TSize GetState_Size() override { return sch::eSmall; }
+    bool GetState_Locked() override { return false; }
+};
+
+// A KiCad power symbol as the sheet draws it: a bar over its net's name.
+class TPowerFace : public TSchFace<TSchMark, ISch_PowerObjectDefault, ISch_PowerObject> {
+public:
+    using TSchFace::TSchFace;
+    sch::TPowerObjectStyle GetState_Style() override { return sch::ePowerBar; }
+    bool GetState_ShowNetName() override { return true; }
+};
+
+// A KiCad text of several lines: left-justified from its place in KiCad's stroke font, in the
+// sheet's text colour, neither wrapped, framed nor clipped; its box is the text's.
+class TTextFrameFace : public TSchFace<TSchMark, ISch_TextFrameDefault, ISch_TextFrame> {
+public:
+    using TSchFace::TSchFace;
+    int32_t GetState_FontId() override { return Owner.GetState_FontId(); }
+    TColor GetState_TextColor() override { return Owner.Color; }
+    sch::THorizontalAlign GetState_Alignment() override { return sch::eLeftAlign; }
+    bool GetState_WordWrap() override { return false; }
+    bool GetState_ShowBorder() override { return false; }
+    bool GetState_ClipToRect() override { return false; }
+    sch::TLocation GetState_Corner() override { return {Owner.Bounds[2], Owner.Bounds[3]}; }
+    sch::TSize GetState_LineWidth() override { return sch::eZeroSize; }
+    bool GetState_IsSolid() override { return false; }
+    bool GetState_Transparent() override { return true; }
+};
+
+// A KiCad bus entry: a thin solid line from its place to its other end, which a save writes
+// as the entry's size.
+class TBusEntryFace : public TSchFace<TSchMark, ISch_LineDefault, ISch_Line> {
+public:
+    using TSchFace::TSchFace;
+    sch::TLocation GetState_Corner() override { return Owner.End; }
+    void SetState_Corner(const sch::TLocation& ALocation) override {
+        NotePlaceChanged(Owner.Sheet, &Owner);
+        Owner.End = ALocation;
+        Owner.SetBounds(Owner.Location.X, Owner.Location.Y, ALocation.X, ALocation.Y);
+    }
+    sch::TSize GetState_LineWidth() override { return sch::eSmall; }
+    sch::TLineStyle GetState_LineStyle() override { return sch::eLineStyleSolid; }
+};
+
+// A KiCad polyline of a sheet: thin, in its stroke's style, with no arrows or other shapes at
+// its ends.
+class TPolylineFace : public TSchFace<TSchDrawing, ISch_PolylineDefault, ISch_Polyline> {
+public:
+    using TSchFace::TSchFace;
+    sch::TLineStyle GetState_LineStyle() override { return Owner.LineStyle; }
+    void SetState_LineStyle(sch::TLineStyle AValue) override { SetLineStyleOf(Owner, AValue); }
+    sch::TLineShape GetState_StartLineShape() override { return sch::eLineShapeNone; }
+    sch::TLineShape GetState_EndLineShape() override { return sch::eLineShapeNone; }
+    sch::TSize GetState_LineShapeSize() override { return sch::eSmall; }
+};
+
+} // namespace
+
+HRESULT TSchMark::QueryInterface(const TGUID& iid, void** obj) noexcept {
+    try {
+        if (ObjectId == sch::eJunction && iid == ISch_Junction::IID)
+            return FaceOf<TJunctionFace>(*this, {ISch_Junction::IID}, iid, obj);
+        if (ObjectId == sch::ePowerObject && iid == ISch_PowerObject::IID)
+            return FaceOf<TPowerFace>(*this, {ISch_PowerObject::IID}, iid, obj);
+        if (ObjectId == sch::eTextFrame && (iid == ISch_TextFrame::IID || iid == ISch_Rectangle::IID))
+            return FaceOf<TTextFrameFace>(*this, {ISch_TextFrame::IID, ISch_Rectangle::IID}, iid, obj);
+        if (ObjectId == sch::eBusEntry && iid == ISch_Line::IID)
+            return FaceOf<TBusEntryFace>(*this, {ISch_Line::IID}, iid, obj);
+    } catch (...) {
+        return E_FAIL;
+    }
+    return TSchGraphicalT::QueryInterface(iid, obj);
+}
+
+HRESULT TSchDrawing::QueryInterface(const TGUID& iid, void** obj) noexcept {
+    try {
+        if (ObjectId == sch::ePolyline && (iid == ISch_Polyline::IID || iid == ISch_BasicPolyline::IID))
+            return FaceOf<TPolylineFace>(*this, {ISch_Polyline::IID, ISch_BasicPolyline::IID}, iid, obj);
+    } catch (...) {
+        return E_FAIL;
+    }
+    return TSchGraphicalT::QueryInterface(iid, obj);
+}
 
 TSchRectangle::TSchRectangle()
     : TSchGraphicalT(sch::eRectangle) {}
@@ -224,19 +359,98 @@ int32_t TSchSheet::GridCoordinateClosest(int32_t ACoord) {
     return int32_t(ACoord - down < up - ACoord ? down : up);
 }
 
-void TSchWire::SetState_Vertex(int32_t I, const sch::TLocation& ALocation) {
-    if (I < 1 || I > int32_t(Vertices.size()) + 1)
-        throw Exception(QStringLiteral("a wire has no vertex %1 (it has %2)").arg(I).arg(Vertices.size()));
-    NotePlaceChanged(Sheet, this);
-    if (I == int32_t(Vertices.size()) + 1)
-        Vertices.push_back(ALocation);
+namespace {
+
+// Vertex I (from 1) of a wire or polyline set, the one past the last added; its place and box
+// follow its first point and all its points.
+template <class T>
+void SetVertexOf(T& Object, int32_t I, const sch::TLocation& ALocation, const char* AKind) {
+    std::vector<sch::TLocation>& vertices = Object.Vertices;
+    if (I < 1 || I > int32_t(vertices.size()) + 1)
+        throw Exception(QStringLiteral("a %1 has no vertex %2 (it has %3, from 1)")
+                            .arg(QLatin1String(AKind))
+                            .arg(I)
+                            .arg(vertices.size()));
+    NotePlaceChanged(Object.Sheet, &Object);
+    if (I == int32_t(vertices.size()) + 1)
+        vertices.push_back(ALocation);
     else
-        Vertices[size_t(I - 1)] = ALocation;
-    if (I == 1) Location = ALocation;
-    SetBounds(Vertices.front().X, Vertices.front().Y, Vertices.front().X, Vertices.front().Y);
-    for (const sch::TLocation& v : Vertices)
-        SetBounds(std::min(Bounds[0], v.X), std::min(Bounds[1], v.Y), std::max(Bounds[2], v.X),
-                  std::max(Bounds[3], v.Y));
+        vertices[size_t(I - 1)] = ALocation;
+    if (I == 1) Object.Location = ALocation;
+    Object.SetBounds(vertices.front().X, vertices.front().Y, vertices.front().X, vertices.front().Y);
+    for (const sch::TLocation& v : vertices)
+        Object.SetBounds(std::min(Object.Bounds[0], v.X), std::min(Object.Bounds[1], v.Y),
+                         std::max(Object.Bounds[2], v.X), std::max(Object.Bounds[3], v.Y));
+}
+
+} // namespace
+
+void TSchWire::SetState_Vertex(int32_t I, const sch::TLocation& ALocation) {
+    SetVertexOf(*this, I, ALocation, "wire");
+}
+
+void TSchDrawing::SetState_Vertex(int32_t I, const sch::TLocation& ALocation) {
+    SetVertexOf(*this, I, ALocation, "line");
+}
+
+void TSchDrawing::SetState_VerticesCount(int32_t ACount) {
+    NotePlaceChanged(Sheet, this);
+    Vertices.resize(size_t(std::max(0, ACount)), Vertices.empty() ? Location : Vertices.back());
+}
+
+// A copy of vertex I put before it (false for no such vertex), as a user splits a segment.
+bool TSchDrawing::InsertVertex(int32_t I) {
+    if (I < 1 || I > int32_t(Vertices.size())) return false;
+    NotePlaceChanged(Sheet, this);
+    Vertices.insert(Vertices.begin() + (I - 1), Vertices[size_t(I - 1)]);
+    return true;
+}
+
+// Vertex I taken away, I left at the vertex that follows (false for no such vertex).
+bool TSchDrawing::RemoveVertex(int32_t& I) {
+    if (I < 1 || I > int32_t(Vertices.size())) return false;
+    NotePlaceChanged(Sheet, this);
+    Vertices.erase(Vertices.begin() + (I - 1));
+    if (!Vertices.empty()) Location = Vertices.front();
+    return true;
+}
+
+void TSchDrawing::ClearAllVertices() {
+    NotePlaceChanged(Sheet, this);
+    Vertices.clear();
+}
+
+int32_t TSchSheet::CountContextMenuObjects(sch::TSchObjectSet AObjectSet) {
+    const InterfacePtr<ISch_HitTest> hits = PopupMenuHitTest();
+    int32_t count = 0;
+    for (int32_t i = 0; hits && i < hits->GetState_HitTestCount(); ++i)
+        if (const InterfacePtr<ISch_GraphicalObject> object = hits->GetState_HitObject(i);
+            object && AObjectSet.Contains(sch::TSchObjectId(object->GetState_ObjectId())))
+            ++count;
+    return count;
+}
+
+bool EditFieldValue(const QString& AName, QString& AValue) {
+    return RunInputBox(QStringLiteral("Parameter Properties"),
+                       QStringLiteral("%1:").arg(AName.isEmpty() ? QStringLiteral("Value") : AName), AValue);
+}
+
+std::pair<int32_t, int32_t> FieldFrameSigns(const ISch_BasicContainer* AOwner, int32_t AOrientation) {
+    const auto* component = dynamic_cast<const TSchComponent*>(AOwner);
+    if (!component) return {1, 1};
+    const TSymbolFrame& frame = component->BodyPins.Frame;
+    const bool across = QuarterTurnsOf(AOrientation) % 2 == 1;
+    // The way the text runs and the side above it in the symbol's frame (Y up), carried
+    // through the symbol's turn and mirrors.
+    int32_t runX = across ? 0 : 1, runY = across ? 1 : 0;
+    int32_t upX = across ? -1 : 0, upY = across ? 0 : 1;
+    frame.Turn(runX, runY);
+    frame.Turn(upX, upY);
+    // The way the sheet draws it: left to right, or upwards with its top to the left.
+    const bool drawnAcross = (QuarterTurnsOf(AOrientation) + frame.QuarterTurns) % 2 == 1;
+    const int32_t along = drawnAcross ? runY : runX;
+    const int32_t above = drawnAcross ? -upX : upY;
+    return {along < 0 ? -1 : 1, above < 0 ? -1 : 1};
 }
 
 InterfacePtr<ISch_BasicContainer> TSchWire::Replicate() {

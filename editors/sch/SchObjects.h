@@ -69,10 +69,36 @@ inline void MirrorAllAbout(std::vector<sch::TLocation>& Points, const sch::TLoca
     for (sch::TLocation& p : Points)
         p.X = 2 * Axis.X - p.X;
 }
+// A wire's or line's style set, for the save to write into its stroke.
+template <class T> void SetLineStyleOf(T& Object, sch::TLineStyle AValue) {
+    if (AValue < sch::eLineStyleSolid || AValue > sch::eLineStyleDotted)
+        throw Exception(QStringLiteral("%1 is no line style (0 to 2)").arg(int(AValue)));
+    if (AValue == Object.LineStyle) return;
+    NotePlaceChanged(Object.Sheet, &Object);
+    Object.LineStyle = AValue;
+    Object.GraphicallyInvalidate();
+}
+// Vertex I of a wire's or line's points, numbered from 1.
+inline sch::TLocation VertexOf(const std::vector<sch::TLocation>& Points, int32_t I, const char* AKind) {
+    if (I < 1 || I > int32_t(Points.size()))
+        throw Exception(QStringLiteral("a %1 has no vertex %2 (it has %3, from 1)")
+                            .arg(QLatin1String(AKind))
+                            .arg(I)
+                            .arg(Points.size()));
+    return Points[size_t(I - 1)];
+}
 // A direction in quarter turns (0 right, 1 up, 2 left, 3 down) mirrored left to right.
 inline int32_t MirroredDirection(int32_t QuarterTurns) {
     return QuarterTurnsOf(2 - QuarterTurns);
 }
+
+// An interface of an object's kind that its class does not derive from, answered for it by a
+// part of the object (SchObjects.cpp), which lives and counts its references with it.
+class TSchFaceBase {
+public:
+    virtual ~TSchFaceBase() = default;
+    virtual HRESULT Ask(const TGUID& iid, void** obj) noexcept = 0;
+};
 
 template <class Base, class... More> class TSchObjectT : public TInterfacedObject<Base, More...> {
 public:
@@ -150,8 +176,16 @@ public:
     }
     bool GetState_Selection() override { return Selection; }
     void SetState_Selection(bool Value) override { Selection = Value; }
-    bool GetState_EnableDraw() override { return true; }
-    bool GetState_Disabled() override { return false; }
+    // A script may keep an object from being drawn (the view leaves it out) or mark it
+    // disabled; neither is KiCad's, so neither is written to the file.
+    bool GetState_EnableDraw() override { return EnableDraw; }
+    void SetState_EnableDraw(bool Value) override {
+        if (EnableDraw == Value) return;
+        EnableDraw = Value;
+        GraphicallyInvalidate();
+    }
+    bool GetState_Disabled() override { return Disabled; }
+    void SetState_Disabled(bool Value) override { Disabled = Value; }
     bool GetState_Dimmed() override { return Dimmed; }
     void SetState_Dimmed(bool Value) override { Dimmed = Value; }
     sch::TCoordRect BoundingRectangle() override {
@@ -239,6 +273,8 @@ public:
     bool Selection = false;
     bool Dimmed = false;
     bool Masked = false;
+    bool EnableDraw = true;
+    bool Disabled = false;
 
 private:
     // What a compile marks on an object, made when it marks one: most objects (a placed
@@ -263,8 +299,12 @@ public:
     explicit TSchWire(int32_t AKind);
     ~TSchWire() override;
     int32_t GetState_VerticesCount() override { return int32_t(Vertices.size()); }
-    sch::TLocation GetState_Vertex(int32_t I) override { return Vertices.at(size_t(I - 1)); }
+    sch::TLocation GetState_Vertex(int32_t I) override { return VertexOf(Vertices, I, "wire"); }
     sch::TSize GetState_LineWidth() override { return sch::eSmall; }
+    // As its file's stroke gives it; a save writes a changed one into the stroke.
+    sch::TLineStyle GetState_LineStyle() override { return LineStyle; }
+    void SetState_LineStyle(sch::TLineStyle AValue) override { SetLineStyleOf(*this, AValue); }
+    sch::TLineStyle LineStyle = sch::eLineStyleSolid;
     // A KiCad wire is drawn by hand as a line: not filled, not see-through, not underlined.
     bool GetState_IsSolid() override { return false; }
     bool GetState_Transparent() override { return false; }
@@ -305,7 +345,23 @@ class TSchMark : public TSchGraphicalT<ISch_LabelDefault, IHarnessTypeHolderDefa
 public:
     TSchMark(int32_t AKind, const QString& AText);
     ~TSchMark() override;
-    QString GetState_DisplayString() override { return Text; }
+    QString GetState_DisplayString() override {
+        return OverrideDisplayString.isEmpty() ? Text : OverrideDisplayString;
+    }
+    // What the view shows in place of the text while the program runs (never written).
+    QString GetState_OverrideDisplayString() override { return OverrideDisplayString; }
+    void SetState_OverrideDisplayString(const QString& Value) override {
+        OverrideDisplayString = Value;
+        GraphicallyInvalidate();
+    }
+    QString OverrideDisplayString;
+    // Turned about its place; a label's save writes its angle and justification (SchPlaces.h).
+    void SetState_Orientation(sch::TRotationBy90 Value) override {
+        if (QuarterTurnsOf(Value) == QuarterTurnsOf(Orientation)) return;
+        NotePlaceChanged(Sheet, this);
+        Orientation = QuarterTurnsOf(Value);
+        GraphicallyInvalidate();
+    }
     // KiCad draws every text in its one stroke font: the font manager's upright font (1) or
     // its font turned a quarter (2), as the text runs.
     int32_t GetState_FontId() override { return StrokeFontIdOf(Orientation); }
@@ -319,7 +375,6 @@ public:
     // A label's text is its value as written: KiCad computes nothing in it.
     QString GetState_Formula() override { return Text; }
     QString GetState_CalculatedValueString() override { return Text; }
-    QString GetState_OverrideDisplayString() override { return QString(); }
     // A text registered in a symbol library to be measured spans its text as the library's
     // font writes it; a sheet's mark keeps the box its file gave it.
     sch::TCoordRect BoundingRectangle() override;
@@ -347,10 +402,16 @@ public:
     }
     // A copy of a power symbol's object is placed from its library instead.
     InterfacePtr<ISch_BasicContainer> Replicate() override;
+    // The interface of its kind besides a label's (a junction's, a power object's, a text
+    // frame's, a bus entry's line), answered by a face of the mark (SchObjects.cpp).
+    HRESULT QueryInterface(const TGUID& iid, void** obj) noexcept override;
+    std::unique_ptr<TSchFaceBase> Face;
     // A label the file does not draw (a hierarchical label's local name).
     bool Implied = false;
-    // Where a net label's text stands in the file, for renaming its net.
+    // Where a net label's text stands in the file, for renaming its net, and the text as read,
+    // so that only a changed name is written.
     TFileToken TextToken;
+    QString FileText;
     // A label's text direction in quarter turns; a bus entry's other end.
     int32_t Orientation = 0;
     sch::TLocation End;
@@ -369,13 +430,20 @@ class TSchDrawing : public TSchGraphicalT<ISch_PolygonDefault> {
 public:
     explicit TSchDrawing(int32_t AKind);
     ~TSchDrawing() override;
-    sch::TLocation GetState_Vertex(int32_t I) override { return Vertices.at(size_t(I - 1)); }
+    sch::TLocation GetState_Vertex(int32_t I) override { return VertexOf(Vertices, I, "line"); }
     int32_t GetState_VerticesCount() override { return int32_t(Vertices.size()); }
     // KiCad draws its shapes in the sheet's thin line, filled as the file says, never
     // see-through.
     sch::TSize GetState_LineWidth() override { return sch::eSmall; }
     bool GetState_IsSolid() override { return Filled; }
     bool GetState_Transparent() override { return false; }
+    // A sheet's polyline takes any number of points, two or more, which its save writes; the
+    // vertices are numbered from 1, setting the one past the last adds it.
+    void SetState_Vertex(int32_t I, const sch::TLocation& ALocation) override;
+    void SetState_VerticesCount(int32_t ACount) override;
+    bool InsertVertex(int32_t I) override;
+    bool RemoveVertex(int32_t& I) override;
+    void ClearAllVertices() override;
     void MoveByXY(int32_t X, int32_t Y) override {
         TSchGraphicalT::MoveByXY(X, Y);
         for (sch::TLocation& v : Vertices)
@@ -389,8 +457,13 @@ public:
         TSchGraphicalT::Mirror(Axis);
         MirrorAllAbout(Vertices, Axis);
     }
+    // A sheet's polyline answers a polyline's interfaces through a face (SchObjects.cpp).
+    HRESULT QueryInterface(const TGUID& iid, void** obj) noexcept override;
+    std::unique_ptr<TSchFaceBase> Face;
     std::vector<sch::TLocation> Vertices;
     bool Filled = false;
+    // As its stroke gives it (a symbol's body lines are solid).
+    sch::TLineStyle LineStyle = sch::eLineStyleSolid;
     // A circle: its centre and a point on it.
     bool Circle = false;
 };
@@ -411,6 +484,9 @@ public:
     }
     bool GetState_IsSolid() override { return Solid; }
     void SetState_IsSolid(bool AValue) override { Solid = AValue; }
+    // KiCad draws a symbol's rectangle in the body's thin line, its fill never see-through.
+    sch::TSize GetState_LineWidth() override { return sch::eSmall; }
+    bool GetState_Transparent() override { return false; }
     void MoveByXY(int32_t X, int32_t Y) override {
         TSchGraphicalT::MoveByXY(X, Y);
         Corner.X += X, Corner.Y += Y;
@@ -426,6 +502,14 @@ public:
     sch::TLocation Corner;
     bool Solid = true;
 };
+
+// Whether a field of that owner, at that angle, reads the way its own text runs (1) or back
+// (-1) as the sheet draws it, and the same of the side above it: its symbol's turn and mirrors
+// carry the field's justification as KiCad draws fields (1, 1 for a field of no symbol).
+std::pair<int32_t, int32_t> FieldFrameSigns(const ISch_BasicContainer* AOwner, int32_t AOrientation);
+
+// The program's own box for a field's value, as its user edits it; false when cancelled.
+bool EditFieldValue(const QString& AName, QString& AValue);
 
 // A field of a component or sheet symbol, and where its value stands in the file (a
 // string token, ValueBegin == ValueEnd for none), for writing a changed value back.
@@ -456,7 +540,64 @@ public:
     sch::TRotationBy90 GetState_Orientation() override {
         return sch::TRotationBy90(QuarterTurnsOf(Orientation));
     }
-    sch::TTextJustification GetState_Justification() override { return sch::eJustify_BottomLeft; }
+    // The field's own justification as its file gives it (centred where it gives none).
+    sch::TTextJustification GetState_Justification() override {
+        return sch::TTextJustification((VJustify + 1) * 3 + HJustify + 1);
+    }
+    void SetState_Justification(sch::TTextJustification Value) override {
+        const int32_t v = int32_t(Value);
+        if (v < 0 || v > 8) throw Exception(QStringLiteral("%1 is no text justification (0 to 8)").arg(v));
+        SetJustify(v % 3 - 1, v / 3 - 1);
+    }
+    // Which side of the text its place holds as the sheet draws it (Both: its middle).
+    sch::TTextHorzAnchor GetState_TextHorzAnchor() override {
+        int32_t along = 0, across = 0;
+        DrawnJustification(along, across);
+        return along > 0   ? sch::eTextHorzAnchor_Left
+               : along < 0 ? sch::eTextHorzAnchor_Right
+                           : sch::eTextHorzAnchor_Both;
+    }
+    sch::TTextVertAnchor GetState_TextVertAnchor() override {
+        int32_t along = 0, across = 0;
+        DrawnJustification(along, across);
+        return across > 0   ? sch::eTextVertAnchor_Bottom
+               : across < 0 ? sch::eTextVertAnchor_Top
+                            : sch::eTextVertAnchor_Both;
+    }
+    // The justification that draws the text so (its symbol's turn and mirrors undone).
+    void SetState_TextHorzAnchor(sch::TTextHorzAnchor Value) override {
+        if (Value == sch::eTextHorzAnchor_None) RaiseNoAnchor();
+        const int32_t drawn = Value == sch::eTextHorzAnchor_Left    ? 1
+                              : Value == sch::eTextHorzAnchor_Right ? -1
+                                                                    : 0;
+        SetJustify(-drawn * AlongSign(), VJustify);
+    }
+    void SetState_TextVertAnchor(sch::TTextVertAnchor Value) override {
+        if (Value == sch::eTextVertAnchor_None) RaiseNoAnchor();
+        const int32_t drawn = Value == sch::eTextVertAnchor_Bottom ? 1
+                              : Value == sch::eTextVertAnchor_Top  ? -1
+                                                                   : 0;
+        SetJustify(HJustify, -drawn * AcrossSign());
+    }
+    // The field's value as the user types it in the program's box; a save writes a changed one.
+    bool Import_FromUser() override {
+        QString value = this->Text;
+        if (!EditFieldValue(Name, value)) return false;
+        if (value != this->Text) {
+            this->Text = value;
+            this->GraphicallyInvalidate();
+        }
+        return true;
+    }
+    // Turned about its place, as KiCad turns a field (its angle in its symbol's frame).
+    void SetState_Orientation(sch::TRotationBy90 Value) override {
+        if (QuarterTurnsOf(Value) == Orientation) return;
+        NotePlaceChanged(this->Sheet, static_cast<ISch_BasicContainer*>(this));
+        Orientation = QuarterTurnsOf(Value);
+        this->GraphicallyInvalidate();
+    }
+    // KiCad 6 sheets have no variants: no field has a variant option.
+    InterfacePtr<IVariantOption> GetState_VariantOption() override { return nullptr; }
     bool GetState_IsMirrored() override { return false; }
     QString GetState_UniqueId() override { return QString(); }
     bool GetState_AllowLibrarySynchronize() override { return true; }
@@ -489,6 +630,34 @@ public:
     int32_t Orientation = 0;
     // The text's height in mils.
     int32_t TextHeight = 50;
+    // KiCad's justification of the field in its own direction: -1 left, 0 centre, 1 right;
+    // -1 bottom, 0 centre, 1 top.
+    int32_t HJustify = 0, VJustify = 0;
+    // How the sheet draws the text from its place: Along +1 runs it on the way it reads from
+    // the place, -1 ends it there, 0 centres it; Across +1 stands it above the place, -1
+    // below, 0 centred. The field's justification carried through its symbol's turn and
+    // mirrors, as KiCad draws fields.
+    void DrawnJustification(int32_t& Along, int32_t& Across) const {
+        Along = -HJustify * AlongSign();
+        Across = -VJustify * AcrossSign();
+    }
+
+private:
+    // Whether the symbol's frame keeps the field's reading direction (1) or reverses it (-1),
+    // and the same of the side above it.
+    int32_t AlongSign() const { return FieldFrameSigns(this->Owner, Orientation).first; }
+    int32_t AcrossSign() const { return FieldFrameSigns(this->Owner, Orientation).second; }
+    void SetJustify(int32_t H, int32_t V) {
+        if (H == HJustify && V == VJustify) return;
+        NotePlaceChanged(this->Sheet, static_cast<ISch_BasicContainer*>(this));
+        HJustify = H, VJustify = V;
+        this->GraphicallyInvalidate();
+    }
+    [[noreturn]] static void RaiseNoAnchor() {
+        throw Exception(
+            QStringLiteral("KiCad 6 anchors every text at its place: left, right or both (centred); "
+                           "top, bottom or both"));
+    }
 };
 
 class TSchParameter : public TSchParameterT<ISch_ParameterDefault> {
@@ -552,6 +721,12 @@ public:
         Orientation = sch::TRotationBy90(MirroredDirection(Orientation));
     }
     int32_t GetState_PinLength() override { return PinLength; }
+    // KiCad draws the name and the number as the pin's symbol says (pin_names, pin_numbers),
+    // and gives a pin no bus width and no description.
+    bool GetState_ShowName() override { return Texts.ShowName; }
+    bool GetState_ShowDesignator() override { return Texts.ShowNumber; }
+    int32_t GetState_Width() override { return 0; }
+    QString GetState_Description() override { return QString(); }
     // The symbol the pin belongs to (none for a pin of no symbol), and the pin as a net list
     // names it: the symbol's reference, "-" and the pin's number ("U1-3").
     InterfacePtr<ISch_Component> OwnerSchComponent() override;
@@ -656,6 +831,8 @@ public:
     int32_t GetState_AliasCount() override { return 0; }
     QString GetState_AliasAt(int32_t) override { return QString(); }
     QString GetState_LibReference() override { return Text; }
+    // KiCad 6 symbols come from symbol libraries, never integrated ones.
+    bool IsIntegratedComponent() override { return false; }
     TComponentKind GetState_ComponentKind() override { return Kind; }
     bool GetState_ShowHiddenPins() override { return false; }
     int32_t GetState_CurrentPartID() override { return CurrentPartId; }
@@ -899,6 +1076,10 @@ public:
     explicit TSchPort(const QString& AName);
     ~TSchPort() override;
     QString GetState_Name() override { return Text; }
+    // What the view shows in place of the name while the program runs (never written).
+    QString GetState_OverrideDisplayString() override { return OverrideDisplayString; }
+    void SetState_OverrideDisplayString(const QString& Value) override { OverrideDisplayString = Value; }
+    QString OverrideDisplayString;
     sch::TPortArrowStyle GetState_Style() override { return Style; }
     sch::TPortIO GetState_IOType() override { return IOType; }
     int32_t GetState_Width() override { return 0; }
@@ -1057,6 +1238,8 @@ public:
     // The objects at the place where the sheet's context menu was last opened (a script run
     // from that menu asks what it was opened on); raises when no menu was opened on it.
     InterfacePtr<ISch_HitTest> PopupMenuHitTest() override;
+    // How many objects of those kinds the sheet's last context menu was opened on.
+    int32_t CountContextMenuObjects(sch::TSchObjectSet AObjectSet) override;
     // Where the view last opened the context menu, in sheet units.
     std::optional<sch::TLocation> PopupLocation;
     // The zone of the object's place, as the sheet's border names it ("3D").
@@ -1191,6 +1374,7 @@ public:
         FAreaFilter = true;
     }
     void SetState_FilterAll() override { FKinds = 0; }
+    void* I_ObjectAddress() override { return static_cast<IInterface*>(static_cast<ISch_Iterator*>(this)); }
     InterfacePtr<ISch_BasicContainer> FirstSchObject() override;
     InterfacePtr<ISch_BasicContainer> NextSchObject() override {
         if (++FIndex < FObjects.size()) return FObjects[FIndex];

@@ -38,9 +38,14 @@ public:
 
     void Write(ISch_BasicContainer* Object) {
         if (auto* component = dynamic_cast<TSchComponent*>(Object)) return Symbol(*component);
-        if (auto* wire = dynamic_cast<TSchWire*>(Object)) return Points(*wire, wire->Vertices, false);
-        if (auto* drawing = dynamic_cast<TSchDrawing*>(Object))
+        if (auto* wire = dynamic_cast<TSchWire*>(Object)) {
+            Stroke(*wire, sch::eLineStyleSolid);
+            return Points(*wire, wire->Vertices, false);
+        }
+        if (auto* drawing = dynamic_cast<TSchDrawing*>(Object)) {
+            Stroke(*drawing, sch::eLineStyleDashed);
             return Points(*drawing, drawing->Vertices, true);
+        }
         if (auto* mark = dynamic_cast<TSchMark*>(Object)) return Mark(*mark);
         if (auto* port = dynamic_cast<TSchPort*>(Object)) {
             if (const uint32_t node = NodeOf(*port); node != cSExprNone)
@@ -51,12 +56,14 @@ public:
     }
 
 private:
-    // The file's item of the object; none for an object not read from the file.
-    template <class T> uint32_t NodeOf(T& Object) {
+    // The file's item of the object; none for an object not read from the file, or whose item
+    // is gone (named in Unwritten, unless Quiet).
+    template <class T> uint32_t NodeOf(T& Object, bool Quiet = false) {
         const TFileToken& token = Object.FileNode;
         if (token.End <= token.Begin) return cSExprNone;
         const auto found = FNodes.find(token.Begin);
         if (found != FNodes.end() && D.Node(found->second).End == token.End) return found->second;
+        if (Quiet) return cSExprNone;
         Unwritten << QStringLiteral("%1 at %2,%3: its item is no longer found in the file")
                          .arg(Object.GetState_DescriptionString())
                          .arg(Object.Location.X)
@@ -169,6 +176,41 @@ private:
         }
     }
 
+    // A field's "(justify ...)" as KiCad writes it: its words for a side (left or right,
+    // bottom or top), none for a centred field, a mirror kept; what reads the same stays.
+    void Justify(uint32_t Field, int32_t H, int32_t V) {
+        const uint32_t effects = D.Find(Field, "effects");
+        const uint32_t justify = D.Find(effects, "justify");
+        int32_t wasH = 0, wasV = 0;
+        bool mirror = false;
+        for (uint32_t word : D.Children(justify)) {
+            const QByteArrayView raw = D.Raw(word);
+            if (raw == "left" || raw == "right") wasH = raw == "left" ? -1 : 1;
+            if (raw == "bottom" || raw == "top") wasV = raw == "bottom" ? -1 : 1;
+            mirror = mirror || raw == "mirror";
+        }
+        if (H == wasH && V == wasV) return;
+        if (effects == cSExprNone) {
+            Unwritten << QStringLiteral("a field's justification (its item has no effects to hold it)");
+            return;
+        }
+        QByteArray words;
+        if (H) words += H < 0 ? " left" : " right";
+        if (V) words += V < 0 ? " bottom" : " top";
+        if (mirror) words += " mirror";
+        if (justify == cSExprNone) {
+            const uint32_t end = D.Node(effects).End - 1;
+            Splices.push_back({end, end, " (justify" + words + ')'});
+        } else if (words.isEmpty()) {
+            uint32_t begin = D.Node(justify).Begin;
+            while (begin > 0 && FSheet.Bytes[begin - 1] == ' ')
+                --begin;
+            Splices.push_back({begin, D.Node(justify).End, QByteArray()});
+        } else {
+            Replace(justify, "(justify" + words + ')');
+        }
+    }
+
     // The fields of the model's object: each at its place; the nodes written.
     template <class T> std::set<uint32_t> Fields(T& Owner) {
         std::set<uint32_t> written;
@@ -176,7 +218,11 @@ private:
             if (!Field || Field->FileNode.End <= Field->FileNode.Begin) return;
             const uint32_t node = NodeOf(*Field);
             if (node == cSExprNone) return;
-            if (const uint32_t at = D.Find(node, "at"); at != cSExprNone) Place(at, Field->Location);
+            if (const uint32_t at = D.Find(node, "at"); at != cSExprNone) {
+                Place(at, Field->Location);
+                Angle(at, Field->Orientation);
+            }
+            Justify(node, Field->HJustify, Field->VJustify);
             written.insert(node);
         };
         for (const auto& child : Owner.Children) {
@@ -192,6 +238,23 @@ private:
         const TSymbolFrame before = FileFrame(node);
         Orient(node, Component.BodyPins.Frame);
         Follow(node, Fields(Component), before, Component.BodyPins.Frame);
+    }
+
+    // A wire's or line's "(type ...)" in its stroke as KiCad writes the style (Default: what
+    // its "default" draws); what reads the same stays.
+    template <class T> void Stroke(T& Object, sch::TLineStyle Default) {
+        // Its points' writing names an item that is gone.
+        const uint32_t node = NodeOf(Object, true);
+        if (node == cSExprNone) return;
+        const uint32_t type = D.Find(D.Find(node, "stroke"), "type");
+        const uint32_t word = type == cSExprNone ? cSExprNone : D.Item(type, 1);
+        const sch::TLineStyle read = word == cSExprNone ? Default : StrokeTypeStyle(D.Raw(word), Default);
+        if (read == Object.LineStyle) return;
+        if (word == cSExprNone) {
+            Unwritten << QStringLiteral("a line style (its item has no stroke type to hold it)");
+            return;
+        }
+        Replace(word, StrokeTypeOf(Object.LineStyle));
     }
 
     template <class T> void Points(T& Object, const std::vector<sch::TLocation>& Vertices, bool Polyline) {

@@ -13,7 +13,9 @@
 #include "editors/sch/SchComponentPainter.h"
 #include "editors/sch/SchFootprintModels.h"
 #include "editors/sch/SchLibrary.h"
+#include "editors/sch/SchLinks.h"
 #include "editors/sch/SchPlaces.h"
+#include "editors/sch/SchReasons.h"
 #include "editors/sch/SchWriteBack.h"
 #include "platform/NotSupported.h"
 #include "platform/WholeFile.h"
@@ -44,6 +46,7 @@ std::pair<int32_t, int32_t> TSchPreferences::SheetSize(sch::TSheetStyle S) {
 TSchRobot::TSchRobot() = default;
 TSchRobot::~TSchRobot() = default;
 TSchServer::TSchServer() {
+    InstallSchReasons();
     // A root's records of placements are written through the root's open sheet.
     SetOpenSheetFinder([this](const QString& Path) { return OpenSheet(Path); });
 }
@@ -301,9 +304,10 @@ InterfacePtr<ISch_Document> TSchServer::GetSchDocumentByPath(const QString& APat
     }
     TSchSheet* sheet = OpenSheet(APath);
     // A sheet written since it was read (by another program, or a generator that writes
-    // whole files) is read again, unless objects, removals or places wait to be written into
-    // it (its save then says the file changed, rather than losing them).
-    if (sheet && sheet->Added.empty() && sheet->Removed.empty() && !PlacesDifferFromFile(*sheet)) {
+    // whole files) is read again, unless objects, removals, places, field values or label names
+    // wait to be written into it (its save then says the file changed, rather than losing them).
+    if (sheet && sheet->Added.empty() && sheet->Removed.empty() && !PlacesDifferFromFile(*sheet) &&
+        !FieldsChangedSinceRead(*sheet) && !LabelsRenamedSinceRead(*sheet)) {
         const QFileInfo info(APath);
         if (info.exists() && (info.size() != sheet->FileSize || info.lastModified() != sheet->FileModified))
             sheet = Reload(APath);

@@ -87,6 +87,18 @@ struct TSheetFrame {
     sch::TLocation Place(double X, double Y) const { return sch::TLocation{MilsOf(X), Height - MilsOf(Y)}; }
 };
 
+// The line style a KiCad stroke's type draws ("default" the kind's own, Default; the dash-dot
+// ones dashed), and the type KiCad writes for a style.
+inline sch::TLineStyle StrokeTypeStyle(QByteArrayView AType, sch::TLineStyle Default) {
+    return AType == "dot"             ? sch::eLineStyleDotted
+           : AType.startsWith("dash") ? sch::eLineStyleDashed
+           : AType == "solid"         ? sch::eLineStyleSolid
+                                      : Default;
+}
+inline QByteArray StrokeTypeOf(sch::TLineStyle AStyle) {
+    return AStyle == sch::eLineStyleDashed ? "dash" : AStyle == sch::eLineStyleDotted ? "dot" : "solid";
+}
+
 // Quarter turns of an angle in degrees (rounded to the nearest quarter).
 inline int32_t QuarterTurnsOf(double Degrees) {
     const int32_t q = int32_t(std::lround(Degrees / 90.0)) % 4;

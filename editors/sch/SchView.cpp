@@ -223,17 +223,23 @@ private:
     }
 
     // The pen changes only where its colour or width does: a sheet's objects mostly share one.
-    void Pen(const QColor& Colour, double WidthMils) {
+    void Pen(const QColor& Colour, double WidthMils, Qt::PenStyle Style = Qt::SolidLine) {
         const double width = std::max(1.0, WidthMils * FScale);
-        if (!FPenSet || FPenColour != Colour || FPenWidth != width) {
-            QPen pen(Colour, width);
+        if (!FPenSet || FPenColour != Colour || FPenWidth != width || FPenStyle != Style) {
+            QPen pen(Colour, width, Style);
             pen.setCapStyle(Qt::RoundCap);
             FPainter.setPen(pen);
             FPenColour = Colour;
             FPenWidth = width;
+            FPenStyle = Style;
             FPenSet = true;
         }
         FPainter.setBrush(Qt::NoBrush);
+    }
+    static Qt::PenStyle PenStyleOf(sch::TLineStyle AStyle) {
+        return AStyle == sch::eLineStyleDashed   ? Qt::DashLine
+               : AStyle == sch::eLineStyleDotted ? Qt::DotLine
+                                                 : Qt::SolidLine;
     }
     // A line in model units.
     void Line(const sch::TLocation& A, const sch::TLocation& B) {
@@ -390,7 +396,7 @@ private:
     void Object(ISch_BasicContainer* AObject, bool AOwnerSelected) {
         InterfacePtr<ISch_GraphicalObject> drawn;
         if (!Supports(AObject, drawn)) return;
-        if (Hidden(AObject, *drawn)) return;
+        if (!drawn->GetState_EnableDraw() || Hidden(AObject, *drawn)) return;
         const bool highlighted = FMarks && !FSheet.Highlighted.empty() &&
                                  (FSheet.Highlighted.count(static_cast<const IInterface*>(AObject)) != 0 ||
                                   (!FLit.empty() && FLit.count(dynamic_cast<const TSchWire*>(AObject)) != 0));
@@ -408,7 +414,8 @@ private:
             if (auto* pin = dynamic_cast<TSchPin*>(AObject)) return Pin(*pin, selected);
         if (auto* wire = dynamic_cast<TSchWire*>(AObject)) {
             const bool bus = wire->ObjectId == sch::eBus;
-            Pen(Colour(bus ? cBus : cWire, selected), bus ? 12 : FHighlight ? 14 : 6);
+            const double width = bus ? 12 : FHighlight ? 14 : 6;
+            Pen(Colour(bus ? cBus : cWire, selected), width, PenStyleOf(wire->LineStyle));
             for (size_t i = 1; i < wire->Vertices.size(); ++i)
                 Line(wire->Vertices[i - 1], wire->Vertices[i]);
         } else if (auto* mark = dynamic_cast<TSchMark*>(AObject)) {
@@ -489,11 +496,11 @@ private:
         } else if (auto* designator = dynamic_cast<TSchDesignator*>(AObject)) {
             if (!designator->Hidden)
                 Text(designator->Location, ShownReference(*designator), Colour(cText, selected),
-                     designator->TextHeight, Upright(*designator), Qt::AlignHCenter | Qt::AlignVCenter);
+                     designator->TextHeight, Upright(*designator), Justified(*designator));
         } else if (auto* field = dynamic_cast<TSchParameter*>(AObject)) {
             if (!field->Hidden && field->Name != QLatin1String("Comment"))
                 Text(field->Location, field->Text, Colour(cText, selected), field->TextHeight,
-                     Upright(*field), Qt::AlignHCenter | Qt::AlignVCenter);
+                     Upright(*field), Justified(*field));
         }
     }
 
@@ -513,6 +520,17 @@ private:
     // Whether a field reads upwards: its angle is in its symbol's frame, so a symbol turned a
     // quarter turns its fields with it (a field at 90 of a symbol at 90 reads across), as KiCad
     // shows them; a mirror turns none.
+    // How a field's text stands about its place, as KiCad justifies it through its symbol.
+    template <class Field> static Qt::Alignment Justified(const Field& AField) {
+        int32_t along = 0, across = 0;
+        AField.DrawnJustification(along, across);
+        return (along > 0   ? Qt::AlignLeft
+                : along < 0 ? Qt::AlignRight
+                            : Qt::AlignHCenter) |
+               (across > 0   ? Qt::AlignBottom
+                : across < 0 ? Qt::AlignTop
+                             : Qt::AlignVCenter);
+    }
     template <class Field> static bool Upright(const Field& AField) {
         const auto* component = dynamic_cast<const TSchComponent*>(AField.Owner);
         return (AField.Orientation + (component ? component->BodyPins.Frame.QuarterTurns : 0)) % 2 == 1;
@@ -557,7 +575,7 @@ private:
 
     void Shape(const TSchDrawing& ADrawing, bool Selected) {
         const bool body = ADrawing.Owner && dynamic_cast<TSchComponent*>(ADrawing.Owner);
-        Pen(Colour(body ? cBody : cBus, Selected), body ? 10 : 6);
+        Pen(Colour(body ? cBody : cBus, Selected), body ? 10 : 6, PenStyleOf(ADrawing.LineStyle));
         if (ADrawing.Filled) FPainter.setBrush(cBodyFill);
         const auto& v = ADrawing.Vertices;
         QPainterPath path;
@@ -774,6 +792,7 @@ private:
     bool FPenSet = false;
     QColor FPenColour;
     double FPenWidth = 0;
+    Qt::PenStyle FPenStyle = Qt::SolidLine;
     int FFontPixels = 0;
     // The texts this paint shaped, shared with the pictures it makes.
     TTexts FOwnTexts;

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QContextMenuEvent>
 #include <QImage>
+#include <QInputDialog>
 #include <QMenu>
 #include <QFileInfo>
 #include <QProcess>
@@ -240,6 +241,31 @@ TEST(HostBindingEdgesChild, DISABLED_TheServersOfAKicadDesignAtTheirEdges) {
             {"unitletter", "F := SchServer.GetSchDocumentByPath('%DIR%/Parts.kicad_sym'); O := F.GetState_SchComponentByLibRef('U'); V := O.FullPartDesignator(2) + ' ' + BoolToStr(O.IsMultiPartComponent, True) + ' ' + BoolToStr(O.InLibrary, True) + ' ' + BoolToStr(O.InSheet, True);", "UB True True False"},
             {"vertical", ENTRY("Power Supply") "V := BoolToStr(O.IsVertical, True);", "False"},
             {"wire", "S := SchServer.GetSchDocumentByPath('%SHEET%'); I := S.SchIterator_Create; I.AddFilter_ObjectSet(MkSet(eWire)); O := I.FirstSchObject; S.SchIterator_Destroy(I); L := O.Vertex[1]; M := O.Vertex[2]; O.RotateBy90(L, eRotate90); F := O.Vertex[2]; V := BoolToStr((F.X - L.X = L.Y - M.Y) and (F.Y - L.Y = M.X - L.X), True); O.RotateBy90(L, eRotate270);", "True"},
+            // A field's anchors as the sheet draws it: LED1's reference, justified left, runs on
+            // from its place; D3's, justified right in a symbol turned 270 degrees and mirrored,
+            // ends at it. Setting the anchors sets the justification that draws them so.
+            {"anchor", PART("LED1") "F := O.Designator; V := IntToStr(F.TextHorzAnchor) + IntToStr(F.TextVertAnchor) + ' ' + IntToStr(F.Justification);", "21 3"},
+            {"anchorturned", PART("D3") "F := O.Designator; V := IntToStr(F.TextHorzAnchor) + IntToStr(F.TextVertAnchor) + ' ' + IntToStr(F.Justification);", "31 5"},
+            {"anchorset", PART("LED1") "F := O.Designator; F.TextHorzAnchor := eTextHorzAnchor_Right; F.TextVertAnchor := eTextVertAnchor_Top; V := IntToStr(F.Justification) + ' ' + IntToStr(F.TextHorzAnchor) + IntToStr(F.TextVertAnchor); F.Justification := eJustify_CenterLeft;", "8 32"},
+            {"anchorsetturned", PART("D3") "F := O.Designator; F.TextHorzAnchor := eTextHorzAnchor_Left; V := IntToStr(F.Justification) + ' ' + IntToStr(F.TextHorzAnchor); F.TextHorzAnchor := eTextHorzAnchor_Right;", "3 2"},
+            {"anchornone", PART("LED1") "O.Designator.TextHorzAnchor := eTextHorzAnchor_None;", "!EScriptStatusError Call failed with status 0x8000FFFF: KiCad 6 anchors every text at its place"},
+            // A polyline's points edited in place; a vertex outside them said so.
+            {"polyline", "S := SchServer.GetSchDocumentByPath('%SHEET%'); I := S.SchIterator_Create; I.AddFilter_ObjectSet(MkSet(ePolyline)); O := I.FirstSchObject; S.SchIterator_Destroy(I); L := O.Vertex[2]; V := IntToStr(O.VerticesCount); O.InsertVertex(2); V := V + ' ' + IntToStr(O.VerticesCount) + ' ' + BoolToStr(O.Vertex[3].Y = L.Y, True); F := 2; O.RemoveVertex(F); V := V + ' ' + IntToStr(O.VerticesCount) + ' ' + BoolToStr(O.Vertex[2].Y = L.Y, True);", "2 3 True 2 True"},
+            {"vertex0", "S := SchServer.GetSchDocumentByPath('%SHEET%'); I := S.SchIterator_Create; I.AddFilter_ObjectSet(MkSet(eWire)); O := I.FirstSchObject; S.SchIterator_Destroy(I); V := O.Vertex[0];", "!EScriptStatusError Call failed with status 0x8000FFFF: a wire has no vertex 0 (it has 2, from 1)"},
+            // A junction, power object, text of several lines and polyline answer their kinds'
+            // own interfaces beside a label's or line's.
+#define FIRST_OF(KIND) "S := SchServer.GetSchDocumentByPath('%SHEET%'); I := S.SchIterator_Create; I.AddFilter_ObjectSet(MkSet(" KIND ")); O := I.FirstSchObject; S.SchIterator_Destroy(I); "
+            {"junctionface", FIRST_OF("eJunction") "V := IntToStr(O.Size) + ' ' + BoolToStr(O.Locked, True) + ' ' + BoolToStr(O.Location.X > 0, True);", "1 False True"},
+            {"junctionsize", FIRST_OF("eJunction") "O.Size := eLarge;", "!EScriptStatusError Call failed with status 0x8000FFFF: ISch_Junction::SetState_Size: KiCad 6 draws a junction"},
+            {"powerface", FIRST_OF("ePowerObject") "V := IntToStr(O.Style) + ' ' + BoolToStr(O.ShowNetName, True) + ' ' + BoolToStr(O.Text <> '', True) + ' ' + IntToStr(O.FontID);", "2 True True 1"},
+            {"textface", FIRST_OF("eTextFrame") "V := IntToStr(O.Alignment) + ' ' + BoolToStr(O.WordWrap, True) + ' ' + BoolToStr(Pos(#10, O.Text) > 0, True) + ' ' + IntToStr(O.FontID) + ' ' + BoolToStr(O.Corner.X >= O.Location.X, True);", "1 False True 1 True"},
+            // The sheet's first graphic line, of KiCad's default stroke: dashed.
+            {"polylineface", FIRST_OF("ePolyline") "V := IntToStr(O.LineStyle) + IntToStr(O.StartLineShape) + IntToStr(O.EndLineShape) + ' ' + IntToStr(O.VerticesCount);", "100 2"},
+#undef FIRST_OF
+            // An object the script keeps from being drawn; what KiCad's sheet has no place for says why.
+            {"enabledraw", FIRST_PART "O.EnableDraw := False; V := BoolToStr(O.EnableDraw, True); O.EnableDraw := True;", "False"},
+            {"pagesize", "S := SchServer.GetSchDocumentByPath('%SHEET%'); S.SetState_SheetSizeX(100);", "!EScriptStatusError Call failed with status 0x8000FFFF: ISch_Document::SetState_SheetSizeX: the page, grid and title block of a KiCad 6 sheet"},
+            {"alias", FIRST_PART "O.Alias_Add('X');", "!EScriptStatusError Call failed with status 0x8000FFFF: ISch_Component::Alias_Add: KiCad 6 symbols have no aliases"},
         },
         sheet, board, files, kept);
     const std::vector<TEdge> vbs = WithPaths(
@@ -264,6 +290,9 @@ TEST(HostBindingEdgesChild, DISABLED_TheServersOfAKicadDesignAtTheirEdges) {
             {"turn", "S = SchServer().GetSchDocumentByPath('%SHEET%'); I = S.SchIterator_Create(); I.AddFilter_ObjectSet(MkSet(eSchComponent)); O = I.FirstSchObject(); S.SchIterator_Destroy(I); O.Mirror(O.Location); V = O.IsMirrored + ' ' + O.IsMultiPartComponent(); O.Mirror(O.Location);", "true false"},
             {"lists", "S = SchServer().GetSchDocumentByPath('%SHEET%'); L = TList.Create(); FindAllObjectsByID(S, eWire, L); V = L.Count;", "145"},
             {"labelfont", "S = SchServer().GetSchDocumentByPath('%SHEET%'); I = S.SchIterator_Create(); I.AddFilter_ObjectSet(MkSet(eNetLabel)); O = I.FirstSchObject(); S.SchIterator_Destroy(I); V = O.Text + ' ' + O.FontID + O.Orientation + O.Justification;", "REG18 100"},
+            // A junction's own interface and a field's anchors, as JScript reaches them.
+            {"junctionface", "S = SchServer().GetSchDocumentByPath('%SHEET%'); I = S.SchIterator_Create(); I.AddFilter_ObjectSet(MkSet(eJunction)); O = I.FirstSchObject(); S.SchIterator_Destroy(I); V = O.Size + ' ' + O.Locked;", "1 false"},
+            {"anchor", "S = SchServer().GetSchDocumentByPath('%SHEET%'); I = S.SchIterator_Create(); I.AddFilter_ObjectSet(MkSet(eSchComponent)); O = I.FirstSchObject(); while (O.Designator.Text != 'LED1') O = I.NextSchObject(); S.SchIterator_Destroy(I); V = O.Designator.TextHorzAnchor + ' ' + O.Designator.Justification;", "2 3"},
             {"conn", "S = SchServer().GetSchDocumentByPath('%SHEET%'); V = S.WireConnections.GetConnectionAt(null) == null;", "true"},
         },
         sheet, board, files, kept);
@@ -697,6 +726,9 @@ TEST(HostBindingEdgesChild, DISABLED_AScriptTurnsSymbolsOfTheShownSheetAndReadsW
         QStringLiteral("procedure Main;\nvar S, I, O;\nbegin\n  S := SchServer.GetSchDocumentByPath('%1');\n"
                        "  I := S.SchIterator_Create;\n  I.AddFilter_ObjectSet(MkSet(eSchComponent));\n"
                        "  O := I.FirstSchObject;\n  while O <> nil do\n  begin\n"
+                       "    if O.Designator.Text = 'LED1' then\n    begin\n"
+                       "      O.Designator.TextHorzAnchor := eTextHorzAnchor_Right;\n"
+                       "      O.Designator.TextVertAnchor := eTextVertAnchor_Top;\n    end;\n"
                        "    if O.Designator.Text = 'LOGO2' then O.Mirror(O.Location)\n"
                        "    else O.RotateBy90(O.Location, eRotate90);\n    O := I.NextSchObject;\n  end;\n"
                        "  S.SchIterator_Destroy(I);\n  I := S.SchIterator_Create;\n  I.AddFilter_ObjectSet(MkSet(eWire, eNetLabel));\n"
@@ -712,7 +744,8 @@ TEST(HostBindingEdgesChild, DISABLED_AScriptTurnsSymbolsOfTheShownSheetAndReadsW
                        "  O := I.FirstSchObject;\n  while O <> nil do\n  begin\n    L := O.Location;\n"
                        "    R := R + IntToStr(O.ObjectId) + ' ' + IntToStr(L.X) + ',' + IntToStr(L.Y);\n"
                        "    if O.ObjectId = eSchComponent then R := R + ' ' + O.Designator.Text + ' ' + "
-                       "IntToStr(O.Orientation) + ' ' + BoolToStr(O.IsMirrored, True);\n"
+                       "IntToStr(O.Orientation) + ' ' + BoolToStr(O.IsMirrored, True) + ' ' + "
+                       "IntToStr(O.Designator.Justification);\n"
                        "    if O.ObjectId = eWire then R := R + ' to ' + IntToStr(O.Vertex[2].X) + ',' + IntToStr(O.Vertex[2].Y);\n"
                        "    R := R + #10;\n    O := I.NextSchObject;\n  end;\n  S.SchIterator_Destroy(I);\n  ShowInfo(R);\nend;\n")
             .arg(sheet)
@@ -744,6 +777,9 @@ TEST(HostBindingEdgesChild, DISABLED_AScriptTurnsSymbolsOfTheShownSheetAndReadsW
     };
     const QString turned = placesNow();
     EXPECT_TRUE(turned.contains(u" LOGO2 0 True"_qs)) << turned.toStdString();
+    // LED1's reference, turned with its symbol and anchored right and top as drawn, is
+    // justified right and top in its own frame.
+    EXPECT_TRUE(turned.contains(u" LED1 1 False 8"_qs)) << turned.toStdString();
 
     // Saved, the file takes every place, and the Messages panel has nothing to say of them.
     const auto warnings = [&] {
@@ -771,6 +807,9 @@ TEST(HostBindingEdgesChild, DISABLED_AScriptTurnsSymbolsOfTheShownSheetAndReadsW
         return QString::fromUtf8(File).remove(placing);
     };
     EXPECT_EQ(withoutPlaces(saved), withoutPlaces(original));
+    // As KiCad writes a field's justification, in its effects.
+    EXPECT_TRUE(QString::fromUtf8(saved).contains(QRegularExpression(
+        QStringLiteral(R"(\(property "Reference" "LED1" [^\n]*\n\s*\(effects \(font \(size [^)]*\)\) \(justify right top\)\))"))));
     EXPECT_TRUE(document->DoFileSave(QString()));
     EXPECT_EQ(testing_support::ReadFile(sheet), saved) << "a second save has nothing to write";
 
@@ -849,6 +888,58 @@ TEST(HostBindingEdgesChild, DISABLED_AScriptTurnsSymbolsOfTheShownSheetAndReadsW
     EXPECT_EQ(dialogs.Shown.join(u'|').toStdString(),
               "Library Rule Check: R: pins 2 missing from its numbers\nQ: no reference prefix\nQ: no footprint\n"
               "Q: no description\nQ: pin 1 has no name\nQ: pin 1 more than once");
+
+    // A field's own box takes what the user types, and the save writes it as the field's
+    // value; cancelled, the box changes nothing.
+    const QString edit = testing_support::WriteFile(
+        design + QStringLiteral("/Edit.pas"),
+        QStringLiteral("procedure Main;\nvar S, I, O, F;\nbegin\n  S := SchServer.GetSchDocumentByPath('%1');\n"
+                       "  I := S.SchIterator_Create;\n  I.AddFilter_ObjectSet(MkSet(eSchComponent));\n"
+                       "  O := I.FirstSchObject;\n  while O.Designator.Text <> 'R27' do O := I.NextSchObject;\n"
+                       "  S.SchIterator_Destroy(I);\n  F := FindParameterByName(O, 'Value');\n"
+                       "  ShowInfo(BoolToStr(F.Import_FromUser, True) + ' ' + F.Text);\n"
+                       "  I := S.SchIterator_Create;\n  I.AddFilter_ObjectSet(MkSet(eNetLabel));\n"
+                       "  O := I.FirstSchObject;\n  while O.Text <> 'LED_RED' do O := I.NextSchObject;\n"
+                       "  S.SchIterator_Destroy(I);\n  O.Text := 'LED_R';\n"
+                       "  I := S.SchIterator_Create;\n  I.AddFilter_ObjectSet(MkSet(ePolyline));\n"
+                       "  O := I.FirstSchObject;\n  S.SchIterator_Destroy(I);\n  O.LineStyle := eLineStyleDotted;\n"
+                       "end;\n")
+            .arg(sheet)
+            .toUtf8());
+    // The module shows its own box: answered from the event loop it waits in.
+    QStringList asked;
+    QTimer answer;
+    answer.setInterval(20);
+    answer.callOnTimeout([&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QInputDialog*>(window); box && box->isVisible()) {
+                asked << box->windowTitle() + u' ' + box->labelText() + u' ' + box->textValue();
+                if (asked.size() > 1) {
+                    box->reject();
+                } else {
+                    box->setTextValue(u"4k7"_qs);
+                    box->accept();
+                }
+            }
+    });
+    answer.start();
+    dialogs.Shown.clear();
+    host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Main").arg(edit));
+    host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Main").arg(edit));
+    answer.stop();
+    EXPECT_EQ(asked.join(u'|').toStdString(), "Parameter Properties Value: 330k|Parameter Properties Value: 4k7");
+    EXPECT_EQ(dialogs.Shown.join(u'|').toStdString(), "Information: True 4k7|Information: False 4k7");
+    const InterfacePtr<IServerDocument> edited = host.Client().GetDocumentByPath(sheet);
+    ASSERT_TRUE(edited);
+    EXPECT_TRUE(edited->DoFileSave(QString()));
+    const QByteArray written = testing_support::ReadFile(sheet);
+    EXPECT_TRUE(written.contains("(property \"Value\" \"4k7\" (id 1)"));
+    // A label the script renamed is written with its new name, as a change order renames it
+    // (each run renames one of the sheet's two LED_RED labels).
+    EXPECT_TRUE(written.contains("(label \"LED_R\"")) << "the renamed label";
+    EXPECT_FALSE(written.contains("(label \"LED_RED\""));
+    // The sheet's first graphic line, dotted by the script, as KiCad writes its stroke.
+    EXPECT_TRUE(written.contains("(polyline (pts (xy 58.42 27.94) (xy 58.42 40.64))\n    (stroke (width 0) (type dot)"));
 }
 
 TEST(HostBindingEdgesRun, AScriptTurnsSymbolsOfTheShownSheetAndReadsWhatItsMenuWasOpenedOn) {
