@@ -152,12 +152,12 @@ TEST(HostWorkspacePanelsChild, DISABLED_TheProjectsPanelShowsTheDemoWorkspaceAnd
     }
 
     // The document's named menu from its file, in the picture; "Close" is hidden, as no
-    // editor shows the document; its file has a local history, and an HDL document can be made a
-    // symbol.
+    // editor shows the document; its file has a local history, its folder can be explored, and an
+    // HDL document can be made a symbol.
     const QStringList documentMenu = ChooseFromMenu(tree, NodeOf(tree, QStringLiteral("Blinky.vhd")),
                                                     QString(), QStringLiteral("workspace-projects-menu"));
     EXPECT_EQ(documentMenu.join(u'|').toStdString(),
-              "Open|-|Remove from Project...|Local History...|Generate Symbol...");
+              "Open|-|Remove from Project...|Local History...|Explore|Generate Symbol...");
 
     // A drag moves a document into the other project; "Save All" from the workspace's menu
     // writes both projects.

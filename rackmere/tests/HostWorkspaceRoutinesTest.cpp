@@ -132,7 +132,7 @@ TEST(HostWorkspaceRoutinesChild, DISABLED_AScriptCallsEveryRoutineOfTheWorkspace
                               u"open Other.PrjPcb 3 Free Documents"_qs,
                               u"new True True"_qs,
                               u"output 0 0 []"_qs,
-                              u"options Value -1"_qs,
+                              u"options Value True"_qs,
                               u"recovery True 17"_qs,
                               u"zoom 50"_qs,
                               u"zoom 70"_qs,
@@ -142,7 +142,7 @@ TEST(HostWorkspaceRoutinesChild, DISABLED_AScriptCallsEveryRoutineOfTheWorkspace
                               u"bulk True"_qs,
                               u"harness True 0"_qs,
                               u"device sheet False"_qs,
-                              u"dialog -1 2 True"_qs,
+                              u"dialog True 2 True"_qs,
                               u"hidden Hidden.PrjPcb 4"_qs,
                           })
                   .join(u'\n')
