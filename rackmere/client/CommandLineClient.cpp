@@ -687,6 +687,13 @@ InterfacePtr<ICommandLauncher> TCommandLineClient::GetCommandLauncher() {
                 if (kind.compare(QStringLiteral("Panel"), Qt::CaseInsensitive) != 0 || id.isEmpty()) return;
                 const bool show = action.compare(QStringLiteral("Show"), Qt::CaseInsensitive) == 0;
                 if (!show && action.compare(QStringLiteral("Hide"), Qt::CaseInsensitive) != 0) return;
+                // The workspace module's own names of its two panels.
+                if (!ServerViewForm(id)) {
+                    if (id.compare(QStringLiteral("Workspace"), Qt::CaseInsensitive) == 0)
+                        id = QStringLiteral("Projects");
+                    else if (id.compare(QStringLiteral("NewDocuments"), Qt::CaseInsensitive) == 0)
+                        id = QStringLiteral("Files");
+                }
                 if (!ServerViewForm(id)) {
                     if (show) HostLog_Write(QStringLiteral("No panel named %1 to show").arg(id));
                     return;

@@ -117,6 +117,12 @@ TEST(HostWorkspaceRoutinesChild, DISABLED_AScriptCallsEveryRoutineOfTheWorkspace
         rackmere::TServerViewPanelForm* window = ViewWindow(QLatin1String(panel));
         EXPECT_TRUE(window && window->isVisible()) << panel;
     }
+    // The workspace module's names of the Projects and Files panels show them too.
+    for (const auto& [id, panel] : {std::pair{"Workspace", "Projects"}, std::pair{"NewDocuments", "Files"}}) {
+        host.Send("Client:CustomizeResources", QStringLiteral("ObjectKind=Panel|Action=Show|Id=") + QLatin1String(id));
+        rackmere::TServerViewPanelForm* window = ViewWindow(QLatin1String(panel));
+        EXPECT_TRUE(window && window->isVisible()) << id;
+    }
     // The free documents project comes first and stays focused while no document is; a
     // project found in another letter case, not with a trailing slash; the new document in
     // the focused project; the Output panel's lines read empty until its text has a window;
