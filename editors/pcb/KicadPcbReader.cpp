@@ -72,6 +72,8 @@ public:
                 ReadNetClass(item);
             else if (head.startsWith("gr_"))
                 ReadDrawing(item, head.sliced(3), nullptr);
+            else if (head == "dimension")
+                ReadDimension(item);
         }
         if (FEdge) {
             B.HasOutline = true;
@@ -623,6 +625,46 @@ private:
             At(Item, nullptr, t.X, t.Y, &t.Rotation);
             Font(Item, t);
         }
+    }
+
+    // A dimension as the file keeps it: its type, its first and last point, its height, its
+    // text and where it stands, its format and style.
+    void ReadDimension(uint32_t Item) {
+        std::vector<uint32_t> points;
+        for (uint32_t c : D.Children(D.Find(Item, "pts")))
+            if (D.Head(c) == "xy") points.push_back(c);
+        if (points.empty()) D.Fail(Item, QStringLiteral("the dimension has no points (pts)"));
+        TPcbObject& d = B.Add(eDimensionObject);
+        d.Node = Item;
+        d.Graphic = true;
+        d.Layer = Layer(Item);
+        Point(points.front(), nullptr, d.X, d.Y);
+        Point(points.back(), nullptr, d.X2, d.Y2);
+        if (const uint32_t type = D.Find(Item, "type"); type != cSExprNone) d.DimensionType = D.Text(D.Item(type, 1));
+        if (const uint32_t height = D.Find(Item, "height"); height != cSExprNone)
+            d.DimensionHeight = Units(Mm(D.Item(height, 1)));
+        if (const uint32_t text = D.Find(Item, "gr_text"); text != cSExprNone) {
+            d.Name = D.Text(D.Item(text, 1));
+            At(text, nullptr, d.CenterX, d.CenterY, &d.Rotation);
+            Font(text, d);
+        }
+        const auto small = [&](uint32_t AList, const char* AHead, uint8_t& AValue, int AMost) {
+            const uint32_t v = D.Find(AList, AHead);
+            if (v == cSExprNone) return;
+            const double n = D.Number(D.Item(v, 1));
+            if (std::isfinite(n) && n >= 0 && n <= AMost) AValue = uint8_t(n);
+        };
+        const uint32_t format = D.Find(Item, "format");
+        small(format, "units", d.DimensionUnits, 3);
+        small(format, "units_format", d.DimensionUnitsFormat, 2);
+        small(format, "precision", d.DimensionPrecision, 9);
+        const uint32_t style = D.Find(Item, "style");
+        const auto length = [&](const char* AHead, int32_t& AValue) {
+            if (const uint32_t v = D.Find(style, AHead); v != cSExprNone) AValue = Size(D.Item(v, 1));
+        };
+        length("thickness", d.DimensionThickness);
+        length("arrow_length", d.ArrowLength);
+        length("extension_offset", d.ExtensionOffset);
     }
 
     // A text's height and style from its font: "bold" and "italic" stand as words (or as

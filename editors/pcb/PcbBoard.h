@@ -89,7 +89,15 @@ struct TPcbObject {
     uint32_t ScriptFlags = 0;
     uint16_t ScriptIndex = 0;
     int32_t UnionIndex = 0;
-    bool Bold = false, Italic = false; // texts
+    bool Bold = false, Italic = false; // texts, a dimension's text
+    // Dimensions: KiCad's type ("aligned", "orthogonal", "leader", "center", "radial"), how far
+    // the dimension's line stands off its points (X, Y to X2, Y2), its line thickness, arrow
+    // length and extension offset, and its text's units (KiCad's 0 inches, 1 mils, 2 mm,
+    // 3 automatic), unit format (0 none, 1 bare, 2 in parentheses) and precision; the text's
+    // place is CenterX, CenterY and its height Width.
+    QString DimensionType;
+    int32_t DimensionHeight = 0, DimensionThickness = 0, ArrowLength = 0, ExtensionOffset = 0;
+    uint8_t DimensionUnits = 3, DimensionUnitsFormat = 1, DimensionPrecision = 4;
     // Where the object stands in the file (cSExprNone for what the file does not hold as a
     // node of its own): the object's node, and for a component its designator's and value's
     // string tokens; for a pad its (net ...) node.

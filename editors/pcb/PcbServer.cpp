@@ -1582,6 +1582,98 @@ double AreaOf(const std::vector<QPointF>& APoints) {
 
 // A KiCad zone (its outline, layers and net as the file gives them, and its fill settings
 // read from its item of the file), or a polygon of the board's drawings.
+// A KiCad dimension: its points, height, text, format and style as the board file keeps
+// them. KiCad draws its lines and arrows from these; what a script would change of them is
+// changed in KiCad (the reasons below say so).
+class TDimensionIntf : public TGroupT<IPCB_LinearDimensionDefault> {
+public:
+    using TGroupT::TGroupT;
+    TDimensionKind GetState_DimensionKind() override {
+        const QString& type = O().DimensionType;
+        if (type == u"leader") return eLeaderDimension;
+        if (type == u"center") return eCenterDimension;
+        if (type == u"radial") return eRadialDimension;
+        return eLinearDimension;
+    }
+    int32_t GetState_TextX() override { return O().CenterX; }
+    int32_t GetState_TextY() override { return O().CenterY; }
+    int32_t GetState_X1Location() override { return O().X; }
+    int32_t GetState_Y1Location() override { return O().Y; }
+    // The distance its points measure.
+    int32_t GetState_Size() override { return int32_t(std::lround(Length())); }
+    int32_t GetState_LineWidth() override { return O().DimensionThickness; }
+    int32_t GetState_TextHeight() override { return O().Width; }
+    int32_t GetState_TextWidth() override { return O().Width; }
+    uint16_t GetState_TextFont() override { return 0; }
+    int32_t GetState_TextLineWidth() override { return O().DimensionThickness; }
+    TDimensionTextPosition GetState_TextPosition() override { return eTextAuto; }
+    QString GetState_TextFormat() override { return O().Name; }
+    TDimensionUnit GetState_TextDimensionUnit() override {
+        static const TDimensionUnit units[] = {eInches, eMils, eMillimeters, eAutomaticUnit};
+        return units[std::min<uint8_t>(O().DimensionUnits, 3)];
+    }
+    int32_t GetState_TextPrecision() override { return O().DimensionPrecision; }
+    QString GetState_TextPrefix() override { return QString(); }
+    QString GetState_TextSuffix() override { return QString(); }
+    // The measured distance in its text's units (millimetres when KiCad chooses them).
+    double GetState_TextValue() override {
+        const double mm = Length() / cUnitsPerMm;
+        switch (O().DimensionUnits) {
+        case 0:
+            return mm / 25.4;
+        case 1:
+            return mm / 0.0254;
+        default:
+            return mm;
+        }
+    }
+    int32_t GetState_ArrowSize() override { return O().ArrowLength; }
+    int32_t GetState_ArrowLineWidth() override { return O().DimensionThickness; }
+    int32_t GetState_ArrowLength() override { return O().ArrowLength; }
+    TDimensionArrowPosition GetState_ArrowPosition() override { return eInside; }
+    int32_t GetState_ExtensionOffset() override { return O().ExtensionOffset; }
+    int32_t GetState_ExtensionLineWidth() override { return O().DimensionThickness; }
+    TUnitStyle GetState_Style() override {
+        static const TUnitStyle styles[] = {eNoUnits, eYesUnits, eParenthUnits};
+        return styles[std::min<uint8_t>(O().DimensionUnitsFormat, 2)];
+    }
+    // KiCad's dimensions measure between points, never between objects.
+    int32_t GetState_References_Count() override { return 0; }
+    bool References_Validate() override { return true; }
+    void ResetPrefixIfNeeded() override {}
+    bool GetState_UseTTFonts() override { return false; }
+    bool GetState_Bold() override { return O().Bold; }
+    bool GetState_Italic() override { return O().Italic; }
+    // The angle of its points' line, in degrees counter-clockwise.
+    double GetState_Angle() override {
+        const TPcbObject& d = O();
+        return std::atan2(double(d.Y2) - d.Y, double(d.X2) - d.X) * 180.0 / M_PI;
+    }
+
+private:
+    double Length() {
+        const TPcbObject& d = O();
+        return std::hypot(double(d.X2) - d.X, double(d.Y2) - d.Y);
+    }
+};
+
+// What a KiCad dimension does not keep or a script may not change of it.
+QString DimensionReason(const char* AOperation) {
+    const QLatin1String op(AOperation);
+    if (!op.startsWith(QLatin1String("IPCB_Dimension::")) && !op.startsWith(QLatin1String("IPCB_LinearDimension::")))
+        return QString();
+    if (op.contains(QLatin1String("_Track")) || op.endsWith(QLatin1String("::Text")))
+        return QStringLiteral("KiCad draws a dimension's text, lines and arrows from its points and keeps no "
+                              "objects of them: read its TextX, TextY, X1Location and Size");
+    if (op.contains(QLatin1String("References")))
+        return QStringLiteral("a KiCad dimension measures between two points, not between objects");
+    if (op.endsWith(QLatin1String("FontName")))
+        return QStringLiteral("KiCad 6 draws a dimension's text in its own stroke font");
+    if (op.endsWith(QLatin1String("TextGap")) || op.endsWith(QLatin1String("ExtensionPickGap")))
+        return QStringLiteral("a KiCad dimension keeps no such gap: its text stands where its file places it");
+    return QStringLiteral("a KiCad dimension is kept in the board file: change it in KiCad's PCB editor");
+}
+
 class TPolygonIntf : public TGroupT<IPCB_PolygonDefault> {
 public:
     using TGroupT::TGroupT;
@@ -3967,6 +4059,8 @@ InterfacePtr<IPCB_Primitive> PrimitiveOf(TPcbObject* AObject) {
         return InterfacePtr<IPCB_Primitive>(new TClassIntf(h));
     case ePolyObject:
         return InterfacePtr<IPCB_Primitive>(new TPolygonIntf(h));
+    case eDimensionObject:
+        return InterfacePtr<IPCB_Primitive>(new TDimensionIntf(h));
     case eBoardObject:
         return InterfacePtr<IPCB_Primitive>(new TBoardIntf(h));
     default:
@@ -3981,7 +4075,10 @@ InterfacePtr<IPCB_Board> BoardInterface(TPcbBoard* ABoard) {
 
 // ---------------------------------------------------------------- the server
 
-TPcbServer::TPcbServer() = default;
+TPcbServer::TPcbServer() {
+    static const bool reasons = (AddNotSupportedReason(&DimensionReason), true);
+    (void)reasons;
+}
 TPcbServer::~TPcbServer() = default;
 
 InterfacePtr<IPCB_Contour> TPcbServer::PCBContourFactory() {

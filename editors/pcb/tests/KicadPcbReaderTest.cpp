@@ -122,6 +122,7 @@ TEST(KicadPcbReader, BadFilesGiveOneLocatedError) {
         {"an unknown layer", head + "(segment (start 0 0) (end 1 0) (width 1) (layer \"Q.Cu\")))",
          "no layer"},
         {"a footprint without a place", head + "(footprint \"x\" (layer \"F.Cu\")))", "no place"},
+        {"a dimension without points", head + "(dimension (type aligned) (layer \"F.Cu\")))", "no points"},
         {"a layer number out of range",
          "(kicad_pcb (version 20211014)\n (layers (0 \"F.Cu\" signal) (1e100 \"B.Cu\" signal)))",
          "out of range"},
@@ -253,6 +254,52 @@ TEST(KicadPcbReader, EachFootprintsDesignatorAndValueAnswerAsItsTexts) {
     InterfacePtr<IPCB_Component> r1;
     ASSERT_TRUE(Supports(PrimitiveOf(board->ComponentNamed(QStringLiteral("R1"))), r1));
     EXPECT_FALSE(r1->GetState_SourceFootprintLibrary().isEmpty());
+    server->Close(path);
+}
+
+// A dimension answers its points, height, text and format as the file keeps them, in its
+// text's units; what KiCad keeps of it is changed in KiCad, and says so.
+TEST(KicadPcbReader, ADimensionAnswersWhatTheFileKeepsOfIt) {
+    const QString path = testing_support::MakeTempDir() + QStringLiteral("/dimension.kicad_pcb");
+    testing_support::WriteFile(
+        path, "(kicad_pcb (version 20211014)\n (layers (0 \"F.Cu\" signal) (31 \"B.Cu\" signal) "
+              "(46 \"Cmts.User\" user \"User.Comments\"))\n"
+              " (dimension (type aligned) (layer \"Cmts.User\")\n"
+              "  (pts (xy 88.138 46.99) (xy 88.138 69.85)) (height 11.938)\n"
+              "  (gr_text \"22.8600 mm\" (at 75.05 58.42 90) (layer \"Cmts.User\") "
+              "(effects (font (size 1 1) (thickness 0.15))))\n"
+              "  (format (units 3) (units_format 1) (precision 4))\n"
+              "  (style (thickness 0.15) (arrow_length 1.27) (text_position_mode 0) (extension_height 0.58642) "
+              "(extension_offset 0.5) keep_text_aligned)))\n");
+    InterfacePtr<TPcbServer> server(new TPcbServer);
+    TPcbBoard* board = server->Board(path);
+    ASSERT_TRUE(board);
+    ASSERT_EQ(board->OfKind(eDimensionObject).size(), 1u);
+    InterfacePtr<IPCB_LinearDimension> d;
+    ASSERT_TRUE(Supports(PrimitiveOf(board->OfKind(eDimensionObject).front()), d));
+    const auto mm = [](int32_t Units) { return std::round(Units / cUnitsPerMm * 1000) / 1000; };
+    EXPECT_EQ(d->GetState_DimensionKind(), eLinearDimension);
+    EXPECT_EQ(mm(d->GetState_X1Location()), 88.138);
+    EXPECT_EQ(mm(d->GetState_Y1Location()), -46.99);
+    EXPECT_EQ(mm(d->GetState_Size()), 22.86);
+    EXPECT_NEAR(d->GetState_TextValue(), 22.86, 1e-6);
+    EXPECT_NEAR(d->GetState_Angle(), -90, 1e-9) << "the board's Y grows upwards";
+    EXPECT_EQ(d->GetState_TextFormat().toStdString(), "22.8600 mm");
+    EXPECT_EQ(mm(d->GetState_TextX()), 75.05);
+    EXPECT_EQ(mm(d->GetState_TextHeight()), 1.0);
+    EXPECT_EQ(mm(d->GetState_LineWidth()), 0.15);
+    EXPECT_EQ(mm(d->GetState_ArrowLength()), 1.27);
+    EXPECT_EQ(mm(d->GetState_ExtensionOffset()), 0.5);
+    EXPECT_EQ(d->GetState_TextDimensionUnit(), eAutomaticUnit);
+    EXPECT_EQ(d->GetState_TextPrecision(), 4);
+    EXPECT_EQ(d->GetState_Style(), eYesUnits);
+    EXPECT_EQ(d->GetState_References_Count(), 0);
+    try {
+        d->SetState_TextX(0);
+        ADD_FAILURE() << "set";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().contains(QLatin1String("change it in KiCad's PCB editor"))) << e.Message().toStdString();
+    }
     server->Close(path);
 }
 
