@@ -69,6 +69,7 @@ TEST(HostProjectWizardChild, DISABLED_TheFpgaProjectWizardCreatesItsProjects) {
                     for (int i = 0; i < pick->count(); ++i)
                         edifChoices << pick->itemText(i);
                     pick->setCurrentText(u"SPEED"_qs);
+                    SaveScreenshot(Wizard, u"fpga-project-wizard-device-pick"_qs);
                 }
                 inspector->setCurrentItem(rows.value(0));
                 edifPicked = edif->text(1);
