@@ -1,10 +1,14 @@
 #include "atlasdesk/dialogs/EmbeddedWizard.h"
 
+#include <algorithm>
+
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include "atlasdesk/dialogs/ComponentPreview.h"
@@ -22,6 +26,35 @@ const QString cSection_ProjectInfo = QStringLiteral("Project Info");
 const QString cSection_Documents = QStringLiteral("Documents");
 constexpr int cInspectorNameRole = Qt::UserRole + 1;
 constexpr int cInspectorCategoryRole = Qt::UserRole + 2;
+constexpr int cInspectorChoicesRole = Qt::UserRole + 3;
+
+// Only a row's value is edited; a row with choices is edited with a drop-down of them.
+class TInspectorEditor : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* Parent, const QStyleOptionViewItem& Option,
+                          const QModelIndex& Index) const override {
+        if (Index.column() != 1) return nullptr;
+        const QStringList choices = Index.siblingAtColumn(0).data(cInspectorChoicesRole).toStringList();
+        if (choices.isEmpty()) return QStyledItemDelegate::createEditor(Parent, Option, Index);
+        auto* list = new QComboBox(Parent);
+        list->setObjectName(QStringLiteral("PickList_Value"));
+        list->addItems(choices);
+        return list;
+    }
+    void setEditorData(QWidget* Editor, const QModelIndex& Index) const override {
+        if (auto* list = qobject_cast<QComboBox*>(Editor))
+            list->setCurrentIndex(std::max(0, list->findText(Index.data().toString())));
+        else
+            QStyledItemDelegate::setEditorData(Editor, Index);
+    }
+    void setModelData(QWidget* Editor, QAbstractItemModel* Model, const QModelIndex& Index) const override {
+        if (auto* list = qobject_cast<QComboBox*>(Editor))
+            Model->setData(Index, list->currentText());
+        else
+            QStyledItemDelegate::setModelData(Editor, Model, Index);
+    }
+};
 
 } // namespace
 
@@ -38,6 +71,7 @@ TWizardInspector::TWizardInspector(QWidget* Parent)
     setRootIsDecorated(false);
     header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    setItemDelegate(new TInspectorEditor(this));
     connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* Item, int Column) {
         if (!FLoading && Column == 1 && OnEdited) OnEdited(Item);
     });
@@ -68,6 +102,14 @@ QTreeWidgetItem* TWizardInspector::AddRow(QTreeWidgetItem* Category, const QStri
     if (OnButton) FButtons.emplace_back(item, std::move(OnButton));
     FLoading = false;
     return item;
+}
+
+void TWizardInspector::SetChoices(QTreeWidgetItem* Row, const QStringList& Choices) {
+    Row->setData(0, cInspectorChoicesRole, Choices);
+}
+
+QStringList TWizardInspector::Choices(const QTreeWidgetItem* Row) {
+    return Row->data(0, cInspectorChoicesRole).toStringList();
 }
 
 QList<QTreeWidgetItem*> TWizardInspector::Rows() const {

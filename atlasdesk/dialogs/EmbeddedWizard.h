@@ -24,6 +24,9 @@ public:
     // Buttons rows run OnButton on a double click of their value.
     QTreeWidgetItem* AddRow(QTreeWidgetItem* Category, const QString& Name, const QString& Caption,
                             const QString& Text, std::function<void(QTreeWidgetItem*)> OnButton = {});
+    // A row picked from a fixed list rather than typed.
+    static void SetChoices(QTreeWidgetItem* Row, const QStringList& Choices);
+    static QStringList Choices(const QTreeWidgetItem* Row);
     QTreeWidgetItem* Row(const QString& Name) const;
     QString Text(const QString& Name) const;
     void SetText(const QString& Name, const QString& Text);

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include <QComboBox>
-#include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "atlasdesk/dialogs/ComponentPreview.h"
+#include "platform/WholeFile.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "rtl/files/Rt_FileUtil.h"
@@ -126,15 +127,18 @@ TSelectDeviceForm::TSelectDeviceForm() {
     Inspector->AddRow(physical, u"InspectorRow_Name"_qs, u"Name"_qs, cDefaultFpgaProject);
     Inspector->AddRow(physical, u"InspectorRow_SelectDevice"_qs, u"Select device"_qs, u"XC2S300E-6PQ208C"_qs,
                       [this](QTreeWidgetItem*) { SelectDeviceClick(); });
-    Inspector->AddRow(physical, u"InspectorRow_InserTopLevel"_qs, u"Insert top level IO buffers"_qs,
-                      u"True"_qs);
+    TWizardInspector::SetChoices(Inspector->AddRow(physical, u"InspectorRow_InserTopLevel"_qs,
+                                                   u"Insert top level IO buffers"_qs, u"True"_qs),
+                                 {u"True"_qs, u"False"_qs});
     QTreeWidgetItem* project = Inspector->AddCategory(u"Project"_qs);
     Inspector->AddRow(project, u"InspectorRow_Directory"_qs, u"Directory"_qs, {}, [](QTreeWidgetItem* Row) {
         const QString folder = RunBrowseForFolderDialog(u"Choose output directory"_qs, Row->text(1));
         if (!folder.isEmpty()) Row->setText(1, folder);
     });
     QTreeWidgetItem* synthesis = Inspector->AddCategory(u"Synthesis"_qs);
-    Inspector->AddRow(synthesis, u"InspectorRow_EDIFOptimize"_qs, u"EDIF model  optimization"_qs, u"AREA"_qs);
+    TWizardInspector::SetChoices(Inspector->AddRow(synthesis, u"InspectorRow_EDIFOptimize"_qs,
+                                                   u"EDIF model  optimization"_qs, u"AREA"_qs),
+                                 {u"AREA"_qs, u"SPEED"_qs});
     Inspector->AddRow(synthesis, u"InspectorRow_Target"_qs, u"Target"_qs, {});
     Image_Device = new QLabel(this);
     Image_Device->setObjectName(QStringLiteral("Image_Device"));
@@ -191,9 +195,10 @@ void TSelectDeviceForm::DeviceChanged() {
         Image_Device->clear();
     else
         Image_Device->setPixmap(image);
-    QFile text(about);
-    if (!about.isEmpty() && text.open(QIODevice::ReadOnly))
-        Memo_About->setPlainText(QString::fromUtf8(text.readAll()));
+    QByteArray text;
+    QString error;
+    if (!about.isEmpty() && ReadWholeFile(about, text, error))
+        Memo_About->setPlainText(QString::fromUtf8(text));
     else
         Memo_About->clear();
 }
@@ -335,8 +340,16 @@ void TSelectCoresForm::AddClick() {
 
 void TSelectCoresForm::AddPeripheralClick() {
     const int p = IndexOf(Tree_Cores->currentItem()).first;
+    if (p < 0) return;
     const QStringList names = PeripheralNames();
-    if (p < 0 || names.isEmpty()) return;
+    if (names.isEmpty()) {
+        // Peripherals come only from the peripheral library; without it the button says why.
+        ShowInfo(u"No peripheral can be added: the peripheral library %1 has no components "
+                 u"(it is not installed, or the library manager is not loaded)."_qs
+                     .arg(QDir::toNativeSeparators(PeripheralLibraryPath())),
+                 u"Add Peripheral"_qs);
+        return;
+    }
     Cores.AddPeripheral(p, names.first());
     RebuildList();
     SelectRow(p, Cores.PeripheralCount(p) - 1);

@@ -695,12 +695,13 @@ void State_SetupPreferences(const TProcessRequest& R, TProcessState& S) {
 }
 
 void Process_ClipboardAction(const InterfacePtr<IServerDocumentView>& Context, TProcessCall& Call) {
+    // Output jobs and database link documents both have a clipboard of their own.
     Forwarded("ClipboardAction", TProcessRequest(Context, Call.Parameters().GetState_ToString()), Call, true,
-              false);
+              true);
 }
 
 void State_ClipboardAction(const TProcessRequest& R, TProcessState& S) {
-    ForwardedState("ClipboardAction", R, S, true, false);
+    ForwardedState("ClipboardAction", R, S, true, true);
 }
 
 void Process_DragDrop(const InterfacePtr<IServerDocumentView>& Context, TProcessCall& Call) {

@@ -27,6 +27,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include "platform/SettingsRoot.h"
@@ -245,6 +246,23 @@ TEST(HostDatabaseLibraryChild, DISABLED_TheRowsOfALibraryAreEditedThroughItsWind
     SaveScreenshot(*form, QStringLiteral("database-link-editor"));
     SaveScreenshot(*form->findChild<QWidget*>(QStringLiteral("Panel_Bottom")),
                    QStringLiteral("database-field-mapping"));
+    // The field-link clipboard follows the selection of the field mapping grid: nothing to copy
+    // or paste at first; an unknown action copies the selected row, and then paste is offered.
+    bool offered = true;
+    const QString clipboard = QStringLiteral("ObjectKind=DatabaseLink|Action=%1");
+    StateOnView(host, "Atlasdesk:ClipboardAction", clipboard.arg(u"paste"_qs), view, &offered);
+    EXPECT_FALSE(offered) << "paste with an empty clipboard";
+    StateOnView(host, "Atlasdesk:ClipboardAction", clipboard.arg(u"Copy"_qs), view, &offered);
+    EXPECT_FALSE(offered) << "copy without a selected field row";
+    auto* fields = form->findChild<QTreeView*>(QStringLiteral("FieldGrid"));
+    ASSERT_TRUE(fields && fields->model() && fields->model()->rowCount() > 0);
+    fields->selectionModel()->select(fields->model()->index(0, 0),
+                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    StateOnView(host, "Atlasdesk:ClipboardAction", clipboard.arg(u"Copy"_qs), view, &offered);
+    EXPECT_TRUE(offered) << "copy with a selected field row";
+    RunOnView(host, "Atlasdesk:ClipboardAction", clipboard.arg(u"Unknown"_qs), view);
+    StateOnView(host, "Atlasdesk:ClipboardAction", clipboard.arg(u"paste"_qs), view, &offered);
+    EXPECT_TRUE(offered) << "paste after the copy";
     // Before the browser shows rows, no row command is offered.
     EXPECT_TRUE(StateOnView(host, "Atlasdesk:DeleteObject", QStringLiteral("ObjectKind=DatabaseLink"), view)
                     .isEmpty());

@@ -6,6 +6,7 @@
 // Run in a child process, so that the runtime binds the module loaded by this process.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,6 +42,9 @@ TEST(HostProjectWizardChild, DISABLED_TheFpgaProjectWizardCreatesItsProjects) {
     const InterfacePtr<IWorkspace> workspace = GetWorkspace();
     ASSERT_TRUE(workspace);
     QStringList seen;
+    QStringList edifChoices;
+    QString edifPicked;
+    bool captionEditable = true;
     host_driver::TShownDialogs shown;
     {
         host_driver::TModalWindowUser user("FPGAWizardForm", [&](QWidget& Wizard) {
@@ -54,6 +58,24 @@ TEST(HostProjectWizardChild, DISABLED_TheFpgaProjectWizardCreatesItsProjects) {
             const QList<QTreeWidgetItem*> rows =
                 inspector->findItems(u"Directory"_qs, Qt::MatchExactly | Qt::MatchRecursive);
             if (rows.size() == 1) rows[0]->setText(1, folder + u"/Fpga"_qs);
+            // The synthesis optimization is picked from its list (moving to another row keeps the
+            // pick); a row's caption cannot be edited.
+            if (QTreeWidgetItem* edif =
+                    inspector->findItems(u"EDIF model  optimization"_qs, Qt::MatchExactly | Qt::MatchRecursive)
+                        .value(0)) {
+                inspector->setCurrentItem(edif, 1);
+                inspector->editItem(edif, 1);
+                if (auto* pick = inspector->findChild<QComboBox*>(u"PickList_Value"_qs)) {
+                    for (int i = 0; i < pick->count(); ++i)
+                        edifChoices << pick->itemText(i);
+                    pick->setCurrentText(u"SPEED"_qs);
+                    SaveScreenshot(Wizard, u"fpga-project-wizard-device-pick"_qs);
+                }
+                inspector->setCurrentItem(rows.value(0));
+                edifPicked = edif->text(1);
+                inspector->editItem(edif, 0);
+                captionEditable = !inspector->findChildren<QLineEdit*>().isEmpty();
+            }
             next();
             auto* add = Wizard.findChild<QPushButton*>(u"Button_Add"_qs);
             auto* cores = Wizard.findChild<QTreeWidget*>(u"Tree_Cores"_qs);
@@ -62,6 +84,10 @@ TEST(HostProjectWizardChild, DISABLED_TheFpgaProjectWizardCreatesItsProjects) {
             add->click();
             cores->topLevelItem(0)->setText(0, u"MRW165"_qs);
             cores->topLevelItem(1)->setText(0, u"MRW51"_qs);
+            // No peripheral library is installed: "&Add Peripheral" says so and adds nothing.
+            cores->setCurrentItem(cores->topLevelItem(0));
+            if (auto* peripheral = Wizard.findChild<QPushButton*>(u"Button_AddPeripheral"_qs))
+                peripheral->click();
             next();
             next();
             SaveScreenshot(Wizard, u"fpga-project-wizard"_qs);
@@ -78,7 +104,12 @@ TEST(HostProjectWizardChild, DISABLED_TheFpgaProjectWizardCreatesItsProjects) {
         "Select Device\nSelect components\nSetup Schematics [Untitled.PrjFpga]\nEmbedded Projects Review\n"
         "Project Settings [MCU1_MRW165.PrjEmb]\nDocuments [MCU1_MRW165.PrjEmb]\n"
         "Project Settings [MCU2_MRW51.PrjEmb]\nDocuments [MCU2_MRW51.PrjEmb]\n&Finish");
-    EXPECT_EQ(shown.Shown, QStringList());
+    EXPECT_EQ(edifChoices, QStringList({u"AREA"_qs, u"SPEED"_qs}));
+    EXPECT_EQ(edifPicked.toStdString(), "SPEED");
+    EXPECT_FALSE(captionEditable);
+    ASSERT_EQ(shown.Shown.size(), 1) << shown.Shown.join(u'\n').toStdString();
+    EXPECT_TRUE(shown.Shown[0].startsWith(u"Add Peripheral: No peripheral can be added"_qs))
+        << shown.Shown[0].toStdString();
     QStringList projects;
     for (int i = 0; i < workspace->DM_ProjectCount(); ++i) {
         const InterfacePtr<IProject> project = workspace->DM_Projects(i);

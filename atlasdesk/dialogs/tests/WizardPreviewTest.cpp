@@ -17,6 +17,7 @@
 #include "rtl/idl/ShelvaneInterfaces.h"
 #include "rtl/supplier/RT_ShelvaneModule.h"
 #include "testing/DeviceTestSupport.h"
+#include "testing/DialogAnswers.h"
 #include "testing/FakeShelvaneModule.h"
 #include "testing/ModelTestEnvironment.h"
 
@@ -135,8 +136,11 @@ TEST(WizardLibrariesAbsent, WithoutTheLibraryManagerNothingIsShownAndTheKnownPro
     ASSERT_EQ(cores.Cores.ProcessorCount(), 1);
     EXPECT_EQ(cores.Cores.ProcessorName(0), "MRW51");
     EXPECT_FALSE(cores.Preview->PainterShown());
+    testing_support::DialogAnswers answers(mrOk);
     cores.AddPeripheralClick();
     EXPECT_EQ(cores.Cores.PeripheralCount(0), 0) << "no peripheral library: nothing to add";
+    ASSERT_EQ(answers.Asked.size(), 1u) << "the button says why it adds nothing";
+    EXPECT_TRUE(answers.Asked[0].Msg.contains(u"FPGA Peripherals.IntLib"_qs)) << answers.Asked[0].Msg.toStdString();
 }
 
 namespace {
