@@ -1,0 +1,110 @@
+// The signal links of a script form, read from its form file and driven by its script in the
+// host: the links stored inside their manager are its list, an old form's "InitValue" is the
+// output link's value, the width of a structure bounds its value, a clone is named after its
+// first chunk and joins the same manager, an output link's OnChange may change a value before
+// it is kept, and the manager's poll reaches its OnPoll.
+#include <gtest/gtest.h>
+
+#include "rackmere/tests/HostScriptSupport.h"
+#include "testing/ChildProcess.h"
+
+using namespace script_host;
+
+namespace {
+
+const char* const cForm = R"(object LinksForm: TLinksForm
+  Left = 0
+  Top = 0
+  Width = 300
+  Height = 200
+  Caption = 'Links'
+  object Links: TSignalLinkManager
+    OnPoll = LinksPoll
+    object InLink: TInputIOSignalLink
+      CompoundSignalName = 'U1:LEDS[7..4],U2:SW[1..0]'
+    end
+    object OutLink: TOutputIOSignalLink
+      CompoundSignalName = 'U1:LED[0]'
+      InitValue = 5
+      OnChange = OutLinkChange
+    end
+  end
+end
+)";
+
+const char* const cUnit = R"(var Polls;
+
+procedure LinksPoll(Sender);
+begin
+  Polls := Polls + 1;
+end;
+
+procedure OutLinkChange(Sender, var AValue);
+begin
+  if AValue > 50 then AValue := 0;
+end;
+
+procedure Main;
+var R, M, L, C, E;
+begin
+  Polls := 0;
+  try
+  M := LinksForm.Links;
+  R := 'list ' + IntToStr(M.SignalLinkCount) + ' ' + M.SignalLinks(0).Name + ' ' + BoolToStr(M.SignalLinks(0).IsInput, True) +
+       ' ' + M.SignalLinks(1).Name + ' ' + BoolToStr(M.SignalLinks(1).IsInput, True);
+  L := LinksForm.InLink;
+  R := R + #10 + 'range ' + IntToStr(L.GetMinValue) + ' ' + IntToStr(L.GetMaxValue) + ' ' +
+       BoolToStr(L.Manager = M, True) + ' ' + L.CompoundSignalName;
+  R := R + #10 + 'init ' + IntToStr(LinksForm.OutLink.Value);
+  LinksForm.OutLink.SetValue(40);
+  R := R + ' kept ' + IntToStr(LinksForm.OutLink.Value);
+  LinksForm.OutLink.SetValue(60);
+  R := R + ' changed ' + IntToStr(LinksForm.OutLink.Value);
+  C := LinksForm.OutLink.Clone('U1:LED[3..1]');
+  R := R + #10 + 'clone ' + C.Name + ' ' + BoolToStr(C.IsInput, True) + ' ' + IntToStr(C.GetMaxValue) + ' ' +
+       IntToStr(M.SignalLinkCount) + ' ' + BoolToStr(C.Manager = M, True);
+  C := L.Clone('U1:LED[0]');
+  R := R + ' ' + C.Name + ' ' + BoolToStr(C.IsInput, True);
+  E := L.Clone('');
+  R := R + #10 + 'empty ' + IntToStr(E.GetMaxValue);
+  E.CompoundSignalName := 'U1:BUS[31..0]';
+  R := R + ' wide ' + IntToStr(E.GetMaxValue);
+  M.DoPoll;
+  M.UpdateSignals(True, False);
+  R := R + #10 + 'polls ' + IntToStr(Polls);
+  try
+    M.SignalLinks(M.SignalLinkCount);
+    R := R + #10 + 'past the end read';
+  except
+    R := R + #10 + ExceptionMessage;
+  end;
+  M.ClearSignalLinks;
+  R := R + #10 + 'cleared ' + IntToStr(M.SignalLinkCount);
+  except
+    R := 'error: ' + ExceptionMessage + ' after ' + R;
+  end;
+  ShowInfo(R, 'links');
+end;
+)";
+
+} // namespace
+
+TEST(HostScriptSignalLinks, AFormsLinksAreListedClonedBoundedAndPolled) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    TFormScriptRun run(u"signal links"_qs, u"Links"_qs, QString::fromUtf8(cForm), QString::fromUtf8(cUnit));
+    // The form's manager starts the board's signal instruments: without a JTAG library here
+    // the program says so first.
+    const QStringList shown = run.Boxes.Take();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.last().toStdString(), "list 2 InLink True OutLink False\n"
+                                      // 4 bits of LEDS and 2 of SW: six bits.
+                                      "range 0 63 True U1:LEDS[7..4],U2:SW[1..0]\n"
+                                      // OnChange turns a value over 50 into 0 before it is kept.
+                                      "init 5 kept 40 changed 0\n"
+                                      "clone U1_LED_3_1 False 7 3 True U1_LED_0 True\n"
+                                      "empty 0 wide 4294967295\n"
+                                      "polls 2\n"
+                                      // An error's message comes after its class.
+                                      "Exception\r\nSignal link index out of bounds (5)\n"
+                                      "cleared 0");
+}
