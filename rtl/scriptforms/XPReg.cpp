@@ -2750,39 +2750,33 @@ void PublishQtProperties(TClass Class, const QMetaObject* QtClass) {
     }
 }
 
+namespace {
+
+// A link's OnChange sees each new value; an output link's handler may change it before it
+// is kept and written to the signals.
+template <class L> void HookLinkChange(TComponentAdapter& a, QObject* o) {
+    auto* link = qobject_cast<L*>(o);
+    if (!link) return;
+    QPointer<TComponentAdapter> adapter = &a;
+    link->OnChange = [adapter](TIOSignalLink*, auto&& Value) {
+        if (!adapter || adapter->Loading) return;
+        std::vector<TScriptValue> args{ObjectToVariant(adapter.data()), TScriptValue(int64_t(Value))};
+        adapter->FireEvent(u"OnChange"_qs, args);
+        if constexpr (std::is_same_v<L, TOutputIOSignalLink>)
+            Value = static_cast<TSignalValueType>(args[1].Deref().AsInteger());
+    };
+}
+
+} // namespace
+
 void RegisterSignalLinkComponents() {
     static std::once_flag once;
     std::call_once(once, [] {
         RegisterComponentClass(&TIOSignalLink_Class);
-        // A link's OnChange sees each new value; an output link's handler may change it
-        // before it is kept and written to the signals.
-        RegisterComponentClass(
-            &TInputIOSignalLink_Class, &Make<TInputIOSignalLink>,
-            [](TComponentAdapter& a, QObject* o) {
-                auto* link = qobject_cast<TInputIOSignalLink*>(o);
-                if (!link) return;
-                QPointer<TComponentAdapter> adapter = &a;
-                link->OnChange = [adapter](TIOSignalLink*, TSignalValueType Value) {
-                    if (!adapter || adapter->Loading) return;
-                    std::vector<TScriptValue> args{ObjectToVariant(adapter.data()), TScriptValue(int64_t(Value))};
-                    adapter->FireEvent(u"OnChange"_qs, args);
-                };
-            },
-            &TInputIOSignalLink::staticMetaObject);
-        RegisterComponentClass(
-            &TOutputIOSignalLink_Class, &Make<TOutputIOSignalLink>,
-            [](TComponentAdapter& a, QObject* o) {
-                auto* link = qobject_cast<TOutputIOSignalLink*>(o);
-                if (!link) return;
-                QPointer<TComponentAdapter> adapter = &a;
-                link->OnChange = [adapter](TIOSignalLink*, TSignalValueType& Value) {
-                    if (!adapter || adapter->Loading) return;
-                    std::vector<TScriptValue> args{ObjectToVariant(adapter.data()), TScriptValue(int64_t(Value))};
-                    adapter->FireEvent(u"OnChange"_qs, args);
-                    Value = static_cast<TSignalValueType>(args[1].Deref().AsInteger());
-                };
-            },
-            &TOutputIOSignalLink::staticMetaObject);
+        RegisterComponentClass(&TInputIOSignalLink_Class, &Make<TInputIOSignalLink>,
+                               &HookLinkChange<TInputIOSignalLink>, &TInputIOSignalLink::staticMetaObject);
+        RegisterComponentClass(&TOutputIOSignalLink_Class, &Make<TOutputIOSignalLink>,
+                               &HookLinkChange<TOutputIOSignalLink>, &TOutputIOSignalLink::staticMetaObject);
         PublishQtProperties(&TIOSignalLink_Class, &TIOSignalLink::staticMetaObject);
         PublishEvent(&TInputIOSignalLink_Class, u"OnChange"_qs, u"TInputSignalChangedEvent"_qs);
         PublishEvent(&TOutputIOSignalLink_Class, u"OnChange"_qs, u"TOutputSignalChangedEvent"_qs);
