@@ -108,3 +108,61 @@ TEST(HostScriptSignalLinks, AFormsLinksAreListedClonedBoundedAndPolled) {
                                       "Exception\r\nSignal link index out of bounds (5)\n"
                                       "cleared 0");
 }
+
+namespace {
+
+// The form above without the output link's handler, named for each language's unit.
+QString LinksFormOf(const QString& AModule) {
+    QString form = QString::fromUtf8(cForm).replace(u"LinksForm: TLinksForm"_qs, AModule + u"Form: T"_qs + AModule + u"Form"_qs);
+    return form.remove(u"      OnChange = OutLinkChange\n"_qs);
+}
+
+const char* const cLinksVbs = R"(Dim Polls
+Sub LinksPoll(Sender)
+  Polls = Polls + 1
+End Sub
+Sub Main
+  Polls = 0
+  Set M = LinksVbsForm.Links
+  R = M.SignalLinkCount & " " & M.SignalLinks(1).Name & " " & M.SignalLinks(0).GetMaxValue & " " & LinksVbsForm.OutLink.Value
+  Set C = M.SignalLinks(1).Clone("U1:LED[3..1]")
+  R = R & " " & C.Name & " " & C.GetMaxValue & " " & M.SignalLinkCount
+  M.DoPoll
+  M.UpdateSignals True, False
+  R = R & " " & Polls
+  M.ClearSignalLinks
+  R = R & " " & M.SignalLinkCount
+  ShowInfo R
+End Sub
+)";
+
+const char* const cLinksJs = R"(var Polls = 0;
+function LinksPoll(Sender) { Polls = Polls + 1; }
+function Main() {
+  var M = LinksJsForm.Links;
+  var R = M.SignalLinkCount + " " + M.SignalLinks(1).Name + " " + M.SignalLinks(0).GetMaxValue() + " " + LinksJsForm.OutLink.Value;
+  var C = M.SignalLinks(1).Clone("U1:LED[3..1]");
+  R += " " + C.Name + " " + C.GetMaxValue() + " " + M.SignalLinkCount;
+  M.DoPoll();
+  M.UpdateSignals(true, false);
+  R += " " + Polls;
+  M.ClearSignalLinks();
+  R += " " + M.SignalLinkCount;
+  ShowInfo(R);
+}
+)";
+
+} // namespace
+
+// The same links reached from a VBScript and a JScript form.
+TEST(HostScriptSignalLinks, VbScriptAndJScriptReachTheLinksOfTheirForm) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    TThreeLanguageRun run(u"signal links languages"_qs, u"Links"_qs, cUnit, cLinksVbs, cLinksJs, LinksFormOf);
+    // The DelphiScript unit rides along unrun: the test above runs it.
+    for (const QString& module : run.Modules.mid(1)) {
+        SCOPED_TRACE(module.toStdString());
+        const QStringList shown = run.RunMain(module);
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_EQ(shown.last().toStdString(), "2 OutLink 63 5 U1_LED_3_1 7 3 2 0");
+    }
+}
