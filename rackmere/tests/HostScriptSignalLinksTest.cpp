@@ -24,10 +24,18 @@ const char* const cForm = R"(object LinksForm: TLinksForm
       CompoundSignalName = 'U1:LEDS[7..4],U2:SW[1..0]'
     end
     object OutLink: TOutputIOSignalLink
-      CompoundSignalName = 'U1:LED[0]'
+      CompoundSignalName = 'U1:LED[7..0]'
       InitValue = 5
       OnChange = OutLinkChange
     end
+  end
+  object Knob: TInstrumentKnob
+    Left = 8
+    Top = 8
+    Width = 60
+    Height = 60
+    MaxValue = 100
+    SignalLink = OutLink
   end
 end
 )";
@@ -55,11 +63,11 @@ begin
   L := LinksForm.InLink;
   R := R + #10 + 'range ' + IntToStr(L.GetMinValue) + ' ' + IntToStr(L.GetMaxValue) + ' ' +
        BoolToStr(L.Manager = M, True) + ' ' + L.CompoundSignalName;
-  R := R + #10 + 'init ' + IntToStr(LinksForm.OutLink.Value);
+  R := R + #10 + 'init ' + IntToStr(LinksForm.OutLink.Value) + ' knob ' + IntToStr(Round(LinksForm.Knob.Value));
   LinksForm.OutLink.SetValue(40);
-  R := R + ' kept ' + IntToStr(LinksForm.OutLink.Value);
+  R := R + ' kept ' + IntToStr(LinksForm.OutLink.Value) + ' knob ' + IntToStr(Round(LinksForm.Knob.Value));
   LinksForm.OutLink.SetValue(60);
-  R := R + ' changed ' + IntToStr(LinksForm.OutLink.Value);
+  R := R + ' changed ' + IntToStr(LinksForm.OutLink.Value) + ' knob ' + IntToStr(Round(LinksForm.Knob.Value));
   C := LinksForm.OutLink.Clone('U1:LED[3..1]');
   R := R + #10 + 'clone ' + C.Name + ' ' + BoolToStr(C.IsInput, True) + ' ' + IntToStr(C.GetMaxValue) + ' ' +
        IntToStr(M.SignalLinkCount) + ' ' + BoolToStr(C.Manager = M, True);
@@ -99,8 +107,9 @@ TEST(HostScriptSignalLinks, AFormsLinksAreListedClonedBoundedAndPolled) {
     EXPECT_EQ(shown.last().toStdString(), "list 2 InLink True OutLink False\n"
                                       // 4 bits of LEDS and 2 of SW: six bits.
                                       "range 0 63 True U1:LEDS[7..4],U2:SW[1..0]\n"
-                                      // OnChange turns a value over 50 into 0 before it is kept.
-                                      "init 5 kept 40 changed 0\n"
+                                      // OnChange turns a value over 50 into 0 before it is kept;
+                                      // the knob on the output link shows each value kept.
+                                      "init 5 knob 5 kept 40 knob 40 changed 0 knob 0\n"
                                       "clone U1_LED_3_1 False 7 3 True U1_LED_0 True\n"
                                       "empty 0 wide 4294967295\n"
                                       "polls 2\n"

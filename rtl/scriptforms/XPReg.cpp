@@ -2614,10 +2614,15 @@ void RegisterInstruments() {
     PublishQtProperties(&TSignalLinkManager_Class, &TSignalLinkManager::staticMetaObject);
     PublishEvent(&TSignalLinkManager_Class, u"OnPoll"_qs, u"TNotifyEvent"_qs);
     // The links a form stores inside a manager are its links (they stay the form's components).
-    RegisterComponentClass(&TSignalLinkManager_Class).HoldItem = [](QObject* o, QObject* child) {
+    TComponentClassInfo& managerInfo = RegisterComponentClass(&TSignalLinkManager_Class);
+    managerInfo.HoldItem = [](QObject* o, QObject* child) {
         auto* manager = qobject_cast<TSignalLinkManager*>(o);
         auto* link = qobject_cast<TIOSignalLink*>(child);
         if (manager && link) link->SetManager(manager);
+    };
+    // Once the whole form is read, its output controls are hooked to their links.
+    managerInfo.Reading = [](QObject* o, bool reading) {
+        if (auto* manager = qobject_cast<TSignalLinkManager*>(o); manager && !reading) manager->Loaded();
     };
     RegisterSignalLinkComponents();
     RegisterInstrumentListBox();
