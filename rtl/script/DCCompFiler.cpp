@@ -991,6 +991,12 @@ void TCompFiler::Apply(TComponentAdapter* root, TComponentAdapter* target, const
                     }
             component = CreateComponent(cls, root, parent);
             read.Made.push_back(component);
+            if (!control)
+                for (TClass k = target->ScriptClass(); k; k = k->ClassParent())
+                    if (const TComponentClassInfo* i = FindComponentClass(k); i && i->HoldItem) {
+                        i->HoldItem(target->Object(), component->Object());
+                        break;
+                    }
             // A pop-up menu is a window of its own and opens only when asked; a control its
             // holder hid on purpose (a page control's sheet other than the shown page) stays
             // as the holder left it.

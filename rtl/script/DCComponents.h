@@ -86,6 +86,9 @@ struct TComponentClassInfo {
     // Where the components that are no controls its object holds in a form file go (a menu's
     // items go into the menu), when not on the root.
     std::function<QObject*(QObject* object)> ItemParent;
+    // Told of each component that is no control, once a form file has made it inside the
+    // object (a signal link manager takes the links stored inside it as its own).
+    std::function<void(QObject* object, QObject* child)> HoldItem;
     // Told true before a form file sets the object's first property and false once the
     // whole file is read, so that properties whose order in the file matters (an index
     // written before the list it indexes) take effect together.

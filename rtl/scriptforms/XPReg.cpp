@@ -2591,18 +2591,39 @@ void RegisterInstruments() {
                         u"lcsBlue"_qs, u"lcsPurple"_qs, u"lcsYellow"_qs, u"lcsWhite"_qs},
                        [](TBar* b) { return int(b->ColorScheme()); },
                        [](TBar* b, int v) { b->SetColorScheme(TLEDColorScheme(v)); });
+    // Each global poll the manager passes on reaches the form's OnPoll handler.
+    const TComponentHookup managerHookup = [](TComponentAdapter& a, QObject* o) {
+        auto* manager = qobject_cast<TSignalLinkManager*>(o);
+        if (!manager) return;
+        QPointer<TComponentAdapter> adapter = &a;
+        manager->OnPoll = [adapter](TSignalLinkManager*) {
+            if (adapter && !adapter->Loading) adapter->FireNotify(u"OnPoll"_qs);
+        };
+    };
     for (const TMetaClass* cls : {&TSignalLinkManager_Class, &TSignalInstrumentManagerWrapper_Class}) {
         RegisterComponentClass(
             cls,
             cls == &TSignalLinkManager_Class
                 ? TComponentFactory(&Make<TSignalLinkManager>)
                 : TComponentFactory(&Make<DigitalIOControls::TSignalInstrumentManagerWrapper>),
-            {},
+            cls == &TSignalLinkManager_Class ? managerHookup : TComponentHookup(),
             cls == &TSignalLinkManager_Class
                 ? &TSignalLinkManager::staticMetaObject
                 : &DigitalIOControls::TSignalInstrumentManagerWrapper::staticMetaObject);
     }
     PublishQtProperties(&TSignalLinkManager_Class, &TSignalLinkManager::staticMetaObject);
+    PublishEvent(&TSignalLinkManager_Class, u"OnPoll"_qs, u"TNotifyEvent"_qs);
+    // The links a form stores inside a manager are its links (they stay the form's components).
+    TComponentClassInfo& managerInfo = RegisterComponentClass(&TSignalLinkManager_Class);
+    managerInfo.HoldItem = [](QObject* o, QObject* child) {
+        auto* manager = qobject_cast<TSignalLinkManager*>(o);
+        auto* link = qobject_cast<TIOSignalLink*>(child);
+        if (manager && link) link->SetManager(manager);
+    };
+    // Once the whole form is read, its output controls are hooked to their links.
+    managerInfo.Reading = [](QObject* o, bool reading) {
+        if (auto* manager = qobject_cast<TSignalLinkManager*>(o); manager && !reading) manager->Loaded();
+    };
     RegisterSignalLinkComponents();
     RegisterInstrumentListBox();
 }
@@ -2734,15 +2755,42 @@ void PublishQtProperties(TClass Class, const QMetaObject* QtClass) {
     }
 }
 
+namespace {
+
+// A link's OnChange sees each new value; an output link's handler may change it before it
+// is kept and written to the signals.
+template <class L> void HookLinkChange(TComponentAdapter& a, QObject* o) {
+    auto* link = qobject_cast<L*>(o);
+    if (!link) return;
+    QPointer<TComponentAdapter> adapter = &a;
+    link->OnChange = [adapter](TIOSignalLink*, auto&& Value) {
+        if (!adapter || adapter->Loading) return;
+        std::vector<TScriptValue> args{ObjectToVariant(adapter.data()), TScriptValue(int64_t(Value))};
+        adapter->FireEvent(u"OnChange"_qs, args);
+        if constexpr (std::is_same_v<L, TOutputIOSignalLink>)
+            Value = static_cast<TSignalValueType>(args[1].Deref().AsInteger());
+    };
+}
+
+} // namespace
+
 void RegisterSignalLinkComponents() {
     static std::once_flag once;
     std::call_once(once, [] {
         RegisterComponentClass(&TIOSignalLink_Class);
-        RegisterComponentClass(&TInputIOSignalLink_Class, &Make<TInputIOSignalLink>, {},
-                               &TInputIOSignalLink::staticMetaObject);
-        RegisterComponentClass(&TOutputIOSignalLink_Class, &Make<TOutputIOSignalLink>, {},
-                               &TOutputIOSignalLink::staticMetaObject);
+        RegisterComponentClass(&TInputIOSignalLink_Class, &Make<TInputIOSignalLink>,
+                               &HookLinkChange<TInputIOSignalLink>, &TInputIOSignalLink::staticMetaObject);
+        RegisterComponentClass(&TOutputIOSignalLink_Class, &Make<TOutputIOSignalLink>,
+                               &HookLinkChange<TOutputIOSignalLink>, &TOutputIOSignalLink::staticMetaObject);
         PublishQtProperties(&TIOSignalLink_Class, &TIOSignalLink::staticMetaObject);
+        PublishEvent(&TInputIOSignalLink_Class, u"OnChange"_qs, u"TInputSignalChangedEvent"_qs);
+        PublishEvent(&TOutputIOSignalLink_Class, u"OnChange"_qs, u"TOutputSignalChangedEvent"_qs);
+        // Older forms store the first value as "InitValue", an integer whose bit pattern is
+        // the value.
+        PublishProperty<TIOSignalLink, int64_t>(
+            &TIOSignalLink_Class, u"InitValue"_qs, u"Integer"_qs,
+            [](TIOSignalLink* l) { return int64_t(l->GetValue()); },
+            [](TIOSignalLink* l, int64_t v) { l->SetValue(static_cast<TSignalValueType>(v)); });
     });
 }
 

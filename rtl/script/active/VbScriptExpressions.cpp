@@ -561,11 +561,14 @@ QStringList TVbTranslator::ByRefArguments(const TProcInfo& proc, QStringList arg
         for (QChar c : a)
             plain = plain && (c.isLetterOrNumber() || c == u'_');
         // A name passed by reference is a variable, made here when it is new (True and
-        // False are values).
+        // False are values). A name the host answers (a constant such as cUnitMil) stays the
+        // host's: its value goes through a temporary, never a new empty variable that would
+        // hide it from the rest of the routine.
         const QString lower = a.toLower();
         if (plain && lower != u"true"_qs && lower != u"false"_qs && !IsUserProc(lower) &&
             !Builtins().count(lower) && !BasicBuiltins().count(lower) &&
-            !(FIsNamedObject && FIsNamedObject(a)))
+            !(FIsNamedObject && FIsNamedObject(a)) &&
+            (IsVariable(lower) || !(FOutside.IsHostName && FOutside.IsHostName(a))))
             DeclareImplicit(a);
         if (plain && IsVariable(lower)) continue;
         const QString temp = NewTemp();
