@@ -44,7 +44,8 @@ QStringList PairNet(const char* Name, int X1, int X2, int Y, bool Directive) {
 // R1 between CLK_P and CLK_N, both declared; R2 on DATA_P alone; R3 between SD_P and SD_N,
 // given the class Fast by one directive on the border of the blanket over them; R4 under a
 // compile mask;
-// U1 drawn in two modes, the second without pin 2; a text frame of two lines; U2's output
+// U1 drawn in two modes, the second without pin 2; U3 drawn in modes 0, 1, 2 and 255, its
+// pin 2 left out of mode 1 alone and its pin 3 drawn in mode 255 alone; a text frame of two lines; U2's output
 // and input on the entries DP and DM of a harness connector of type USB, whose harness runs
 // to the port HOST.
 QString DirectivesSheet() {
@@ -64,6 +65,16 @@ QString DirectivesSheet() {
           {"designator": "1", "name": "IN", "at": [780, 0], "length": 10, "orientation": 2, "mode": 0},
           {"designator": "2", "name": "OUT", "at": [820, 0], "length": 10, "orientation": 0, "mode": 0},
           {"designator": "1", "name": "IN", "at": [780, 10], "length": 10, "orientation": 2, "mode": 1}]})j");
+    objects << QStringLiteral(R"j({"kind": "component", "id": "U3", "designator": "U3", "uniqueId": "U3",
+        "at": [1000, 0], "bounds": [980, -20, 1020, 20], "pins": [
+          {"designator": "1", "name": "A", "at": [980, 0], "length": 10, "orientation": 2, "mode": 0},
+          {"designator": "2", "name": "B", "at": [1020, 0], "length": 10, "orientation": 0, "mode": 0},
+          {"designator": "1", "name": "A", "at": [980, 0], "length": 10, "orientation": 2, "mode": 1},
+          {"designator": "1", "name": "A", "at": [980, 0], "length": 10, "orientation": 2, "mode": 2},
+          {"designator": "2", "name": "B", "at": [1020, 0], "length": 10, "orientation": 0, "mode": 2},
+          {"designator": "1", "name": "A", "at": [980, 0], "length": 10, "orientation": 2, "mode": 255},
+          {"designator": "2", "name": "B", "at": [1020, 0], "length": 10, "orientation": 0, "mode": 255},
+          {"designator": "3", "name": "C", "at": [1020, 10], "length": 10, "orientation": 0, "mode": 255}]})j");
     objects << QStringLiteral(R"j({"kind": "textframe", "text": "Pairs routed 100 ohm\nKeep SD short", "at": [0, 600],
         "bounds": [0, 600, 200, 650]})j");
     objects << QStringLiteral(R"j({"kind": "component", "id": "U2", "designator": "U2", "uniqueId": "U2",
@@ -147,13 +158,15 @@ TEST_F(HostDesignDirectives, DISABLED_ChildCompilesPairsBlanketsMasksModesAndFra
     for (int32_t i = 0; i < project->DM_ViolationCount(); ++i)
         messages << QString::number(project->DM_Violations(i)->DM_ErrorKind()) + u": "_qs +
                         project->DM_Violations(i)->DM_DescriptorString() + u" | "_qs + project->DM_Violations(i)->DM_DetailString() + u" | "_qs + QString::number(project->DM_Violations(i)->DM_CompilationStage());
-    // U1's pin 2 is drawn in its first mode alone; DATA_P has no negative partner; U2's input
+    // U1's pin 2 is drawn in its first mode alone; U3's pin 2 is missing from the mode between
+    // two that have it, and a pin of the last mode alone is never extra; DATA_P has no negative partner; U2's input
     // reaches only the harness port, which nothing outside the sheet drives. The pairs whose
     // nets are both there, and the flattened design's copies of the pairs, say nothing.
     EXPECT_EQ(messages.join(u'\n').toStdString(),
               "53: Extra pin found in component display mode | Extra Pin U1-2 in Normal of part U1 | 0\n"
               "70: Missing Negative Net in Differential Pair | Missing Negative Net for differential pair "
               "[DATA], positive net [DATA_P] | 0\n"
+              "54: Missing pin found in component display mode | Missing Pin U3-2 in Alternate 1 of part U3 | 0\n"
               "10: Nets containing floating input pins | Net NetU2_2 contains floating input pins (Pin U2-2) | 1");
 
     const InterfacePtr<IDocument> sheet = project->DM_TopLevelLogicalDocument();
@@ -214,7 +227,7 @@ TEST_F(HostDesignDirectives, DISABLED_ChildCompilesPairsBlanketsMasksModesAndFra
                                                    u"classed N00001=Fast SD_N=Fast SD_P=Fast"_qs,
                                                    u"port -HOST.DM Input on NetU2_2"_qs,
                                                    u"port -HOST.DP Output on NetU2_1"_qs,
-                                                   u"parts R1 R2 R3 U1 U2"_qs,
+                                                   u"parts R1 R2 R3 U1 U2 U3"_qs,
                                                    u"blankets 1"_qs,
                                                    u"blanket 2 lines 4 items 0 symbols, beyond: 1"_qs,
                                                    u"frame Pairs routed 100 ohm|Keep SD short"_qs,
