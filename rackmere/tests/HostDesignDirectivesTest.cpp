@@ -276,3 +276,51 @@ TEST(HostDesignDirectivesRun, PairsAreCheckedAgainstTheBoardFpgasPinPairsInTheRu
     host_driver::RunChildScenario(
         QStringLiteral("HostDesignDirectives.DISABLED_ChildChecksPairsAgainstTheBoardFpgasPinPairs"), QString());
 }
+
+// A component's bus pin D[1..0] on a bus labelled D[1..0]: each element of the bus holds the
+// component's pin of that element, on the sheet and in the flattened design, so that D0 joins
+// U9 to R1 on the board too.
+TEST_F(HostDesignDirectives, DISABLED_ChildGivesABusPinsElementsTheirNets) {
+    const host_driver::TWorkspaceModuleOver<TSchCompileClient> module(ProgramFolder);
+    ASSERT_TRUE(module.Started);
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    ASSERT_TRUE(workspace);
+    QStringList objects;
+    objects << QStringLiteral(R"j({"kind": "component", "id": "U9", "designator": "U9", "uniqueId": "U9",
+        "at": [0, 0], "bounds": [-10, -10, 10, 10], "pins": [
+          {"designator": "D[1..0]", "name": "D[1..0]", "at": [10, 0], "length": 10, "orientation": 0}]})j")
+            << QStringLiteral(R"j({"kind": "bus", "vertices": [[20, 0], [200, 0]]})j")
+            << QStringLiteral(R"j({"kind": "label", "text": "D[1..0]", "at": [100, 0]})j")
+            << compile_design::Resistor("R1", 400, 100)
+            << QStringLiteral(R"j({"kind": "wire", "vertices": [[300, 100], [380, 100]]})j")
+            << QStringLiteral(R"j({"kind": "label", "text": "D0", "at": [340, 100]})j");
+    const QString folder = testing_support::MakeTempDir();
+    ASSERT_TRUE(compile_design::WriteText(folder + QStringLiteral("/Top.SchDoc"), compile_design::Sheet(objects)));
+    const QString path = testing_support::WriteFile(folder + QStringLiteral("/Design.PrjPcb"),
+                                                    "[Design]\r\nVersion=1.0\r\n[Document1]\r\nDocumentPath=Top.SchDoc\r\n");
+    ASSERT_TRUE(workspace->DM_OpenProject(path, false));
+    const InterfacePtr<IProject> project = workspace->DM_GetProjectFromPath(path);
+    ASSERT_TRUE(project);
+    ASSERT_EQ(project->DM_Compile(), -1);
+    for (const InterfacePtr<IDocument>& document :
+         {project->DM_TopLevelLogicalDocument(), project->DM_DocumentFlattened()}) {
+        ASSERT_TRUE(document);
+        QStringList nets;
+        for (int32_t i = 0; i < document->DM_NetCount(); ++i) {
+            const InterfacePtr<INet> net = document->DM_Nets(i);
+            QStringList pins;
+            for (int32_t k = 0; k < net->DM_PinCount(); ++k)
+                pins << net->DM_Pins(k)->DM_FullPinName();
+            pins.sort();
+            if (net->DM_NetName().startsWith(u'D')) nets << net->DM_NetName() + u": "_qs + pins.join(u' ');
+        }
+        nets.sort();
+        EXPECT_EQ(nets, QStringList({"D0: R1-1 U9-D0", "D1: U9-D1", "D[1..0]: U9-D[1..0]"}))
+            << document->DM_FileName().toStdString() << ": " << nets.join(u'|').toStdString();
+    }
+}
+
+TEST(HostDesignDirectivesRun, ABusPinsElementsJoinTheirNetsInTheFlattenedDesign) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostDesignDirectives.DISABLED_ChildGivesABusPinsElementsTheirNets"), QString());
+}
