@@ -101,14 +101,14 @@ std::vector<std::unique_ptr<TNet>> TBusNetExpander::Expand() {
             TakeListEntries(*copy, lists, k);
             TNetItem* element = copy.get();
             elements[size_t(k)]->AddNetItem(element);
+            // A part's pins come from its lists by display mode (the rebuild after the run
+            // takes them from there), which own them as they own the part's drawn pins; a
+            // sheet symbol owns its entries. Every other copy is the document's.
             if (element->Part && element->ObjectId == eIdPin) {
                 if (std::find(Parts.begin(), Parts.end(), element->Part) == Parts.end())
                     Parts.push_back(element->Part);
-                element->Part->Pins.Add(element);
-            }
-            // A sheet symbol owns its entries (and frees them with itself): an entry's copy
-            // is the symbol's, every other copy the document's.
-            if (element->SheetSymbol)
+                element->Part->PinListsByDisplayMode.AddPin(copy.release());
+            } else if (element->SheetSymbol)
                 element->SheetSymbol->SheetEntries.Add(copy.release());
             else
                 document->OwnedNetItems.push_back(std::move(copy));

@@ -17,6 +17,7 @@
 #include "atlasdesk/panels/NewDocumentForm.h"
 #include "atlasdesk/panels/ProjectsPanelModel.h"
 #include "atlasdesk/panels/WorkspaceForm.h"
+#include "atlasdesk/processes/EdifParseTreeForm.h"
 #include "atlasdesk/processes/ProcessSupport.h"
 #include "atlasdesk/processes/WorkspaceProcesses.h"
 #include "atlasdesk/projects/KicadProjects.h"
@@ -614,6 +615,10 @@ void Process_View(const InterfacePtr<IServerDocumentView>& Context, TProcessCall
         return;
     }
     if (SameText(R.Value("Action"), "ShowViewsForm")) return ShowViewsForm();
+    if (SameText(R.Value("Action"), "ShowParseTree")) {
+        if (R.Document && R.Document->ObjectId == eIdDocumentEDIF) ShowEdifParseTree(R.Document->FullPath());
+        return;
+    }
     if (!R.Project || !R.Has("Action")) return;
     const QString action = R.Value("Action");
     if (SameText(action, "ShowPhysicalHierarchy") || SameText(action, "ShowDocuments") ||
@@ -633,6 +638,13 @@ void State_View(const TProcessRequest& R, TProcessState& S) {
     // The views dialog lists the host's views, with or without a project.
     if (SameText(R.Value("Action"), "ShowViewsForm")) {
         S.Enabled = true;
+        return;
+    }
+    // An EDIF netlist's own entry: other documents have no parse tree to show.
+    if (SameText(R.Value("Action"), "ShowParseTree")) {
+        S.Visible = R.Document && R.Document->ObjectId == eIdDocumentEDIF;
+        S.Enabled = S.Visible && QFileInfo(R.Document->FullPath()).isFile();
+        if (S.Visible && !S.Enabled) S.Reason = QStringLiteral("The netlist has no file to read");
         return;
     }
     // A script project is never compiled: it has no hierarchy, errors or differences to show.

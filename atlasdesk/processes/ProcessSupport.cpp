@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "atlasdesk/documents/DocumentRoutines.h"
+#include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/workspace/Workspace.h"

@@ -44,7 +44,8 @@ QStringList PairNet(const char* Name, int X1, int X2, int Y, bool Directive) {
 // R1 between CLK_P and CLK_N, both declared; R2 on DATA_P alone; R3 between SD_P and SD_N,
 // given the class Fast by one directive on the border of the blanket over them; R4 under a
 // compile mask;
-// U1 drawn in two modes, the second without pin 2; a text frame of two lines; U2's output
+// U1 drawn in two modes, the second without pin 2; U3 drawn in modes 0, 1, 2 and 255, its
+// pin 2 left out of mode 1 alone and its pin 3 drawn in mode 255 alone; a text frame of two lines; U2's output
 // and input on the entries DP and DM of a harness connector of type USB, whose harness runs
 // to the port HOST.
 QString DirectivesSheet() {
@@ -64,6 +65,16 @@ QString DirectivesSheet() {
           {"designator": "1", "name": "IN", "at": [780, 0], "length": 10, "orientation": 2, "mode": 0},
           {"designator": "2", "name": "OUT", "at": [820, 0], "length": 10, "orientation": 0, "mode": 0},
           {"designator": "1", "name": "IN", "at": [780, 10], "length": 10, "orientation": 2, "mode": 1}]})j");
+    objects << QStringLiteral(R"j({"kind": "component", "id": "U3", "designator": "U3", "uniqueId": "U3",
+        "at": [1000, 0], "bounds": [980, -20, 1020, 20], "pins": [
+          {"designator": "1", "name": "A", "at": [980, 0], "length": 10, "orientation": 2, "mode": 0},
+          {"designator": "2", "name": "B", "at": [1020, 0], "length": 10, "orientation": 0, "mode": 0},
+          {"designator": "1", "name": "A", "at": [980, 0], "length": 10, "orientation": 2, "mode": 1},
+          {"designator": "1", "name": "A", "at": [980, 0], "length": 10, "orientation": 2, "mode": 2},
+          {"designator": "2", "name": "B", "at": [1020, 0], "length": 10, "orientation": 0, "mode": 2},
+          {"designator": "1", "name": "A", "at": [980, 0], "length": 10, "orientation": 2, "mode": 255},
+          {"designator": "2", "name": "B", "at": [1020, 0], "length": 10, "orientation": 0, "mode": 255},
+          {"designator": "3", "name": "C", "at": [1020, 10], "length": 10, "orientation": 0, "mode": 255}]})j");
     objects << QStringLiteral(R"j({"kind": "textframe", "text": "Pairs routed 100 ohm\nKeep SD short", "at": [0, 600],
         "bounds": [0, 600, 200, 650]})j");
     objects << QStringLiteral(R"j({"kind": "component", "id": "U2", "designator": "U2", "uniqueId": "U2",
@@ -147,13 +158,15 @@ TEST_F(HostDesignDirectives, DISABLED_ChildCompilesPairsBlanketsMasksModesAndFra
     for (int32_t i = 0; i < project->DM_ViolationCount(); ++i)
         messages << QString::number(project->DM_Violations(i)->DM_ErrorKind()) + u": "_qs +
                         project->DM_Violations(i)->DM_DescriptorString() + u" | "_qs + project->DM_Violations(i)->DM_DetailString() + u" | "_qs + QString::number(project->DM_Violations(i)->DM_CompilationStage());
-    // U1's pin 2 is drawn in its first mode alone; DATA_P has no negative partner; U2's input
+    // U1's pin 2 is drawn in its first mode alone; U3's pin 2 is missing from the mode between
+    // two that have it, and a pin of the last mode alone is never extra; DATA_P has no negative partner; U2's input
     // reaches only the harness port, which nothing outside the sheet drives. The pairs whose
     // nets are both there, and the flattened design's copies of the pairs, say nothing.
     EXPECT_EQ(messages.join(u'\n').toStdString(),
               "53: Extra pin found in component display mode | Extra Pin U1-2 in Normal of part U1 | 0\n"
               "70: Missing Negative Net in Differential Pair | Missing Negative Net for differential pair "
               "[DATA], positive net [DATA_P] | 0\n"
+              "54: Missing pin found in component display mode | Missing Pin U3-2 in Alternate 1 of part U3 | 0\n"
               "10: Nets containing floating input pins | Net NetU2_2 contains floating input pins (Pin U2-2) | 1");
 
     const InterfacePtr<IDocument> sheet = project->DM_TopLevelLogicalDocument();
@@ -214,7 +227,7 @@ TEST_F(HostDesignDirectives, DISABLED_ChildCompilesPairsBlanketsMasksModesAndFra
                                                    u"classed N00001=Fast SD_N=Fast SD_P=Fast"_qs,
                                                    u"port -HOST.DM Input on NetU2_2"_qs,
                                                    u"port -HOST.DP Output on NetU2_1"_qs,
-                                                   u"parts R1 R2 R3 U1 U2"_qs,
+                                                   u"parts R1 R2 R3 U1 U2 U3"_qs,
                                                    u"blankets 1"_qs,
                                                    u"blanket 2 lines 4 items 0 symbols, beyond: 1"_qs,
                                                    u"frame Pairs routed 100 ohm|Keep SD short"_qs,
@@ -262,4 +275,52 @@ TEST_F(HostDesignDirectives, DISABLED_ChildChecksPairsAgainstTheBoardFpgasPinPai
 TEST(HostDesignDirectivesRun, PairsAreCheckedAgainstTheBoardFpgasPinPairsInTheRunningProgram) {
     host_driver::RunChildScenario(
         QStringLiteral("HostDesignDirectives.DISABLED_ChildChecksPairsAgainstTheBoardFpgasPinPairs"), QString());
+}
+
+// A component's bus pin D[1..0] on a bus labelled D[1..0]: each element of the bus holds the
+// component's pin of that element, on the sheet and in the flattened design, so that D0 joins
+// U9 to R1 on the board too.
+TEST_F(HostDesignDirectives, DISABLED_ChildGivesABusPinsElementsTheirNets) {
+    const host_driver::TWorkspaceModuleOver<TSchCompileClient> module(ProgramFolder);
+    ASSERT_TRUE(module.Started);
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    ASSERT_TRUE(workspace);
+    QStringList objects;
+    objects << QStringLiteral(R"j({"kind": "component", "id": "U9", "designator": "U9", "uniqueId": "U9",
+        "at": [0, 0], "bounds": [-10, -10, 10, 10], "pins": [
+          {"designator": "D[1..0]", "name": "D[1..0]", "at": [10, 0], "length": 10, "orientation": 0}]})j")
+            << QStringLiteral(R"j({"kind": "bus", "vertices": [[20, 0], [200, 0]]})j")
+            << QStringLiteral(R"j({"kind": "label", "text": "D[1..0]", "at": [100, 0]})j")
+            << compile_design::Resistor("R1", 400, 100)
+            << QStringLiteral(R"j({"kind": "wire", "vertices": [[300, 100], [380, 100]]})j")
+            << QStringLiteral(R"j({"kind": "label", "text": "D0", "at": [340, 100]})j");
+    const QString folder = testing_support::MakeTempDir();
+    ASSERT_TRUE(compile_design::WriteText(folder + QStringLiteral("/Top.SchDoc"), compile_design::Sheet(objects)));
+    const QString path = testing_support::WriteFile(folder + QStringLiteral("/Design.PrjPcb"),
+                                                    "[Design]\r\nVersion=1.0\r\n[Document1]\r\nDocumentPath=Top.SchDoc\r\n");
+    ASSERT_TRUE(workspace->DM_OpenProject(path, false));
+    const InterfacePtr<IProject> project = workspace->DM_GetProjectFromPath(path);
+    ASSERT_TRUE(project);
+    ASSERT_EQ(project->DM_Compile(), -1);
+    for (const InterfacePtr<IDocument>& document :
+         {project->DM_TopLevelLogicalDocument(), project->DM_DocumentFlattened()}) {
+        ASSERT_TRUE(document);
+        QStringList nets;
+        for (int32_t i = 0; i < document->DM_NetCount(); ++i) {
+            const InterfacePtr<INet> net = document->DM_Nets(i);
+            QStringList pins;
+            for (int32_t k = 0; k < net->DM_PinCount(); ++k)
+                pins << net->DM_Pins(k)->DM_FullPinName();
+            pins.sort();
+            if (net->DM_NetName().startsWith(u'D')) nets << net->DM_NetName() + u": "_qs + pins.join(u' ');
+        }
+        nets.sort();
+        EXPECT_EQ(nets, QStringList({"D0: R1-1 U9-D0", "D1: U9-D1", "D[1..0]: U9-D[1..0]"}))
+            << document->DM_FileName().toStdString() << ": " << nets.join(u'|').toStdString();
+    }
+}
+
+TEST(HostDesignDirectivesRun, ABusPinsElementsJoinTheirNetsInTheFlattenedDesign) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostDesignDirectives.DISABLED_ChildGivesABusPinsElementsTheirNets"), QString());
 }

@@ -5,15 +5,21 @@
 // process, so that the runtime binds the module loaded by this process and no other.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QDir>
+#include <QTreeView>
+#include <QTreeWidget>
 
 #include "rackmere/tests/HostDriverSupport.h"
+#include "rackmere/tests/HostPanelSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rackmere/vfs/FileExtensions.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/HostNetTexts.h"
 #include "testing/HostSchCompileClient.h"
 #include "testing/HostTestSupport.h"
+#include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
 #include "testing/TwoResistorNetlist.h"
 #include "testing/VFSTestSupport.h"
@@ -88,4 +94,84 @@ TEST_F(HostEdifNetlist, DISABLED_ChildCompilesABoardProjectOfAnEdifNetlist) {
 TEST(HostEdifNetlistRun, ABoardProjectOfAnEdifNetlistCompilesThroughTheWorkspaceModule) {
     host_driver::RunChildScenario(
         QStringLiteral("HostEdifNetlist.DISABLED_ChildCompilesABoardProjectOfAnEdifNetlist"), QString());
+}
+
+// An EDIF netlist's node in the Projects panel has "Parse Tree...", which shows every
+// construct of the file under the construct that holds it, with its values; a netlist that
+// does not parse says where it stopped, and a document of another kind has no such entry.
+TEST(HostEdifNetlistChild, DISABLED_TheProjectsPanelShowsANetlistsParseTree) {
+    const QString folder = testing_support::MakeTempDir();
+    testing_support::WriteFile(folder + QStringLiteral("/Board.edf"), cNetlist);
+    testing_support::WriteFile(folder + QStringLiteral("/Broken.edf"), "(edif board (edifVersion 2 0 0)");
+    testing_support::WriteFile(folder + QStringLiteral("/Notes.txt"), "two resistors\n");
+    const QString project = testing_support::WriteFile(
+        folder + QStringLiteral("/Board.PrjPcb"),
+        "[Design]\r\nVersion=1.0\r\n[Document1]\r\nDocumentPath=Board.edf\r\n[Document2]\r\n"
+        "DocumentPath=Broken.edf\r\n[Document3]\r\nDocumentPath=Notes.txt\r\n");
+    host_driver::TWorkspaceHost host({project});
+    host_driver::TShownDialogs dialogs;
+    QTreeView* tree = host_panels::ShowProjectsTree();
+    ASSERT_TRUE(tree);
+    tree->expandAll();
+    const QModelIndex netlist = host_panels::NodeOf(tree, QStringLiteral("Board.edf"));
+    ASSERT_TRUE(netlist.isValid()) << host_panels::Captions(tree).join(u'\n').toStdString();
+
+    // Each item as its depth in blanks and its caption.
+    QStringList shown;
+    bool chosen = false;
+    {
+        host_driver::TModalWindowUser user("EdifParseTreeForm", [&shown](QWidget& Form) {
+            auto* nodes = Form.findChild<QTreeWidget*>(QStringLiteral("Tree_Nodes"));
+            if (!nodes) return u"Button_Close"_qs;
+            nodes->expandAll();
+            const std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* Item, int Depth) {
+                shown << QString(Depth, u' ') + Item->text(0);
+                for (int i = 0; i < Item->childCount(); ++i)
+                    walk(Item->child(i), Depth + 1);
+            };
+            for (int i = 0; i < nodes->topLevelItemCount(); ++i)
+                walk(nodes->topLevelItem(i), 0);
+            SaveScreenshot(Form, QStringLiteral("edif-parse-tree"));
+            return u"Button_Close"_qs;
+        });
+        host_panels::ChooseFromMenu(tree, netlist, QStringLiteral("Parse Tree..."),
+                                    QStringLiteral("edif-parse-tree-menu"), &chosen);
+        QTest::qWaitFor([&user] { return user.Shown > 0; }, 20000);
+        EXPECT_EQ(user.Shown, 1) << "the parse tree showed";
+    }
+    EXPECT_TRUE(chosen) << "the netlist's menu has the entry, enabled";
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.front(), QStringLiteral("Edif Document=board"));
+    const QString text = shown.join(u'\n');
+    // A field's child shows the field's name, its values their prefixes; the items of a list
+    // come under the list's name.
+    EXPECT_TRUE(text.contains(QStringLiteral("\n Version\n  V1-2\n  V2-0\n  V3-0\n Level\n  Level-0\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\n   Cells\n    Cell Name=RES\n     CellName\n      Identifier-RES\n"
+                                             "     CellType\n      Kind-GENERIC\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\n        Instances\n         Instance Name=R1 ")))
+        << text.toStdString();
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+
+    const QModelIndex broken = host_panels::NodeOf(tree, QStringLiteral("Broken.edf"));
+    ASSERT_TRUE(broken.isValid());
+    host_panels::ChooseFromMenu(tree, broken, QStringLiteral("Parse Tree..."), QString(), &chosen);
+    QTest::qWaitFor([&dialogs] { return !dialogs.Shown.isEmpty(); }, 20000);
+    ASSERT_EQ(dialogs.Shown.size(), 1);
+    EXPECT_TRUE(dialogs.Shown[0].startsWith(QStringLiteral("Parse Tree: The EDIF file")) &&
+                dialogs.Shown[0].contains(QStringLiteral("does not parse")) &&
+                dialogs.Shown[0].contains(QStringLiteral("Line: 1")))
+        << dialogs.Shown[0].toStdString();
+
+    const QModelIndex notes = host_panels::NodeOf(tree, QStringLiteral("Notes.txt"));
+    ASSERT_TRUE(notes.isValid());
+    const QStringList notesMenu = host_panels::ChooseFromMenu(tree, notes, QString());
+    EXPECT_FALSE(notesMenu.isEmpty()) << "the text document's menu showed";
+    EXPECT_FALSE(notesMenu.contains(QStringLiteral("Parse Tree..."))) << notesMenu.join(u'|').toStdString();
+}
+
+TEST(HostEdifNetlistRun, TheProjectsPanelShowsANetlistsParseTreeInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostEdifNetlistChild.DISABLED_TheProjectsPanelShowsANetlistsParseTree"), QString());
 }

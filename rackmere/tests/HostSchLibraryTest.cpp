@@ -1,7 +1,8 @@
 // The host with the real workspace module compiles a library package whose schematic
 // library the fake schematic editor holds (a JSON description it opens as a library): the
 // library document read through the project's interfaces has a part per component, with
-// its aliases and the pins of all its parts. Run in a child process, so that the runtime
+// its aliases and the pins of all its parts, and a pin drawn twice in one of a component's
+// display modes is a duplicate. Run in a child process, so that the runtime
 // binds the module loaded by this process and no other.
 #include <gtest/gtest.h>
 
@@ -24,7 +25,10 @@ const char* const cLibrary = R"({"library": [
   {"library": "LM358", "parts": 2, "comment": "Dual op-amp", "aliases": ["LM2904", "LM158"],
    "pins": [{"designator": "1", "name": "OUTA", "part": 1}, {"designator": "7", "name": "OUTB", "part": 2},
             {"designator": "4", "name": "GND", "part": 0}]},
-  {"library": "LOGO"}
+  {"library": "LOGO"},
+  {"library": "SWITCH", "pins": [{"designator": "1", "name": "A"}, {"designator": "2", "name": "B"},
+            {"designator": "1", "name": "A", "mode": 1}, {"designator": "1", "name": "A", "mode": 1},
+            {"designator": "2", "name": "B", "mode": 1}]}
 ]})";
 
 // "LM358: 1 4 7 Alias1=LM2904 Alias2=LM158" per part, the parts sorted.
@@ -74,8 +78,16 @@ TEST_F(HostSchLibrary, DISABLED_ChildCompilesALibraryPackageOfASchematicLibrary)
             library = project->DM_LogicalDocuments(i);
     ASSERT_TRUE(library);
     EXPECT_EQ(library->DM_DocumentKind(), QStringLiteral("SCHLIB"));
-    EXPECT_EQ(PartTexts(library), QStringList({"LM358: 1 4 7 Alias1=LM2904 Alias2=LM158", "LOGO:"}))
+    EXPECT_EQ(PartTexts(library), QStringList({"LM358: 1 4 7 Alias1=LM2904 Alias2=LM158", "LOGO:",
+                                               "SWITCH: 1 2"}))
         << PartTexts(library).join(u'|').toStdString();
+    // A pin drawn twice in the display mode the component is not shown in is a duplicate too.
+    QStringList messages;
+    for (int32_t i = 0; i < project->DM_ViolationCount(); ++i)
+        messages << project->DM_Violations(i)->DM_DetailString();
+    EXPECT_EQ(messages.filter(QStringLiteral("Duplicate pins")),
+              QStringList{QStringLiteral("Duplicate pins in component Pin SWITCH-1 and Pin SWITCH-1")})
+        << messages.join(u'\n').toStdString();
 }
 
 TEST(HostSchLibraryRun, ALibraryPackageReadsItsSchematicLibraryThroughTheWorkspaceModule) {

@@ -7,6 +7,7 @@
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/Nets.h"
+#include "atlasdesk/model/Parts.h"
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/Project.h"
 #include "testing/ModelTestEnvironment.h"
@@ -72,6 +73,29 @@ TEST_F(BusNetExpander, ACommaListGivesEachElementItsEntryAndTheLastTheRest) {
 TEST_F(BusNetExpander, NamesAreTrimmedAndUpperCased) {
     Net({{eIdNetLabel, "addr [1..0]"}});
     EXPECT_EQ(Expand(), QStringList({"ADDR1", "ADDR0"}));
+}
+
+// A part's bus pin gives the part a pin per element, in its pins for its display mode after
+// the run, so that whatever walks the part's pins (its copy into the flattened design among
+// them) meets the element pins the element nets hold.
+TEST_F(BusNetExpander, APartsBusPinGivesThePartAPinPerElement) {
+    auto* part = new TPart(&FSheet, QStringLiteral("U1"));
+    FSheet.AddPart(part);
+    auto* pin = new TNetItem(&FSheet, eIdPin, QStringLiteral("D[1..0]"));
+    pin->Part = part;
+    part->PinListsByDisplayMode.AddPin(pin);
+    part->RebuildPinsForDisplayMode();
+    FNets.push_back(std::make_unique<TNet>(&FSheet));
+    FNets.back()->AddNetItem(pin);
+    EXPECT_EQ(Expand(), QStringList({"D1", "D0"}));
+    QStringList pins;
+    for (int32_t i = 0; i < part->Pins.GetCount(); ++i) {
+        const auto* item = static_cast<const TNetItem*>(part->Pins.GetItem(i));
+        pins << item->Id + (item->Inferred ? QStringLiteral(" inferred") : QString());
+    }
+    pins.sort();
+    EXPECT_EQ(pins, QStringList({"D0 inferred", "D1 inferred", "D[1..0]"}));
+    EXPECT_EQ(FElements[0]->AllNetItems[0]->Part, part);
 }
 
 TEST_F(BusNetExpander, NoElementNetsWithoutANumericRangeOrForARangeTooWide) {
