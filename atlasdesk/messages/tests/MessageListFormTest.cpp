@@ -114,7 +114,9 @@ TEST_F(MessageListForm_, AMessageIsWrittenThroughItsWriterAndReadThroughItsItem)
 }
 
 TEST_F(MessageListForm_, EachRowShowsTheSharedListsPictureOfItsImageIndex) {
-    for (int32_t image : {int32_t(cImageIndex_Warning), -1, cMainImageListCount, int32_t(cImageIndex_Error)})
+    // Past the list as it stands: other parts of the program may have added pictures to it.
+    const int32_t past = std::max(cMainImageListCount, MainImageList()->Count());
+    for (int32_t image : {int32_t(cImageIndex_Warning), -1, past, int32_t(cImageIndex_Error)})
         Manager->AddMessage("Warning", QString::number(image), "Src", "a.vhd", "", "", image, false);
     const std::vector<TdxTreeListNode*> rows = Panel->MessageRows();
     ASSERT_EQ(rows.size(), 4u);
