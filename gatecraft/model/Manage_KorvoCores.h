@@ -127,8 +127,9 @@ protected:
     QString FUniqueId;
     QString FComponentUniqueId;
     QString FDescription;
-    // The component's configuration as the design gives it (a digital-I/O core's signals),
-    // handed on in the export so that readers of the core find it there.
+    // The schematic component's "ConfigurationParameters" value (for a digital-I/O core, its
+    // signals), written into the core's export: the signal links editor reads its signals
+    // from there when it reimports the core.
     QString FComponentConfiguration;
     int64_t FProgramDownloadAddress = 0;
     QString FAspComponentDesignator;

@@ -197,6 +197,8 @@ public:
         return n && n->Nothing;
     }
     bool IsRef() const { return Kind() == vkRef; }
+    // nil as each language writes it: Empty, Null (VBScript's Nothing) or DelphiScript's 0.
+    bool IsNil() const { return IsEmpty() || IsNull() || (Kind() == vkInteger && AsInteger() == 0); }
     // Owns nothing: Empty, Null, a boolean, an integer or a real.
     bool IsPlain() const { return Kind() <= vkReal; }
     // Empty again.

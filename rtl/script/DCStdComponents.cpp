@@ -700,7 +700,7 @@ void PublishControlProperties(TClass cls) {
         },
         [](QWidget* w, TScriptValue v) {
             const TScriptValue& given = v.Deref();
-            if (given.IsNull() || given.IsEmpty() || (given.Kind() == TScriptValue::vkInteger && given.AsInteger() == 0))
+            if (given.IsNil())
                 throw EScriptError(QStringLiteral(
                     "Parent: a control of a script form stays on the form; hide it with Visible := False"));
             TComponentAdapter* holder = VariantToComponent(given);

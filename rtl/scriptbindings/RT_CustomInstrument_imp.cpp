@@ -101,10 +101,7 @@ void BindClassMethods() {
                auto create = Need(Runtime().CreateSignalManager, "TCustomInstrumentSignalManager.Create");
                // The panel's own instrument gives the signals; no script holds another source
                // of them, so one passed would be ignored: say so rather than read from the wrong one.
-               const TScriptValue source = a[0].Deref();
-               const bool none = source.IsEmpty() || source.IsNull() ||
-                                 (source.Kind() == TScriptValue::vkInteger && source.AsInteger() == 0);
-               if (!none)
+               if (!a[0].Deref().IsNil())
                    throw EScriptError(QStringLiteral(
                        "TCustomInstrumentSignalManager.Create: a custom instrument's signals come from "
                        "the instrument of its panel; pass nil as the signal source"));

@@ -216,11 +216,6 @@ TGUID ScriptInterfaceId(const TScriptValue& AValue) {
         QStringLiteral("ObjectSupports: \"%1\" is neither an interface's GUID nor its name").arg(text));
 }
 
-bool IsNilArgument(const TScriptValue& AValue) {
-    return AValue.IsNull() || AValue.IsEmpty() ||
-           (AValue.Kind() == TScriptValue::vkInteger && AValue.AsInteger() == 0);
-}
-
 void BindObjectSupports() {
     TScriptSignature signature{
         {TParamDesc{QStringLiteral("Pointer"), 4}, TParamDesc{QStringLiteral("IDispatch"), 4, false, true}},
@@ -231,7 +226,7 @@ void BindObjectSupports() {
             // The arguments come last first.
             const TScriptValue object = args[1].Deref();
             const TScriptValue iidValue = args[0].Deref();
-            if (IsNilArgument(object) || IsNilArgument(iidValue)) return TScriptValue::Null();
+            if (object.IsNil() || iidValue.IsNil()) return TScriptValue::Null();
             const TGUID iid = ScriptInterfaceId(iidValue);
             InterfacePtr<IInterface> found;
             if (object.Kind() == TScriptValue::vkInteger) {
