@@ -143,7 +143,8 @@ TEST(HostScriptPanelCaptions, AFormFilesPanelCaptionFitPaintAndWrappedCaptionsRe
         SCOPED_TRACE(module.toStdString());
         QWidget* form = run.RunMainForForm(module, "Card 73x38 TTTT New F");
         ASSERT_TRUE(form);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+        // Read at once, as the other runs' forms are: the finished run's project is released
+        // with its forms by the next events, so no wait for the screen stands between.
         auto* painted = form->findChild<QWidget*>(u"Painted"_qs);
         auto* wrapped = form->findChild<QWidget*>(u"Wrapped"_qs);
         ASSERT_TRUE(painted && wrapped);
